@@ -1,0 +1,7 @@
+#include "base/model.h"
+
+namespace swarm {
+
+u32 g_enDeviceType = kDeviceUnknown;
+
+}  // namespace swarm
