@@ -9,7 +9,7 @@
 // time, each until it blocks, and the clock moves only when all of them are blocked.
 namespace standin {
 
-// Since the lab, or the test, began.
+// Simulated: since the lab, or the test, began. Otherwise by the machine's monotonic clock.
 using Time = std::chrono::microseconds;
 inline constexpr Time kNever = Time::max();
 

@@ -1,0 +1,53 @@
+// The host's tasks and mutexes.
+
+#include <atomic>
+
+#include "platform/task.h"
+#include "standin/kernel/kernel.h"
+
+namespace {
+
+constexpr uint32_t kOk = 0;
+constexpr uint32_t kRefused = 1;
+
+// The mutex word is the whole mutex.
+constexpr uint32_t kFree = 0;
+constexpr uint32_t kHeld = 1;
+
+bool TryTake(uint32_t* mutex) { return std::atomic_ref(*mutex).exchange(kHeld) == kFree; }
+
+}  // namespace
+
+uint32_t OSK_TaskCreate(const char* /*name*/, uint32_t* id, platform::TaskEntry entry, uint32_t /*priority*/,
+                        uint32_t /*stack_size*/, uint32_t /*flags*/, const uint32_t* /*arguments*/) {
+  static std::atomic<uint32_t> last_id = 0x100;
+  *id = ++last_id;
+  standin::Spawn(entry);
+  return kOk;
+}
+
+uint32_t OSK_MutexInit(uint32_t* mutex, const void* /*attributes*/) {
+  std::atomic_ref(*mutex).store(kFree);
+  return kOk;
+}
+
+uint32_t OSK_MutexDestroy(uint32_t* mutex) { return std::atomic_ref(*mutex).load() == kFree ? kOk : kRefused; }
+
+uint32_t OSK_MutexLock(uint32_t* mutex) {
+  while (!TryTake(mutex)) {
+    if (standin::IsTimeSimulated()) {
+      standin::WaitUntil([mutex] { return *mutex == kFree; });
+    } else {
+      std::atomic_ref(*mutex).wait(kHeld);
+    }
+  }
+  return kOk;
+}
+
+uint32_t OSK_MutexTrylock(uint32_t* mutex) { return TryTake(mutex) ? kOk : kRefused; }
+
+uint32_t OSK_MutexUnlock(uint32_t* mutex) {
+  if (std::atomic_ref(*mutex).exchange(kFree) != kHeld) return kRefused;
+  std::atomic_ref(*mutex).notify_one();
+  return kOk;
+}
