@@ -61,7 +61,8 @@ PLATFORM_API int32_t FE_XGS_STK_SET_MY_MODID(uint32_t unit, uint32_t count, cons
 // `count` is the number of module IDs that the board needs, at most 4.
 PLATFORM_API int32_t FE_XGS_STK_GET_MODID_INFO(uint32_t unit, uint32_t* count, uint32_t* highest_mod_id,
                                                uint32_t* ports_per_module);
-PLATFORM_API int32_t FE_XGS_STACK_GetAllModportMax(uint32_t unit, uint32_t* module_count, uint32_t* ports_per_module);
+// Writes one entry of `highest_ports` for each module ID of the board, at most 4.
+PLATFORM_API int32_t FE_XGS_STACK_GetAllModportMax(uint32_t unit, uint32_t* module_count, uint32_t* highest_ports);
 
 // Blocks: 1 blocks, 0 forwards.
 PLATFORM_API int32_t FE_XGS_STK_SetSTPBlock(uint32_t unit, uint32_t port, uint32_t block);

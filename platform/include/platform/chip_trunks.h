@@ -56,7 +56,7 @@ PLATFORM_API int32_t FE_XGS_STK_CreateTrunk(uint32_t unit, uint32_t trunk);
 PLATFORM_API int32_t FE_XGS_STK_TrunkAddPort(uint32_t unit, uint32_t trunk, uint32_t port);
 PLATFORM_API int32_t FE_XGS_STK_TrunkDelPort(uint32_t unit, uint32_t trunk, uint32_t port);
 PLATFORM_API int32_t FE_XGS_STK_CheckPortInrunk(uint32_t unit, uint32_t trunk, uint32_t port, uint32_t* member);
-// Sets the trunk's port bitmap: the ports that count as part of it, whether or not it sends on them.
+// Replaces the trunk's members.
 PLATFORM_API int32_t FE_XGS_STK_AddPortInHgtrunk(uint32_t unit, uint32_t trunk, const uint32_t* ports, uint32_t count);
 PLATFORM_API int32_t FE_XGS_STACK_SetPortHigigTrunk(uint32_t unit, uint32_t port, uint32_t trunk);
 PLATFORM_API int32_t FE_XGS_STK_OverrideBmpSet(uint32_t unit, const platform::TrunkOverrides* overrides);
