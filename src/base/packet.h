@@ -68,7 +68,8 @@ struct STK_CTRL_WORD_S {
   be32 DownReason;  // detect packets: of the sending member port
   u8 Reserved5[4];
   be32 MasterState;  // a delayed standby designation: the master's election state
-  u8 Reserved6[10];
+  be32 InvalidMark;  // fabric detect packets: set when the sending port is in no fabric port
+  u8 Reserved6[6];
   u8 NegState;  // detect packets: of the sending member port
   u8 Reserved7;
   Mac DestMac;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/mac.h"
+#include "base/packet.h"
+#include "vstk/common/limits.h"
+
+namespace swarm {
+
+namespace vstk {
+
+enum DetectSender : u32 { kSentByLeaf = 1, kSentByParent = 2 };
+
+// What a leaf negotiates as. A parent sends 0.
+enum DetectBoardRole : u32 { kBoardRoleTorLeaf = 5, kBoardRoleChassisLeaf = 7 };
+
+enum DetectPortUp : u32 { kPortReportedUp = 1, kPortNotReportedUp = 2 };
+
+inline constexpr u32 kInvalidDetectMark = 2;  // in the control block of a request sent from outside any fabric port
+inline constexpr u32 kMaxDetectAckLag = 12;   // requests that an acknowledgement may trail without a warning
+
+}  // namespace vstk
+
+// The part of a detect packet that its CRC covers. An acknowledgement echoes the request's.
+struct VSTK_DETECT_BODY_S {
+  be32 PacketIndex;
+  be32 SenderType;  // vstk::DetectSender
+  u8 Reserved1[24];
+  be32 PanelPort;  // the sending member port
+  u8 Reserved2[4];
+  be32 PortUpFlag;  // vstk::DetectPortUp; 0 from a leaf
+  be32 FEWorkState;
+  u8 Reserved3[16];
+  Mac SysMac;
+  u8 Reserved4[2];
+  be32 BoardRole;  // vstk::DetectBoardRole
+  be32 DevType;
+  be32 StackId;        // a parent's stack ID, a leaf's slot
+  be32 StackPortId;    // a parent's fabric port, a leaf's logical port; 0 takes the link down
+  be32 AllocatedSlot;  // the slot that the parent allots to the leaf
+  be32 RunState;
+  be32 LeafMark;  // 1 from a leaf, 0 from a parent
+  be32 BoardType;
+  u8 Reserved5[16];
+  be32 ParentStackId;
+  be32 LocalFabricPort;
+  be32 ParRunState;  // this and the next three describe the parent, whoever sends
+  be32 StackRole;
+  be32 Priority;
+  be32 DomainId;
+  be32 BlockState;  // of the parent's fabric port
+  u8 Reserved6[12];
+  be32 MasterPriority;
+  be32 MasterState;  // running from a parent, 0 from a leaf
+  Mac SystemMasterMAC;
+  Mac StandbyMasterMAC;
+  u8 CrcState;
+  u8 Reserved7[3];
+  be32 Unit;
+  be32 ModId;
+  be32 DetectTimeCnt;
+  be32 DetectAckCnt;
+  be32 NegotiationFlag;
+  u8 Reserved8[20];
+  be32 CheckCode;    // the sender's verdict on the link
+  be32 CheckResult;  // a parent: 7 for a wrong peer logical port; a leaf: its member port's ConflictFlag
+  be32 DevCode;
+  char SerialNumber[vstk::kSerialNumberLength];  // padded with zeros, not always terminated
+  u8 LeafNegoStart;
+  u8 Reserved9[68];
+};
+static_assert(sizeof(VSTK_DETECT_BODY_S) == 0x164);
+
+// Request and acknowledgement, from parent and leaf. The control block carries the state and the down reason of the
+// sending port, the invalid mark and, as destination MAC, the requester's own.
+struct VSTK_DETECT_PKT_S {
+  STK_PKT_HEAD_S Head;
+  STK_CTRL_WORD_S Ctrl;
+  VSTK_DETECT_BODY_S Body;
+  be32 Crc;  // CRC-32 of Body
+};
+static_assert(sizeof(VSTK_DETECT_PKT_S) == 532);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.SysMac) == 0xEC);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.ParentStackId) == 0x124);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.SystemMasterMAC) == 0x154);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.CheckCode) == 0x18C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.LeafNegoStart) == 0x1CB);
+
+}  // namespace swarm

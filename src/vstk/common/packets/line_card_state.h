@@ -1,0 +1,14 @@
+#pragma once
+
+#include "base/packet.h"
+
+namespace swarm {
+
+// A chassis parent tells its leaf that one of its line cards changed state.
+struct VSTK_LC_STATE_CHG_PKT_S {
+  STK_PKT_HEAD_S Head;
+  STK_CTRL_WORD_S Ctrl;
+  be32 Slot;  // 1..16
+};
+
+}  // namespace swarm
