@@ -1,6 +1,7 @@
 #pragma once
 
-#include "base/types.h"
+#include "base/codes.h"
+#include "base/panel_port.h"
 
 namespace swarm {
 
@@ -12,5 +13,9 @@ struct STK_CRC_ERR_WINDOW_S {
   u8 Reserved2[2];
   u8 Window[8];  // the last eight readings, each at most 255
 };
+
+// Called on every timer check of the port; reads its counter on every second call, from the seventh on.
+STK_API STK_ERRCODE STK_ADP_UpdateCrcErrPktCt(STK_PANEL_PORT port, STK_CRC_ERR_WINDOW_S* window);
+STK_API STK_ERRCODE STK_ADP_UpdateCrcErrPktStat(STK_PANEL_PORT port, STK_CRC_ERR_WINDOW_S* window);
 
 }  // namespace swarm
