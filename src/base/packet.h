@@ -21,6 +21,7 @@ enum STK_PKT_MODULE_E : u32 {
 enum STK_SEND_MODE : u32 {
   STK_SEND_MODE_PANEL_PORT = 1,   // OutPanelPort
   STK_SEND_MODE_STACK_PORT = 2,   // a member of stack port OutPort
+  STK_SEND_MODE_PEER_BOARD = 3,   // the other main control board, in DestSlot
   STK_SEND_MODE_FABRIC_PORT = 4,  // a member of fabric port OutPort
   STK_SEND_MODE_DEST_SLOT = 5,    // the port toward DestSlot
 };

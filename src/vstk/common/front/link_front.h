@@ -6,7 +6,10 @@
 namespace swarm {
 
 struct STK_PORT_CFG_CHG_S;
-struct STK_PRO_ALONE_UNIT_S;
+
+namespace lcm {
+struct AloneList;
+}  // namespace lcm
 
 // The fabric's link manager, for callers that do not know the fabric role. Each hands over to the parent's or the
 // leaf's. Where the role has none, outputs are left alone and the result is 0 unless a comment says otherwise.
@@ -50,7 +53,7 @@ STK_API STK_ERRCODE VSTK_LCM_UpdateEnhashInfo(const void* hash_config);
 STK_API STK_ERRCODE VSTK_LCM_ReportAllProUpPort();
 // Port 0 stands for all ports.
 STK_API STK_ERRCODE VSTK_LCM_ResetPortStatistics(STK_PANEL_PORT port);
-STK_API STK_ERRCODE VSTK_LCM_UpdateLinkForNbrLost(const STK_PRO_ALONE_UNIT_S* lost);
+STK_API STK_ERRCODE VSTK_LCM_UpdateLinkForNbrLost(const lcm::AloneList* lost);
 STK_API STK_ERRCODE VSTK_LCM_DelPortFromAllVStkPort(const STK_PORT_CFG_CHG_S* change);
 STK_API STK_ERRCODE VSTK_LCM_MemberportPhyDownProc(STK_PANEL_PORT port);
 STK_API STK_ERRCODE VSTK_LCM_RecvPortDownProc(const void* message);

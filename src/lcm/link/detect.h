@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/panel_port.h"
+
+namespace swarm {
+
+struct STK_LCM_MEMPORT_S;
+struct STK_LCM_STACKPORT_S;
+
+// Here and in the link checks, `packet` points at the control block of a received detect.
+
+namespace lcm {
+
+// Why a port takes its leave. Only the shutdown detect is repeated.
+enum Farewell : u32 { kPortRemoved = 1, kPortShutDown = 2 };
+
+// The board type as detects carry it: on some models the packaged model's.
+u32 AnnouncedBoardType();
+
+}  // namespace lcm
+
+// One detect out of every member port. The protocol thread calls it too.
+STK_API STK_ERRCODE STK_LCM_SendDetect();
+// Tells the peer at once that this end is up.
+STK_API STK_ERRCODE STK_LCM_SendDetectByPort(STK_PANEL_PORT port);
+// Tells the peer that the port is going away.
+STK_API STK_ERRCODE STK_LCM_PanelPortSendDetect(STK_PANEL_PORT port, u32 stack_port, u32 farewell);
+
+// Runs in the driver's receive context, so that a detect waiting in the queue already keeps its port alive.
+STK_API STK_ERRCODE STK_LCM_DetectPktPrePro(void* packet);
+STK_API STK_ERRCODE STK_LCM_RcvDetect(void* packet, u32 length);
+
+// Steps of the reception.
+STK_API STK_ERRCODE STK_LCM_DetectParaCheck(void* packet);
+STK_API STK_ERRCODE STK_LCM_PortStateCheck(u32 net, const STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE STK_LCM_DetectCheckForISSUState(u32 detects_received, u32 peer_net);
+STK_API STK_ERRCODE STK_LCM_PortTypeDiffAlarm(void* packet);
+STK_API STK_ERRCODE STK_LCM_InitTorWithDunePortNegoInfo(u32 previous_check, STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE STK_LCM_ReportOnlyState(STK_PANEL_PORT port, u32 state, u32 stack_port, u32 stack_id);
+
+// A port carries traffic while both ends are protocol-up: these put it into its trunk and take it out.
+STK_API STK_ERRCODE STK_LCM_PortStateChg(void* packet, STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE STK_LCM_ProcKM2470PortStateChg(void* packet, STK_LCM_MEMPORT_S* member);
+
+// Peers of one release know device type 31 as 30.
+STK_API void STK_LCM_ParseK53DeviceTypeForSend(u32 device_type, u32 peer_version, u32* send_type);
+STK_API u32 STK_LCM_IsPeerK53DeviceTypeForRcv(u32 device_type, u32 peer_version, u32 received_type);
+
+}  // namespace swarm

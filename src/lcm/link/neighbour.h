@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/codes.h"
+
+namespace swarm {
+
+// A found neighbour is worked into the topology by the master alone, a lost one by every member at once.
+
+struct STK_LCM_NBR_INFO_S;
+
+namespace lcm {
+
+struct NeighbourReport;
+
+enum FoundBy : u32 { kFoundByMaster = 1, kFoundByMember = 2 };
+
+// Copies one stack port's entry, and the owner's ID.
+void CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to);
+
+}  // namespace lcm
+
+// With `tell_operator` 1 the stack port's coming up is also written to the user log and its event list.
+STK_API STK_ERRCODE STK_LCM_FindNbrPro(u32 net, u8 stack_port, u32 tell_operator);
+STK_API STK_ERRCODE STK_LCM_FindNbrMasterPro(u32 found_by, const lcm::NeighbourReport* report, u32 net, u32 stack_port);
+STK_API STK_ERRCODE STK_LCM_LostNbrPro(u32 net, u8 stack_port);
+STK_API STK_ERRCODE STK_LCM_LostNbrFurtherPro(const lcm::NeighbourReport* report);
+// The neighbour table already holds the new neighbour.
+STK_API STK_ERRCODE STK_LCM_NbrChangePro(u32 net, u8 stack_port);
+
+}  // namespace swarm

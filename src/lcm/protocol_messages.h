@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/mac.h"
+#include "base/wire.h"
+
+namespace swarm {
+
+// A message on the link manager's message queue, behind the 8-byte queue head. The payload follows.
+struct STK_PRO_LCM_MSG_S {
+  be32 MsgType;  // STK_LCM_MSG_TYPE_E
+  be32 PayloadLen;
+};
+
+namespace lcm {
+
+struct StateChangePayload {
+  be32 StackId;
+  be32 OldState;
+  be32 NewState;
+};
+static_assert(sizeof(StateChangePayload) == 12);
+
+struct SlaveToMasterPayload {
+  be32 MasterStackId;
+  be32 MasterSlot;
+  Mac MasterMac;
+  u8 Reserved[2];
+};
+static_assert(sizeof(SlaveToMasterPayload) == 16);
+
+struct DelAlonePayload {
+  be32 StackId;
+  swarm::Mac Mac;
+  u8 Reserved[10];
+};
+static_assert(sizeof(DelAlonePayload) == 20);
+
+}  // namespace lcm
+
+STK_API STK_ERRCODE STK_LCM_RcvStkInfo(void* payload);         // a STK_PRO_SWITCH_INFO_S
+STK_API STK_ERRCODE STK_LCM_RcvStkStateChange(void* payload);  // a StateChangePayload
+STK_API STK_ERRCODE STK_LCM_RcvSlaveToMaster(void* payload);   // a SlaveToMasterPayload
+STK_API STK_ERRCODE STK_LCM_RcvTopoSync2Slave(void* unused);
+STK_API STK_ERRCODE STK_LCM_NbrLostDelAlone(void* payload);  // a DelAlonePayload
+
+}  // namespace swarm

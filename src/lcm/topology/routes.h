@@ -1,0 +1,36 @@
+#pragma once
+
+#include "base/panel_port.h"
+#include "lcm/topology/table.h"
+
+namespace swarm {
+
+// Every table of out ports here has lcm::kRouteTableSize entries, by destination stack ID.
+
+// Works out the out port toward each member and, in a ring, the block sources in `result`.
+STK_API STK_ERRCODE STK_SetSlotPortTable(const lcm::TopoNode* units, lcm::TopoResult* result, u32* out_ports);
+STK_API STK_ERRCODE STK_Set2470SlotPortTable(const lcm::TopoNode* units, lcm::TopoResult* result, u32* out_ports);
+STK_API STK_ERRCODE STK_SetSlotPortTableSetBlock(u32 ring_size, u32 farthest, u32 hop, u32 net, u32 stack_port,
+                                                 lcm::TopoResult* result, const lcm::TopoNode* unit);
+
+// Programs the destinations whose out port differs, and stores them in `current`.
+STK_API STK_ERRCODE STK_SetRouteTable(const u32* wanted, u32* current);
+STK_API STK_ERRCODE STK_SetTorRouteTable(u32 destination, u32 old_port, const u32* wanted);
+
+namespace lcm {
+
+inline constexpr u32 kPortSplitEvent = 6;
+
+// What has happened to the port, for STK_UpdataRouteTablebyPannelPort.
+enum RouteUpdate : u32 { kRoutePortUp = 1, kRoutePortDown = 2 };
+
+}  // namespace lcm
+
+// The port manager's port-event callback: a split clears the chip's module-to-trunk map, so it is written again.
+STK_API STK_ERRCODE STK_LCM_RefreshRouteTable(u32 unit, u32 port, u32 event);
+// For the one device type that routes by port rather than by trunk.
+STK_API STK_ERRCODE STK_UpdataRouteTablebyPannelPort(STK_PANEL_PORT port, u32 update);
+// For the device types whose module IDs follow from the stack ID.
+STK_API STK_ERRCODE STK_LCM_Refrash2480ForTbl(u32 destination);
+
+}  // namespace swarm

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/codes.h"
+#include "lcm/topology/unit.h"
+
+namespace swarm {
+
+struct STK_PRO_SWITCH_INFO_S;
+
+namespace lcm {
+struct TopoSyncBody;
+}  // namespace lcm
+
+STK_API u32 STK_TopoGetUnitNum(const lcm::TopoNode* units);
+STK_API lcm::TopoNode* STK_TopoGetUnit(const Mac* mac, lcm::TopoNode* units);
+
+// Both refuse a stack ID outside 1..16 and leave the list as it was.
+STK_API STK_ERRCODE STK_TopoAddUnit(const STK_PRO_SWITCH_INFO_S* member, lcm::TopoNode* units);
+STK_API STK_ERRCODE STK_TopoRefreshUnit(lcm::TopoNode* unit, const STK_PRO_SWITCH_INFO_S* member);
+
+// Drops every unit but the local one.
+STK_API STK_ERRCODE STK_ClearTopoString(lcm::TopoNode* units);
+// Rebuilds the list from a received sync.
+STK_API STK_ERRCODE STK_CreateTopoString(const lcm::TopoSyncBody* sync, lcm::TopoNode* units);
+
+// 1 when every unit has acknowledged. The three setters leave the local unit alone.
+STK_API u32 STK_IsTopoSyncEnd(const lcm::TopoNode* units);
+STK_API void STK_SetTopoSyncAckFlag(lcm::TopoNode* units, u32 flag);
+STK_API void STK_LCM_SetAllTopoSyncAckFlag(u32 flag);
+STK_API void STK_ClearTopoSyncAckFlag(lcm::TopoNode* units);
+
+}  // namespace swarm
