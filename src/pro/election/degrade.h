@@ -1,0 +1,40 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/packet.h"
+
+namespace swarm {
+
+// The old master's notice that the standby takes over, and the new master's answer.
+struct STK_PRO_MASTER_DEGRADE_PKT_S {
+  STK_PKT_HEAD_S Head;
+  STK_CTRL_WORD_S Ctrl;
+  be32 StackId;  // the sender's
+  be32 SlotId;
+  be32 isISSU;
+  be32 SeqNo;
+  Mac MasterMac;  // the sender
+  u8 Reserved1[2];
+  Mac StandbyMac;  // the addressee
+  u8 Reserved2[26];
+};
+static_assert(sizeof(STK_PRO_MASTER_DEGRADE_PKT_S) == 228);
+static_assert(offsetof(STK_PRO_MASTER_DEGRADE_PKT_S, StandbyMac) == 0xC4);
+
+// The host's handler of the board's active/standby state. It only posts to the protocol thread.
+STK_API STK_ERRCODE STK_MasterDegradeCheck(u32 state);
+STK_API STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 length);
+STK_API STK_ERRCODE STK_PRO_MasterDegradeNotify();
+STK_API STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length);
+STK_API STK_ERRCODE STK_PRO_MasterDegradeAck();
+STK_API STK_ERRCODE STK_PRO_RecvMasterDegradeAckProc(void* packet, u32 length);
+STK_API u32 STK_PRO_IsMasterDegardeAck();
+STK_API void STK_PRO_MasterDegardeCheck();
+
+namespace pro {
+
+inline constexpr u32 kHostStateStandby = 2;
+
+}  // namespace pro
+
+}  // namespace swarm

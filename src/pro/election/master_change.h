@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/packet.h"
+
+namespace swarm {
+
+// The only way in which a member takes the master's role. The election state stays as it is.
+STK_API void STK_PRO_ChangeToActiveMaster();
+
+// Follows a better master, or gives up a stack that has lost a merge. Gives the next election state.
+STK_API u32 STK_PRO_SMMasterChange(STK_CTRL_WORD_S* spdu);
+// Drops a standby that has made itself master.
+STK_API STK_ERRCODE STK_PRO_RecvSPDUFromStandbyFurtherPro(const STK_CTRL_WORD_S* spdu);
+
+namespace pro {
+
+// Tells the operator that this member's role changed.
+void LogRoleChange(u32 old_role, u32 new_role);
+
+}  // namespace pro
+
+}  // namespace swarm

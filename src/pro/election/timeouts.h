@@ -1,0 +1,27 @@
+#pragma once
+
+#include "pro/records.h"
+
+namespace swarm {
+
+STK_API u32 g_ulLCElectTime;  // election time of line-card direct-link boards, in steps
+
+// Once a step.
+STK_API void STK_PRO_ElectingOverTimeCheck();
+STK_API void STK_PRO_CollectionFinishCheck();
+STK_API void STK_PRO_SPDULostTimerOverCheck();
+
+// Cuts a long election short once some SPDU has been heard.
+STK_API void STK_PRO_ElectingOverTimeDecrease(STK_PRO_PRO_INFO_S* info, const STK_PRO_SWITCH_INFO_S* local);
+// Only ever lowers the time left.
+STK_API void STK_PRO_SetElectionTime(u32 steps);
+
+STK_API void STK_PRO_InitOvertime();
+// Adds the configured competition delay.
+STK_API void STK_PRO_AddOvertime(STK_PRO_PRO_INFO_S* info);
+// Election time of a device that carries cards.
+STK_API u32 STK_PRO_GetElectTime();
+STK_API u32 STK_PRO_GetLCElectTime();
+STK_API void STK_PRO_SetLCElectTime(u32 steps);
+
+}  // namespace swarm

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/packet.h"
+
+namespace swarm {
+
+namespace lcm {
+struct DelAlonePayload;
+}
+
+// Posts {type, payload length, payload} to the link manager. A full queue loses it silently.
+STK_API STK_ERRCODE STK_PRO_SendTreadMsg(const void* data, u32 length, u32 module);
+
+// Sends the record of the member that an information report names.
+STK_API STK_ERRCODE STK_PRO_StkInfoNotifyMsg(const STK_CTRL_WORD_S* report);
+STK_API STK_ERRCODE STK_PRO_StateChangeNotifyMsg(u32 new_state, u32 old_state);
+STK_API STK_ERRCODE STK_PRO_NotifySlaveToMaster();
+STK_API STK_ERRCODE STK_PRO_NoticeNbrLostToLCM(const lcm::DelAlonePayload* member);
+
+namespace pro {
+
+// STK_PRO_StkInfoNotifyMsg for a caller that has no report.
+STK_ERRCODE NotifyLinkManagerOf(u32 stack_id);
+
+}  // namespace pro
+
+}  // namespace swarm

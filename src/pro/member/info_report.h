@@ -1,0 +1,72 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/packet.h"
+#include "pro/member_record.h"
+
+namespace swarm {
+
+// A collecting member's description of itself, sent to the master as Info or InfoRefresh.
+struct STK_PRO_STK_INFO_PKT_S {
+  STK_PKT_HEAD_S Head;
+  STK_CTRL_WORD_S Ctrl;
+  be32 StackId;
+  be32 DomainId;
+  be32 Enable;
+  swarm::Mac Mac;
+  u8 Reserved1[2];
+  be32 DevType;
+  be32 State;
+  be32 Priority;
+  be32 Role;
+  u8 Reserved2[16];
+  be32 MPUType;
+  be32 LocalSlot;
+  be32 PeerSlot;
+  u8 Reserved3[4];
+  be32 LocalRole;
+  be32 PeerRole;
+  be32 ConfSynFlag;
+  be32 BatBackupFlag;
+  be32 BoardSlaReg;
+  u8 Reserved4[8];
+  STK_LCM_NBR_INFO_S NbrInfo;
+  be32 DeviceType;
+  be32 CardBmp;
+  be32 MpuPackFlag;
+  u8 Reserved5[32];
+  be16 CpuPortMod;
+  be16 CpuPortPort;
+  be32 BoardType;
+  u8 ModId[pro::kModIdsPerRecord];
+  char Version[pro::kVersionSize];
+  u8 Reserved6[6];
+};
+static_assert(sizeof(STK_PRO_STK_INFO_PKT_S) == 428);
+static_assert(offsetof(STK_PRO_STK_INFO_PKT_S, NbrInfo) == 0x10C);
+static_assert(offsetof(STK_PRO_STK_INFO_PKT_S, Version) == 0x17C);
+
+// type is kProPktInfo or kProPktInfoRefresh. kOk also when no report is due.
+STK_API STK_ERRCODE STK_PRO_SendStkInfoReport(u32 type);
+STK_API STK_ERRCODE STK_PRO_FillStkInfoPacket(STK_CTRL_WORD_S* report);
+STK_API STK_ERRCODE STK_PRO_SetSelfAllMod(u32 capacity, u8* mod_ids);
+STK_API STK_ERRCODE STK_PRO_GetMngNbrInfo(STK_LCM_NBR_INFO_S* table);
+STK_API u32 STK_PRO_IsMngNbrExist();
+STK_API void STK_PRO_DumpInfoPacket(const STK_CTRL_WORD_S* report);
+STK_API void STK_PRO_DumpInfoNbrInfo(const STK_CTRL_WORD_S* report);
+
+namespace pro {
+
+inline bool HasNeighbour(const STK_LCM_NBR_INFO_S& table) { return table.ExistFlag[0] == 1 || table.ExistFlag[1] == 1; }
+
+void LogNeighbours(const STK_LCM_NBR_INFO_S& table);
+
+// The finer device code of this switch as records carry it: 0 when it is unknown.
+u32 OwnDeviceCode();
+
+// Lets the adaptation layer fill in the module and port of this switch's CPU.
+void ReadCpuPort(be16& module, be16& port);
+
+}  // namespace pro
+
+}  // namespace swarm

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base/codes.h"
+#include "pro/member_record.h"
+
+namespace swarm {
+
+// Bit ID - 1 is set for each member that the master counts as present. Dual-active detection has a twin, from which
+// the fabric parent may drop members on its own.
+STK_API STK_ERRCODE STK_PRO_InitPresentDevBitmap(u32 own_id);
+STK_API STK_ERRCODE STK_PRO_SetPresentDevBitmap(u32 stack_id, u32 present);
+STK_API STK_ERRCODE STK_PRO_SetDadPresentBitmap(u32 stack_id, u32 present);
+STK_API u32 STK_PRO_GetPresentDevBitmap();
+STK_API u32 STK_PRO_IsInPresentDevBitmap(u32 slot);
+// From the sixteen records of an info sync.
+STK_API STK_ERRCODE STK_PRO_RefreshPresentDevBitmap(const STK_PRO_SWITCH_INFO_S* members);
+// Takes over the bitmap of the master's SPDU, and resets a member that the master has not listed for long.
+STK_API STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id, u32 serial);
+STK_API void STK_PRO_DumpWordByBit(u32 word);
+// 1 when every neighbour that any member reports has an ID.
+STK_API u32 STK_PRO_CheckIfCollectFinished();
+
+}  // namespace swarm

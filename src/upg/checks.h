@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/mac.h"
+#include "base/panel_port.h"
+
+namespace swarm {
+
+// The election calls these.
+
+// An old master that comes up as master reboots to try again, three times at most.
+STK_API void STK_UPG_ChangeToMasterCheck();
+// On the old master, when it starts to run: has it joined the old standby?
+STK_API void STK_UPG_OldStandbyCheck();
+// On the old standby, when a member registers: is it the old master?
+STK_API void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id);
+// peer_state is the UpgradeState that the assign or its acknowledgement carried.
+STK_API STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state);
+// kOk when it has dealt with a member of an old release; otherwise STK_UPG_OldStandByAssignCheck is due.
+STK_API STK_ERRCODE STK_UPG_OldVersionStandByCheck(u8 peer_state, const Mac* mac);
+STK_API STK_ERRCODE STK_UPG_OldStandByAssignCheck(u8 peer_state);
+
+// The link thread calls these. The detect checks give kOk when the link may come up.
+STK_API STK_ERRCODE STK_UPG_StackDetectCheck(const Mac* mac);
+STK_API STK_ERRCODE STK_UPG_LtfDetectCheck(const Mac* mac, u32 slot);
+STK_API STK_ERRCODE STK_UPG_SetStackPortEnable(STK_PANEL_PORT port);
+
+// Writes the upg::AssignPortState that a parent's assign tells a leaf.
+STK_API STK_ERRCODE STK_UPG_GetAssignPortState(u8* state);
+STK_API void STK_UPG_CheckStartRole();
+
+namespace upg {
+
+enum AssignPortState : u8 { kAssignPortsOpen = 1, kAssignPortsDown = 2 };
+
+}  // namespace upg
+
+}  // namespace swarm

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/ranges.h"
+#include "upg/state.h"
+
+namespace swarm {
+
+// What STK_UPG_RealBackupGrpInfo and the resend list take; also the start of the management process's message.
+struct STK_UPG_GROUP_PAIR_S {
+  be32 GroupID;
+  be32 MemberID;
+};
+
+// Group 0 takes the member out.
+STK_API STK_ERRCODE STK_UPG_SetUpgGroupInfo(u32 member_id, u32 group_id, const Mac* mac);
+// Enters a member with the MAC that the boot environment holds for it.
+STK_API STK_ERRCODE STK_UPG_ReadGroupInfo(u32 member_id, u32 group_id);
+STK_API STK_ERRCODE STK_UPG_ClearLocalGroupInfo();
+
+STK_API u32 STK_UPG_GetGroupIDByMemberID(u32 member_id);
+STK_API STK_ERRCODE STK_UPG_GetLeafNumByGroupID(u32 group_id, u32* count);
+// The parent switch of the side with that upg::Role.
+STK_API STK_ERRCODE STK_UPG_GetSpineIDByGroup(u32 role, u32* stack_id);
+// kOk when the leaf is listed with that MAC. Group 0 matches any group. The link thread calls this too.
+STK_API STK_ERRCODE STK_UPG_IsInGroupList(u32 slot, const Mac* mac, u32 group_id);
+
+STK_API STK_ERRCODE STK_UPG_SetUpgOnlineState(u32 member_id, u32 state, u32 group_id);
+// upg::kAlreadyRecorded when the node holds that value.
+STK_API STK_ERRCODE STK_UPG_SetUpgDownPort(u32 member_id, u32 operation, u32 group_id);
+STK_API STK_ERRCODE STK_UPG_SetUpgOpenPort(u32 member_id, u32 operation, u32 group_id);
+STK_API STK_ERRCODE STK_UPG_SetUpgCfgState(u32 member_id, u32 state);
+
+STK_API STK_ERRCODE STK_UPG_AddGroupRsdNode(const STK_UPG_GROUP_PAIR_S* pair, const Mac* mac);
+STK_API STK_ERRCODE STK_UPG_DelGroupRsdNode(u32 member_id, u32 group_id, const Mac* mac);
+STK_API STK_ERRCODE STK_UPG_AddLeafInfoRsdNode(u32 slot, const STK_UPG_LEAF_INFO_S* info);
+STK_API STK_ERRCODE STK_UPG_DelLeafInfoRsdNode(u32 slot);
+
+namespace upg {
+
+inline constexpr STK_ERRCODE kAlreadyRecorded = 0x61;
+inline constexpr u32 kMaxListNodes = 256;  // a list has at most one node for each slot
+
+constexpr bool IsGroup(u32 group_id) { return group_id == kGroup1 || group_id == kGroup2; }
+
+inline auto GroupNodes() { return Linked(g_stUpgradeInfo.GroupList, &STK_UPG_GROUP_NODE_S::Next, kMaxListNodes); }
+inline auto GroupResendNodes() {
+  return Linked(g_stUpgradeInfo.GroupResendList, &STK_UPG_GROUP_RSD_NODE_S::Next, kMaxListNodes);
+}
+inline auto LeafResendNodes() {
+  return Linked(g_stUpgradeInfo.LeafResendList, &STK_UPG_LEAF_RSD_NODE_S::Next, kMaxListNodes);
+}
+
+// True when this member has a group and no leaf is in it.
+bool OwnGroupHasNoLeaves();
+void ClearGroupResendList();
+
+}  // namespace upg
+
+}  // namespace swarm

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/packet.h"
+
+namespace swarm {
+
+// operation is an upg::PortOperation.
+STK_API STK_ERRCODE STK_UPG_SendLeafOperPort(u32 slot, u32 operation);
+// To the leaves of the own group that have not acknowledged it.
+STK_API STK_ERRCODE STK_UPG_SendGrpLeafOperPort(u32 operation);
+STK_API STK_ERRCODE STK_UPG_SendOperPortToAllLeaf(u32 operation);
+STK_API STK_ERRCODE STK_UPG_ResendOperPortToAllLeaf();
+
+STK_API STK_ERRCODE STK_UPG_SendLeafClearUpgState(u32 slot);
+STK_API STK_ERRCODE STK_UPG_SendClearUpgStateToAllLeaf();
+STK_API STK_ERRCODE STK_UPG_ResendClearUpgStateToAllLeaf();
+
+// Tells a leaf its group.
+STK_API STK_ERRCODE STK_UPG_SendLeafUpgLocalInfo(u32 slot);
+STK_API STK_ERRCODE STK_UPG_ResendLeafUpgLocalInfo();
+
+// The leaves' answers, on the master of the parents.
+STK_API STK_ERRCODE STK_UPG_RecvLeafOnlineState(u32 slot, u32 state, u32 group_id);
+STK_API STK_ERRCODE STK_UPG_RecvLeafOperPortAck(const STK_CTRL_WORD_S* ctrl);
+STK_API STK_ERRCODE STK_UPG_RecvLeafUpgStateAck(const STK_CTRL_WORD_S* ctrl);
+STK_API STK_ERRCODE STK_UPG_RecvLeafUpgInfoAck(const STK_CTRL_WORD_S* ctrl);
+
+}  // namespace swarm

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/mac.h"
+
+namespace swarm {
+
+// Before the protocol thread exists: resumes an upgrade that a reboot interrupted.
+STK_API STK_ERRCODE STK_UPG_InitUpgInfo();
+// Drops the keys that a release older than the base release left.
+STK_API STK_ERRCODE STK_UPG_BaseVersionCheck();
+// When the protocol thread starts: restores groups, peer and report, and restarts the timer.
+STK_API STK_ERRCODE STK_UPG_ReadUpgradeInfo();
+STK_API STK_ERRCODE STK_UPG_ReadPeerInfo();
+// At the start of an upgrade: saves what must survive the reboots.
+STK_API STK_ERRCODE STK_UPG_SaveStartupFile();
+// Brings the key "FastUpgrade" in line with the record.
+STK_API STK_ERRCODE STK_UPG_SetUpgEnvVal();
+
+// The group's members as "1;101;102", in upg::kGroupTextSize bytes.
+STK_API STK_ERRCODE STK_UPG_GetUpgradeStr(u32 group_id, char* text);
+// These two leave the saving of the environment to the caller.
+STK_API STK_ERRCODE STK_UPG_SetGroupMacEnv(u32 member_id, const Mac* mac, u32 clear);
+STK_API STK_ERRCODE STK_UPG_SetGroupIDEnv();
+
+// The flag is an upg::NvramFlag.
+STK_API STK_ERRCODE STK_UPG_SetUpgStateToNvram(u32 flag);
+STK_API u32 STK_UPG_GetFastFlagFromNvram();
+
+namespace upg {
+
+enum NvramFlag : u32 { kFlagNone = 0, kFlagOldStandby = 1, kFlagOldMaster = 2 };
+
+inline constexpr u32 kGroupTextSize = 120;
+
+inline constexpr char kKeyUpgrading[] = "FastUpgrade";
+inline constexpr char kKeyGroupId[] = "upgradegroupid";
+inline constexpr char kKeyPeerMemberId[] = "upgrade_peer_memberid";
+inline constexpr char kKeyOldMasterMac[] = "oldmaster_mac_address";
+inline constexpr char kKeyOldStandbyMac[] = "oldstandby_mac_address";
+inline constexpr char kKeyRollTime[] = "upgrade_roll_time";
+inline constexpr char kKeyStartTime[] = "upgrade_start_time";
+inline constexpr char kKeyBootTryCount[] = "upg_boot_try_count";
+inline constexpr char kKeyBasePackage[] = "last_fastupgradefile";
+inline constexpr char kKeyUpgradePackage[] = "next_fastupgradefile";
+inline constexpr char kKeyLastBootFile[] = "last_bootfile";
+inline constexpr char kKeyNextBootFile[] = "next_bootfile";
+inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
+
+// Whether a package version, less its service-pack tag, sorts before the first release with this upgrade.
+bool IsBeforeBaseRelease(const char* version);
+
+// Reads "xx:xx:xx:xx:xx:xx".
+bool ParseMac(const char* text, Mac& mac);
+inline bool IsSet(const Mac& mac) { return !mac.IsZero() && !mac.IsBroadcast(); }
+
+}  // namespace upg
+
+}  // namespace swarm

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/ranges.h"
+#include "upg/groups.h"
+#include "upg/state.h"
+
+namespace swarm {
+
+STK_API STK_ERRCODE STK_UPG_ClearLocalReportInfo();
+STK_API STK_UPG_MEMBER_REPORT_S* STK_UPG_GetReportByStackID(u32 stack_id);
+// A member that already has a report keeps it.
+STK_API STK_ERRCODE STK_UPG_AddReportNode(const STK_UPG_MEMBER_REPORT_S* report);
+
+STK_API STK_ERRCODE STK_UPG_StartUpgReport();
+// Rebuilds the report after a reboot in the middle of an upgrade.
+STK_API STK_ERRCODE STK_UPG_ReportInfoInit();
+// Starts the reports of the group's leaves.
+STK_API STK_ERRCODE STK_UPG_StartReportByGroup(u32 group_id);
+STK_API STK_ERRCODE STK_UPG_StartReportByID(u32 stack_id);
+STK_API STK_ERRCODE STK_UPG_EndReportByID(u32 stack_id);
+STK_API STK_ERRCODE STK_UPG_EndUpgReport();
+// Tells the operator why the upgrade failed, if it did.
+STK_API STK_ERRCODE STK_UPG_FailReasonReport();
+
+namespace upg {
+
+inline auto ReportNodes() { return Linked(g_stUpgradeInfo.ReportList, &STK_UPG_REPORT_NODE_S::Next, kMaxListNodes); }
+
+}  // namespace upg
+
+}  // namespace swarm

@@ -1,0 +1,24 @@
+#include "upg/state.h"
+
+#include "pro/election/state_machine.h"
+#include "pro/records.h"
+
+namespace swarm {
+
+STK_UPG_INFO_S g_stUpgradeInfo;
+
+bool upg::IsIsolated() {
+  if (g_stUpgradeInfo.UpgradeReboot == 1) return true;
+  if (!IsUpgrading()) return false;
+  switch (g_stUpgradeInfo.FsmState) {
+    case STK_UPG_STATE_STANDBY:
+    case STK_UPG_STATE_STANDBY_GROUP:
+      return STK_PRO_GetStkMemberNum() == 1;
+    case STK_UPG_STATE_MASTER_GROUP:
+      return IsOldMaster() && pro::IsRunningMaster();
+    default:
+      return false;
+  }
+}
+
+}  // namespace swarm

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "base/mac.h"
+#include "base/wire.h"
+#include "upg/report_record.h"
+
+namespace swarm {
+
+enum STK_UPG_STATE_E : u32 {
+  STK_UPG_STATE_IDLE = 0,
+  STK_UPG_STATE_STANDBY = 1,        // the old standby upgrades
+  STK_UPG_STATE_STANDBY_GROUP = 2,  // its leaves upgrade
+  STK_UPG_STATE_MASTER_GROUP = 3,   // the old master and its leaves upgrade
+};
+
+namespace upg {
+
+enum Role : u8 {
+  kRoleNone = 0,
+  kRoleOldMaster = 1,
+  kRoleOldStandby = 2,
+};
+
+enum Group : u32 {
+  kNoGroup = 0,
+  kGroup1 = 1,
+  kGroup2 = 2,
+};
+
+// What a member or a leaf does with its service ports.
+enum PortOperation : u32 {
+  kPortOperNone = 0,
+  kPortOperOpen = 1,
+  kPortOperCloseAll = 2,
+  kPortOperCloseManagement = 3,
+  kPortOperClosePanel = 4,
+  kPortOperOpenStepOne = 5,
+};
+
+inline constexpr u32 kModeNoRebootDelay = 1;  // UpgradeMode: the old master shuts all ports at once
+inline constexpr u32 kDefaultRollbackSeconds = 3600;
+inline constexpr u8 kRebootDelaySeconds = 4;
+inline constexpr u8 kMaxPacketsWhileIsolated = 15;  // RecvProPakct above this fails the upgrade
+inline constexpr u32 kBoardSlots = 32;              // slot 0 is unused
+
+}  // namespace upg
+
+// The base and timer parts travel byte for byte in the backup to the second main board.
+struct STK_UPG_BASE_INFO_S {
+  u8 FsmState;      // STK_UPG_STATE_E
+  u8 UpgradeRole;   // upg::Role
+  u8 UpgradeRslt;   // never set; the result is Report.UpgradeRslt
+  u8 RecvProPakct;  // hellos and SPDUs heard while isolated
+  be32 UpgradeState;
+  be32 MyGroupID;
+  be32 PeerMemberID;
+  be32 MstGrpDownPort;  // upg::PortOperation
+  be32 StdGrpUpPort;
+  be32 BatchGroupOver;  // the group batch has gone out (master) or come in (standby)
+  be32 CfgRestore;
+  be32 OnlineState;
+  be32 PeerOnlineState;
+  be32 SetDADErrorDown;
+  be32 DADIsErrordown;
+  be32 UpgradeReboot;
+  be32 LocalInfoBackup;  // roll-back time and mode wait for the standby's acknowledgement
+  be32 OldMasterJoinIn;
+  be32 UpgradeMode;
+  Mac OldMasterMac;
+  u8 RebootDelay;  // seconds
+  u8 RebootDelaySet;
+  Mac OldStandbyMac;
+  u8 BaseReserved1[2];
+  be32 SeqNum;
+  u8 BaseReserved2[76];
+};
+static_assert(sizeof(STK_UPG_BASE_INFO_S) == 160);
+static_assert(offsetof(STK_UPG_BASE_INFO_S, SeqNum) == 80);
+
+// All in seconds. Each timer is a count, a time-out and a running flag.
+struct STK_UPG_TIMER_INFO_S {
+  be32 ConfigTimerCnt;  // the roll-back time
+  be32 StandbyTimerCnt;
+  be32 StandbyTimerOut;
+  be32 StandbyTimer;
+  be32 LeafGrpTimerCnt;
+  be32 LeafGrpTimerOut;
+  be32 LeafGrpTimer;
+  be32 MasterGrpTimeCnt;
+  be32 MasterGrpTimerOut;
+  be32 MasterGrpTimer;
+  u8 TimerReserved[80];
+};
+static_assert(sizeof(STK_UPG_TIMER_INFO_S) == 120);
+
+// The link thread walks these nodes, so they are never handed back to the allocator.
+struct STK_UPG_GROUP_NODE_S {
+  u32 StackID;  // member ID or leaf slot
+  swarm::Mac Mac;
+  u32 GroupID;
+  u32 CfgRestore;
+  u32 OnlineState;
+  u32 DownPort;  // upg::PortOperation
+  u32 OpenPort;
+  STK_UPG_GROUP_NODE_S* Next;
+};
+
+// A group change that the standby has not acknowledged.
+struct STK_UPG_GROUP_RSD_NODE_S {
+  u32 StackID;
+  u32 GroupID;
+  swarm::Mac Mac;
+  STK_UPG_GROUP_RSD_NODE_S* Next;
+};
+
+struct STK_UPG_LEAF_INFO_S {
+  be32 GroupID;
+  u8 Reserved[80];
+};
+static_assert(sizeof(STK_UPG_LEAF_INFO_S) == 84);
+
+// Upgrade information that a leaf has not acknowledged.
+struct STK_UPG_LEAF_RSD_NODE_S {
+  u32 SlotID;
+  STK_UPG_LEAF_INFO_S Info;
+  STK_UPG_LEAF_RSD_NODE_S* Next;
+};
+
+struct STK_UPG_CHASSIS_BOARDS_S {
+  u8 Online[upg::kBoardSlots];
+  u8 Registered[upg::kBoardSlots];
+};
+
+struct STK_UPG_BOARD_STATE_S {
+  STK_UPG_CHASSIS_BOARDS_S Own;
+  STK_UPG_CHASSIS_BOARDS_S Other;
+};
+static_assert(sizeof(STK_UPG_BOARD_STATE_S) == 128);
+
+struct STK_UPG_INFO_S : STK_UPG_BASE_INFO_S, STK_UPG_TIMER_INFO_S {
+  STK_UPG_GROUP_NODE_S* GroupList;
+  STK_UPG_GROUP_RSD_NODE_S* GroupResendList;
+  STK_UPG_LEAF_RSD_NODE_S* LeafResendList;
+  u32 BatchBackupOver;  // this and the next two: the backup to the second main board
+  u32 RealSeqNum;
+  u32 RealBackupOver;
+  u32 ChangePortAttr;  // the link manager is to restore the stack ports' attributes
+  STK_UPG_REPORT_S Report;
+  STK_UPG_REPORT_NODE_S* ReportList;
+  STK_UPG_BOARD_STATE_S BoardState;
+  u32 AllBoardSyncFlag;     // the other chassis has not acknowledged the board table
+  u32 AllBoardToSlaveFlag;  // nor has the second main board
+};
+
+STK_API STK_UPG_INFO_S g_stUpgradeInfo;
+
+namespace upg {
+
+inline bool IsUpgrading() { return g_stUpgradeInfo.UpgradeState == 1; }
+inline bool IsOldMaster() { return g_stUpgradeInfo.UpgradeRole == kRoleOldMaster; }
+inline bool IsOldStandby() { return g_stUpgradeInfo.UpgradeRole == kRoleOldStandby; }
+
+// True while this member must stay apart from the other half of the stack: alone during the standby's half, about to
+// reboot, or an old master that came back as a running master.
+bool IsIsolated();
+
+}  // namespace upg
+}  // namespace swarm

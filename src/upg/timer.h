@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/codes.h"
+
+namespace swarm {
+
+// Once a second.
+STK_API void STK_UPG_TimerProcess();
+STK_API void STK_UPG_ProcessTimeOut();
+STK_API STK_ERRCODE STK_UPG_StartOrStopTimer(u32 timer, u32 start);
+STK_API STK_ERRCODE STK_UPG_OldMasterRebootDelay();
+STK_API STK_ERRCODE STK_UPG_CheckAllBoardRegist();
+
+// Each gives kOk when the step is complete.
+STK_API STK_ERRCODE STK_UPG_StandbyStateCheck();
+STK_API STK_ERRCODE STK_UPG_StandbyGroupCheck();
+STK_API STK_ERRCODE STK_UPG_MasterGroupCheck();
+STK_API STK_ERRCODE STK_UPG_MasterGrpClosePortCheck();
+
+namespace upg {
+
+enum Timer : u32 { kStandbyTimer = 0, kLeafGroupTimer = 1, kMasterGroupTimer = 2 };
+enum TimerSwitch : u32 { kStopTimer = 0, kStartTimer = 1 };
+
+}  // namespace upg
+
+}  // namespace swarm
