@@ -6,7 +6,10 @@
 
 namespace swarm {
 
-struct STK_PRO_ALONE_UNIT_S;
+namespace lcm {
+struct AloneList;
+}
+
 struct VSTK_PRPRO_LC_INFO_S;
 struct VSTK_PRPRO_LC_INFO_HEAD_S;
 
@@ -38,9 +41,9 @@ STK_API u32 VSTK_PRO_GetVirtualLCNum();
 STK_API u32 VSTK_PRO_CheckIfInLateSplitState();
 
 // 1 when the units may be deleted now, as they always may elsewhere than on a parent.
-STK_API u32 VSTK_PRO_DeleteUnitCheck(STK_PRO_ALONE_UNIT_S* alone);
+STK_API u32 VSTK_PRO_DeleteUnitCheck(lcm::AloneList* alone);
 // Keeps only the entries that name a member or a leaf.
-STK_API STK_ERRCODE VSTK_PRO_RefreshAloneUnit(STK_PRO_ALONE_UNIT_S* alone);
+STK_API STK_ERRCODE VSTK_PRO_RefreshAloneUnit(lcm::AloneList* alone);
 
 STK_API STK_ERRCODE VSTK_PRO_DiagLogDumpRemoteInfo(char* buffer);
 STK_API STK_ERRCODE VSTK_PRO_DiagLogDumpLCPresentBitmap(char* buffer);
