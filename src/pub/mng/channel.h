@@ -1,11 +1,10 @@
 #pragma once
 
-#include <pthread.h>
-
 #include "base/codes.h"
 #include "base/types.h"
 #include "base/wire.h"
 #include "platform/date_time.h"
+#include "pub/mng/backlog.h"
 
 namespace swarm {
 
@@ -23,14 +22,6 @@ enum MngKind : u32 { kMngKindStack = 0xA2, kMngKindLeaf = 0xB9 };
 
 inline constexpr STK_ERRCODE kMngUnknown = 5;
 inline constexpr STK_ERRCODE kMngNotRunning = 6;
-
-// Records made before the management process runs, oldest first. The mutex is valid from load.
-template <typename Node>
-struct Backlog {
-  pthread_mutex_t Mutex = PTHREAD_MUTEX_INITIALIZER;
-  u32 Count = 0;
-  Node* Head = nullptr;
-};
 
 }  // namespace pub
 
@@ -82,6 +73,9 @@ STK_API STK_ERRCODE STK_GetSystime(platform::DateTime* time);
 namespace pub {
 
 inline bool IsMngRunning() { return STK_ADP_GetMngRunstate() == kMngRunning; }
+
+// The length by which a text is passed on: with its terminator, or 0 when it is empty.
+inline u32 TerminatedLength(const char* text) { return *text == '\0' ? 0 : static_cast<u32>(std::strlen(text) + 1); }
 
 }  // namespace pub
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ctime>
+#include <cstring>
 
 #include "base/codes.h"
 #include "base/memory.h"
@@ -31,6 +31,8 @@ struct STK_SAL_THREAD_INFO_S {
   u32 TimersDeleted;
   u32 TimerIds[20];
   u32 MemoryHandle;
+
+  void FreeTimerIds() { std::memset(TimerIds, 0xFF, sizeof(TimerIds)); }
 };
 
 struct STK_SAL_LOCAL_VAR_S {
