@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standin/board.h"
+#include "standin/kernel/kernel.h"
+
+namespace lab {
+
+// How the lab starts a switch's process.
+struct Boot {
+  std::string library;
+  std::string folder;
+  standin::Board board;
+  standin::Time time{};
+  bool real_time = false;
+  bool management = true;
+
+  std::vector<std::string> ToArguments() const;
+  static std::optional<Boot> FromArguments(const std::vector<std::string>& arguments);
+};
+
+// The files of a switch's folder that hold what it has logged.
+inline constexpr const char* kDebugLog = "debug.log";
+inline constexpr const char* kKeyLog = "key.log";
+inline constexpr const char* kHostLog = "host.log";
+
+}  // namespace lab

@@ -1,0 +1,54 @@
+#include "lab/common/channel.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace lab {
+namespace {
+
+struct Head {
+  Kind kind;
+  bool flag;
+  swarm::BigEndian<int64_t> number;
+  swarm::be32 length;
+};
+
+}  // namespace
+
+Channel::~Channel() { close(descriptor_); }
+
+void Channel::Put(const Message& message) {
+  outgoing_ += BytesOf(Head{message.kind, message.flag, message.number, static_cast<uint32_t>(message.bytes.size())});
+  outgoing_ += message.bytes;
+}
+
+bool Channel::Flush() {
+  while (!outgoing_.empty()) {
+    const ssize_t sent = send(descriptor_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno != EINTR) return false;
+    if (sent > 0) outgoing_.erase(0, sent);
+  }
+  return true;
+}
+
+std::optional<Message> Channel::Next() {
+  const std::string_view waiting = std::string_view(incoming_).substr(consumed_);
+  if (waiting.size() < sizeof(Head)) return std::nullopt;
+  const auto head = RecordFrom<Head>(waiting);
+  if (waiting.size() < sizeof(Head) + head.length) return std::nullopt;
+  consumed_ += sizeof(Head) + head.length;
+  return Message{head.kind, head.number, head.flag, std::string(waiting.substr(sizeof(Head), head.length))};
+}
+
+bool Channel::Read() {
+  incoming_.erase(0, consumed_);
+  consumed_ = 0;
+  char buffer[16384];
+  const ssize_t received = recv(descriptor_, buffer, sizeof(buffer), 0);
+  if (received > 0) incoming_.append(buffer, received);
+  return received > 0 || (received < 0 && errno == EINTR);
+}
+
+}  // namespace lab

@@ -1,0 +1,211 @@
+#include "lab/runner/checks.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "lab/runner/errors.h"
+#include "lab/runner/report.h"
+
+namespace lab {
+namespace {
+
+// Gives one fact about a switch, as a scenario would write it.
+using Fact = std::function<std::string(Network&, const Switch&)>;
+
+Check Equals(std::string name, std::string wanted, Fact fact) {
+  return [name = std::move(name), wanted = std::move(wanted), fact = std::move(fact)](Network& network) {
+    const std::string seen = fact(network, network.Find(name));
+    return Verdict{seen == wanted, seen};
+  };
+}
+
+// A check of the form "A N".
+Check Counts(Words& words, uint32_t (*count)(const Switch&)) {
+  const std::string name = words.SwitchName();
+  return Equals(name, std::to_string(words.Number()),
+                [count](Network&, const Switch& device) { return std::to_string(count(device)); });
+}
+
+std::string Choice(Words& words, std::initializer_list<std::string_view> choices) {
+  return std::string(choices.begin()[ParseChoice(words.Next("a choice"), choices)]);
+}
+
+Verdict From(const Tracer::Finding& finding) { return {!finding, finding.value_or("it holds")}; }
+
+std::size_t NumberOf(Network& network, const Switch& device) {
+  return std::ranges::find(network.switches(), device.name, &Switch::name) - network.switches().begin();
+}
+
+Check RoleCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  return Equals(name, Choice(words, {"master", "standby", "slave", "leaf"}), [](Network&, const Switch& device) {
+    if (!device.IsUp()) return std::string(device.powered ? "rebooting" : "off");
+    if (device.status.state == State::kRunning) return std::string(NameOf(device.status.role));
+    return fmt::format("{}, {}", NameOf(device.status.role), NameOf(device.status.state));
+  });
+}
+
+Check TopologyCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  return Equals(name, Choice(words, {"ring", "chain"}),
+                [](Network&, const Switch& device) { return NameOf(device.status.topology); });
+}
+
+Check ResetCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  return Equals(name, fmt::format("{:#010x}", words.Number()), [](Network&, const Switch& device) {
+    return device.resets.empty() ? "no reset" : fmt::format("{:#010x}", device.resets.back());
+  });
+}
+
+Check EnvironmentCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  const std::string key = words.Next("a key");
+  return Equals(name, words.Next("a value"),
+                [key](Network&, const Switch& device) { return device.folder.ReadEnvironment()[key]; });
+}
+
+// Searches each file only where it has grown since the last time.
+Check LogCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  return [name, text = words.Next("a text"), searched = std::map<std::string, std::size_t>(),
+          found = false](Network& network) mutable {
+    const standin::Folder& folder = network.Find(name).folder;
+    for (const std::string& path : {folder.Path() + "/" + kDebugLog, folder.Path() + "/" + kKeyLog,
+                                    folder.Path() + "/" + kHostLog, folder.ConsoleFile()}) {
+      std::ifstream file(path, std::ios::binary);
+      file.seekg(static_cast<std::streamoff>(searched[path]));
+      const std::string added(std::istreambuf_iterator<char>(file), {});
+      found = found || added.find(text) != std::string::npos;
+      searched[path] += added.size() - std::min(added.size(), text.size());
+    }
+    return Verdict{found, found ? "it is there" : "no such text"};
+  };
+}
+
+Check ForwardingCheck(Words& words) {
+  return [names = words.SwitchNames()](Network& network) {
+    std::vector<std::size_t> members;
+    for (const Switch& device : network.switches()) {
+      if (names.empty() ? !device.powered : std::ranges::count(names, device.name) == 0) continue;
+      if (device.status.state != State::kRunning) return Verdict{false, device.name + " is not running"};
+      members.push_back(NumberOf(network, device));
+    }
+    if (members.empty()) return Verdict{false, "no switch is on"};
+    return From(TracerOf(network).CheckForwarding(members));
+  };
+}
+
+// One master, and everyone running under an ID of its own and counting everyone.
+Verdict Stacked(Network& network) {
+  const auto is_member = [](const Switch& device) { return device.powered && device.status.role != Role::kLeaf; };
+  const auto members = static_cast<uint32_t>(std::ranges::count_if(network.switches(), is_member));
+  std::set<uint32_t> ids;
+  uint32_t masters = 0;
+  for (const Switch& device : network.switches()) {
+    if (!device.powered) continue;
+    const Status& status = device.status;
+    if (status.state != State::kRunning) return {false, device.name + " is not running"};
+    if (!ids.insert(status.id).second) return {false, fmt::format("ID {} is taken twice", status.id.Get())};
+    if (is_member(device) && status.members != members) {
+      return {false, fmt::format("{} counts {} members of {}", device.name, status.members.Get(), members)};
+    }
+    if (status.role == Role::kMaster) ++masters;
+  }
+  return {masters == 1, fmt::format("{} masters", masters)};
+}
+
+// The label of the port by which a switch's chip sends to another's module IDs.
+std::string RouteBetween(Network& network, const Switch& from, const Switch& to) {
+  std::set<std::string> labels;
+  for (const Cable& cable : network.cables()) {
+    for (const CableEnd& end : cable.ends) {
+      if (end.owner != &from) continue;
+      const standin::UnitTables& unit = from.tables.Units[end.port.Chip.Unit];
+      for (uint32_t module : to.tables.Units[0].OwnModules.List()) {
+        for (uint32_t trunk : unit.Routes[module].List()) {
+          if (unit.Trunks[trunk].Members.Has(end.port.Chip.Port)) labels.insert(end.label);
+        }
+      }
+    }
+  }
+  return labels.empty() ? "none" : fmt::format("{}", fmt::join(labels, ","));
+}
+
+Check RouteCheck(Words& words) {
+  const std::string from = words.SwitchName();
+  const std::string to = words.SwitchName();
+  return Equals(from, words.Next("a port"), [to](Network& network, const Switch& device) {
+    return RouteBetween(network, device, network.Find(to));
+  });
+}
+
+Check BlocksCheck(Words& words) {
+  const PortReference port = words.Port();
+  return Equals(port.owner, words.Next("what it drops"), [port](Network& network, const Switch&) {
+    std::set<std::string> blocks;
+    for (const CableEnd* end : port.Resolve(network)) blocks.insert(DescribeBlocks(network, *end));
+    return fmt::format("{}", fmt::join(blocks, " and "));
+  });
+}
+
+Check TrunkCheck(Words& words) {
+  const PortReference port = words.Port();
+  return Equals(port.owner, std::to_string(words.Number()), [port](Network& network, const Switch& device) {
+    return std::to_string(std::ranges::count_if(port.Resolve(network), [&](const CableEnd* end) {
+      const auto has_it = [&](const standin::TrunkTable& trunk) { return trunk.Members.Has(end->port.Chip.Port); };
+      return std::ranges::any_of(device.tables.Units[end->port.Chip.Unit].Trunks, has_it);
+    }));
+  });
+}
+
+Check Negation(Words& words) {
+  return [check = ParseCheck(words)](Network& network) {
+    const Verdict verdict = check(network);
+    return Verdict{!verdict.holds, verdict.seen};
+  };
+}
+
+const std::map<std::string_view, Check (*)(Words&)> kChecks = {
+    {"not", Negation},
+    {"role", RoleCheck},
+    {"members",
+     [](Words& words) { return Counts(words, [](const Switch& s) -> uint32_t { return s.status.members; }); }},
+    {"id", [](Words& words) { return Counts(words, [](const Switch& s) -> uint32_t { return s.status.id; }); }},
+    {"resets", [](Words& words) { return Counts(words, [](const Switch& s) -> uint32_t { return s.resets.size(); }); }},
+    {"reset", ResetCheck},
+    {"topology", TopologyCheck},
+    {"log", LogCheck},
+    {"env", EnvironmentCheck},
+    {"stacked", [](Words&) -> Check { return Stacked; }},
+    {"forwarding", ForwardingCheck},
+    {"no-duplicates", [](Words&) -> Check { return [](Network& n) { return From(TracerOf(n).CheckNoDuplicates()); }; }},
+    {"no-loops", [](Words&) -> Check { return [](Network& n) { return From(TracerOf(n).CheckNoLoops()); }; }},
+    {"route", RouteCheck},
+    {"blocks", BlocksCheck},
+    {"trunk", TrunkCheck},
+};
+
+}  // namespace
+
+Check ParseCheck(Words& words) {
+  const std::string name = words.Next("a check");
+  const auto parser = kChecks.find(name);
+  if (parser == kChecks.end()) throw Unplayable("'{}' is not a check", name);
+  return parser->second(words);
+}
+
+Tracer TracerOf(Network& network) {
+  Tracer tracer;
+  for (const Switch& device : network.switches()) tracer.AddSwitch(device.name, device.tables);
+  for (const Cable& cable : network.cables()) {
+    for (const CableEnd& end : cable.ends) {
+      if (!cable.IsUp() || end.muted) continue;
+      tracer.AddLink(NumberOf(network, *end.owner), end.port.Chip, NumberOf(network, *end.Far().owner),
+                     end.Far().port.Chip);
+    }
+  }
+  return tracer;
+}
+
+}  // namespace lab

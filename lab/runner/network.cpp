@@ -1,0 +1,319 @@
+#include "lab/runner/network.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "base/packet.h"
+#include "lab/runner/errors.h"
+#include "lab/runner/provisioning.h"
+#include "lab/runner/report.h"
+
+namespace lab {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Time kCableDelay = 100us;
+constexpr Time kRebootDelay = 20s;
+constexpr Time kRealTimeRefresh = 500ms;
+constexpr std::chrono::milliseconds kHangLimit = 120s;  // by the machine's clock
+
+// Boards that are switched on together still start up to this many timer ticks apart.
+constexpr uint32_t kPowerOnSpread = 4;
+constexpr Time kTick = 100ms;
+
+constexpr std::size_t kLinkHeadSize = 20;
+
+bool TakeDrop(Switch& sender, std::string_view frame) {
+  const auto head = RecordFrom<swarm::STK_PKT_HEAD_S>(frame.substr(std::min(frame.size(), kLinkHeadSize)));
+  const auto drop = sender.drops.find({head.Module, head.Type});
+  if (drop == sender.drops.end()) return false;
+  if (--drop->second == 0) sender.drops.erase(drop);
+  return true;
+}
+
+}  // namespace
+
+std::string Seconds(Time time) { return fmt::format("{:.3f}", std::chrono::duration<double>(time).count()); }
+
+Network::Network(Settings settings) : settings_(std::move(settings)), random_(settings_.seed) {
+  if (settings_.capture) capture_.emplace(settings_.directory / "cables.pcap");
+}
+
+void Network::Say(const std::string& text) const { fmt::print("{:>9}  {}\n", Seconds(now_), text); }
+
+Switch& Network::Declare(const std::string& name) {
+  if (std::ranges::count(switches_, name, &Switch::name) != 0) return Find(name);
+  Switch& device = switches_.emplace_back(name, settings_.directory);
+  device.options.cpu = settings_.cpu;
+  device.options.board.Mac = {0x02, 0, 0, 0, static_cast<uint8_t>(switches_.size()), 0};
+  device.options.board.SerialNumber = fmt::format("SW{:010}", switches_.size());
+  return device;
+}
+
+Switch& Network::Find(const std::string& name) {
+  const auto found = std::ranges::find(switches_, name, &Switch::name);
+  if (found == switches_.end()) throw Unplayable("there is no switch {}", name);
+  return *found;
+}
+
+std::vector<CableEnd*> Network::EndsOf(const Switch& owner, const std::string& label) {
+  std::vector<CableEnd*> ends;
+  for (Cable& cable : cables_) {
+    for (CableEnd& end : cable.ends) {
+      if (end.owner == &owner && end.label == label) ends.push_back(&end);
+    }
+  }
+  return ends;
+}
+
+void Network::AddStackCable(Switch& a, uint32_t a_port, Switch& b, uint32_t b_port) {
+  AddCable({.owner = &a, .label = std::to_string(a_port), .stack_port = a_port},
+           {.owner = &b, .label = std::to_string(b_port), .stack_port = b_port});
+}
+
+void Network::AddUplink(Switch& leaf, Switch& parent, uint32_t slot) {
+  AddCable({.owner = &leaf, .label = parent.name}, {.owner = &parent, .label = leaf.name, .leaf_slot = slot});
+}
+
+// A port of a switch that is running stays a service port until its management process is told otherwise.
+void Network::AddCable(CableEnd a, CableEnd b) {
+  Cable& cable = cables_.emplace_back();
+  CableEnd* next = cable.ends;
+  for (CableEnd* end : {&a, &b}) {
+    end->cable = &cable;
+    end->port = FreePort(*end->owner, cables_);
+    end->configured = !end->owner->IsUp();
+    *next++ = std::move(*end);
+  }
+  UpdateCarriers();
+}
+
+void Network::SetPlugged(Cable& cable, bool plugged) {
+  cable.plugged = plugged;
+  UpdateCarriers();
+}
+
+void Network::PowerOn(Switch& device) {
+  if (std::exchange(device.powered, true)) return;
+  if (!std::exchange(device.ever_on, true)) Unpack(device);
+  device.options.board.StartMode = 0;
+  device.boots_at = now_ + Draw(kPowerOnSpread) * kTick;
+}
+
+void Network::PowerOff(Switch& device) {
+  device.powered = false;
+  device.boots_at = kNever;
+  Halt(device);
+}
+
+void Network::Command(Switch& device, const std::string& line) {
+  if (!device.IsUp()) throw Failure("{} is not running", device.name);
+  Post(device, {.kind = Kind::kCommand, .bytes = line});
+}
+
+void Network::Boot(Switch& device) {
+  const SwitchOptions& options = device.options;
+  SaveConfiguration(device, cables_);
+  device.process = std::make_unique<Process>(settings_.builds / options.cpu, options.cpu,
+                                             lab::Boot{.folder = device.folder.Path(),
+                                                       .board = options.board,
+                                                       .time = now_,
+                                                       .real_time = settings_.real_time,
+                                                       .management = options.management});
+  device.boots_at = kNever;
+  device.deadline = now_;
+  for (const std::string& line : device.standing_orders) Command(device, line);
+  UpdateCarriers();
+}
+
+void Network::Halt(Switch& device) {
+  device.process.reset();
+  device.deadline = kNever;
+  device.busy = false;
+  device.status = {};
+  device.tables = {};
+  device.transmitting.clear();
+  UpdateCarriers();
+}
+
+void Network::UpdateCarriers() {
+  for (Cable& cable : cables_) {
+    for (CableEnd& end : cable.ends) {
+      const bool carrier = end.owner->IsUp() && cable.plugged && end.Far().Transmits();
+      if (std::exchange(end.carrier, carrier) != carrier) {
+        Post(*end.owner, {Kind::kCarrier, PortNumber(end.port.Chip), carrier});
+      }
+    }
+    if (std::exchange(cable.announced_up, cable.IsUp()) != cable.IsUp()) Say(DescribeLink(cable));
+  }
+}
+
+void Network::Post(Switch& device, const Message& message) {
+  if (!device.IsUp()) return;
+  device.process->channel().Put(message);
+  device.deadline = now_;
+}
+
+void Network::RunUntil(Time end, const std::function<void()>& on_new_tables) {
+  wants_tables_ = on_new_tables != nullptr;
+  Time next_refresh = now_;
+  for (;;) {
+    Step();
+    if (on_new_tables && std::exchange(tables_changed_, false)) on_new_tables();
+    if (now_ >= end && (settings_.real_time || NextEvent() > end)) return;
+    if (!settings_.real_time) {
+      now_ = std::min(NextEvent(), end);
+      continue;
+    }
+    if (now_ >= next_refresh) {
+      for (Switch& device : switches_) Advance(device);
+      next_refresh = now_ + kRealTimeRefresh;
+    }
+    AwaitRealTime(std::min({NextEvent(), end, next_refresh}));
+  }
+}
+
+void Network::Refresh() {
+  wants_tables_ = true;
+  for (Switch& device : switches_) AwaitIdle(device);
+  for (Switch& device : switches_) Advance(device);
+  for (Switch& device : switches_) AwaitIdle(device);
+}
+
+Time Network::NextEvent() const {
+  Time next = in_flight_.empty() ? kNever : in_flight_.begin()->first;
+  for (const Switch& device : switches_) next = std::min({next, device.boots_at, device.deadline});
+  return next;
+}
+
+// The switches that have something to do now do it side by side, but are heard in a fixed order.
+void Network::Step() {
+  for (Switch& device : switches_) {
+    if (device.boots_at <= now_) Boot(device);
+  }
+  while (!in_flight_.empty() && in_flight_.begin()->first <= now_) {
+    auto [to, frame] = std::move(in_flight_.extract(in_flight_.begin()).mapped());
+    if (to->cable->IsUp()) Post(*to->owner, {Kind::kFrame, PortNumber(to->port.Chip), false, std::move(frame)});
+  }
+  for (Switch& device : switches_) {
+    if (device.deadline > now_) continue;
+    if (settings_.real_time) {
+      device.process->channel().Flush();
+      device.deadline = kNever;
+    } else {
+      Advance(device);
+    }
+  }
+  if (settings_.real_time) return;
+  for (Switch& device : switches_) AwaitIdle(device);
+}
+
+void Network::AwaitRealTime(Time until) {
+  const auto clock = [this] { return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - began_); };
+  std::vector<pollfd> waits;
+  for (Switch& device : switches_) {
+    waits.push_back({device.IsUp() ? device.process->channel().descriptor() : -1, POLLIN, 0});
+  }
+  const std::chrono::nanoseconds left = std::max(until - clock(), Time::zero());
+  const timespec timeout = {left / 1s, (left % 1s).count()};
+  ppoll(waits.data(), waits.size(), &timeout, nullptr);
+  now_ = clock();
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    if (waits[i].revents != 0) Receive(switches_[i]);
+  }
+}
+
+void Network::Advance(Switch& device) {
+  if (!device.IsUp() || device.busy) return;
+  device.process->channel().Put({Kind::kAdvance, now_.count(), wants_tables_});
+  device.process->channel().Flush();  // a switch that is gone is found when it is heard
+  device.deadline = kNever;
+  device.busy = true;
+}
+
+void Network::AwaitIdle(Switch& device) {
+  while (device.busy) {
+    pollfd wait = {device.process->channel().descriptor(), POLLIN, 0};
+    if (poll(&wait, 1, kHangLimit.count()) == 0) throw Failure("{} hangs", device.name);
+    Receive(device);
+  }
+}
+
+void Network::Receive(Switch& device) {
+  if (!device.process->channel().Read()) throw Failure("{} crashed: {}", device.name, device.process->Obituary());
+  while (device.IsUp()) {
+    const std::optional<Message> message = device.process->channel().Next();
+    if (!message) return;
+    Handle(device, *message);
+  }
+}
+
+void Network::Handle(Switch& device, const Message& message) {
+  switch (message.kind) {
+    case Kind::kFrame:
+      return Transmit(device, PortOf(message.number), message.bytes);
+    case Kind::kTransmitter:
+      if (message.flag) {
+        device.transmitting.insert(PortOf(message.number));
+      } else {
+        device.transmitting.erase(PortOf(message.number));
+      }
+      return UpdateCarriers();
+    case Kind::kStatus:
+      return SetStatus(device, RecordFrom<Status>(message.bytes));
+    case Kind::kTables:
+      device.tables = RecordFrom<standin::ChipTables>(message.bytes);
+      tables_changed_ = true;
+      return;
+    case Kind::kReset:
+      Say(fmt::format("{} resets with {:#010x}", device.name, message.number));
+      device.resets.push_back(message.number);
+      device.options.board.StartMode = 1;
+      device.boots_at = now_ + kRebootDelay;
+      return Halt(device);
+    case Kind::kIdle:
+      device.busy = false;
+      device.deadline = std::min(device.deadline, Time(message.number));
+      return;
+    default:
+      throw Failure("{} sent a message that only the lab may send", device.name);
+  }
+}
+
+void Network::SetStatus(Switch& device, const Status& status) const {
+  const Status before = std::exchange(device.status, status);
+  if (status.state != State::kRunning) return;
+  if (status.role != Role::kLeaf) device.options.id = status.id;  // the host saves its configuration under that ID
+  if (before.state != State::kRunning || before.role != status.role || before.id != status.id) {
+    Say(fmt::format("{} runs as {} with ID {}", device.name, NameOf(status.role), status.id.Get()));
+  }
+}
+
+void Network::Transmit(Switch& device, standin::ChipPort port, const std::string& frame) {
+  for (Cable& cable : cables_) {
+    for (CableEnd& end : cable.ends) {
+      if (end.owner != &device || end.port.Chip != port) continue;
+      if (capture_) capture_->Add(now_, frame);
+      if (cable.IsUp() && !end.muted && !TakeDrop(device, frame)) Carry(end, frame);
+    }
+  }
+}
+
+void Network::Carry(CableEnd& from, std::string frame) {
+  const Impairment& faults = from.impairment;
+  const auto happens = [this](uint32_t percent) { return percent != 0 && Draw(100) < percent; };
+  if (happens(faults.lose)) return;
+  if (happens(faults.corrupt)) {
+    const uint32_t bit = Draw(frame.size() * 8);
+    frame[bit / 8] = static_cast<char>(frame[bit / 8] ^ (1 << bit % 8));
+  }
+  const Time delay = faults.delay > Time::zero() ? Time(Draw(faults.delay.count())) : Time::zero();
+  from.last_arrival = std::max(from.last_arrival, now_ + kCableDelay + delay);  // a cable keeps the order
+  if (happens(faults.repeat)) in_flight_.insert({from.last_arrival, {&from.Far(), frame}});
+  in_flight_.insert({from.last_arrival, {&from.Far(), std::move(frame)}});
+}
+
+}  // namespace lab

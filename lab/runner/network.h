@@ -1,0 +1,91 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <random>
+
+#include "lab/runner/capture.h"
+#include "lab/runner/switch.h"
+
+namespace lab {
+
+struct Settings {
+  std::filesystem::path builds;  // holds a directory for each CPU
+  std::filesystem::path directory;
+  std::string cpu = "native";
+  uint64_t seed = 1;
+  bool real_time = false;
+  bool capture = false;
+};
+
+// The switches, the cables between them, and the clock.
+class Network {
+ public:
+  explicit Network(Settings settings);
+
+  const Settings& settings() const { return settings_; }
+  Time now() const { return now_; }
+  std::deque<Switch>& switches() { return switches_; }
+  std::deque<Cable>& cables() { return cables_; }
+
+  // A number below `bound`, drawn from the seed.
+  uint32_t Draw(uint32_t bound) { return static_cast<uint32_t>(random_() % bound); }
+  // Prints a line with the time before it.
+  void Say(const std::string& text) const;
+
+  Switch& Declare(const std::string& name);
+  Switch& Find(const std::string& name);
+  // The ends that `owner` has with that label, in the order in which they were cabled.
+  std::vector<CableEnd*> EndsOf(const Switch& owner, const std::string& label);
+
+  void AddStackCable(Switch& a, uint32_t a_port, Switch& b, uint32_t b_port);
+  void AddUplink(Switch& leaf, Switch& parent, uint32_t slot);
+  void SetPlugged(Cable& cable, bool plugged);
+
+  void PowerOn(Switch& device);
+  void PowerOff(Switch& device);
+  void Command(Switch& device, const std::string& line);
+
+  // Lets time pass. `on_new_tables`, if given, is called whenever some chip's tables have changed.
+  void RunUntil(Time end, const std::function<void()>& on_new_tables = {});
+  // Brings every switch's status and tables up to the present.
+  void Refresh();
+
+ private:
+  struct Delivery {
+    CableEnd* to;
+    std::string frame;
+  };
+
+  void AddCable(CableEnd a, CableEnd b);
+  void Boot(Switch& device);
+  void Halt(Switch& device);
+  void UpdateCarriers();
+  void Post(Switch& device, const Message& message);
+
+  Time NextEvent() const;
+  void Step();
+  void AwaitRealTime(Time until);
+  void Advance(Switch& device);
+  void AwaitIdle(Switch& device);
+  void Receive(Switch& device);
+  void Handle(Switch& device, const Message& message);
+  void SetStatus(Switch& device, const Status& status) const;
+  void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);
+  void Carry(CableEnd& from, std::string frame);
+
+  Settings settings_;
+  std::mt19937_64 random_;
+  std::optional<Capture> capture_;
+  std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+  Time now_{};
+  std::deque<Switch> switches_;
+  std::deque<Cable> cables_;
+  std::multimap<Time, Delivery> in_flight_;
+  bool wants_tables_ = false;
+  bool tables_changed_ = false;
+};
+
+std::string Seconds(Time time);
+
+}  // namespace lab

@@ -1,0 +1,69 @@
+#include "lab/runner/provisioning.h"
+
+#include <algorithm>
+
+#include "lab/runner/errors.h"
+
+namespace lab {
+namespace {
+
+std::vector<const CableEnd*> EndsAt(const Switch& device, const std::deque<Cable>& cables) {
+  std::vector<const CableEnd*> ends;
+  for (const Cable& cable : cables) {
+    for (const CableEnd& end : cable.ends) {
+      if (end.owner == &device) ends.push_back(&end);
+    }
+  }
+  return ends;
+}
+
+// Fabric ports are numbered in the order in which their slots were first cabled, alike on both parents.
+uint32_t FabricPortOf(uint32_t slot, const std::deque<Cable>& cables) {
+  std::vector<uint32_t> slots;
+  for (const Cable& cable : cables) {
+    for (const CableEnd& end : cable.ends) {
+      if (end.leaf_slot != 0 && std::ranges::count(slots, end.leaf_slot) == 0) slots.push_back(end.leaf_slot);
+    }
+  }
+  return std::ranges::find(slots, slot) - slots.begin() + 1;
+}
+
+}  // namespace
+
+standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cables) {
+  const standin::Model model = standin::ModelOf(device.options.board.BoardType);
+  const std::vector<const CableEnd*> used = EndsAt(device, cables);
+  for (const platform::PortName& name : model.StackPorts) {
+    const auto is_it = [&](const standin::FrontPort& port) {
+      return standin::PanelPortOf(port.Name) == standin::PanelPortOf(name);
+    };
+    if (std::ranges::any_of(used, [&](const CableEnd* end) { return is_it(end->port); })) continue;
+    if (const auto port = std::ranges::find_if(model.Ports, is_it); port != model.Ports.end()) return *port;
+  }
+  throw Unplayable("{} has no free port for another cable", device.name);
+}
+
+void Unpack(const Switch& device) {
+  std::filesystem::remove_all(device.folder.Path());
+  device.folder.Create();
+  device.folder.FormatNvram(device.options.id);
+  device.folder.WriteEnvironment(device.options.environment);
+}
+
+void SaveConfiguration(const Switch& device, const std::deque<Cable>& cables) {
+  standin::Configuration configuration{device.options.id, device.options.domain, device.options.priority};
+  for (const CableEnd* end : EndsAt(device, cables)) {
+    if (end->Far().leaf_slot != 0) return;  // a leaf has none
+    if (!end->configured) continue;
+    if (end->stack_port != 0) {
+      configuration.StackPorts[end->stack_port].push_back(end->port.Name);
+    } else {
+      auto& fabric_port = configuration.FabricPorts[FabricPortOf(end->leaf_slot, cables)];
+      fabric_port.Slot = end->leaf_slot;
+      fabric_port.Ports.push_back(end->port.Name);
+    }
+  }
+  device.folder.SaveConfiguration(standin::ConfigurationText(configuration));
+}
+
+}  // namespace lab

@@ -1,0 +1,316 @@
+#include "lab/runner/scenario.h"
+
+#include <algorithm>
+
+#include "base/packet.h"
+#include "lab/runner/checks.h"
+#include "lab/runner/errors.h"
+#include "lab/runner/report.h"
+
+namespace lab {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Declaring switches and cables.
+
+std::array<uint8_t, 6> ParseMac(const std::string& text) {
+  std::array<uint8_t, 6> mac = {};
+  if (text.size() != mac.size() * 3 - 1) throw Unplayable("'{}' is not a MAC such as 02:00:00:12:34:56", text);
+  for (std::size_t i = 0; i < mac.size(); ++i) mac[i] = ParseNumber("0x" + text.substr(i * 3, 2));
+  return mac;
+}
+
+void SetOption(SwitchOptions& options, const std::string& name, const std::string& value) {
+  constexpr std::string_view kEnvironmentPrefix = "env.";
+  if (name == "id") {
+    options.id = ParseNumber(value, 1, swarm::kMaxMembers);
+  } else if (name == "priority") {
+    options.priority = ParseNumber(value, 1, UINT8_MAX);
+  } else if (name == "domain") {
+    options.domain = ParseNumber(value);
+  } else if (name == "type") {
+    options.board.BoardType = standin::UsualBoardType(ParseNumber(value));
+  } else if (name == "board") {
+    options.board.BoardType = ParseNumber(value);
+  } else if (name == "cpu") {
+    ParseChoice(value, {"native", "sanitize", "powerpc"});
+    options.cpu = value;
+  } else if (name == "mac") {
+    options.board.Mac = ParseMac(value);
+  } else if (name == "version") {
+    options.board.Version = value;
+  } else if (name == "management") {
+    options.management = ParseChoice(value, {"off", "on"}) == 1;
+  } else if (name.starts_with(kEnvironmentPrefix)) {
+    options.environment[name.substr(kEnvironmentPrefix.size())] = value;
+  } else {
+    throw Unplayable("'{}' is not an option", name);
+  }
+}
+
+std::function<void(Switch&)> ParseOptions(Words& words) {
+  std::vector<std::pair<std::string, std::string>> options;
+  SwitchOptions trial;
+  while (!words.AtEnd()) {
+    const auto& [name, value] = options.emplace_back(words.Option());
+    SetOption(trial, name, value);
+  }
+  return [options](Switch& device) {
+    if (device.ever_on) throw Unplayable("{} has been switched on already", device.name);
+    for (const auto& [name, value] : options) SetOption(device.options, name, value);
+  };
+}
+
+Action DeclareSwitch(Words& words) {
+  const std::string name = words.Declare(words.Next("a name"));
+  return [name, apply = ParseOptions(words)](Network& network) { apply(network.Declare(name)); };
+}
+
+Action DeclareStack(Words& words, bool closed) {
+  const uint32_t size = words.Number(closed ? 2 : 1, swarm::kMaxMembers);
+  std::vector<std::string> names;
+  for (uint32_t id = 1; id <= size; ++id) names.push_back(words.Declare(fmt::format("s{}", id)));
+  return [names, closed, apply = ParseOptions(words)](Network& network) {
+    for (uint32_t id = 0; const std::string& name : names) {
+      Switch& device = network.Declare(name);
+      device.options.id = ++id;
+      apply(device);
+    }
+    for (std::size_t i = 0; i < names.size() - (closed ? 0 : 1); ++i) {
+      network.AddStackCable(network.Find(names[i]), 1, network.Find(names[(i + 1) % names.size()]), 2);
+    }
+  };
+}
+
+Action AddCable(Words& words) {
+  const PortReference a = words.Port();
+  const PortReference b = words.Port();
+  return [a, b, a_port = ParseNumber(a.label), b_port = ParseNumber(b.label)](Network& network) {
+    network.AddStackCable(network.Find(a.owner), a_port, network.Find(b.owner), b_port);
+  };
+}
+
+Action AddUplink(Words& words) {
+  const std::string leaf = words.SwitchName();
+  const std::string parent = words.SwitchName();
+  return [leaf, parent, slot = words.Number(1)](Network& network) {
+    network.AddUplink(network.Find(leaf), network.Find(parent), slot);
+  };
+}
+
+// Doing things to them.
+
+Action Power(Words& words, void (Network::*turn)(Switch&)) {
+  const bool all = words.Take("all");
+  const std::vector<std::string> names = all ? std::vector<std::string>() : words.SwitchNames();
+  if (!all && names.empty()) throw Unplayable("a switch is missing");
+  return [all, names, turn](Network& network) {
+    for (Switch& device : network.switches()) {
+      if (all || std::ranges::count(names, device.name) != 0) (network.*turn)(device);
+    }
+  };
+}
+
+Action AtEachEnd(const PortReference& port, const std::function<void(Network&, CableEnd&)>& change) {
+  return [port, change](Network& network) {
+    for (CableEnd* end : port.Resolve(network)) change(network, *end);
+  };
+}
+
+Action Plug(Words& words, bool plugged) {
+  return AtEachEnd(words.Port(),
+                   [plugged](Network& network, CableEnd& end) { network.SetPlugged(*end.cable, plugged); });
+}
+
+Action Mute(Words& words, bool muted) {
+  const PortReference port = words.Port();
+  return AtEachEnd(port, [muted, one_way = words.Take("out")](Network&, CableEnd& end) {
+    end.muted = muted;
+    if (!one_way) end.Far().muted = muted;
+  });
+}
+
+Action Impair(Words& words) {
+  const PortReference port = words.Port();
+  Impairment faults;
+  while (!words.AtEnd()) {
+    const auto [name, value] = words.Option();
+    uint32_t* const chances[] = {&faults.lose, &faults.repeat, &faults.corrupt};
+    const std::size_t which = ParseChoice(name, {"lose", "repeat", "corrupt", "delay"});
+    if (which < std::size(chances)) {
+      *chances[which] = ParseNumber(value, 0, 100);
+    } else {
+      faults.delay = ParseDuration(value);
+    }
+  }
+  return AtEachEnd(port, [faults](Network&, CableEnd& end) { end.impairment = end.Far().impairment = faults; });
+}
+
+Action Drop(Words& words) {
+  constexpr uint32_t kModules[] = {swarm::STK_PKT_MODULE_PRO, swarm::STK_PKT_MODULE_LCM, swarm::STK_PKT_MODULE_VSTK_ADP,
+                                   swarm::STK_PKT_MODULE_VSTK_PRO, swarm::STK_PKT_MODULE_VSTK_LCM};
+  const std::string name = words.SwitchName();
+  const uint32_t module =
+      kModules[ParseChoice(words.Next("a module"), {"pro", "lcm", "fabric-adp", "fabric-pro", "fabric-lcm"})];
+  const PacketKind kind{module, words.Number()};
+  const uint32_t count = words.AtEnd() ? UINT32_MAX : words.Number(1);
+  return [name, kind, count](Network& network) { network.Find(name).drops[kind] = count; };
+}
+
+Action Undrop(Words& words) {
+  return [name = words.SwitchName()](Network& network) { network.Find(name).drops.clear(); };
+}
+
+Action Switchover(Words& words) {
+  return [name = words.SwitchName()](Network& network) { network.Command(network.Find(name), "switchover"); };
+}
+
+Action Configure(Words& words, bool configured) {
+  return AtEachEnd(words.Port(), [configured](Network& network, CableEnd& end) {
+    end.configured = configured;
+    network.Command(*end.owner, fmt::format("{} {} {}", configured ? "add-port" : "remove-port", end.stack_port,
+                                            standin::PanelPortOf(end.port.Name)));
+  });
+}
+
+// The configuration of `master`, which outlasts its reboots, has another switch's port shut down.
+Action Shut(Words& words) {
+  const std::string master = words.SwitchName();
+  return AtEachEnd(words.Port(), [master](Network& network, CableEnd& end) {
+    Switch& device = network.Find(master);
+    device.standing_orders.push_back(
+        fmt::format("shut-port {} {}", end.owner->options.id, standin::PanelPortOf(end.port.Name)));
+    if (device.IsUp()) network.Command(device, device.standing_orders.back());
+  });
+}
+
+// Letting time pass.
+
+Action Run(Words& words) {
+  return [duration = words.Duration()](Network& network) { network.RunUntil(network.now() + duration); };
+}
+
+void Require(const Check& check, Network& network) {
+  const Verdict verdict = check(network);
+  if (!verdict.holds) throw Failure("seen instead: {}", verdict.seen);
+}
+
+Action Expect(Words& words) {
+  return [check = ParseCheck(words)](Network& network) {
+    network.Refresh();
+    Require(check, network);
+  };
+}
+
+Action Within(Words& words) {
+  const Time limit = words.Duration();
+  return [limit, text = words.Text(), check = ParseCheck(words)](Network& network) {
+    const Time start = network.now();
+    const Time pace = std::clamp<Time>(limit / 100, 100us, 100ms);
+    for (network.Refresh(); !check(network).holds && network.now() < start + limit; network.Refresh()) {
+      network.RunUntil(std::min(network.now() + pace, start + limit));
+    }
+    Require(check, network);
+    network.Say(fmt::format("{}: holds after {} s", text, Seconds(network.now() - start)));
+  };
+}
+
+Action Throughout(Words& words) {
+  const Time duration = words.Duration();
+  return [duration, check = ParseCheck(words)](Network& network) {
+    const Time end = network.now() + duration;
+    for (network.Refresh(); network.now() < end; network.Refresh()) {
+      Require(check, network);
+      network.RunUntil(std::min(network.now() + Time(100ms), end), [&] { Require(check, network); });
+    }
+    Require(check, network);
+  };
+}
+
+using Parser = Action (*)(Words&);
+
+// These lines are printed as they are played.
+const std::map<std::string_view, Parser> kEvents = {
+    {"on", [](Words& words) { return Power(words, &Network::PowerOn); }},
+    {"off", [](Words& words) { return Power(words, &Network::PowerOff); }},
+    {"pull", [](Words& words) { return Plug(words, false); }},
+    {"plug", [](Words& words) { return Plug(words, true); }},
+    {"mute", [](Words& words) { return Mute(words, true); }},
+    {"unmute", [](Words& words) { return Mute(words, false); }},
+    {"impair", Impair},
+    {"drop", Drop},
+    {"undrop", Undrop},
+    {"switchover", Switchover},
+    {"configure", [](Words& words) { return Configure(words, true); }},
+    {"unconfigure", [](Words& words) { return Configure(words, false); }},
+    {"shut", Shut},
+};
+
+const std::map<std::string_view, Parser> kQuietLines = {
+    {"ring", [](Words& words) { return DeclareStack(words, true); }},
+    {"chain", [](Words& words) { return DeclareStack(words, false); }},
+    {"switch", DeclareSwitch},
+    {"cable", AddCable},
+    {"uplink", AddUplink},
+    {"run", Run},
+    {"expect", Expect},
+    {"within", Within},
+    {"throughout", Throughout},
+    {"show", [](Words&) -> Action { return Show; }},
+};
+
+Action ParseVerb(Words& words) {
+  const std::string verb = words.Next("a verb");
+  if (const auto quiet = kQuietLines.find(verb); quiet != kQuietLines.end()) return quiet->second(words);
+  const auto event = kEvents.find(verb);
+  if (event == kEvents.end()) throw Unplayable("'{}' is not a word of the lab", verb);
+  return [text = words.Text(), action = event->second(words)](Network& network) {
+    network.Say("> " + text);
+    action(network);
+  };
+}
+
+struct Line {
+  int number;
+  std::string text;
+  Action action;
+};
+
+}  // namespace
+
+Action ParseLine(Words& words) {
+  Action action = ParseVerb(words);
+  words.ExpectEnd();
+  return action;
+}
+
+ExitCode Play(std::istream& scenario, const std::string& name, Network& network) {
+  Line current{};
+  try {
+    std::vector<Line> lines;
+    std::set<std::string> switches;
+    while (std::getline(scenario, current.text)) {
+      ++current.number;
+      Words words(current.text, switches);
+      if (!words.AtEnd()) lines.push_back({current.number, words.Text(), ParseLine(words)});
+    }
+    for (const Line& line : lines) {
+      current = line;
+      line.action(network);
+    }
+    network.Refresh();
+    return kAllHolds;
+  } catch (const Unplayable& error) {
+    std::fflush(stdout);
+    fmt::print(stderr, "{}:{}: {}\n", name, current.number, error.what());
+    return kUnplayable;
+  } catch (const Failure& failure) {
+    std::fflush(stdout);
+    fmt::print(stderr, "{}:{}: at {} s: {}\n  {}\n", name, current.number, Seconds(network.now()), current.text,
+               failure.what());
+    return kFailed;
+  }
+}
+
+}  // namespace lab

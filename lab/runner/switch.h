@@ -1,0 +1,102 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lab/common/status.h"
+#include "lab/runner/process.h"
+#include "standin/chip_tables.h"
+#include "standin/folder.h"
+#include "standin/kernel/kernel.h"
+#include "standin/models.h"
+
+namespace lab {
+
+using standin::kNever;
+using standin::Time;
+
+struct SwitchOptions {
+  uint32_t id = 1;
+  uint32_t priority = 100;
+  uint32_t domain = 10;
+  std::string cpu;
+  standin::Board board;
+  bool management = true;
+  standin::Environment environment;  // of its first boot
+};
+
+// A kind of stack packet, by the two type words of its head.
+struct PacketKind {
+  uint32_t module;
+  uint32_t type;
+  auto operator<=>(const PacketKind&) const = default;
+};
+
+struct Switch {
+  Switch(std::string switch_name, const std::filesystem::path& directory)
+      : name(std::move(switch_name)), folder(directory / name) {}
+
+  bool IsUp() const { return process != nullptr; }
+
+  std::string name;
+  standin::Folder folder;
+  SwitchOptions options;
+
+  bool ever_on = false;
+  bool powered = false;  // also while it reboots
+  Time boots_at = kNever;
+  std::vector<uint32_t> resets;              // their causes
+  std::map<PacketKind, uint32_t> drops;      // how many more of its packets of each kind get lost
+  std::vector<std::string> standing_orders;  // commands that it is given at every boot
+
+  // Of the present boot.
+  std::unique_ptr<Process> process;
+  Time deadline = kNever;
+  bool busy = false;  // it has yet to answer an advance
+  Status status = {};
+  standin::ChipTables tables;
+  std::set<standin::ChipPort> transmitting;
+};
+
+// What a bad cable does to the frames of one direction. Chances are in percent.
+struct Impairment {
+  uint32_t lose = 0;
+  uint32_t repeat = 0;
+  uint32_t corrupt = 0;
+  Time delay{};  // at most
+};
+
+struct Cable;
+
+struct CableEnd {
+  Cable* cable = nullptr;
+  Switch* owner = nullptr;
+  std::string label;  // what follows the colon in a scenario: the stack port, or the switch at an uplink's far end
+  standin::FrontPort port = {};
+  uint32_t stack_port = 0;  // 0 on an uplink
+  uint32_t leaf_slot = 0;   // on a parent's end of an uplink
+  bool configured = false;  // the owner's saved configuration has this port
+
+  bool carrier = false;
+  bool muted = false;  // this and the next two concern the frames that it sends
+  Impairment impairment;
+  Time last_arrival{};
+
+  CableEnd& Far() const;
+  bool Transmits() const { return owner->transmitting.contains(port.Chip); }
+};
+
+struct Cable {
+  bool IsUp() const { return plugged && ends[0].Transmits() && ends[1].Transmits(); }
+
+  CableEnd ends[2];
+  bool plugged = true;
+  bool announced_up = false;
+};
+
+inline CableEnd& CableEnd::Far() const { return cable->ends[this == &cable->ends[0] ? 1 : 0]; }
+
+}  // namespace lab

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lab/runner/network.h"
+
+namespace lab {
+
+uint32_t ParseNumber(std::string_view text, uint32_t least = 0, uint32_t most = UINT32_MAX);
+// "500ms", "30s", "5m".
+Time ParseDuration(std::string_view text);
+// The position of `text` among the choices.
+std::size_t ParseChoice(std::string_view text, std::initializer_list<std::string_view> choices);
+
+// "A:1" is every cable of that stack port, "A:1.2" its second alone, "L:P" the uplinks from L to P.
+struct PortReference {
+  std::string owner;
+  std::string label;
+  uint32_t cable = 0;  // from 1; 0 for all
+
+  // Never empty.
+  std::vector<CableEnd*> Resolve(Network& network) const;
+};
+
+// The words of one scenario line, taken from the left. Whatever does not fit throws Unplayable.
+class Words {
+ public:
+  // `switches` holds the names that earlier lines have declared.
+  Words(std::string_view line, std::set<std::string>& switches);
+
+  // The line without its comment.
+  const std::string& Text() const { return text_; }
+
+  bool AtEnd() const { return next_ == words_.size(); }
+  void ExpectEnd() const;
+  // Takes the next word only if it is this one.
+  bool Take(std::string_view word);
+
+  std::string Next(const char* what);
+  // The remaining words, joined by blanks.
+  std::string Rest(const char* what);
+  uint32_t Number(uint32_t least = 0, uint32_t most = UINT32_MAX) { return ParseNumber(Next("a number"), least, most); }
+  Time Duration() { return ParseDuration(Next("a duration")); }
+  // NAME=VALUE.
+  std::pair<std::string, std::string> Option();
+
+  std::string Declare(std::string name);
+  std::string SwitchName() { return Known(Next("a switch")); }
+  std::vector<std::string> SwitchNames();
+  PortReference Port();
+
+ private:
+  std::string Known(std::string name) const;
+
+  std::string text_;
+  std::vector<std::string> words_;
+  std::size_t next_ = 0;
+  std::set<std::string>& switches_;
+};
+
+}  // namespace lab
