@@ -139,6 +139,7 @@ struct STK_LCM_MEMPORT_S {
   u8 DetectAckFlag;
   u8 PortDownTime;  // seconds since the port went down with an invalid-link alarm raised; 0 idle
   u8 PortNegoState;
+  u8 PortCfgCheckFlag;  // the leaf has said that its port has other configuration
   Mac AlarmPeerMAC;
   u32 DetectAckTimerOut;
   u32 DetectAckRecvCnt;

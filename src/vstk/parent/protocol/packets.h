@@ -1,0 +1,31 @@
+#pragma once
+
+#include "vstk/parent/send.h"
+#include "base/packet.h"
+#include "pro/packet_types.h"
+#include "vstk/common/front/protocol_front.h"
+#include "vstk/common/mode/enable_mode.h"
+
+namespace swarm::parent {
+
+// A zeroed fabric protocol packet with its head filled, freed by scope. Test it before use.
+template <typename Packet>
+Owned<Packet> NewProtocolPacket(u32 type, u32 size = sizeof(Packet)) {
+  return NewPacket<Packet>(kModulePro, STK_PKT_MODULE_VSTK_PRO, type, size);
+}
+
+// The same with the fabric's defaults in its control block.
+template <typename Packet>
+Owned<Packet> NewFilledPacket(u32 type) {
+  Owned<Packet> packet = NewProtocolPacket<Packet>(type);
+  if (packet) VSTK_PRO_FillPacketHead(&packet->Ctrl);
+  return packet;
+}
+
+// What the relays take as the body length of a packet.
+template <typename Packet>
+inline constexpr u32 kBodyLength = sizeof(Packet) - sizeof(STK_PKT_HEAD_S);
+
+inline bool IsParentMode() { return VSTK_PRO_GetAndRerutnVStkEnableMode() == VSTK_ENABLE_MODE_PARENT; }
+
+}  // namespace swarm::parent

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "base/codes.h"
+
+namespace swarm {
+
+struct STK_CTRL_WORD_S;
+
+// The parent protocol has no thread: the stack protocol's thread runs it. A parent uses the two queues only.
+struct VSTK_PRPRO_TASK_INFO_S {
+  u32 RecvQueId;
+  u32 MsgQueId;
+  u32 TimerQueId;
+  u32 TimerID;
+  u32 HeartbeatQue;
+  u32 TimerCount;
+};
+
+STK_API VSTK_PRPRO_TASK_INFO_S* g_stVstkSwitchLocalTaskInfo;
+
+STK_API STK_ERRCODE VSTK_PRPRO_Init();
+STK_API STK_ERRCODE VSTK_PRPRO_GlobalVarInit();
+STK_API void VSTK_PRPRO_GlobalVarFree();
+STK_API STK_ERRCODE VSTK_PRPRO_StackCfgInit();
+STK_API STK_ERRCODE VSTK_PRPRO_InitMsgQue();
+
+// NULL before the init.
+STK_API VSTK_PRPRO_TASK_INFO_S* VSTK_PRPRO_GetProThreadInfo();
+// These two answer kProNoMemory before the init.
+STK_API u32 VSTK_PRPRO_GetRecvPacketQueueID();
+STK_API u32 VSTK_PRPRO_GetHeartbeatPacketQueueID();
+
+// Handles at most one tick and one packet. `buffer` has room for a whole queue message.
+STK_API STK_ERRCODE VSTK_PRPRO_ThreadRxUnit(void* buffer, u32* heartbeat);
+// Runs in the timer's signal context.
+STK_API void VSTK_PRPRO_TimerHander();
+STK_API STK_ERRCODE VSTK_PRPRO_TimerMsgProc(const void* message);
+STK_API void VSTK_PRPRO_TimerProcess();
+
+STK_API void VSTK_PRPRO_FillPacketHead(STK_CTRL_WORD_S* ctrl);
+
+STK_API void VSTK_PRPRO_DiagLogDumpThreadInfo(char* buffer);
+// Writes the same lines to the debug log.
+STK_API void VSTK_PRPRO_GetDiagLogDumpThreadInfo();
+
+}  // namespace swarm

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/codes.h"
+
+namespace swarm {
+
+namespace lcm {
+struct TopoResult;
+}
+
+// With the fabric enabled this takes the place of the stack's own calculation. Every step runs, whatever the last gave.
+STK_API STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result);
+
+STK_API STK_ERRCODE VSTK_PRTOPO_LinkAllPRUnit();
+// Sets both flags: a unit is alone until a walk comes to it.
+STK_API STK_ERRCODE VSTK_PRTOPO_ClearAllPRUnitAloneFlag();
+// One step of a walk: to the neighbour on `stack_port`, and to the port by which the walk leaves it.
+STK_API STK_ERRCODE VSTK_PRTOPO_PointToNbrAndExtend(u32 index, u32 stack_port, u32* next_index, u32* next_port);
+// The arrays hold the two break points that the walk found.
+STK_API STK_ERRCODE VSTK_PRTOPO_RefreshGlobalBlockPoint(const u32* stack_ids, const u32* stack_ports);
+STK_API STK_ERRCODE VSTK_PRTOPO_GetPeerPRNbr(u32 stack_id, u32 stack_port, u32* peer_stack_id, u32* peer_port);
+STK_API u32 VSTK_PRTOPO_CheckIfIsGlobalBlockPoint(u32 stack_id, u32 stack_port);
+STK_API STK_ERRCODE VSTK_PRTOPO_DeleteAlonePRUnit();
+STK_API STK_ERRCODE VSTK_PRTOPO_SetLocalRouteTable();
+STK_API STK_ERRCODE VSTK_PRTOPO_GetOutStkportToDestPRUnit(u32 index, u32* stack_port);
+STK_API STK_ERRCODE VSTK_PRTOPO_SetLocalBlockState();
+STK_API STK_ERRCODE VSTK_PRTOPO_RefreshPRTOPOResultToSTK(lcm::TopoResult* result);
+// Distance 1 and the first usable stack port, or distance 2 and port 0.
+STK_API STK_ERRCODE VSTK_PRTOPO_GetHorizontalDistance(u32 from_index, u32 to_index, u32* distance, u32* stack_port);
+
+}  // namespace swarm
