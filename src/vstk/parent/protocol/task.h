@@ -1,20 +1,11 @@
 #pragma once
 
 #include "base/codes.h"
+#include "vstk/common/protocol_task.h"
 
 namespace swarm {
 
 struct STK_CTRL_WORD_S;
-
-// The parent protocol has no thread: the stack protocol's thread runs it. A parent uses the two queues only.
-struct VSTK_PRPRO_TASK_INFO_S {
-  u32 RecvQueId;
-  u32 MsgQueId;
-  u32 TimerQueId;
-  u32 TimerID;
-  u32 HeartbeatQue;
-  u32 TimerCount;
-};
 
 STK_API VSTK_PRPRO_TASK_INFO_S* g_stVstkSwitchLocalTaskInfo;
 
