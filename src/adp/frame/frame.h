@@ -44,6 +44,10 @@ inline constexpr u32 kForeignLinkHead = 2;
 constexpr STK_TLV_HEAD_S ModuleHead(const STK_PKT_HEAD_S& head) { return {head.Module, head.Length}; }
 constexpr STK_TLV_HEAD_S TypeHead(const STK_PKT_HEAD_S& head) { return {head.Type, head.BodyLength}; }
 
+constexpr bool IsDetectOrHello(const STK_TLV_HEAD_S& module_head, const STK_TLV_HEAD_S& type_head) {
+  return module_head.Type == STK_PKT_MODULE_LCM && (type_head.Type == kDetectType || type_head.Type == kHelloType);
+}
+
 }  // namespace adp
 
 // `head` starts out zeroed.

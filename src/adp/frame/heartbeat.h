@@ -11,8 +11,8 @@ enum STK_HEARTBEAT_SWITCH_E : u32 { kHeartbeatOn = 0xAA, kHeartbeatOff = 0xFF };
 
 enum STK_HEARTBEAT_KIND_E : u32 { kHeartbeatDetect = 1, kHeartbeatHello = 2, kHeartbeatKindEnd = 3 };
 
-// Runs in the driver's receive context, so it must not wait.
-using STK_HEARTBEAT_HOOK = STK_ERRCODE (*)(STK_CTRL_WORD_S* ctrl);
+// Given the control block like any packet handler, but in the driver's receive context: it must not wait.
+using STK_HEARTBEAT_HOOK = STK_ERRCODE (*)(void* packet);
 
 STK_API STK_HEARTBEAT_HOOK g_pfHeartbeatPreProFunc[kModuleCount][kHeartbeatKindEnd];
 STK_API STK_ERRCODE STK_RegHeartbeatPreProFunc(u32 module, u32 kind, const STK_HEARTBEAT_HOOK* hook);
