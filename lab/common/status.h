@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/memory.h"
 #include "base/stack_limits.h"
 #include "base/wire.h"
 
@@ -18,6 +19,7 @@ struct Status {
   swarm::be32 priority;
   swarm::be32 members;
   swarm::be32 neighbours[swarm::kStackPortCount];  // their IDs; 0 for none
+  swarm::bei32 allocations[swarm::kModuleCount];   // not yet freed
 
   bool operator==(const Status&) const = default;
 };

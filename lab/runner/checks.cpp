@@ -159,8 +159,10 @@ Check TrunkCheck(Words& words) {
   });
 }
 
+Check ParseOneCheck(Words& words);
+
 Check Negation(Words& words) {
-  return [check = ParseCheck(words)](Network& network) {
+  return [check = ParseOneCheck(words)](Network& network) {
     const Verdict verdict = check(network);
     return Verdict{!verdict.holds, verdict.seen};
   };
@@ -186,13 +188,22 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"trunk", TrunkCheck},
 };
 
-}  // namespace
-
-Check ParseCheck(Words& words) {
+Check ParseOneCheck(Words& words) {
   const std::string name = words.Next("a check");
   const auto parser = kChecks.find(name);
   if (parser == kChecks.end()) throw Unplayable("'{}' is not a check", name);
   return parser->second(words);
+}
+
+}  // namespace
+
+Check ParseCheck(Words& words) {
+  Check first = ParseOneCheck(words);
+  if (!words.Take("and")) return first;
+  return [first, rest = ParseCheck(words)](Network& network) {
+    const Verdict verdict = first(network);
+    return verdict.holds ? rest(network) : verdict;
+  };
 }
 
 Tracer TracerOf(Network& network) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/packet.h"
+#include "lab/runner/chaos.h"
 #include "lab/runner/checks.h"
 #include "lab/runner/errors.h"
 #include "lab/runner/report.h"
@@ -228,6 +229,42 @@ Action Throughout(Words& words) {
   };
 }
 
+Action Chaos(Words& words) {
+  return [duration = words.Duration()](Network& network) { PlayChaos(network, duration); };
+}
+
+using Allocations = std::map<std::pair<std::string, uint32_t>, int32_t>;  // by switch and module
+
+// The fewest over a while, so that a packet waiting for its acknowledgement does not count.
+Allocations FewestAllocations(Network& network, Time window) {
+  Allocations fewest;
+  for (const Time end = network.now() + window; network.now() < end;) {
+    network.RunUntil(std::min(network.now() + Time(1s), end));
+    network.Refresh();
+    for (const Switch& device : network.switches()) {
+      for (uint32_t module = 0; module < swarm::kModuleCount; ++module) {
+        const int32_t now = device.status.allocations[module];
+        int32_t& least = fewest.try_emplace({device.name, module}, now).first->second;
+        least = std::min(least, now);
+      }
+    }
+  }
+  return fewest;
+}
+
+Action NoGrowth(Words& words) {
+  return [duration = words.Duration()](Network& network) {
+    const Time window = duration / 10;
+    const Allocations before = FewestAllocations(network, window);
+    network.RunUntil(network.now() + duration - 2 * window);
+    for (const auto& [account, count] : FewestAllocations(network, window)) {
+      if (count <= before.at(account)) continue;
+      throw Failure("module {} of {} grew from {} to {} allocations", account.second, account.first, before.at(account),
+                    count);
+    }
+  };
+}
+
 using Parser = Action (*)(Words&);
 
 // These lines are printed as they are played.
@@ -257,6 +294,8 @@ const std::map<std::string_view, Parser> kQuietLines = {
     {"expect", Expect},
     {"within", Within},
     {"throughout", Throughout},
+    {"chaos", Chaos},
+    {"no-growth", NoGrowth},
     {"show", [](Words&) -> Action { return Show; }},
 };
 

@@ -70,12 +70,6 @@ std::string Words::Next(const char* what) {
   return words_[next_++];
 }
 
-std::string Words::Rest(const char* what) {
-  std::string rest = Next(what);
-  while (!AtEnd()) rest.append(" ").append(Next(what));
-  return rest;
-}
-
 std::pair<std::string, std::string> Words::Option() {
   const std::string word = Next("an option");
   const std::size_t equals = word.find('=');
@@ -87,7 +81,8 @@ std::string Words::Declare(std::string name) {
   const auto is_plain = [](unsigned char letter) {
     return std::isalnum(letter) != 0 || letter == '-' || letter == '_';
   };
-  if (name.empty() || name == "all" || std::isalpha(name[0]) == 0 || !std::ranges::all_of(name, is_plain)) {
+  if (name.empty() || name == "all" || name == "and" || std::isalpha(name[0]) == 0 ||
+      !std::ranges::all_of(name, is_plain)) {
     throw Unplayable("'{}' cannot be a switch's name", name);
   }
   switches_.insert(name);
@@ -96,7 +91,7 @@ std::string Words::Declare(std::string name) {
 
 std::vector<std::string> Words::SwitchNames() {
   std::vector<std::string> names;
-  while (!AtEnd()) names.push_back(SwitchName());
+  while (!AtEnd() && words_[next_] != "and") names.push_back(SwitchName());
   return names;
 }
 

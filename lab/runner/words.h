@@ -41,8 +41,6 @@ class Words {
   bool Take(std::string_view word);
 
   std::string Next(const char* what);
-  // The remaining words, joined by blanks.
-  std::string Rest(const char* what);
   uint32_t Number(uint32_t least = 0, uint32_t most = UINT32_MAX) { return ParseNumber(Next("a number"), least, most); }
   Time Duration() { return ParseDuration(Next("a duration")); }
   // NAME=VALUE.
@@ -50,6 +48,7 @@ class Words {
 
   std::string Declare(std::string name);
   std::string SwitchName() { return Known(Next("a switch")); }
+  // Up to the end of the line, or an "and".
   std::vector<std::string> SwitchNames();
   PortReference Port();
 

@@ -1,0 +1,101 @@
+#include "lab/switch/management.h"
+
+#include "base/panel_port.h"
+#include "base/text.h"
+#include "lab/switch/logbook.h"
+#include "lab/switch/observer.h"
+#include "lab/switch/queues.h"
+#include "lcm/mng/start_work.h"
+#include "lcm/packet_types.h"
+#include "lcm/port/config_message.h"
+#include "pro/config/exchange.h"
+#include "pro/message_types.h"
+#include "pro/mng/notify.h"
+#include "pub/mng/reply.h"
+#include "standin/kernel/kernel.h"
+#include "standin/models.h"
+
+namespace lab {
+namespace {
+
+using namespace std::chrono_literals;
+using swarm::be32;
+
+constexpr uint32_t kProcessId = 0x00A20001;
+constexpr uint32_t kComponentId = 0x0001;
+
+constexpr uint32_t kSaveSucceeded = 1;
+
+// What follows the type and length words of a message from the library.
+std::string BodyOf(const std::string& message) {
+  return message.substr(std::min(message.size(), sizeof(swarm::STK_TLV_HEAD_S)));
+}
+
+void ChangePort(swarm::lcm::PortMode mode, uint32_t stack_port, uint32_t port) {
+  const uint32_t member = Observe().id;
+  swarm::STACKMNG_PORT_CFG_CHG_S change = {mode, stack_port, swarm::PanelPort(port).WithSlot(member) + 0U};
+  swarm::CopyText(change.Ifname, standin::InterfaceName(member, standin::NameOf(port)));
+  PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngPortCfgChg, BytesOf(change));
+}
+
+}  // namespace
+
+void Management::Start() {
+  standin::Spawn([this] {
+    while (Observe().state != State::kRunning) standin::Sleep(500ms);
+    Announce();
+    worker_.Serve();
+  });
+}
+
+void Management::Receive(std::string message) {
+  worker_.Post([this, message = std::move(message)] { Handle(message); });
+}
+
+void Management::Command(std::vector<std::string> words) {
+  worker_.Post([this, words = std::move(words)] { Obey(words); });
+}
+
+void Management::Announce() {
+  NoteInLogbook("management process runs");
+  PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngRun,
+                    BytesOf(swarm::lcm::RunMessage{.Pid = kProcessId, .Cid = kComponentId}) + BytesOf(be32(0)));
+  PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngFesStartWork);
+  PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngFeStartWork,
+                    BytesOf(swarm::lcm::EngineStartMessage{Observe().id}) + std::string(12, '\0'));
+}
+
+void Management::Handle(const std::string& message) {
+  const uint32_t type = RecordFrom<swarm::STK_TLV_HEAD_S>(message).Type;
+  NoteInLogbook("management message " + std::to_string(type));
+  switch (type) {
+    case swarm::pro::kNoticeCfgRequest:
+      return AnswerConfigurationRequest(message);
+    case swarm::pub::kMngSaveConfig:
+      return PostToProtocol(swarm::pro::kMngSaveCfgResult, BytesOf(be32(kSaveSucceeded)));
+    default:
+      return;
+  }
+}
+
+void Management::Obey(const std::vector<std::string>& words) {
+  const auto number = [&](std::size_t i) { return static_cast<uint32_t>(std::stoul(words.at(i))); };
+  if (words[0] == "add-port") ChangePort(swarm::lcm::kModeHg, number(1), number(2));
+  if (words[0] == "remove-port") ChangePort(swarm::lcm::kModeXe, number(1), number(2));
+  if (words[0] == "shut-port") shut_ports_.emplace(number(1), number(2));
+}
+
+// The stack's configuration has each member's ports as the member itself has them, but for those that were shut.
+void Management::AnswerConfigurationRequest(const std::string& request) const {
+  auto answer = RecordFrom<swarm::STK_PRO_MNG_CFG_MSG_S>(request);
+  for (auto& stack_port : answer.LogicPort) {
+    for (auto& port : swarm::FirstOf(stack_port.Port, stack_port.TotalNum)) {
+      port.Shutdown = shut_ports_.count({answer.StackId, swarm::PanelPort(port.PanelPort).OnBoard()});
+      answer.PhyPortShutdown[answer.PhyPortNum] = port.Shutdown;
+      answer.PhyPort[answer.PhyPortNum++] = port.PanelPort;
+    }
+  }
+  PostToProtocol(swarm::pro::kMngCfgAnswer, BodyOf(BytesOf(answer)));
+}
+
+}  // namespace lab
