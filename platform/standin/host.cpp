@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <numeric>
+#include <tuple>
 
 #include "platform/messages.h"
 #include "platform/task.h"
@@ -28,6 +29,16 @@ std::atomic<uint32_t> last_monitor = 0;
 }  // namespace
 
 namespace standin {
+namespace {
+
+template <typename Visit>
+void ForEachJournal(Visit visit) {
+  std::apply([&](auto&... journals) { (visit(journals), ...); },
+             std::tie(Dump(), Records(), Console(), Messages(), Stamps(), Reboots(), ShellCommands(), AttributeWrites(),
+                      TransmitterChanges(), SentFrames()));
+}
+
+}  // namespace
 
 HostState Host() {
   HostState state = *State();
@@ -38,9 +49,11 @@ HostState Host() {
 void SetCoreLoads(std::vector<uint32_t> loads) { State()->CoreLoads = std::move(loads); }
 
 void KeepJournals(bool keep) {
-  [keep](auto&... journals) { (journals.Keep(keep), ...); }(Dump(), Records(), Console(), Messages(), Stamps(),
-                                                            Reboots(), ShellCommands(), AttributeWrites(),
-                                                            TransmitterChanges(), SentFrames());
+  ForEachJournal([keep](auto& journal) { journal.Keep(keep); });
+}
+
+void ClearJournals() {
+  ForEachJournal([](auto& journal) { journal.Clear(); });
 }
 
 }  // namespace standin

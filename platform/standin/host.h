@@ -64,5 +64,6 @@ void SetCoreLoads(std::vector<uint32_t> loads);
 
 // Has every journal of the stand-in keep its events or only pass them to its listener.
 void KeepJournals(bool keep);
+void ClearJournals();
 
 }  // namespace standin

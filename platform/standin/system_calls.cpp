@@ -198,6 +198,9 @@ INTERPOSE(ssize_t, write, int descriptor, const void* buffer, size_t size) {
   return NEXT(write)(descriptor, buffer, size);
 }
 
+// Looks up the C library's write now, since a signal handler could not.
+[[maybe_unused]] static const ssize_t kFirstWrite = standin_write(-1, "", 0);
+
 INTERPOSE(long, lseek, int descriptor, long offset, int whence) {
   if (const auto refusal = standin::NodeRefusal("lseek", descriptor)) return Fail(*refusal);
   return NEXT(lseek)(descriptor, offset, whence);
