@@ -87,6 +87,17 @@ void Remember(int descriptor, const char* path) {
   node_inodes[descriptor] = status.st_ino;
 }
 
+// The folder's file behind a node, opened by its own name, is not the node.
+int Forget(int descriptor) {
+  if (descriptor >= 0 && descriptor < kMaxDescriptors) node_inodes[descriptor] = 0;
+  return descriptor;
+}
+
+FILE* Forget(FILE* stream) {
+  if (stream != nullptr) Forget(fileno(stream));
+  return stream;
+}
+
 // Nothing tells us of a close, so a descriptor is a node only while it still leads to the same file.
 std::optional<std::string> NodeOf(int descriptor) {
   if (descriptor < 0 || descriptor >= kMaxDescriptors) return std::nullopt;
@@ -108,7 +119,7 @@ std::optional<int32_t> NodeRefusal(const char* call, int descriptor) {
 }
 
 int Open(OpenFunction next, const char* path, int flags, mode_t mode) {
-  if (!IsBoardPath(path)) return next(path, flags, mode);
+  if (!IsBoardPath(path)) return Forget(next(path, flags, mode));
   if (const auto refusal = Refusal("open", path)) return Fail(*refusal);
   const std::string file = Resolve(path);
   if (file.empty()) return Fail(ENOENT);
@@ -124,7 +135,7 @@ mode_t ModeOf(int flags, va_list rest) {
 }
 
 FILE* OpenStream(FILE* (*next)(const char*, const char*), const char* path, const char* mode) {
-  if (!IsBoardPath(path)) return next(path, mode);
+  if (!IsBoardPath(path)) return Forget(next(path, mode));
   if (const auto refusal = Refusal("open", path)) {
     errno = *refusal;
     return nullptr;
