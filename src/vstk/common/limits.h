@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/stack_limits.h"
 #include "base/types.h"
 
 namespace swarm::vstk {
 
 // A slot is a stack member or a leaf.
 inline constexpr u32 kFirstMemberSlot = 1;
-inline constexpr u32 kLastMemberSlot = 16;
+inline constexpr u32 kLastMemberSlot = kMaxMembers;
 inline constexpr u32 kFirstLeafSlot = 101;
 inline constexpr u32 kLastLeafSlot = 254;
 inline constexpr u32 kLeafSlotCount = kLastLeafSlot - kFirstLeafSlot + 1;
@@ -18,7 +19,7 @@ inline constexpr u32 kLastParentSlot = 4;
 inline constexpr u32 kMaxLeaves = 24;
 
 // A parent's fabric ports are 1..24. The chip and link code count them as logic ports 3..26, behind the stack ports.
-inline constexpr u32 kStackPortCount = 2;
+using swarm::kStackPortCount;
 inline constexpr u32 kFabricPortCount = 24;
 inline constexpr u32 kFirstFabricLogicPort = kStackPortCount + 1;
 inline constexpr u32 kLastFabricLogicPort = kStackPortCount + kFabricPortCount;

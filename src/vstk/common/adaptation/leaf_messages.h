@@ -1,27 +1,13 @@
 #pragma once
 
 #include "base/codes.h"
-#include "base/mac.h"
-#include "base/packet.h"
+#include "base/wire.h"
 #include "vstk/common/limits.h"
+#include "vstk/common/packets/config_check.h"
 
 namespace swarm {
 
 namespace vstk {
-
-struct UplinkPortCfg {
-  be32 PanelPort;
-  be32 Conflict;  // 1: the port has a configuration of its own
-  u8 Detail[32];
-};
-
-// What the management process has configured on a leaf's uplink ports.
-struct LeafPortCfg {
-  be32 Slot;
-  Mac LeafMac;
-  u8 Reserved[2];
-  UplinkPortCfg Port[kMaxFabricMemberPorts];
-};
 
 struct LeafPresence {
   be32 Slot;
@@ -40,22 +26,13 @@ inline constexpr u32 kSingleHomedClear = 2;
 
 }  // namespace vstk
 
+// What the management process has configured on a leaf's uplink ports.
 struct VSTK_MNG_LEAF_PORT_CFG_S {
   be32 Type;
   be32 Length;
-  vstk::LeafPortCfg Leaf;
+  VSTK_PRO_CFG_CHECK_S Leaf;
 };
 static_assert(sizeof(VSTK_MNG_LEAF_PORT_CFG_S) == 340);
-
-// Carries it on to the leaf.
-struct VSTK_PRO_CFG_CHECK_PKT_S {
-  STK_PKT_HEAD_S Head;
-  STK_CTRL_WORD_S Ctrl;
-  vstk::LeafPortCfg Leaf;
-  u8 Reserved[24];
-};
-static_assert(sizeof(VSTK_PRO_CFG_CHECK_PKT_S) == 528);
-static_assert(offsetof(VSTK_PRO_CFG_CHECK_PKT_S, Leaf.Port) == 184);
 
 struct VSTK_MNG_LEAF_PRESENT_S {
   be32 Type;
@@ -80,7 +57,7 @@ STK_API STK_ERRCODE VSTK_PRO_RecvMngStartWork(void* message, u32 length);
 STK_API STK_ERRCODE VSTK_PRO_RecvLeafSwitchModeCfg(void* message, u32 length);
 STK_API STK_ERRCODE VSTK_PRO_RecvLeafPortCfg(void* message, u32 length);
 // Tells the operator of each uplink port that has a configuration of its own.
-STK_API STK_ERRCODE VSTK_PRO_LeafCfgConflictTrap(const vstk::LeafPortCfg* leaf);
+STK_API STK_ERRCODE VSTK_PRO_LeafCfgConflictTrap(const VSTK_PRO_CFG_CHECK_S* leaf);
 
 // Reports to the management process. They go out only in the chassis enable mode, and fail elsewhere.
 STK_API STK_ERRCODE VSTK_PRO_SendLeafAllPresent();

@@ -8,7 +8,6 @@ namespace swarm {
 namespace vstk {
 
 inline constexpr u32 kMaxStackModePorts = 128;
-inline constexpr u32 kFreePort = 0xFFFFFFFF;  // an unused entry of a port list
 inline constexpr u16 kLogicPortValid = 0x1234;
 
 inline constexpr u32 kMinDetectTimeOut = 1;

@@ -32,7 +32,7 @@ STK_API STK_ERRCODE VSTK_LCM_GetPacketQue(int* queue);
 STK_API STK_ERRCODE VSTK_LCM_GetDeteckPktQue(int* queue);
 // Safe in the timer's context.
 STK_API STK_ERRCODE VSTK_LCM_GetTimerQue(int* queue);
-STK_API STK_ERRCODE VSTK_LCM_ProcNegoMsgEntry(void* buffer, u32 length, void* heartbeat);
+STK_API STK_ERRCODE VSTK_LCM_ProcNegoMsgEntry(void* buffer, u32 length, u32* heartbeat);
 
 // "Not found" without a fabric role.
 STK_API STK_ERRCODE VSTK_LCM_GetPortByDestSlot(u32 slot, STK_PANEL_PORT* port);
@@ -56,7 +56,7 @@ STK_API STK_ERRCODE VSTK_LCM_ResetPortStatistics(STK_PANEL_PORT port);
 STK_API STK_ERRCODE VSTK_LCM_UpdateLinkForNbrLost(const lcm::AloneList* lost);
 STK_API STK_ERRCODE VSTK_LCM_DelPortFromAllVStkPort(const STK_PORT_CFG_CHG_S* change);
 STK_API STK_ERRCODE VSTK_LCM_MemberportPhyDownProc(STK_PANEL_PORT port);
-STK_API STK_ERRCODE VSTK_LCM_RecvPortDownProc(const void* message);
+STK_API STK_ERRCODE VSTK_LCM_RecvPortDownProc(void* message);
 
 STK_API STK_ERRCODE VSTK_LCM_DiagLogDumpFabricInfo(char* buffer);
 STK_API STK_ERRCODE VSTK_LCM_DiagLogDumpPrTopoInfo(char* buffer);

@@ -20,7 +20,7 @@ STK_API STK_ERRCODE VSTK_PRO_Init();
 // Safe in the timer's context.
 STK_API STK_ERRCODE VSTK_PRO_TimerHander();
 // One pass of the fabric protocol in the protocol thread.
-STK_API STK_ERRCODE VSTK_PRO_ThreadRxUnit(void* buffer, void* heartbeat);
+STK_API STK_ERRCODE VSTK_PRO_ThreadRxUnit(void* buffer, u32* heartbeat);
 
 STK_API int VSTK_PRO_GetInterThreadMsgQueId();
 STK_API int VSTK_PRO_GetHeartbeatPacketQueueID();
@@ -33,7 +33,7 @@ STK_API VSTK_PRPRO_LC_INFO_HEAD_S* VSTK_PRO_GetRemoteInfoHead();
 STK_API STK_ERRCODE VSTK_PRO_NotifyLocalRemoteToReboot(u32 cause);
 STK_API STK_ERRCODE VSTK_PRO_SendSynLCInfo();
 STK_API STK_ERRCODE VSTK_PRO_ForwardPacket2AllRemote(void* packet);
-STK_API STK_ERRCODE VSTK_PRO_ForwardRecvPacket2Remote(void* payload, u32 type, u32 length);
+STK_API STK_ERRCODE VSTK_PRO_ForwardRecvPacket2Remote(const void* payload, u32 type, u32 length);
 STK_API STK_ERRCODE VSTK_PRO_OfflineAndClearAllLC();
 STK_API STK_ERRCODE VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
 STK_API STK_ERRCODE VSTK_PRO_SetAllActiveRemoteSlotPresent();

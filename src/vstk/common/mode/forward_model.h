@@ -5,7 +5,7 @@
 
 namespace swarm {
 
-// The vstk::ForwardModel that this leaf learnt from its parent.
+// The STK_FORWARD_MODEL_E that this leaf learnt from its parent.
 STK_API u32 g_uiRmForwardModel;
 
 STK_API STK_ERRCODE VSTK_ADP_SetRemoteForward(u32 model);

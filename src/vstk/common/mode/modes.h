@@ -43,8 +43,6 @@ enum VSTK_ENABLE_MODE_E : u8 {
 
 namespace vstk {
 
-enum ForwardModel : u32 { kForwardDistributed = 0, kForwardCentralized = 1, kForwardHybrid = 2 };
-
 constexpr bool IsLeafMode(u32 switch_mode) {
   return switch_mode == STK_RUNNING_STATE_TYPE_LEAF || switch_mode == STK_RUNNING_STATE_TYPE_CHASSIS_LEAF ||
          switch_mode == STK_RUNNING_STATE_TYPE_TOR_LEAF;
