@@ -1,12 +1,12 @@
 #pragma once
 
-#include "base/types.h"
+#include "base/codes.h"
 
 namespace swarm {
 
 namespace pro {
 
-using DumpFunction = void (*)(char* text);
+using DumpFunction = STK_ERRCODE (*)(char* text);
 inline constexpr u32 kDumpTableSize = 13;
 
 }  // namespace pro
@@ -15,10 +15,10 @@ inline constexpr u32 kDumpTableSize = 13;
 STK_API const pro::DumpFunction g_pfStkProDialogRequest[pro::kDumpTableSize];
 
 // These append to the text buffer of a diagnose answer.
-STK_API void STK_PRO_LocalSwitchInfo(char* text);
-STK_API void STK_PRO_GlobalSwitchInfo(char* text);
-STK_API void STK_PRO_LocalSwitchTaskInfo(char* text);
-STK_API void STK_PRO_LocalSwitchProInfo(char* text);
+STK_API STK_ERRCODE STK_PRO_LocalSwitchInfo(char* text);
+STK_API STK_ERRCODE STK_PRO_GlobalSwitchInfo(char* text);
+STK_API STK_ERRCODE STK_PRO_LocalSwitchTaskInfo(char* text);
+STK_API STK_ERRCODE STK_PRO_LocalSwitchProInfo(char* text);
 
 // The same dumps, to the key log.
 STK_API void STK_PRO_GetLocalSwitchInfo();

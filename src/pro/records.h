@@ -145,6 +145,20 @@ enum BoardRole : u32 { kBoardMaster = 0, kBoardSlave = 1 };
 // This switch's own record, or null before the records exist.
 inline STK_PRO_SWITCH_INFO_S* LocalRecord() { return STK_PRO_GetSwitchInfo(); }
 
+// All the records, fetched once: `const pro::Records records; if (!records) return ...;`
+struct Records {
+  STK_PRO_SWITCH_INFO_S* const members = STK_PRO_GetSwitchInfo();  // by member ID
+  STK_PRO_SWITCH_INFO_S* const local = members;
+  STK_PRO_GLOBAL_INFO_S* const global = STK_PRO_GetStkSwitchGlobalInfo();
+  STK_PRO_PRO_INFO_S* const info = STK_PRO_GetLocalProInfo();
+  STK_PRO_TASK_INFO_S* const task = STK_PRO_GetProThreadInfo();
+  STK_PRO_STACKID_PREALLOC_S* const kept_ids = STK_PRO_GetStackIDPreAllocInfo();
+
+  explicit operator bool() const {
+    return members != nullptr && global != nullptr && info != nullptr && task != nullptr && kept_ids != nullptr;
+  }
+};
+
 inline bool IsMaster() { return STK_PRO_GetStkRole() == STK_ROLE_MASTER; }
 inline bool IsStandby() { return STK_PRO_GetStkRole() == STK_ROLE_STANDBY; }
 inline bool IsSlave() { return STK_PRO_GetStkRole() == STK_ROLE_SLAVE; }
@@ -159,6 +173,17 @@ inline bool HasFinishedElection(const STK_PRO_SWITCH_INFO_S& record) {
 
 // The bit of a member ID in the present-device and acknowledgement bitmaps.
 constexpr u32 MemberBit(u32 stack_id) { return 1U << (stack_id - 1); }
+
+constexpr u32 MainBoardCount(u32 peer_present) { return peer_present != 0 ? 2 : 1; }
+
+// Makes the global record name this switch as the master.
+void DescribeSelfAsMaster(STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SWITCH_INFO_S& local);
+void RememberPreviousMaster(STK_PRO_GLOBAL_INFO_S& global);
+void RememberPreviousStandby(STK_PRO_GLOBAL_INFO_S& global);
+void RecordStandby(STK_PRO_GLOBAL_INFO_S& global, u32 stack_id, u32 slot, const Mac& mac);
+
+// Gives the host a milestone of the start-up.
+void AddStartupStamp(u32 id, const char* text, const char* more_text = "");
 
 // Sets the role in the local record and in its copy among the members.
 void SetOwnRole(u32 role);

@@ -29,6 +29,7 @@ namespace pro {
 inline constexpr u32 kBothStackPorts = 0xFFFFFFFF;
 inline constexpr u32 kAllMembers = 0xFFFFFFFF;
 inline constexpr u32 kInChassisFlag = 1;  // Ctrl.Flag of a packet between the two main boards
+inline constexpr u32 kPortProtocolUp = 1;
 inline constexpr u32 kReleaseK53 = 0x2023;
 
 constexpr u32 ReleaseOf(u32 stack_version) { return stack_version >> 16; }
@@ -48,7 +49,10 @@ Owned<Packet> NewProPacket(u32 type, u32 size = sizeof(Packet)) {
 void AddressTo(STK_CTRL_WORD_S& ctrl, u32 member, const Mac& mac);
 void AddressToAll(STK_CTRL_WORD_S& ctrl);
 void AddressToMaster(STK_CTRL_WORD_S& ctrl);
+
+// These two are for a packet to the second main board.
 void AddressToPeerBoard(STK_CTRL_WORD_S& ctrl, u32 peer_slot);
+void UseInteriorMacs(STK_CTRL_WORD_S& ctrl, u32 own_slot, u32 peer_slot);
 
 // Whether the packet names, or came from, this switch's MAC. False before the records exist.
 bool IsForMe(const STK_CTRL_WORD_S& ctrl);
@@ -60,6 +64,9 @@ STK_ERRCODE Send(Owned<Packet>& packet) {
   if (STK_PRO_SendMsg(packet.get()) != kOk) return kProSendFailed;
   return packet.Free() == kOk ? kOk : kFailed;
 }
+
+// True, after a log line, for more bytes than a receive buffer holds.
+bool IsTooLong(u32 length);
 
 // Passes a received packet on to the next member.
 template <typename Packet>

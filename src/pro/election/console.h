@@ -11,6 +11,9 @@ STK_API void STK_PRO_PrintCompResult2Console();
 
 namespace pro {
 
+// False on the models that are not sold for stacking.
+bool ShowsElectionOnConsole();
+
 // Tells the operator why a configuration conflict kept this switch out of the stack.
 void PrintCfgConflictAdvice();
 

@@ -15,7 +15,9 @@ STK_API STK_ERRCODE STK_PRO_RecvSPDUFromStandbyFurtherPro(const STK_CTRL_WORD_S*
 
 namespace pro {
 
-// Tells the operator that this member's role changed.
+inline constexpr u32 kTakeOverReportDelay = 5;  // steps
+
+// Tells the operator that this member's role changed. The second main board says nothing.
 void LogRoleChange(u32 old_role, u32 new_role);
 
 }  // namespace pro

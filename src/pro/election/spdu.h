@@ -51,8 +51,6 @@ inline constexpr u32 kSpduTlvMemberCount = 1;
 // Records take a whole version field from an SPDU, which reaches past its 25 characters into the fields behind.
 void CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& spdu);
 
-constexpr u32 MainBoardCount(u32 peer_present) { return peer_present != 0 ? 2 : 1; }
-
 }  // namespace pro
 
 }  // namespace swarm

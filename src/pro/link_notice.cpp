@@ -1,0 +1,99 @@
+#include "pro/link_notice.h"
+
+#include <cstring>
+
+#include "cfg/board_names.h"
+#include "lcm/packet_types.h"
+#include "lcm/protocol_messages.h"
+#include "pro/member/info_report.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pro/thread.h"
+#include "pub/os/queue.h"
+
+namespace swarm {
+namespace {
+
+template <typename Payload>
+struct Notice {
+  STK_PRO_LCM_MSG_S Head;
+  Payload Data;
+};
+
+// A line-card direct-link board has no link manager of this kind to tell.
+template <typename Payload>
+STK_ERRCODE Post(STK_LCM_MSG_TYPE_E type, const Payload& payload) {
+  auto notice = New<Notice<Payload>>(kModulePro);
+  if (!notice) return kProNoMemory;
+  *notice = {{type, sizeof(Payload)}, payload};
+  if (STK_IsLCDirectLinkType() != 1 && STK_PRO_SendTreadMsg(notice.get(), notice.size(), kModuleLcm) != kOk) {
+    return kProSendFailed;
+  }
+  return notice.Free() == kOk ? kOk : kFailed;
+}
+
+constexpr bool IsElectionState(u32 state) { return state >= STK_STATE_ELECTING && state <= STK_STATE_RUNNING; }
+
+}  // namespace
+
+STK_ERRCODE STK_PRO_SendTreadMsg(const void* data, u32 length, u32 module) {
+  if (data == nullptr) return kProNullArgument;
+  if (pro::IsTooLong(length)) return kFailed;
+  if (module != kModuleLcm) {
+    log::FailureRecord(log::kPro, kFailed, "Wrong module type when PRO notifying board slave joining.");
+    log::Debug("[ERR][PRO]   : Wrong module type when PRO notifying board slave's joining. (msg-type=%d)\r\n\r\n", module);
+    return kFailed;
+  }
+  // The queue counts its length from the second word, so it reads one word past the message.
+  const u32 size = sizeof(STK_TLV_HEAD_S) + length;
+  auto message = New<STK_TLV_HEAD_S>(kModulePro, size + pub::kQueueTypeSize);
+  if (!message) return kProNoMemory;
+  *message = {lcm::kMessageClass, length};
+  std::memcpy(static_cast<void*>(message.get() + 1), data, length);
+  STK_WriteMessageQueue(STK_PRO_GetLCMInterThreadQueID(), message.get(), size, IPC_NOWAIT, pub::kWakeLcm);
+  return message.Free() == kOk ? kOk : kFailed;
+}
+
+STK_ERRCODE pro::NotifyLinkManagerOf(u32 stack_id) {
+  const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
+  if (members == nullptr) return kProNullArgument;
+  if (!IsLegalId(stack_id)) return kFailed;
+  const STK_PRO_SWITCH_INFO_S& member = members[stack_id];
+  log::Debug(
+      "[INFO][PRO]  : Notify the member info to channel management module(Domain= %d, Stack Id= %d, "
+      "Mac= %02x:%02x:%02x:%02x:%02x:%02x, State= %d, Priority= %d, Role= %d, Assigned= %d).\r\n",
+      member.DomainId, member.StackId, member.Mac, member.State, member.Priority, member.LocalRole, member.Assigned);
+  LogNeighbours(member.NbrInfo);
+  return Post(kLcmMsgStkInfo, member);
+}
+
+STK_ERRCODE STK_PRO_StkInfoNotifyMsg(const STK_CTRL_WORD_S* report) {
+  if (report == nullptr) return kProNullArgument;
+  return pro::NotifyLinkManagerOf(ViewPacket<STK_PRO_STK_INFO_PKT_S>(report)->StackId);
+}
+
+STK_ERRCODE STK_PRO_StateChangeNotifyMsg(u32 new_state, u32 old_state) {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr) return kNullArgument;
+  if (!IsElectionState(new_state) || !IsElectionState(old_state)) return kProBadParameter;
+  log::Debug(
+      "[INFO][PRO]  : Notify the state change info to channel management module, NewState is %u, OldState is %u.\r\n",
+      new_state, old_state);
+  return Post(kLcmMsgStateChange, lcm::StateChangePayload{local->StackId, old_state, new_state});
+}
+
+STK_ERRCODE STK_PRO_NotifySlaveToMaster() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global == nullptr) return kNullArgument;
+  return Post(kLcmMsgSlaveToMaster,
+              lcm::SlaveToMasterPayload{global->ActiveMasterStackId, global->ActiveSlotId, global->ActiveMasterMac});
+}
+
+STK_ERRCODE STK_PRO_NoticeNbrLostToLCM(const lcm::DelAlonePayload* member) {
+  if (member == nullptr) return kProNoMemory;
+  if (STK_IsLCDirectLinkType() == 1) return kFailed;
+  log::Debug("[INFO][PRO]  : Notify the lcm channel delete alone node.\r\n\r\n");
+  return Post(kLcmMsgDelAlone, *member);
+}
+
+}  // namespace swarm
