@@ -65,4 +65,14 @@ STK_API STK_ERRCODE VSTK_PRO_FreeModIdbySlot(u32 slot);
 // Frees every slot that owns one of the run of module IDs.
 STK_API STK_ERRCODE VSTK_PRO_FreeModId(u32 first, u32 number);
 
+namespace vstk {
+
+// Lists the module IDs below `end` that a slot owns, kMaxModsPerSlot at most, and gives their number.
+u32 ListMods(u32 slot, u32 end, u32* mods);
+// Frees one module ID in the table, in NVRAM and in the forwarding engine.
+void ReleaseMod(u32 mod);
+void LogNvramFailure(STK_ERRCODE rc, u32 mod, u32 slot);
+
+}  // namespace vstk
+
 }  // namespace swarm

@@ -10,6 +10,9 @@ namespace vstk {
 enum ModChange : u32 { kModDeleted = 0, kModAdded = 1 };
 inline constexpr u32 kAllModIds = kModIdCount;
 
+// VSTK_PRO_SendModInfoToFeisw, with a log line when it fails.
+STK_ERRCODE NotifyFeisw(u32 mod_id, u32 change);
+
 }  // namespace vstk
 
 // The master tells the forwarding-engine process (FEISW) of one module ID, or of vstk::kAllModIds.
