@@ -49,7 +49,7 @@ struct OpenNode {
 using OpenNodes = std::map<int, OpenNode>;
 
 // Whether a descriptor may be in OpenNodes. The timer's signal handler writes to pipes, and must not meet a lock.
-std::atomic<uint64_t> node_inodes[kMaxDescriptors];
+std::atomic<bool> may_be_node[kMaxDescriptors];
 
 int Fail(int error) {
   errno = error;
@@ -84,12 +84,12 @@ void Remember(int descriptor, const char* path) {
   struct stat64 status {};
   if (descriptor < 0 || descriptor >= kMaxDescriptors || fstat64(descriptor, &status) != 0) return;
   (*Locked<OpenNodes>())[descriptor] = {path, status.st_dev, status.st_ino};
-  node_inodes[descriptor] = status.st_ino;
+  may_be_node[descriptor] = true;
 }
 
 // The folder's file behind a node, opened by its own name, is not the node.
 int Forget(int descriptor) {
-  if (descriptor >= 0 && descriptor < kMaxDescriptors) node_inodes[descriptor] = 0;
+  if (descriptor >= 0 && descriptor < kMaxDescriptors) may_be_node[descriptor] = false;
   return descriptor;
 }
 
@@ -100,17 +100,16 @@ FILE* Forget(FILE* stream) {
 
 // Nothing tells us of a close, so a descriptor is a node only while it still leads to the same file.
 std::optional<std::string> NodeOf(int descriptor) {
-  if (descriptor < 0 || descriptor >= kMaxDescriptors) return std::nullopt;
-  uint64_t inode = node_inodes[descriptor];
-  if (inode == 0) return std::nullopt;
+  if (descriptor < 0 || descriptor >= kMaxDescriptors || !may_be_node[descriptor]) return std::nullopt;
   struct stat64 status {};
-  if (fstat64(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != inode) {
-    node_inodes[descriptor].compare_exchange_strong(inode, 0);
+  if (fstat64(descriptor, &status) != 0) return std::nullopt;
+  if (!S_ISREG(status.st_mode)) {
+    Forget(descriptor);
     return std::nullopt;
   }
   Locked<OpenNodes> nodes;
   const OpenNode& node = nodes->at(descriptor);
-  return node.Device == status.st_dev ? std::optional(node.Path) : std::nullopt;
+  return node.Device == status.st_dev && node.Inode == status.st_ino ? std::optional(node.Path) : std::nullopt;
 }
 
 std::optional<int32_t> NodeRefusal(const char* call, int descriptor) {
