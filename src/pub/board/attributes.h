@@ -24,6 +24,9 @@ enum EthCounter : u32 {
   kEthCounterCount,
 };
 
+// In the leaf modes in which the parent, not this switch, speaks for the board's role and the slots.
+bool RunsAsLineCard();
+
 }  // namespace pub
 
 // These leave 0xFFFFFFFF when they fail. STK_GetDeviceType gives the board type, from which the device type follows.

@@ -9,6 +9,12 @@ namespace swarm {
 // A pack board is one whose service type differs from its board type. Its pack value is that service type; any other
 // board's is 0.
 
+namespace pub {
+
+inline constexpr u32 kChassisPackValue = 24;  // of the packed 16-slot chassis; not a board type
+
+}  // namespace pub
+
 struct STK_TOR_DEVICE_TYPE_S {
   u32 StackId;
   u32 DeviceType;
