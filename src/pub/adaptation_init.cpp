@@ -83,7 +83,7 @@ STK_ERRCODE RegisterCallbacks() {
   STK_ADP_RegisterPortQuery2Cpm();
   STK_RegPortEvent(STK_LCM_RefreshRouteTable);
   STK_ADP_RegSwitchState2SRV();
-  const STK_HEARTBEAT_HOOK detect_hook = [](STK_CTRL_WORD_S* ctrl) { return STK_LCM_DetectPktPrePro(ctrl); };
+  const STK_HEARTBEAT_HOOK detect_hook = STK_LCM_DetectPktPrePro;
   STK_RegHeartbeatPreProFunc(kModuleLcm, kHeartbeatDetect, &detect_hook);
   SRV_PreLocExitHookReg(STK_ProcessPreExit);
 
@@ -143,8 +143,11 @@ void LogStartMode() {
     log::Debug("[ERR]        : Failed to get board stackmode.\r\n");
     return;
   }
-  log::Debug("[INFO]       : Get board start up mode: %u(0:start up from power-off, 1:start up from software-reboot)\r\n", mode);
-  log::Key(": Get board start up mode: %x(0:start up from power-off, 1:start up from software-reboot)\r\n", mode).Startup(log::kTwoEnds);
+  log::Debug(
+      "[INFO]       : Get board start up mode: %u(0:start up from power-off, 1:start up from software-reboot)\r\n",
+      mode);
+  log::Key(": Get board start up mode: %x(0:start up from power-off, 1:start up from software-reboot)\r\n", mode)
+      .Startup(log::kTwoEnds);
 }
 
 }  // namespace
@@ -188,7 +191,8 @@ STK_ERRCODE STK_AdpDeviceType() {
     return kFailed;
   }
   log::Debug("[INFO]       : The device type is %d when stack initial.\r\n", type);
-  log::Startup("[STK_LOG_SWITCH_STARTUP]Get device type succeeded when stack initial. The device type is %d\r\n\r\n", type);
+  log::Startup("[STK_LOG_SWITCH_STARTUP]Get device type succeeded when stack initial. The device type is %d\r\n\r\n",
+               type);
   return kOk;
 }
 

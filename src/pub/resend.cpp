@@ -2,6 +2,7 @@
 
 #include "adp/frame/send.h"
 #include "base/log.h"
+#include "base/ranges.h"
 #include "pub/os/mutex.h"
 #include "pub/os/threads.h"
 
@@ -16,17 +17,19 @@ constexpr u32 kReservedKey = 0xFFFFFFFF;
 constexpr STK_ERRCODE kBadKeyCapacity = AdpError(0x214);
 constexpr STK_ERRCODE kUnlinkFailed = 0x217;
 
-// Ends a list that holds more nodes than it counts at `last`, its node number `count`. The rest cannot be trusted, so it
-// is reported and not released.
+// Ends a list that holds more nodes than it counts at `last`, its node number `count`. The rest cannot be trusted, so
+// it is reported and not released.
 void CutAfter(List& list, Node& last, u32 count) {
   u32 leaked = 0;
   for (Node& node : Linked(last.Next, &Node::Next, pub::kMaxResendTimes)) {
-    log::Debug("[INFO]       : Leak memory, ResendMsgNode%u: %p, MsgKey: %u, ModuleId: %u, MsgType: %u\r\n", leaked++, &node, node.MessageKey, node.ModuleId, node.MessageType);
+    log::Debug("[INFO]       : Leak memory, ResendMsgNode%u: %p, MsgKey: %u, ModuleId: %u, MsgType: %u\r\n", leaked++,
+               &node, node.MessageKey, node.ModuleId, node.MessageType);
   }
   u32 allocations = 0;
   u32 releases = 0;
   STK_GetMemStat(kModuleMsgQueue, &allocations, &releases);
-  log::Debug("[ERR]        : ApplyMemCnt: %lu, FreeMemCnt: %u, maybe leak %u memory module\r\n", allocations, releases, leaked);
+  log::Debug("[ERR]        : ApplyMemCnt: %lu, FreeMemCnt: %u, maybe leak %u memory module\r\n", allocations, releases,
+             leaked);
   last.Next = nullptr;
   list.Tail = &last;
   list.MessageCount = count;
@@ -65,7 +68,8 @@ Node* FindRepairing(List& list, const RepairLines& lines, Matches matches) {
 auto Nodes(const List& list) { return Linked(list.Head, &Node::Next, list.MessageCount); }
 
 void Append(List& list, Node* node) {
-  if (list.Head != nullptr && list.Tail == nullptr) FindRepairing(list, kRecordLines, [](const Node&) { return false; });
+  if (list.Head != nullptr && list.Tail == nullptr)
+    FindRepairing(list, kRecordLines, [](const Node&) { return false; });
   (list.Head == nullptr ? list.Head : list.Tail->Next) = node;
   list.Tail = node;
   ++list.MessageCount;
@@ -126,7 +130,8 @@ STK_ERRCODE CheckRecord(const STK_RESEND_MSG_INFO_S* info, const void* body, u32
     return kAdpBadParameter;
   }
   if (info->ResendStep > pub::kMaxResendStep || info->ResendTimes > pub::kMaxResendTimes) {
-    log::Debug("[ERR]        : Invalid resend information, ResendStep: %u, ResendTimes: %u\r\n", info->ResendStep, info->ResendTimes);
+    log::Debug("[ERR]        : Invalid resend information, ResendStep: %u, ResendTimes: %u\r\n", info->ResendStep,
+               info->ResendTimes);
     return kAdpBadParameter;
   }
   return CheckModule(info->ModuleId);
@@ -152,14 +157,18 @@ Node* Pass(List& list) {
   while (Node* node = last_kept == nullptr ? list.Head : last_kept->Next) {
     if (SendIfDue(*node)) {
       UnlinkAfter(list, last_kept, *node);
-      if (CountDown(list)) log::Debug("[INFO]       : Delete one resend message, MsgCnt: %u, MsgHead: %p.\r\n", list.MessageCount, list.Head);
+      if (CountDown(list))
+        log::Debug("[INFO]       : Delete one resend message, MsgCnt: %u, MsgHead: %p.\r\n", list.MessageCount,
+                   list.Head);
       *expired_end = node;
       expired_end = &node->Next;
       continue;
     }
     last_kept = node;
     if (++kept > list.MessageCount) {
-      log::Debug("[ERR]        : Resend: message queue is inconsistent with message count, MsgCnt: %u, real MsgCnt: %u\r\n", list.MessageCount, kept);
+      log::Debug(
+          "[ERR]        : Resend: message queue is inconsistent with message count, MsgCnt: %u, real MsgCnt: %u\r\n",
+          list.MessageCount, kept);
       CutAfter(list, *node, kept);
     }
   }
@@ -201,7 +210,8 @@ STK_ERRCODE STK_RecordResendMessage(const STK_RESEND_MSG_INFO_S* info, const voi
   }
   auto node = New<Node>(kModuleMsgQueue, static_cast<u32>(sizeof(Node) + length));
   if (!node) {
-    log::Debug("[ERR]        : Failed to malloc memory, MsgKey: %u, ModuleId: %u, MsgType: %u\r\n", info->MessageKey, info->ModuleId, info->MessageType);
+    log::Debug("[ERR]        : Failed to malloc memory, MsgKey: %u, ModuleId: %u, MsgType: %u\r\n", info->MessageKey,
+               info->ModuleId, info->MessageType);
     return kAdpCallFailed;
   }
   *node = {.MessageKey = info->MessageKey,
@@ -239,7 +249,9 @@ void STK_ProcAfterDeleteMsg(u32 reason, STK_RESEND_MSG_NODE_S* node) {
   if (node == nullptr) return;
   if (reason == pub::kResendTimedOut && node->TimeoutFunc != nullptr) node->TimeoutFunc(node->CallbackValue);
   if (node->MemoryProc == pub::kResendFreeValue && STK_Free(node->ModuleId, &node->CallbackValue) != kOk) {
-    log::Debug("[ERR]        : need to free memory but pointer is null, ModuleId: %u, MsgType: %u, messageIndex: %u\r\n", node->ModuleId, node->MessageType, node->MessageKey);
+    log::Debug(
+        "[ERR]        : need to free memory but pointer is null, ModuleId: %u, MsgType: %u, messageIndex: %u\r\n",
+        node->ModuleId, node->MessageType, node->MessageKey);
   }
 }
 
@@ -262,7 +274,9 @@ STK_ERRCODE STK_DeleteResendMessage(u32 key, u32 module, u32 message_type, u32 m
     }
     Retire(pub::kResendAcknowledged, node);
     CountDown(list);
-    log::Debug("[INFO]       : Delete resend message, MsgKey: %u, ModuleId: %u, MsgType: %u, MsgCnt: %u, MsgHead: %p.\r\n", key, module, message_type, list.MessageCount, list.Head);
+    log::Debug(
+        "[INFO]       : Delete resend message, MsgKey: %u, ModuleId: %u, MsgType: %u, MsgCnt: %u, MsgHead: %p.\r\n",
+        key, module, message_type, list.MessageCount, list.Head);
   }
   return kOk;
 }
@@ -317,13 +331,15 @@ STK_ERRCODE STK_GetResendMessage(u32 key, u32 module, u32 capacity, u32 /*unused
   for (Node& node : Nodes(list)) {
     if (node.MessageKey != key) continue;
     if (buffer == nullptr || node.MessageLen > capacity) {
-      log::Debug("[ERR]        : The buffer of message is too small, BufLen: %u, MsgLen: %u\r\n", capacity, node.MessageLen);
+      log::Debug("[ERR]        : The buffer of message is too small, BufLen: %u, MsgLen: %u\r\n", capacity,
+                 node.MessageLen);
       return kFailed;
     }
     std::memcpy(buffer, node.Body(), node.MessageLen);
     return kOk;
   }
-  log::Debug("[ERR]        : Can not find the message, MsgKey: %u, MsgModule: %u, MsgCnt: %u, MsgHead: %p\r\n", key, module, list.MessageCount, list.Head);
+  log::Debug("[ERR]        : Can not find the message, MsgKey: %u, MsgModule: %u, MsgCnt: %u, MsgHead: %p\r\n", key,
+             module, list.MessageCount, list.Head);
   return kFailed;
 }
 

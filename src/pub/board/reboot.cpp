@@ -7,6 +7,7 @@
 #include "base/ranges.h"
 #include "cfg/image.h"
 #include "platform/logs.h"
+#include "pro/member_record.h"
 #include "pub/board/attributes.h"
 #include "pub/mng/channel.h"
 #include "pub/os/clock.h"
@@ -14,7 +15,6 @@
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/pro/records.h"
-#include "vstk/leaf/pro/state_machine.h"
 
 namespace swarm {
 namespace {
@@ -45,7 +45,8 @@ bool CheckAnnounceable(u32 cause) {
 }
 
 bool IsLeafUplinkCause(u32 cause) {
-  return cause == kRebootLeafNoSpine || cause == kRebootLeafUplinkConflict || cause == kRebootLeafUplinkSplit || cause == kRebootLeafTypeExcluded;
+  return cause == kRebootLeafNoSpine || cause == kRebootLeafUplinkConflict || cause == kRebootLeafUplinkSplit ||
+         cause == kRebootLeafTypeExcluded;
 }
 
 void Stamp(u32 cause) {
@@ -128,7 +129,8 @@ STK_ERRCODE STK_MemberReset(u32 cause) {
 }
 
 STK_ERRCODE STK_SelfBoardReset(u32 cause) {
-  if (!kNamedCauses.Contains(cause) && cause != kRebootHostBoardCause && cause != kRebootHostSystemCause) return RefuseCause(cause);
+  if (!kNamedCauses.Contains(cause) && cause != kRebootHostBoardCause && cause != kRebootHostSystemCause)
+    return RefuseCause(cause);
   STK_RecordRebootLog(cause);
   KERN_DecreaseBootTryCnt();
   return Reboot(cause);
@@ -156,7 +158,8 @@ void STK_RecordRebootNotification(u32 cause) {
   const u32 stack_id = STK_GetAdpStackID();
   char slot_text[20] = {};
   if (const u32 length = log::FormatTo(slot_text, "%u", slot); length >= sizeof(slot_text)) {
-    log::Debug("[ERR]        : Failed to write local variable. Write Length bigger than buffer. DATALEN: %u.\r\n", length);
+    log::Debug("[ERR]        : Failed to write local variable. Write Length bigger than buffer. DATALEN: %u.\r\n",
+               length);
     return;
   }
 
@@ -165,7 +168,8 @@ void STK_RecordRebootNotification(u32 cause) {
     return;
   }
   if (STK_IsBoardMaster() != 1) return;
-  const u32 rc = SRV_OutputNotification(STK_ADP_GetMngCid(), kRebootNotification, "[%s][%s]", CauseName(cause), slot_text);
+  const u32 rc =
+      SRV_OutputNotification(STK_ADP_GetMngCid(), kRebootNotification, "[%s][%s]", CauseName(cause), slot_text);
   Stamp(cause);
   if (rc == kOk) {
     Wait(kNotificationWait);
@@ -187,10 +191,11 @@ void STK_TorRecordRebootNotification(u32 cause, u32 stack_id, u32 slot_id) {
   VSTK_GetVStkEnableMode(&mode);
   const bool in_fabric = mode == VSTK_ENABLE_MODE_LEAF || mode == VSTK_ENABLE_MODE_PARENT;
   const i32 slot = static_cast<i32>(slot_id);
-  if (in_fabric && VSTK_RMPRO_GetLocalRuningStatus() != LEAFRUNNING) {
+  if (in_fabric && VSTK_RMPRO_GetLocalRuningStatus() != STK_STATE_RUNNING) {
     STK_OutPut2Console("\r\nThe board will be reset. (Reason: %s)\r\n", reason);
   } else if (mode == VSTK_ENABLE_MODE_LEAF) {
-    STK_OutPut2Console("\r\nThe board will be reset. (Reason: %s, Slot: %d/%d)\r\n", reason, static_cast<i32>(stack_id), slot);
+    STK_OutPut2Console("\r\nThe board will be reset. (Reason: %s, Slot: %d/%d)\r\n", reason, static_cast<i32>(stack_id),
+                       slot);
   } else {
     STK_OutPut2Console("\r\nThe board will be reset. (Reason: %s, Slot: %d)\r\n", reason, slot);
   }
@@ -206,8 +211,11 @@ STK_ERRCODE STK_SetRebootTime(platform::RebootTime* time) {
   time->Hour = static_cast<u8>(now.Hour);
   time->Minute = static_cast<u8>(now.Minute);
   time->Second = static_cast<u8>(now.Second);
-  log::Event("Record the board's rebooting time. (time=%u/%u/%u %02u:%02u:%02u).", now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second).KeyEvent();
-  log::Notice(log::kAdp, "Record the board's rebooting time. TIME: %u/%u/%u %02u:%02u:%02u.", now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second);
+  log::Event("Record the board's rebooting time. (time=%u/%u/%u %02u:%02u:%02u).", now.Year, now.Month, now.Day,
+             now.Hour, now.Minute, now.Second)
+      .KeyEvent();
+  log::Notice(log::kAdp, "Record the board's rebooting time. TIME: %u/%u/%u %02u:%02u:%02u.", now.Year, now.Month,
+              now.Day, now.Hour, now.Minute, now.Second);
   return kOk;
 }
 
