@@ -27,7 +27,7 @@ struct Printer {
 void PrintList(Printer print, u32 module) {
   const STK_RESEND_MSG_QUE_S& list = g_astResendMsgQue[module];
   print("ModuleCount: %u\r\n", module);
-  print("%sMessageCount FreeCount MessageIndex WriteFlag\r\n%12u %9u %12u %9u \r\n\r\n", kDashes, list.MessageCount, list.FreeCount, list.MessageIndex, list.WriteFlag);
+  print("--------------------------------------------------------------------------------\r\nMessageCount FreeCount MessageIndex WriteFlag\r\n%12u %9u %12u %9u \r\n\r\n", list.MessageCount, list.FreeCount, list.MessageIndex, list.WriteFlag);
   print("MessageKey ModuleId MessageType ResendTimes ResendStep \r\nStepTimes InitResendTimes MessageQueryKey MemoryProc MessageLen\r\n");
   for (const STK_RESEND_MSG_NODE_S& node : Linked(list.Head, &STK_RESEND_MSG_NODE_S::Next, list.MessageCount)) {
     print("%10u %8u %11u %11u %10u \r\n%9u %15u %15u %10u %10u \r\n", node.MessageKey, node.ModuleId, node.MessageType, node.ResendTimes, node.ResendStep, node.StepTimes, node.InitResendTimes, node.MessageQueryKey, node.MemoryProc, node.MessageLen);

@@ -1,0 +1,197 @@
+#include <cerrno>
+
+#include "lcm/topology/unit.h"
+#include "pro/member_record.h"
+#include "pro/records.h"
+#include "pro/thread.h"
+#include "pub/board/attributes.h"
+#include "pub/board/compatibility.h"
+#include "pub/board/device_type.h"
+#include "pub/board/driver.h"
+#include "pub/board/limits.h"
+#include "pub/board/reboot.h"
+#include "pub/board/stack_role.h"
+#include "pub/board/trunks.h"
+#include "pub/board/version.h"
+#include "pub/startup.h"
+#include "support/switch.h"
+
+namespace swarm {
+namespace {
+
+TEST(BoardDriver, ASpoiledReplyIsRefusedAndCopiesNothing) {
+  test::PowerOn();
+  using Reply = STK_BOARD_ATTR_RSP_S;
+  const struct {
+    void (*spoil)(Reply&, u32& returned);
+    STK_ERRCODE result;
+  } cases[] = {
+      {[](Reply& r, u32&) { r.StatusType = 0x101; }, kFailed},
+      {[](Reply& r, u32&) { r.Status = 5; }, kAdpCallFailed},
+      {[](Reply& r, u32&) { r.Attribute = 1; }, kAdpCallFailed},
+      {[](Reply&, u32& returned) { ++returned; }, kAdpCallFailed},
+      {[](Reply& r, u32& returned) { r.ValueLength = 37, returned = 28 + 37; }, kAdpCallFailed},
+  };
+  const u32 descriptors = test::OpenDescriptors();
+  for (const auto& c : cases) {
+    standin::TamperWithReplies(c.spoil);
+    test::Bytes value(64, 0xEE);
+    u32 length = 9;
+    EXPECT_EQ(STK_GetBoardAttribute(TLV_IOFI_BOARD_SLOT_ID, 64, value.data(), &length), c.result);
+    EXPECT_EQ(value, test::Bytes(64, 0xEE));
+    EXPECT_EQ(length, 0U);
+  }
+  EXPECT_EQ(test::OpenDescriptors(), descriptors);
+}
+
+TEST(BoardDriver, SlotsFollowTheTopology) {
+  test::PowerOn();
+  lcm::TopoNode units[3] = {};
+  units[0].StackId = 3;
+  units[1].StackId = 17;
+  units[2].StackId = 16;
+  units[0].Next = &units[1];
+  units[1].Next = &units[2];
+  units[2].Next = &units[0];
+  g_pstLCMTopoUnit = units;
+  EXPECT_EQ(STK_SetSlotPresent(), kOk);
+  for (const u32 slot : MemberIds()) EXPECT_EQ(standin::Driver().SlotPresent.at(slot), slot == 3 || slot == 16 ? 1U : 0U);
+}
+
+TEST(Version, IsPackedFromThePackagesText) {
+  test::PowerOn();
+  const struct {
+    const char* text;
+    u32 version;
+    u16 build;
+  } cases[] = {
+      {"V300R020C30FXP200", 0x3141E4C8, 0},
+      {"V300R020C30B050", 0x3141E000, 0x050},
+      {"X300R020C30B0x7", 0x0141E000, 0x07},
+      {"V300R020C30xxxxxxxxxxxxBf", 0x3141E000, 0xF},  // fills the buffer, and ends inside its build number
+  };
+  for (const auto& c : cases) {
+    standin::ChangeBoard([&](standin::Board& board) { board.Version = c.text; });
+    g_stStackVersion = {pub::kUnreadStackVersion, 0};
+    EXPECT_EQ(STK_GetStackVersion(), c.version) << c.text;
+    EXPECT_EQ(STK_ADP_GetStackBVersion(), c.build) << c.text;
+  }
+}
+
+TEST(Version, AFailedReadIsTriedAgain) {
+  test::PowerOn();
+  standin::Refuse("open /dev/bspintf", ENOENT, 1);
+  EXPECT_EQ(STK_GetStackVersion(), pub::kUnreadStackVersion);
+  EXPECT_EQ(STK_GetStackVersion(), 0x3141E000U);
+}
+
+TEST(Reboot, TheOperatorIsToldOnceAndTheMarkerStopsNothing) {
+  test::PowerOn();
+  test::LoadIdentity();
+  test::Folder().DisableReboot(true);
+  EXPECT_EQ(STK_MemberReset(kRebootHostSystemCause), kFailed);
+  EXPECT_EQ(STK_SelfBoardReset(kRebootUnknown + 1), kFailed);
+  EXPECT_TRUE(standin::Reboots().All().empty());
+
+  EXPECT_EQ(STK_MemberReset(kRebootLeafNoSpine), kOk);
+  EXPECT_EQ(STK_SelfBoardReset(kRebootIdConflict), kOk);
+  EXPECT_EQ(STK_SelfBoardReset(kRebootHostSystemCause), kOk);
+  EXPECT_EQ(standin::Reboots().All().size(), 3U);
+  EXPECT_EQ(test::ConsoleText(), "\r\nThe board will be reset. (Reason: Leaf Cannot Connect To Spine)\r\n");
+  EXPECT_TRUE(test::Logged("The reboot flag is disabled exists"));
+}
+
+TEST(Reboot, ARunningManagementProcessIsNotifiedInsteadOfTheConsole) {
+  test::PowerOn();
+  test::LoadIdentity();
+  test::OpenManagementChannel();
+  STK_MemberReset(kRebootCompeteFailed);
+  EXPECT_EQ(test::RecordsWithId(0x09A2103D).at(0).Values, (std::vector<std::string>{"Compete Master Failed", "1"}));
+  EXPECT_EQ(test::ConsoleText(), "");
+}
+
+TEST(ModelNames, NeverLeaveTheCallersBuffer) {
+  test::PowerOn();
+  for (const auto& [type, pack, expected] : {std::tuple{0U, 0U, "unknown device type"}, {3U, 0U, "KM2450EI"}, {7U, 24U, "KM41716M"}, {7U, 0U, "KM41716"}}) {
+    std::vector<char> name(32, 'x');
+    EXPECT_EQ(STK_GetDeviveTypeName(type, pack, name.data(), 32), kOk);
+    EXPECT_STREQ(name.data(), expected);
+  }
+  char name[8] = "unused";
+  EXPECT_EQ(STK_GetDeviveTypeName(3, 0, name, 0), kFailed);
+  EXPECT_EQ(STK_BoardTypeToBoardName(0x12000628, name, 0), kFailed);
+  EXPECT_EQ(STK_GetDeviveTypeName(3, 0, name, sizeof(name)), kFailed);
+  EXPECT_EQ(STK_BoardTypeToBoardName(0x12000628, name, 5), kOk);
+  EXPECT_STREQ(name, "KM24");
+  EXPECT_EQ(STK_ChassisSwitchName(kDeviceKM93516), 13U);
+}
+
+TEST(Limits, LegalIdsEndAtTheModelsMemberCount) {
+  for (const auto& [type, last] : {std::pair{1U, 16U}, {19U, 9U}, {37U, 4U}, {47U, 16U}, {1000U, 16U}}) {
+    STK_SetDeviceVar(type);
+    for (const u32 id : Numbers(0, 17)) EXPECT_EQ(pub::IsLegalStackId(id), id >= 1 && id <= last) << type << " " << id;
+  }
+}
+
+TEST(Compatibility, BoxesNeedTheirOwnTypeAndChassisTheirFamily) {
+  test::PowerOn();
+  const struct {
+    u32 own, peer, own_pack, peer_pack, compatible;
+  } cases[] = {
+      {9, 9, 0, 0, 1}, {9, 10, 0, 0, 0}, {5, 7, 0, 0, 1}, {5, 14, 0, 0, 0}, {47, 48, 0, 0, 0},
+      {25, 25, 8, 0, 0}, {25, 25, 8, 8, 1}, {25, 25, 8, 9, 0}, {22, 22, 8, 9, 1},
+  };
+  for (const auto& c : cases) {
+    STK_SetDeviceVar(c.own);
+    STK_ADP_SetMpuPackBoardFlag(c.own_pack);
+    STK_SetPeerPackInfoValue(2, c.peer_pack);
+    EXPECT_EQ(STK_CompDeviceType(c.own, c.peer, 2), c.compatible) << &c - cases;
+  }
+}
+
+TEST(Trunks, ACellFabricDeviceTakesWhicheverIsFree) {
+  test::PowerOn({.DeviceType = kDeviceKM2470EI});
+  test::LoadIdentity();
+  STK_InitTrunkResTbl();
+  u32 trunk = 0;
+  for (const u32 port : StackPortIds()) EXPECT_EQ(STK_GetTrunkByPort(port, pub::kTrunkRelease, &trunk), kOk);
+  EXPECT_EQ(STK_GetTrunkByPort(1, pub::kTrunkQuery, &trunk), kFailed);
+  EXPECT_EQ(STK_ApplyForceTrunkRes(2, 0), kOk);
+  EXPECT_EQ(STK_GetTrunkByPort(1, pub::kTrunkGet, &trunk), kOk);
+  EXPECT_EQ(trunk, 1U);
+  EXPECT_EQ(STK_GetTrunkByPort(3, pub::kTrunkGet, &trunk), kBadValue);
+}
+
+// A switch whose protocol has its records and a role.
+void TakeRole(u32 device_type, u32 stack_id, STK_PRO_ROLE_E role) {
+  test::PowerOn({.DeviceType = device_type, .StackId = stack_id});
+  test::LoadIdentity();
+  ASSERT_EQ(STK_SetStackRoleByModule(kModulePro), kFailed) << "no role yet";
+  ASSERT_EQ(STK_PRO_Init(pub::kStageAllocate), kOk);
+  ASSERT_NE(STK_PRO_GetSwitchInfo(), nullptr);
+  STK_PRO_GetSwitchInfo()[pro::kLocalRecord].StackId = stack_id;
+  STK_PRO_GetSwitchInfo()[pro::kLocalRecord].LocalRole = role;
+}
+
+TEST(StackRole, TheMasterNeedsOnlyTheProtocolAndTheLinkManager) {
+  TakeRole(kDeviceKM2450EI, 3, STK_ROLE_MASTER);
+  EXPECT_EQ(STK_SetStackRoleByModule(kModuleLog), kBadParameter);
+  STK_SetStackRoleByModule(kModulePro);
+  EXPECT_EQ(standin::Driver().StackRole, STK_ROLE_UNKNOWN);
+  EXPECT_EQ(STK_SetStackRoleByModule(kModuleLcm), kOk);
+  EXPECT_EQ(standin::Driver().StackRole, STK_ROLE_MASTER);
+}
+
+TEST(StackRole, ASlaveThatCanBeAParentAlsoWaitsForTheFabric) {
+  TakeRole(kDeviceKM2450EI, 3, STK_ROLE_SLAVE);
+  STK_SetStackRoleByModule(kModulePro);
+  STK_SetStackRoleByModule(kModuleLcm);
+  EXPECT_EQ(standin::Driver().StackRole, STK_ROLE_UNKNOWN);
+  EXPECT_EQ(STK_SetStackRoleByModule(kModuleVstkLcm), kOk);
+  EXPECT_EQ(standin::Driver().StackRole, STK_ROLE_SLAVE);
+  EXPECT_EQ(standin::Driver().Status, pub::kBoardStatusOther);
+}
+
+}  // namespace
+
+}  // namespace swarm

@@ -1,0 +1,51 @@
+#include "base/stack_limits.h"
+#include "cfg/nvram_store.h"
+#include "pub/board/stack_role.h"
+#include "pub/startup.h"
+#include "support/switch.h"
+
+namespace swarm {
+namespace {
+
+u32 StoredStackId() { return test::As<STK_NVRAM_CFG_S>(test::Folder().ReadNvram()).StackID; }
+
+TEST(StartUp, WalksItsOrderAndLeavesAStamp) {
+  test::PowerOn({.StackId = 3, .SavedText = test::StackText(22, 3), .Environment = {{"stack_log_switch", "1"}}});
+  ASSERT_EQ(test::StartUp(), kOk);
+
+  const std::string log = test::LogText();
+  size_t at = 0;
+  for (const char* line : {"I am the Cutting Line", "The device type is 22 when stack initial.", "STACK registers receiving-packet function",
+                           "Read stack cfg info from NVRAM success.", "Stack init: Adp init success.", "The MPU-board is Master.",
+                           "Set slot id 3 succeeded.", "[STK_LOG_SWITCH_STARTUP]Stack init: Set global config succeeded.",
+                           "init in stage 0.", "init in stage 2.", "Create timer success.", "Exit Stack Entry"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line;
+  }
+  EXPECT_FALSE(test::Logged("STARTUP Cutting Line")) << "the log switch is read after the banner";
+  EXPECT_EQ(standin::SavedEnv("stackid"), "3");
+  ASSERT_FALSE(standin::Stamps().All().empty());
+  EXPECT_EQ(standin::Stamps().All().back().Id, 0x04000012U);
+}
+
+TEST(StartUp, OnAnUnknownBoardFallsBackToMemberOne) {
+  test::PowerOn({.BoardType = 0x12FFFFFF, .StackId = 17});
+  EXPECT_EQ(test::StartUp(), kFailed);
+  EXPECT_EQ(StoredStackId(), 1U);
+  EXPECT_EQ(standin::Driver().SlotPresent, (std::map<u32, u32>{{1, 1}}));
+  EXPECT_EQ(standin::Driver().StackRole, 1U);
+  EXPECT_TRUE(standin::Stamps().All().empty());
+}
+
+TEST(StartUp, TheFallBackKeepsALegalId) {
+  test::PowerOn({.StackId = 3});
+  standin::Refuse("BoardSAState_HandlerReg", 7);
+  EXPECT_EQ(test::StartUp(), kFailed);
+  EXPECT_TRUE(test::Logged("Stack init:Adp init failed. (errno=7)"));
+  EXPECT_EQ(StoredStackId(), 3U);
+  EXPECT_EQ(standin::Driver().SlotPresent, (std::map<u32, u32>{{3, 1}}));
+}
+
+}  // namespace
+
+}  // namespace swarm
