@@ -4,6 +4,7 @@
 
 #include "platform/task.h"
 #include "standin/kernel/kernel.h"
+#include "standin/refusal.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ bool TryTake(uint32_t* mutex) { return std::atomic_ref(*mutex).exchange(kHeld) =
 
 uint32_t OSK_TaskCreate(const char* /*name*/, uint32_t* id, platform::TaskEntry entry, uint32_t /*priority*/,
                         uint32_t /*stack_size*/, uint32_t /*flags*/, const uint32_t* /*arguments*/) {
+  STANDIN_ENTER();
   static std::atomic<uint32_t> last_id = 0x100;
   *id = ++last_id;
   standin::Spawn(entry);
