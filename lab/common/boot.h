@@ -27,4 +27,9 @@ inline constexpr const char* kDebugLog = "debug.log";
 inline constexpr const char* kKeyLog = "key.log";
 inline constexpr const char* kHostLog = "host.log";
 
+// What a recording holds: the switch's folder as it was, how it was started, and all that the lab then sent it.
+inline constexpr const char* kRecordedFolder = "folder";
+inline constexpr const char* kRecordedBoot = "boot";  // an argument a line
+inline constexpr const char* kRecordedMessages = "messages";
+
 }  // namespace lab

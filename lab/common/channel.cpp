@@ -25,6 +25,7 @@ void Channel::Put(const Message& message) {
 }
 
 bool Channel::Flush() {
+  if (tape_.is_open()) tape_ << outgoing_;
   while (!outgoing_.empty()) {
     const ssize_t sent = send(descriptor_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno != EINTR) return false;
@@ -46,7 +47,7 @@ bool Channel::Read() {
   incoming_.erase(0, consumed_);
   consumed_ = 0;
   char buffer[16384];
-  const ssize_t received = recv(descriptor_, buffer, sizeof(buffer), 0);
+  const ssize_t received = read(descriptor_, buffer, sizeof(buffer));
   if (received > 0) incoming_.append(buffer, received);
   return received > 0 || (received < 0 && errno == EINTR);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,9 @@ class Channel {
 
   int descriptor() const { return descriptor_; }
 
+  // Has all that is sent written to `tape` as well. A Channel on the file reads it back.
+  void Record(std::ofstream tape) { tape_ = std::move(tape); }
+
   // Messages are gathered until Flush, which fails when the other end is gone.
   void Put(const Message& message);
   bool Flush();
@@ -63,6 +67,7 @@ class Channel {
 
  private:
   int descriptor_;
+  std::ofstream tape_;
   std::string outgoing_;
   std::string incoming_;
   std::size_t consumed_ = 0;

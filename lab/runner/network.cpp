@@ -34,6 +34,16 @@ bool TakeDrop(Switch& sender, std::string_view frame) {
   return true;
 }
 
+// Leaves, beside the switch's folder, what it takes to play this boot again without the lab.
+std::ofstream BeginRecording(const Boot& boot) {
+  const std::filesystem::path recording = boot.folder + ".recording";
+  remove_all(recording);
+  create_directories(recording);
+  copy(boot.folder, recording / kRecordedFolder, std::filesystem::copy_options::recursive);
+  std::ofstream(recording / kRecordedBoot) << fmt::format("{}\n", fmt::join(boot.ToArguments(), "\n"));
+  return {recording / kRecordedMessages, std::ios::binary};
+}
+
 }  // namespace
 
 std::string Seconds(Time time) { return fmt::format("{:.3f}", std::chrono::duration<double>(time).count()); }
@@ -117,12 +127,14 @@ void Network::Command(Switch& device, const std::string& line) {
 void Network::Boot(Switch& device) {
   const SwitchOptions& options = device.options;
   SaveConfiguration(device, cables_);
-  device.process = std::make_unique<Process>(settings_.builds / options.cpu, options.cpu,
-                                             lab::Boot{.folder = device.folder.Path(),
-                                                       .board = options.board,
-                                                       .time = now_,
-                                                       .real_time = settings_.real_time,
-                                                       .management = options.management});
+  const lab::Boot boot = {.folder = device.folder.Path(),
+                          .board = options.board,
+                          .time = now_,
+                          .real_time = settings_.real_time,
+                          .management = options.management};
+  std::ofstream tape = options.record ? BeginRecording(boot) : std::ofstream();
+  device.process = std::make_unique<Process>(settings_.builds / options.cpu, options.cpu, boot);
+  device.process->channel().Record(std::move(tape));
   device.boots_at = kNever;
   device.deadline = now_;
   for (const std::string& line : device.standing_orders) Command(device, line);

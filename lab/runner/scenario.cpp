@@ -43,6 +43,8 @@ void SetOption(SwitchOptions& options, const std::string& name, const std::strin
     options.board.Version = value;
   } else if (name == "management") {
     options.management = ParseChoice(value, {"off", "on"}) == 1;
+  } else if (name == "record") {
+    options.record = ParseChoice(value, {"off", "on"}) == 1;
   } else if (name.starts_with(kEnvironmentPrefix)) {
     options.environment[name.substr(kEnvironmentPrefix.size())] = value;
   } else {

@@ -25,6 +25,7 @@ struct SwitchOptions {
   std::string cpu;
   standin::Board board;
   bool management = true;
+  bool record = false;
   standin::Environment environment;  // of its first boot
 };
 

@@ -1,43 +1,37 @@
 #pragma once
 
-#include <mutex>
+#include <functional>
 
 #include "lab/common/boot.h"
 #include "lab/common/channel.h"
-#include "lab/common/status.h"
 #include "lab/switch/management.h"
 #include "lab/switch/worker.h"
-#include "standin/chip_tables.h"
 
 namespace lab {
 
-// A switch's process: the board's host, with the lab at the far end of its cables.
+// A board's host process: it loads the library, starts it, and runs the processes around it.
 class Host {
  public:
-  explicit Host(Boot boot) : boot_(std::move(boot)) {}
+  // Takes the frames that leave, the changes of the ports' transmitters and the reset, from any thread.
+  using Outside = std::function<void(const Message&)>;
 
-  [[noreturn]] void Run();
+  // Powers the board and loads the library. No thread runs yet.
+  Host(Boot boot, Outside outside);
+
+  void Start();
+
+  // Takes a frame, a carrier or a command, and returns at once.
+  void Take(Message event);
 
  private:
   void ListenToBoard();
   void StartLibrary();
   void Obey(const std::string& line);
-  [[noreturn]] void Reset(uint32_t cause);
-
-  // Passes what the lab sends on to the driver's thread, up to the next advance, whose time it gives.
-  standin::Time AwaitAdvance();
-  void ReportIdle(standin::Time deadline);
-  void Tell(const Message& message);
 
   Boot boot_;
-  Channel lab_{kLabDescriptor};
-  std::mutex lab_mutex_;  // for what is sent
-  Worker driver_;         // the context of the chip driver's and the port manager's callbacks
+  Outside outside_;
+  Worker driver_;  // the context of the chip driver's and the port manager's callbacks
   Management management_;
-
-  bool lab_wants_tables_ = false;
-  Status told_status_ = {};
-  std::string told_tables_;
 };
 
 }  // namespace lab

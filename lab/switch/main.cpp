@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "lab/switch/host.h"
+#include "lab/switch/lab_link.h"
 
 int main(int argc, char** argv) {
   const std::optional<lab::Boot> boot = lab::Boot::FromArguments({argv + 1, argv + argc});
@@ -8,5 +8,5 @@ int main(int argc, char** argv) {
     std::fputs("swarm-switch is one switch of the lab; swarm-lab starts it.\n", stderr);
     return 2;
   }
-  lab::Host(*boot).Run();
+  lab::LabLink(*boot).Run();
 }

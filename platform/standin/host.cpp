@@ -24,6 +24,7 @@ using State = standin::Locked<standin::HostState>;
 constexpr uint32_t kFailed = 1;
 
 std::atomic<int32_t> allocations = 0;  // apart from the state, to keep its lock off the packet path
+standin::Heap heap = {std::malloc, std::free};
 std::atomic<uint32_t> last_monitor = 0;
 
 }  // namespace
@@ -48,6 +49,8 @@ HostState Host() {
 
 void SetCoreLoads(std::vector<uint32_t> loads) { State()->CoreLoads = std::move(loads); }
 
+void UseHeap(Heap replacement) { heap = replacement; }
+
 void KeepJournals(bool keep) {
   ForEachJournal([keep](auto& journal) { journal.Keep(keep); });
 }
@@ -70,7 +73,7 @@ uint32_t KERN_HandleInitialize(uint32_t component, uint32_t module, uint32_t* ha
 void* KERN_Malloc_F(uint32_t /*handle*/, uint8_t /*partition*/, uint32_t size, const char* /*file*/,
                     uint32_t /*line*/) {
   STANDIN_ENTER_OR_RETURN(nullptr);
-  void* memory = std::malloc(size);
+  void* memory = heap.Allocate(size);
   if (memory != nullptr) ++allocations;
   return memory;
 }
@@ -78,7 +81,7 @@ void* KERN_Malloc_F(uint32_t /*handle*/, uint8_t /*partition*/, uint32_t size, c
 uint32_t KERN_Free_F(void* memory, const char* /*file*/, uint32_t /*line*/) {
   STANDIN_ENTER();
   if (memory == nullptr) return kFailed;
-  std::free(memory);
+  heap.Free(memory);
   --allocations;
   return 0;
 }

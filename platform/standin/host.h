@@ -62,6 +62,13 @@ struct HostState {
 HostState Host();
 void SetCoreLoads(std::vector<uint32_t> loads);
 
+// Where the host's allocator gets its memory. It can be replaced before the library is started.
+struct Heap {
+  void* (*Allocate)(size_t size);
+  void (*Free)(void* memory);
+};
+void UseHeap(Heap replacement);
+
 // Has every journal of the stand-in keep its events or only pass them to its listener.
 void KeepJournals(bool keep);
 void ClearJournals();

@@ -1,0 +1,35 @@
+// The fuzz target. Beside libFuzzer's own flags it takes --attack=NAME --recording=DIR --scratch=DIR.
+
+#include <cstdio>
+
+#include "fuzz/attacks.h"
+#include "fuzz/target.h"
+#include "fuzz/victim.h"
+
+namespace {
+
+fuzz::Attack attack = nullptr;
+fuzz::Victim* victim = nullptr;
+
+std::string Option(int argc, char** argv, const std::string& name) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with(name)) return argv[i] + name.size();
+  }
+  std::fprintf(stderr, "%s is missing: see fuzz/run\n", name.c_str());
+  std::exit(2);
+}
+
+}  // namespace
+
+int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  attack = fuzz::FindAttack(Option(*argc, *argv, "--attack="));
+  if (attack == nullptr) std::abort();
+  const std::string library = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libswarm.so";
+  victim = new fuzz::Victim(Option(*argc, *argv, "--recording="), library, Option(*argc, *argv, "--scratch="));
+  return 0;
+}
+
+int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  victim->Suffer([input = std::string_view(reinterpret_cast<const char*>(data), size)] { attack(input); });
+  return 0;
+}
