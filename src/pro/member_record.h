@@ -95,4 +95,26 @@ static_assert(sizeof(STK_PRO_SWITCH_INFO_S) == 264);
 static_assert(offsetof(STK_PRO_SWITCH_INFO_S, NbrInfo) == 0x64);
 static_assert(offsetof(STK_PRO_SWITCH_INFO_S, Version) == 0xD4);
 
+namespace pro {
+
+// Groups of fields that the member record shares with the packets that describe a member.
+
+void CopyIdentity(auto& to, const auto& from) {
+  to.StackId = from.StackId;
+  to.DomainId = from.DomainId;
+  to.Enable = from.Enable;
+  to.Mac = from.Mac;
+}
+
+// Without LocalRole, which a record takes through STK_PRO_SetBoardStkRole.
+void CopyBoards(auto& to, const auto& from) {
+  to.LocalSlot = from.LocalSlot;
+  to.PeerSlot = from.PeerSlot;
+  to.PeerRole = from.PeerRole;
+  to.ConfSynFlag = from.ConfSynFlag;
+  to.BatBackupFlag = from.BatBackupFlag;
+  to.BoardSlaReg = from.BoardSlaReg;
+}
+
+}  // namespace pro
 }  // namespace swarm

@@ -182,6 +182,13 @@ void RememberPreviousMaster(STK_PRO_GLOBAL_INFO_S& global);
 void RememberPreviousStandby(STK_PRO_GLOBAL_INFO_S& global);
 void RecordStandby(STK_PRO_GLOBAL_INFO_S& global, u32 stack_id, u32 slot, const Mac& mac);
 
+// What a query writes, whatever its result.
+inline u32 QueryOrZero(STK_ERRCODE (*query)(u32*)) {
+  u32 value = 0;
+  query(&value);
+  return value;
+}
+
 // Gives the host a milestone of the start-up.
 void AddStartupStamp(u32 id, const char* text, const char* more_text = "");
 

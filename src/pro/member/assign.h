@@ -2,6 +2,7 @@
 
 #include "base/codes.h"
 #include "base/packet.h"
+#include "pro/member/id_allocation.h"
 #include "pro/member_record.h"
 
 namespace swarm {
@@ -10,12 +11,9 @@ namespace pro {
 
 enum AssignType : u32 { kAssign = 1, kAssignAck = 2, kInfoRefreshAck = 3 };
 
-inline constexpr u32 kModIdsPerAssign = 3;
 // IDs with which the master refuses a switch.
 inline constexpr u32 kRefusedNoRoom = 0;
 inline constexpr u32 kRefusedNoParentModel = 100;
-// What an admission check gives when it has nothing against the switch.
-inline constexpr STK_ERRCODE kNoObjection = 0x61;
 
 }  // namespace pro
 
@@ -35,11 +33,7 @@ struct STK_PRO_ASSIGN_PKT_S {
 static_assert(sizeof(STK_PRO_ASSIGN_PKT_S) == 212);
 static_assert(offsetof(STK_PRO_ASSIGN_PKT_S, ErrorDownFlag) == 0xCC);
 
-// On the master. Gives 0 when no ID is free.
-STK_API u32 STK_PRO_GetNewStackId(const Mac* mac);
-// The admission checks take an information report. They send the refusal themselves.
-STK_API STK_ERRCODE STK_PRO_DevTypeCheck(const STK_CTRL_WORD_S* report);
-STK_API STK_ERRCODE STK_PRO_ExceedSpecCheck(const STK_CTRL_WORD_S* report);
+// On the master. An illegal ID is a refusal.
 STK_API STK_ERRCODE STK_PRO_SendAssign(u32 stack_id, const Mac* mac);
 // Repeats the assign to every member that has not acknowledged.
 STK_API STK_ERRCODE STK_PRO_SendAssignAvailablity();

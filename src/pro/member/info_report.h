@@ -61,13 +61,6 @@ inline bool HasNeighbour(const STK_LCM_NBR_INFO_S& table) { return table.ExistFl
 
 void LogNeighbours(const STK_LCM_NBR_INFO_S& table);
 
-// What a query writes, whatever its result.
-inline u32 QueryOrZero(STK_ERRCODE (*query)(u32*)) {
-  u32 value = 0;
-  query(&value);
-  return value;
-}
-
 // The finer device code of this switch as records carry it: 0 when it is unknown.
 u32 OwnDeviceCode();
 

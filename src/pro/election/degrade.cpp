@@ -1,0 +1,223 @@
+#include "pro/election/degrade.h"
+
+#include "lcm/topology/unit_list.h"
+#include "pro/converters.h"
+#include "pro/election/master_change.h"
+#include "pro/election/standby.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pro/thread.h"
+#include "pro/thread_message.h"
+#include "pub/board/stack_role.h"
+#include "pub/os/environment.h"
+#include "pub/os/queue.h"
+#include "vstk/common/front/protocol_front.h"
+
+namespace swarm {
+namespace {
+
+using Degrade = STK_PRO_MASTER_DEGRADE_PKT_S;
+
+struct HaMessageBody {
+  u8 Reserved[180];
+};
+
+constexpr log::LineEnd kHostLineEnd{"\n\r\n"};
+
+void PromoteStandby(STK_PRO_GLOBAL_INFO_S& global) {
+  pro::RememberPreviousMaster(global);
+  global.ActiveMasterMac = global.StandbyMasterMac;
+  global.ActiveMasterStackId = global.StandbyMasterStackId;
+  global.ActiveSlotId = global.StandbySlotId;
+}
+
+void Fill(Degrade& packet, const pro::Records& records, u32 addressee_id, const Mac& addressee) {
+  pro::AddressTo(packet.Ctrl, addressee_id, addressee);
+  packet.StackId = records.local->StackId;
+  packet.SlotId = records.local->LocalSlot;
+  packet.SeqNo = ++records.info->MasterDegradePktSeq;
+  packet.MasterMac = records.local->Mac;
+  packet.StandbyMac = addressee;
+}
+
+void LogFields(const char* what, const Degrade& packet) {
+  log::Debug(
+      "[INFO][PRO]  : %s(StackId    = %dSlotId     = %disISSU     = %dSeqNo      = %dMasterMac  = %x:%x:%x:%x:%x:%x"
+      "StandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
+      what, packet.StackId, packet.SlotId, packet.isISSU, packet.SeqNo, packet.MasterMac, packet.StandbyMac);
+}
+
+void LogEvent(const char* what, const Degrade& packet) {
+  log::Key(": %s. (device/slot=%u/%u)\r\n\r\n", what, packet.StackId, packet.SlotId);
+  log::NoticeRecord(log::kPro, "%s. STACKID: %lu, SLOTID: %lu.", what, packet.StackId, packet.SlotId);
+}
+
+// Moves the sequence number on when the packet is a new one.
+bool IsNew(const Degrade& degrade, const pro::Records& records) {
+  if (degrade.MasterMac == records.local->Mac) {
+    log::Debug("[INFO][PRO]  : Receive own packet. ucMasterMac=%x:%x:%x:%x:%x:%x, LocalMac = %x:%x:%x:%x:%x:%x\r\n",
+               degrade.MasterMac, records.local->Mac);
+    return false;
+  }
+  if (degrade.SeqNo <= records.info->MasterDegradePktSeq) {
+    log::Debug("[INFO][PRO]  : SeqNo check error. LocalNo=%u, PktNo = %u\r\n", records.info->MasterDegradePktSeq,
+               degrade.SeqNo);
+    return false;
+  }
+  records.info->MasterDegradePktSeq = degrade.SeqNo;
+  return true;
+}
+
+// Its SPDUs that are still waiting would name it master again.
+void AcceptOldMasterAsStandby(const Degrade& degrade, const pro::Records& records) {
+  pro::RecordStandby(*records.global, degrade.StackId, degrade.SlotId, degrade.MasterMac);
+  STK_PRO_SetBoardStkRole(degrade.StackId, STK_ROLE_STANDBY);
+  STK_ClearMessageQueue(records.task->HeartbeatQueId);
+}
+
+void FollowSwitchover(const Degrade& degrade, const pro::Records& records) {
+  log::NoticeRecord(log::kPro, "Slave just forward master degrade packet.").Debug(log::kInfoPro);
+  pro::Relay(degrade, kProPktMasterDegrade);
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (global.ActiveMasterMac != degrade.StandbyMac) {
+    PromoteStandby(global);
+    // A slave that knew no standby has ID 0 here, which is its own record.
+    if (pro::IsLegalId(global.ActiveMasterStackId)) STK_PRO_SetBoardStkRole(global.ActiveMasterStackId, STK_ROLE_MASTER);
+  }
+  AcceptOldMasterAsStandby(degrade, records);
+}
+
+STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
+  log::NoticeRecord(log::kPro, "Old standby receive master degrade.").Debug(log::kInfoPro);
+  if (degrade.isISSU == 1) {
+    if (pub::WriteEnv(pub::Env::kMemory, pro::kIssuKey, "1") != kOk) {
+      log::FailureRecord(log::kPro, kProCallFailed, "Failed to set ISSU MEMENV.");
+      return kFailed;
+    }
+    log::NoticeRecord(log::kPro, "Set ISSU MEMENV and  before switchover success.").Debug(log::kInfoPro);
+  }
+  STK_LCM_SetAllTopoSyncAckFlag(1);
+  STK_PRO_ChangeToActiveMaster();
+
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  AcceptOldMasterAsStandby(degrade, records);
+  pro::RememberPreviousStandby(global);
+  global.StandbyIsDesignated = 1;
+  log::Debug(
+      "[INFO][PRO]  : ISSU: New standby id is %d, slot id is %d, StandbyisDesignated is %d, MAC is "
+      "%x:%x:%x:%x:%x:%x\r\n",
+      global.StandbyMasterStackId, global.StandbySlotId, global.StandbyIsDesignated, global.StandbyMasterMac);
+  STK_PRO_MasterDegradeAck();
+  log::NoticeRecord(log::kPro, "Standby upgrade master success.").Debug(log::kInfoPro);
+  return kOk;
+}
+
+}  // namespace
+
+STK_ERRCODE STK_MasterDegradeCheck(u32 state) {
+  log::NoticeRecord(log::kPro, "Master degrade check start. STATE: %d.", state).Debug(log::kInfoPro, kHostLineEnd);
+  if (state != pro::kHostStateStandby || !pro::IsMaster()) return kOk;
+  auto message =
+      NewPacket<STK_PRO_THREAD_MSG_S<HaMessageBody>>(kModulePro, kProSourceHighAvailability, pro::kHaMasterDegrade);
+  if (!message) return kProNoMemory;
+  if (const STK_ERRCODE rc = pub::PostPadded(STK_PRO_GetLocalThreadQueueID(), *message, pub::kWakePro); rc != kOk) {
+    log::FailureRecord(log::kPro, rc, "HA notifies PRO master degrade failed.");
+    log::Debug("[ERR][PRO]   : HA notifies PRO master degrade failed. (errcode=%d)\n\r\n", rc);
+  } else {
+    log::NoticeRecord(log::kPro, "HA notifies PRO master degrade success.").Debug(log::kInfoPro, kHostLineEnd);
+  }
+  return message.Free() == kOk ? kOk : kFailed;
+}
+
+STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 /*length*/) {
+  const pro::Records records;
+  if (message == nullptr || !records) return kProNullArgument;
+  log::NoticeRecord(log::kPro, "Protocol receive master degrade from HA.").Debug(log::kInfoPro);
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  // Without a standby nobody would take over.
+  if (!pro::IsMaster() || !pro::IsLegalId(global.StandbyMasterStackId)) return kOk;
+
+  const STK_PRO_SWITCH_INFO_S& local = *records.local;
+  PromoteStandby(global);
+  pro::RememberPreviousStandby(global);
+  pro::RecordStandby(global, local.StackId, local.LocalSlot, local.Mac);
+  if (local.LocalRole != STK_ROLE_STANDBY) pro::LogRoleChange(local.LocalRole, STK_ROLE_STANDBY);
+  pro::SetOwnRole(STK_ROLE_STANDBY);
+  if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
+
+  records.info->MasterDegradeAckFlag = 0;
+  STK_PRO_MasterDegradeNotify();
+  STK_SetRoleChgInfo(1);
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_MasterDegradeNotify() {
+  log::NoticeRecord(log::kPro, "Protocol notify master degrade.").Debug(log::kInfoPro);
+  const pro::Records records;
+  if (!records || !pro::IsStandby()) return kOk;
+  if (records.local->State != STK_STATE_RUNNING) return kFailed;
+  auto degrade = pro::NewProPacket<Degrade>(kProPktMasterDegrade);
+  if (!degrade) return kProNoMemory;
+  Fill(*degrade, records, records.global->PreStandbyMasterStackId, records.global->PreStandbyMasterMac);
+  degrade->isISSU = STK_PRO_IsISSU();
+  LogFields("Old master send master degrade packet", *degrade);
+  LogEvent("Old master send master degrade packet", *degrade);
+
+  STK_PRO_MasterDegradeHostToNet(&degrade->Ctrl);
+  if (STK_PRO_SendMsg(degrade.get()) != kOk) return kProSendFailed;
+  VSTK_PRO_ForwardPacket2AllRemote(degrade.get());
+  log::DebugAndKey("[INFO][PRO]  : master forward degrade packet to remote.\r\n\r\n");
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
+  auto* degrade = ViewPacket<Degrade>(packet);
+  const pro::Records records;
+  if (degrade == nullptr || !records) return kProNullArgument;
+  if (pro::IsShortPacket<Degrade>(length, "MasterDegrade")) return kOk;
+  STK_PRO_MasterDegradeNetToHost(&degrade->Ctrl);
+  LogFields("Receive master degrade packet", *degrade);
+  LogEvent("Receive master degrade packet", *degrade);
+  if (!pro::IsLegalId(degrade->StackId) || !IsNew(*degrade, records)) return kOk;
+
+  VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktMasterDegrade, pro::kBodyLength<Degrade>);
+  log::DebugAndKey("[INFO][PRO]  : forward recv master degrade packet to remote.\r\n\r\n");
+  if (pro::IsSlave()) {
+    FollowSwitchover(*degrade, records);
+    return kOk;
+  }
+  return degrade->StandbyMac == records.local->Mac ? TakeOver(*degrade, records) : kOk;
+}
+
+STK_ERRCODE STK_PRO_MasterDegradeAck() {
+  const pro::Records records;
+  if (!records || !pro::IsMaster()) return kOk;
+  if (records.local->State != STK_STATE_RUNNING) return kFailed;
+  auto ack = pro::NewProPacket<Degrade>(kProPktMasterDegradeAck);
+  if (!ack) return kProNoMemory;
+  Fill(*ack, records, records.global->StandbyMasterStackId, records.global->StandbyMasterMac);
+  LogFields("Master degrade ack packet", *ack);
+  LogEvent("Master send degrade ack packet", *ack);
+  STK_PRO_MasterDegradeHostToNet(&ack->Ctrl);
+  return pro::Send(ack);
+}
+
+STK_ERRCODE STK_PRO_RecvMasterDegradeAckProc(void* packet, u32 /*length*/) {
+  STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  if (packet == nullptr || info == nullptr) return kProNullArgument;
+  info->MasterDegradeAckFlag = 1;
+  log::Debug("[INFO][PRO]  : Receive master degrade ACK packet.\r\n");
+  return kOk;
+}
+
+u32 STK_PRO_IsMasterDegardeAck() {
+  const STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  return info != nullptr && info->MasterDegradeAckFlag == 1;
+}
+
+// A degrade is sent once: only a standby sends it, and only a master gets here.
+void STK_PRO_MasterDegardeCheck() {
+  if (pro::IsRunningMaster() && STK_PRO_IsMasterDegardeAck() == 0) STK_PRO_MasterDegradeNotify();
+}
+
+}  // namespace swarm

@@ -1,0 +1,190 @@
+#include "pro/election/master_change.h"
+
+#include "base/log.h"
+#include "cfg/board_names.h"
+#include "cfg/nvram_store.h"
+#include "lcm/link/neighbour_report.h"
+#include "lcm/protocol_messages.h"
+#include "pro/election/compare.h"
+#include "pro/election/lost_merge.h"
+#include "pro/election/spdu.h"
+#include "pro/election/standby.h"
+#include "pro/link_notice.h"
+#include "pro/member/id_change.h"
+#include "pro/member/lost.h"
+#include "pro/mng/notify.h"
+#include "pro/records.h"
+#include "pub/board/attributes.h"
+#include "pub/board/flags.h"
+#include "pub/board/stack_role.h"
+#include "pub/mng/user_log.h"
+#include "pub/os/queue.h"
+#include "upg/checks.h"
+#include "upg/state.h"
+#include "vstk/common/front/protocol_front.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kStepsDeafAfterTakeOver = 10;
+
+void AdoptMaster(STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_S& spdu) {
+  global.ActiveMasterMac = spdu.Ctrl.SrcMac;
+  pro::CopySpduVersion(global.Version, spdu);
+  global.ActiveMasterState = spdu.State;
+  global.ActiveMasterStackId = spdu.StackId;
+  global.ActiveSlotId = spdu.LocalSlot;
+  global.ActiveMasterPriority = spdu.Priority;
+  global.ActiveMasterMMBNum = pro::MainBoardCount(spdu.PeerPresent);
+}
+
+u32 BecomeSlave(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
+  log::Key(": My state is electing, I am elected as slave\r\n\r\n");
+  if (spdu.State == STK_STATE_RUNNING) {
+    log::NoticeRecord(log::kPro, "I am elected as slave.");
+  } else {
+    log::NoticeRecord(log::kPro, "My state is electing, I am elected as slave.");
+  }
+  AdoptMaster(*records.global, spdu);
+  records.info->StandAloneTimer = 0;
+  pro::SetOwnRole(STK_ROLE_SLAVE);
+  const bool election_is_over = spdu.State != STK_STATE_ELECTING && records.info->ElectionTime == 0;
+  return election_is_over ? STK_STATE_COLLECTING : STK_STATE_ELECTING;
+}
+
+u32 LoseMerge(const STK_PRO_SPDU_S& winner) {
+  log::Key(
+      ": My state is more than electing. My priority is lower than the received SPDU packet, I need to reboot\r\n\r\n");
+  log::NoticeRecord(
+      log::kPro, "My state is more than electing. My priority is lower than the received SPDU packet, I need to reboot.");
+  pub::UserLog(pub::kUserLog, pub::kLogRebootReason, "[%s]", "Stack merge");
+  const bool winner_runs = winner.State == STK_STATE_RUNNING;
+  if (winner_runs) STK_SetCompeteFailFlag();
+  STK_CheckSaveCfgReset();
+  if (winner_runs) STK_PRO_ClearOldStackID();
+  return STK_STATE_ELECTING;
+}
+
+// The standby has made itself master although this master lives. The worse of the two resets.
+void CompeteWithStandby(const STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_S& spdu) {
+  STK_PRO_RecvSPDUFromStandbyFurtherPro(&spdu.Ctrl);
+  if (STK_PRO_IsHigherPriority(&spdu.Ctrl) == 0) {
+    log::Debug(
+        "[INFO][PRO]  : Master receives standby's SPDU packet, but need not reboot when priority is higher. "
+        "LocalPriority = %u\r\n",
+        global.ActiveMasterPriority);
+    return;
+  }
+  log::Debug(
+      "[INFO][PRO]  : I used to be Master but now I receive standby's SPDU packet. I need reboot, because my priority "
+      "is lower. LocalPriority = %u\r\n",
+      global.ActiveMasterPriority)
+      .Key(log::kTwoEnds);
+  log::NoticeRecord(log::kPro,
+                    "Master receives standby's SPDU packet and need reboot when priority is lower. LocalPriority = %u",
+                    global.ActiveMasterPriority);
+  STK_CheckSaveCfgReset();
+}
+
+void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
+  const u32 master_id = records.global->ActiveMasterStackId;
+  if (pro::IsLegalId(master_id) && pro::IsInUse(records.members[master_id])) return;  // not lost yet
+  log::NoticeRecord(log::kPro, "Receive standby's SPDU packet. The preterit standby is my new master now.");
+  log::Key(": I am not master, and I receive standby's SPDU packet. The preterit standby is my new master now\r\n\r\n");
+  AdoptMaster(*records.global, spdu);
+  STK_PRO_NotifySRV();
+  pro::RecordStandby(*records.global, 0, 0, Mac::Broadcast());
+  log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number after slave switching over.\r\n\r\n");
+  records.local->InfoSyncSeriNum = 0;
+}
+
+}  // namespace
+
+void pro::LogRoleChange(u32 old_role, u32 new_role) {
+  if (STK_IsBoardSlave() == 1) return;
+  char member_id[8];
+  log::FormatTo(member_id, "%u", STK_PRO_GetLocalStackID());
+  pub::UserLog(pub::kUserLog, pub::kLogCompeteResult, "[%s][%s][%s]", member_id, STK_PRO_GetStackRoleName(old_role),
+               STK_PRO_GetStackRoleName(new_role));
+}
+
+u32 STK_PRO_SMMasterChange(STK_CTRL_WORD_S* spdu) {
+  const auto* sender = ViewPacket<STK_PRO_SPDU_S>(spdu);
+  const pro::Records records;
+  if (sender == nullptr || !records) return 0;
+  if (sender->State < STK_STATE_ELECTING || sender->State > STK_STATE_RUNNING) return records.local->State;
+
+  if (sender->State == STK_STATE_RUNNING && spdu->SrcMac == records.global->StandbyMasterMac) {
+    if (pro::IsMaster()) {
+      CompeteWithStandby(*records.global, *sender);
+    } else {
+      FollowStandby(records, *sender);
+    }
+    return records.local->State;
+  }
+  if (records.local->State == STK_STATE_ELECTING) return BecomeSlave(records, *sender);
+  return sender->State == STK_STATE_ELECTING ? records.local->State.Get() : LoseMerge(*sender);
+}
+
+STK_ERRCODE STK_PRO_RecvSPDUFromStandbyFurtherPro(const STK_CTRL_WORD_S* spdu) {
+  const auto* standby = ViewPacket<STK_PRO_SPDU_S>(spdu);
+  if (standby == nullptr) return kProNullArgument;
+  const lcm::DelAlonePayload lost{standby->StackId, standby->Mac};
+  if (const STK_ERRCODE rc = STK_PRO_NoticeNbrLostToLCM(&lost); rc == kOk) {
+    log::Debug("[INFO][PRO]  : Succeeded in notifying LCM to delete alone unit. StackId = %u\r\n", standby->StackId);
+  } else {
+    log::Debug("[ERR][PRO]   : Failed to notify LCM to delete alone unit. ErrorCode = %u\r\n", rc);
+  }
+  if (const STK_ERRCODE rc = pro::DeleteAloneUnit(standby->StackId); rc == kOk) {
+    log::Debug("[INFO][PRO]  : Succeeded in deleting alone unit. StackId = %u\r\n", standby->StackId);
+  } else {
+    log::Debug("[ERR][PRO]   : Failed to delete alone unit. ErrorCode = %u\r\n", rc);
+  }
+  return kOk;
+}
+
+void STK_PRO_ChangeToActiveMaster() {
+  const pro::Records records;
+  if (!records) return;
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  STK_SetStackRoleLock(1);
+  if (records.local->LocalRole != STK_ROLE_MASTER && STK_IsBoardSlave() != 1) {
+    STK_PRO_SetChangeToMasterCnt(pro::kTakeOverReportDelay);
+  }
+  pro::SetOwnRole(STK_ROLE_MASTER);
+
+  const u32 old_master_id = global.ActiveMasterStackId;
+  if (old_master_id != 0) pro::RememberPreviousMaster(global);
+  log::Debug("[INFO][PRO]  : The pre active stack info(stackid: %d, slotid: %d, MAC:0x%x-0x%x-0x%x-0x%x-0x%x-0x%x).\r\n",
+             global.PreActiveMasterStackId, global.PreActiveSlotId, global.PreActiveMasterMac);
+  records.info->LoseMasterStackId = old_master_id;
+  pro::DescribeSelfAsMaster(global, *records.local);
+  STK_PRO_ClearStandByInfo();
+
+  if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
+  STK_PRO_SetBatchBackupFinish(0);
+  STK_LCM_ClearNbrInfoAckFlag();
+  log::NoticeRecord(log::kPro, "Set master role to active master.");
+  if (global.ActiveMasterStackId != old_master_id) {
+    log::NoticeRecord(log::kPro, "The standby changes to master.");
+    STK_SetStackRoleByModule(kModulePro);
+    STK_PRO_MemberLeave();
+  }
+  cfg::WriteRow(cfg::kRowPreActiveStackId, old_master_id);
+  STK_PRO_NotifyMngChange2Master(pro::kNoticeChangedToMaster);
+  STK_PRO_NotifyMngToLightLed(pro::kNoticeMasterLed);
+  STK_PRO_NotifySlaveToMaster();
+
+  // The old master's SPDUs may still be on their way.
+  STK_ClearMessageQueue(records.task->HeartbeatQueId);
+  records.info->SPDUNoProcCount = kStepsDeafAfterTakeOver;
+  records.info->SpduLostCount = 0;
+  STK_SetStackRoleLock(0);
+  VSTK_PRO_SetAllActiveRemoteSlotPresent();
+
+  g_stUpgradeInfo.BatchGroupOver = 0;
+  g_stUpgradeInfo.LocalInfoBackup = 0;
+  if (STK_IsLCDirectLinkType() != 1) STK_UPG_ChangeToMasterCheck();
+}
+
+}  // namespace swarm

@@ -1,0 +1,270 @@
+#include "pro/election/spdu.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "adp/board/box_answers.h"
+#include "base/model.h"
+#include "cfg/conflict.h"
+#include "pro/config/exchange.h"
+#include "pro/converters.h"
+#include "pro/election/compare.h"
+#include "pro/election/lost_merge.h"
+#include "pro/election/state_machine.h"
+#include "pro/member/info_report.h"
+#include "pro/member/present_bitmap.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/board/attributes.h"
+#include "pub/board/compatibility.h"
+#include "pub/board/flags.h"
+#include "pub/debug_log.h"
+#include "upg/exchange.h"
+#include "upg/state.h"
+#include "vstk/common/front/protocol_front.h"
+#include "vstk/common/mode/enable_mode.h"
+#include "vstk/common/packets/lc_record.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kFullBody = pro::kBodyLength<STK_PRO_SPDU_S>;
+constexpr u32 kBaseBody = pro::kSpduBaseSize - sizeof(STK_PKT_HEAD_S);
+constexpr u32 kBaseLength = pro::kSpduBaseSize - sizeof(STK_TLV_HEAD_S);
+constexpr u32 kCountOfUnknownTlv = 1111;
+constexpr u32 kAcceptedPerLogLine = 240;
+
+u32 g_serial_number = 1;
+u32 g_accepted_count;
+
+// Dual-active detection has shut this member down, so any other master is better.
+bool IsDisabledByDad(const STK_PRO_SWITCH_INFO_S& local) {
+  return local.DadEnhancedFlag == 1 && local.ErrordownFlag == 1;
+}
+
+bool HasLeftTheElection() { return STK_GetCfgConflictFlag() == 1 || STK_GetCompeteFailFlag() == 1; }
+
+void DescribeSelf(STK_PRO_SPDU_S& spdu, STK_PRO_SWITCH_INFO_S& local) {
+  spdu.Mac = local.Mac;
+  spdu.DomainId = local.DomainId;
+  spdu.State = local.State;
+  spdu.StackId = local.StackId;
+  spdu.Priority = IsDisabledByDad(local) ? 0 : local.Priority.Get();
+  spdu.DevType = local.DevType;
+  spdu.Role = spdu.BoardRole = STK_PRO_GetBoardStkRole(pro::kLocalRecord);
+  spdu.RemoteNum = static_cast<u8>(pro::QueryOrZero(STK_PRO_GetRemoteNum));
+  spdu.PresentDevBitmap = STK_PRO_GetPresentDevBitmap();
+  std::memcpy(spdu.Version, local.Version, sizeof(spdu.Version));
+  spdu.CCFlag = local.CCFlag;
+  spdu.LocalSlot = local.LocalSlot;
+  spdu.PeerSlot = local.PeerSlot = pro::QueryOrZero(STK_GetPeerBoardSlotID);
+  spdu.PeerPresent = pro::QueryOrZero(STK_GetPeerBoardPresent);
+
+  spdu.TlvType = pro::kSpduTlvMemberCount;
+  spdu.TlvLength = sizeof(spdu.MemberNum);
+  spdu.MemberNum = STK_PRO_GetStkMemberNum();
+  if (spdu.MemberNum == pro::kNoValue) {
+    log::Debug("[ERR][PRO]   : Spdu Packet info: Get switch member num failed. ulMemberNum = %u.\r\n", spdu.MemberNum);
+  }
+}
+
+void LogSent(const STK_PRO_SPDU_S& spdu) {
+  log::Debug(
+      "[INFO][PRO]  : Send SPDU Packet info(StackId= %d, Domain= %d, Priority= %d, Role= %d, DevType= 0x%x, State= %d, "
+      "RemoteNum= %d, MemberNum= %u, SeriNum= %u, StackMac= %02x:%02x:%02x:%02x:%02x:%02x, PresentDevBitmap= 0x%x, "
+      "CCFlag= %d).\r\n",
+      spdu.StackId, spdu.DomainId, spdu.Priority, spdu.Role, spdu.DevType, spdu.State, spdu.RemoteNum, spdu.MemberNum,
+      spdu.Ctrl.SerialNumber, spdu.Mac, spdu.PresentDevBitmap, spdu.CCFlag);
+}
+
+void LogReceived(const STK_PRO_SPDU_S& spdu) {
+  u32 member_count = 0;
+  STK_PRO_GetMemberNumFromSpdu(&spdu.Ctrl, &member_count);
+  log::Debug(
+      "[INFO][PRO]  : Receive SPDU Packet info(Domain= %d, Stack Id= %d, Stack Mac=0x%02x:%02x:%02x:%02x:%02x:%02x, "
+      "RemoteNum = %d, MemberNum = %u, State= %d, Priority= %d, Local Slot= %d, Device Type= 0x%x, Role= %d, "
+      "Present Device Bitmap= 0x%x).\r\n",
+      spdu.DomainId, spdu.StackId, spdu.Mac, spdu.RemoteNum, member_count, spdu.State, spdu.Priority, spdu.LocalSlot,
+      spdu.DevType, spdu.Role, spdu.PresentDevBitmap);
+}
+
+bool IsCompatibleModel(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  if (STK_CompDeviceType(local.DevType, spdu.DevType, static_cast<u8>(spdu.Ctrl.RecvStackPort)) == 1) return true;
+  // One older release knows this model by the number before its own.
+  return local.DevType == kDeviceKM2456HI && spdu.DevType == kDeviceVB274HI &&
+         pro::ReleaseOf(spdu.Ctrl.Version) == pro::kReleaseK53;
+}
+
+bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  if (!pro::IsLegalId(spdu.StackId)) return false;
+  if (STK_GetBlockHelloProcFlag() == 1) {
+    log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
+    return false;
+  }
+  if (upg::IsIsolated()) {
+    if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
+    ++g_stUpgradeInfo.RecvProPakct;
+    return false;
+  }
+  if (STK_IsBoardMaster() != 1 || spdu.DomainId != local.DomainId || !IsCompatibleModel(spdu, local)) return false;
+  if (spdu.Ctrl.SrcMac == local.Mac) return false;  // it has come round the ring
+  if (spdu.Mac == local.Mac) {
+    log::Debug("[ERR][PRO]   : Receive Self-SPDU Packet info PktHead mac = %x:%x:%x:%x:%x:%x.\r\n", spdu.Ctrl.SrcMac);
+    LogReceived(spdu);
+    return false;
+  }
+  return true;
+}
+
+void RelaySpdu(STK_CTRL_WORD_S* ctrl) {
+  const u32 body_length = ctrl->BodyLength >= kFullBody ? ctrl->BodyLength.Get() : kBaseBody;
+  STK_PRO_SpduHostToNet(ctrl);
+  STK_PRO_ForwardPacket(ctrl, kProPktSpdu, body_length);
+  STK_PRO_SpduNetToHost(ctrl);
+}
+
+}  // namespace
+
+void pro::CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& spdu) {
+  static_assert(offsetof(STK_PRO_SPDU_S, Version) + kVersionSize <= kSpduBaseSize);
+  const auto* bytes = static_cast<const char*>(static_cast<const void*>(&spdu));
+  std::memcpy(version, bytes + offsetof(STK_PRO_SPDU_S, Version), kVersionSize);
+}
+
+STK_ERRCODE STK_PRO_SendSpdu() {
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (!pro::IsMaster()) return kFailed;
+  if (HasLeftTheElection()) return kOk;
+
+  auto spdu = pro::NewProPacket<STK_PRO_SPDU_S>(kProPktSpdu);
+  if (!spdu) return kProNoMemory;
+  pro::AddressToAll(spdu->Ctrl);
+  spdu->Ctrl.BodyLength = kFullBody;
+  spdu->Ctrl.SerialNumber = g_serial_number;
+  DescribeSelf(*spdu, *records.local);
+  records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
+  if (records.info->SPDUSendCount == 0) {
+    LogSent(*spdu);
+    records.info->SPDUSendCount = 1;
+  }
+
+  STK_PRO_SpduHostToNet(&spdu->Ctrl);
+  if (!upg::IsIsolated() && STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
+  if (VSTK_PRO_ForwardPacket2AllRemote(spdu.get()) != kOk) return kProSendFailed;
+  if (spdu.Free() != kOk) return kFailed;
+  ++g_serial_number;
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
+  auto* spdu = ViewPacket<STK_PRO_SPDU_S>(packet);
+  const pro::Records records;
+  if (spdu == nullptr || !records) return kProNullArgument;
+  records.info->StandAloneTimerFlag = 0;
+  records.info->StandAloneTimer = 0;
+  if (records.info->SPDUNoProcCount != 0 || HasLeftTheElection()) return kOk;
+  if (pro::IsShortPacket(length, kBaseLength, "Spdu")) return kOk;
+  // The relay goes by this word, so it may not claim more than arrived.
+  spdu->Ctrl.BodyLength = std::min<u32>(spdu->Ctrl.BodyLength, length - sizeof(STK_TLV_HEAD_S));
+  STK_PRO_SpduNetToHost(&spdu->Ctrl);
+  if (!ConcernsThisStack(*spdu, *records.local)) return kOk;
+
+  if (records.info->SPDUReceiveCount == 0) {
+    LogReceived(*spdu);
+    log::Key(": PRO: Receive the first SPDU packet, stack id:%u, mac:0x%02x:%02x:%02x:%02x:%02x:%02x\r\n\r\n",
+             spdu->StackId, spdu->Mac);
+    records.info->SPDUReceiveCount = 1;
+  }
+  records.local->RecSPDUFlag = 1;
+
+  if (spdu->Ctrl.SrcMac == records.global->ActiveMasterMac) {
+    if (STK_PRO_RecvSpduFromMaster(&spdu->Ctrl) != kOk) return kFailed;
+    return VSTK_PRO_ForwardRecvPacket2Remote(&spdu->Ctrl, kProPktSpdu, kBaseBody) == kOk ? kOk : kFailed;
+  }
+  if (spdu->Mac == records.global->ActiveMasterMac) {
+    log::Debug("[ERR][PRO]   : Receive Master-SPDU Packet info PktHead mac = %x:%x:%x:%x:%x:%x.\r\n", spdu->Ctrl.SrcMac);
+    LogReceived(*spdu);
+    return kOk;
+  }
+  log::Debug("[INFO][PRO]  : Receive SPDU packet from other.\r\n\r\n");
+  LogReceived(*spdu);
+  return STK_PRO_RecvSpduFromOther(&spdu->Ctrl) == kOk ? kOk : kFailed;
+}
+
+STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
+  const auto* spdu = ViewPacket<STK_PRO_SPDU_S>(ctrl);
+  const pro::Records records;
+  if (spdu == nullptr || !records) return kProNullArgument;
+  const STK_PRO_SWITCH_INFO_S& local = *records.local;
+  RelaySpdu(ctrl);
+  records.info->StandAloneTimer = 0;
+  records.info->SpduLostCount = 0;
+  records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
+  records.global->ActiveSlotId = spdu->LocalSlot;
+  records.global->ActiveMasterState = spdu->State;
+
+  if (spdu->State > STK_STATE_ELECTING && local.State == STK_STATE_ELECTING && records.info->ElectionTime == 0) {
+    log::NoticeRecord(log::kPro, "Received SPDU from master and election finished.");
+    if (STK_PRO_StateMachineEvent(ctrl, ELECTION_FINISH) != kOk) return kFailed;
+  }
+  if (spdu->State == STK_STATE_RUNNING && local.State == STK_STATE_COLLECTING && local.Assigned == 1 &&
+      STK_PRO_GetCfgRequestAckFlag() == 1 && STK_PRO_GetCfgClashWaitFlag() == 0) {
+    if (STK_PRO_StateMachineEvent(ctrl, COLLECTION_FINISH) != kOk) return kFailed;
+  }
+  STK_PRO_CheckPresentDevBitmap(spdu->PresentDevBitmap, records.global->ActiveMasterStackId, local.StackId,
+                                ctrl->SerialNumber);
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
+  const auto* spdu = ViewPacket<STK_PRO_SPDU_S>(ctrl);
+  const pro::Records records;
+  if (spdu == nullptr || !records) return kProNullArgument;
+  const bool is_from_standby =
+      spdu->StackId == records.global->StandbyMasterStackId && ctrl->SrcMac == records.global->StandbyMasterMac;
+  if (!IsDisabledByDad(*records.local) && STK_PRO_IsHigherPriority(ctrl) == 0 && !is_from_standby) {
+    log::Key(": My priority is higher; ignore the receiving SPDU packet from other.LogCnt: %d.\r\n\r\n", STK_GetLogCnt());
+    log::NoticeRecord(log::kPro, "My priority is higher, and ignores the SPDU packet from other.");
+    return kOk;
+  }
+  if (g_accepted_count++ % kAcceptedPerLogLine == 0) {
+    log::NoticeRecord(log::kPro, "My priority is lower or the SPDU packet is from standby, master perhaps change.")
+        .Debug(log::kInfo, log::kTwoEnds);
+  }
+  RelaySpdu(ctrl);
+
+  const u32 old_master_id = records.global->ActiveMasterStackId;
+  if (STK_PRO_StateMachineEvent(ctrl, MASTER_CHANGE) != kOk) return kFailed;
+  if (records.local->StackId == old_master_id) return kOk;
+  records.local->RecInfoRefFlag = 0;
+  return STK_PRO_SendStkInfoReport(kProPktInfoRefresh) == kOk ? kOk : kFailed;
+}
+
+void STK_PRO_GetMemberNumFromSpdu(const STK_CTRL_WORD_S* ctrl, u32* member_count) {
+  if (ctrl == nullptr || member_count == nullptr) return;
+  const auto* spdu = ViewPacket<STK_PRO_SPDU_S>(ctrl);
+  if (ctrl->BodyLength < kFullBody) {
+    *member_count = 0;
+  } else {
+    *member_count = spdu->TlvType == pro::kSpduTlvMemberCount ? spdu->MemberNum.Get() : kCountOfUnknownTlv;
+  }
+}
+
+STK_ERRCODE STK_PRO_GetRemoteNum(u32* leaf_count) {
+  if (leaf_count == nullptr) return kProNullArgument;
+  *leaf_count = 0;
+  if (!vstk::IsFabricEnabled()) return kOk;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr) {
+    log::Debug("[ERR][PRO]   : Failed to get local switch info.\r\n");
+    return kFailed;
+  }
+  if (local->State != STK_STATE_RUNNING) return kOk;
+  const VSTK_PRPRO_LC_INFO_HEAD_S* leaves = VSTK_PRO_GetRemoteInfoHead();
+  if (leaves == nullptr) return kFailed;
+  for ([[maybe_unused]] const auto& leaf : vstk::LcRecords(leaves->First)) ++*leaf_count;
+  return *leaf_count != 0 ? kOk : kFailed;
+}
+
+}  // namespace swarm

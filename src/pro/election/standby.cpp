@@ -1,0 +1,363 @@
+#include "pro/election/standby.h"
+
+#include "adp/board/box_answers.h"
+#include "adp/frame/send.h"
+#include "lcm/flags.h"
+#include "pro/converters.h"
+#include "pro/election/compare.h"
+#include "pro/election/master_change.h"
+#include "pro/election/state_machine.h"
+#include "pro/member/chassis.h"
+#include "pro/mng/notify.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/board/attributes.h"
+#include "pub/board/stack_role.h"
+#include "pub/debug_log.h"
+#include "pub/os/environment.h"
+#include "upg/backup.h"
+#include "upg/groups.h"
+#include "upg/state.h"
+#include "vstk/common/front/protocol_front.h"
+
+namespace swarm {
+namespace {
+
+using Designation = STK_PRO_STANDBY_DESIGNATE_PKT_S;
+
+// All in protocol steps.
+constexpr u32 kDesignationDelay = 129;
+constexpr u32 kDesignationPeriod = 3;
+constexpr u32 kIssuDelay = 119;
+
+constexpr u32 kPacketsLoggedInFull = 2;
+
+u32 g_received_count;
+
+void NameMember(Designation& packet, pro::DesignateKind kind, u32 stack_id, u32 slot, const Mac& mac) {
+  packet.IsAck = kind;
+  packet.StackId = stack_id;
+  packet.SlotId = slot;
+  packet.Mac = mac;
+}
+
+void RecordDesignation(STK_PRO_GLOBAL_INFO_S& global, const Designation& packet) {
+  pro::RecordStandby(global, packet.StackId, packet.SlotId, packet.Mac);
+}
+
+bool IsAcknowledgementMissing(const pro::Records& records) {
+  for (u32 id : MemberIds()) {
+    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
+    if (!pro::IsInUse(member) || member.StackId == records.global->ActiveMasterStackId) continue;
+    if ((records.local->StandbyDesignateAckFlag & pro::MemberBit(id)) == 0) return true;
+  }
+  return false;
+}
+
+// A standby stays while it lives; an in-service upgrade gets the previous one back. 0 when that is not known.
+STK_ERRCODE ChooseStandby(const STK_PRO_GLOBAL_INFO_S& global, bool is_issu, u32& stack_id) {
+  if (is_issu) {
+    log::NoticeRecord(log::kPro, "Delay to vote standby before switch over. STACKID: %lu, SLOTID: %lu.",
+                      global.PreStandbyMasterStackId, global.PreStandbySlotId)
+        .Debug(log::kInfoPro);
+    stack_id = pro::IsLegalId(global.PreStandbyMasterStackId) ? global.PreStandbyMasterStackId : 0;
+    return kOk;
+  }
+  stack_id = global.StandbyMasterStackId;
+  return pro::IsLegalId(stack_id) ? kOk : STK_PRO_GetStanbyStackId(&stack_id);
+}
+
+void RecordDesignationSent(const Designation& packet) {
+  log::NoticeRecord(log::kPro, "System master sends the system standby-designation packet. STACKID: %lu, SLOTID: %lu.",
+                    packet.StackId, packet.SlotId);
+}
+
+STK_ERRCODE MayAcknowledge(const pro::Records& records) {
+  if (!records) return kProNullArgument;
+  return !pro::IsMaster() && pro::HasFinishedElection(*records.local) ? kOk : kFailed;
+}
+
+void FillAcknowledgement(Designation& ack, const STK_PRO_SWITCH_INFO_S& local) {
+  NameMember(ack, pro::kDesignateAck, local.StackId, local.LocalSlot, local.Mac);
+  log::Debug(
+      "[INFO][PRO]  : Slave send Standby Designate Ack packet(Stack Id= %dStack Mac= %x:%x:%x:%x:%x:%xFlag= %d "
+      "(%d:Designate, %d:DesignateAck)), LogCnt: %d.\r\n",
+      ack.StackId, ack.Mac, ack.IsAck, pro::kDesignate, pro::kDesignateAck, STK_GetLogCnt());
+  STK_PRO_StandbyDesignateHostToNet(&ack.Ctrl);
+}
+
+bool IsValid(const Designation& packet) {
+  if (!pro::IsLegalId(packet.StackId)) {
+    log::Debug("[ERR][PRO]   : Receive invalid standby ID, do not process it. (StackID=%d)\r\n\r\n", packet.StackId);
+    return false;
+  }
+  if (packet.IsAck == pro::kDesignate && (packet.Mac.IsZero() || packet.Mac.IsBroadcast())) {
+    log::Debug("[ERR][PRO]   : Receive invalid standby mac, do not process it. Stack Mac = %x:%x:%x:%x:%x:%x\r\n",
+               packet.Mac);
+    return false;
+  }
+  return true;
+}
+
+void LogBecomingStandby(const STK_PRO_SWITCH_INFO_S& local) {
+  log::NoticeRecord(
+      log::kPro,
+      "The local device receives Standby-Designation packet and becomes standby. STACKID: %u, SLOTID: %u, LogCnt : %d",
+      local.StackId, local.LocalSlot, STK_GetLogCnt());
+  log::Key(
+      ": The local device receives Standby-Designation packet and becomes Standby. (device/slot=%u/%u), "
+      "LogCnt : %d.\r\n\r\n",
+      local.StackId, local.LocalSlot, STK_GetLogCnt())
+      .Debug(log::kInfoPro);
+}
+
+}  // namespace
+
+void STK_PRO_StandbyDesignatedCheck() {
+  STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global == nullptr || !pro::IsRunningMaster()) return;
+  if (STK_PRO_ReSendStandbyDesignate() == 0 || global->StandbyIsDesignated == 1) return;
+  const bool has_second_board = STK_GetStkBoardSlaveRegFlag() == 1;
+  if (global->StackSwitchNum <= 1 && !has_second_board) {
+    global->StandbyCount = 0;
+    return;
+  }
+  if (++global->StandbyCount <= kDesignationDelay || STK_PRO_IssuDelayVoteStandbyCheck() != 1) return;
+  if (global->StandbyCount % kDesignationPeriod == 0 && global->StackSwitchNum > 1) {
+    STK_PRO_StandbyDesignatedCheckFurther();
+  }
+  if (has_second_board && global->StackSwitchNum == 1) STK_PRO_SendBoardSlave2StandBy();
+}
+
+STK_ERRCODE STK_PRO_StandbyDesignatedCheckFurther() { return STK_PRO_SendStandbyDesignatePacket(); }
+
+u32 STK_PRO_ReSendStandbyDesignate() {
+  const pro::Records records;
+  if (!records || !IsAcknowledgementMissing(records)) return 0;
+  records.global->StandbyIsDesignated = 0;
+  return 1;
+}
+
+STK_ERRCODE STK_PRO_GetStanbyStackId(u32* stack_id) {
+  const pro::Records records;
+  if (!records || stack_id == nullptr) return kProNullArgument;
+  *stack_id = 0;
+  if (!pro::IsMaster() || records.global->StackSwitchNum <= 1) return kFailed;
+  u32 best = 0;
+  for (u32 id : MemberIds()) {
+    if (id == records.global->ActiveMasterStackId || !pro::IsInUse(records.members[id])) continue;
+    if (best == 0 || STK_PRO_PriorityCompare(id, best) == pro::kFirstWins) best = id;
+  }
+  if (!pro::IsLegalId(best)) return kFailed;
+  *stack_id = best;
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_SendStandbyDesignatePacket() {
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (!pro::IsRunningMaster()) return kFailed;
+  auto packet = pro::NewProPacket<Designation>(kProPktStandbyDesignate);
+  if (!packet) return kProNoMemory;
+
+  const bool is_issu = STK_PRO_IsISSU() == 1;
+  u32 stack_id = 0;
+  if (ChooseStandby(*records.global, is_issu, stack_id) != kOk) return kProSendFailed;
+  if (stack_id == 0) return kOk;
+  const STK_PRO_SWITCH_INFO_S& standby = records.members[stack_id];
+  pro::AddressTo(packet->Ctrl, records.global->ActiveMasterStackId, standby.Mac);
+  NameMember(*packet, pro::kDesignate, stack_id, standby.LocalSlot, standby.Mac);
+  if (is_issu) {
+    packet->IsDelayVote = 1;
+    packet->Ctrl.MasterState = STK_STATE_RUNNING;
+  }
+  log::Debug(
+      "[INFO][PRO]  : Master send Standby Designate packet(StackId= %dSlotId= %dIsDelayVote =%d"
+      "StackMac= %x:%x:%x:%x:%x:%xIsAck= %d (%d=Designate, %d=DesignateAck)).\r\n",
+      packet->StackId, packet->SlotId, packet->IsDelayVote, packet->Mac, packet->IsAck, pro::kDesignate,
+      pro::kDesignateAck);
+  log::Key(": System Master sends the SystemStandby-designation packet. (device/slot=%u/%u)\r\n\r\n", packet->StackId,
+           packet->SlotId);
+  RecordDesignationSent(*packet);
+
+  STK_PRO_StandbyDesignateHostToNet(&packet->Ctrl);
+  if (STK_PRO_SendMsg(packet.get()) != kOk) return kProSendFailed;
+  RecordDesignation(*records.global, *packet);
+  records.global->StandbyIsDesignated = 0;
+  STK_PRO_SetBoardStkRole(stack_id, STK_ROLE_STANDBY);
+  return VSTK_PRO_ForwardPacket2AllRemote(packet.get()) == kOk ? kOk : kProSendFailed;
+}
+
+STK_ERRCODE STK_PRO_SendBoardSlave2StandBy() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr) return kProNullArgument;
+  if (!pro::IsRunningMaster()) return kFailed;
+  u32 own_slot = 0;
+  u32 peer_slot = 0;
+  if (STK_GetBoardSlotID(&own_slot) != kOk || STK_GetPeerBoardSlotID(&peer_slot) != kOk) return kFailed;
+  auto packet = pro::NewProPacket<Designation>(kProPktStandbyDesignate);
+  if (!packet) return kProNoMemory;
+  if (!pro::IsInUse(*local)) return kFailed;
+
+  // Unlike its acknowledgement, this packet keeps the usual send mode.
+  packet->Ctrl.Flag = pro::kInChassisFlag;
+  packet->Ctrl.DestSlot = peer_slot;
+  packet->Ctrl.DestMac = local->Mac;
+  NameMember(*packet, pro::kDesignate, local->StackId, local->PeerSlot, local->Mac);
+  log::Debug("[INFO][PRO]  : Send Standby Designate info(StackId= %d, SlotId= %d, StackMac= %x:%x:%x:%x:%x:%x, IsAck= %d).\r\n",
+             packet->StackId, packet->SlotId, packet->Mac, packet->IsAck);
+  STK_PRO_StandbyDesignateHostToNet(&packet->Ctrl);
+  if (STK_SendPacket(packet.get(), packet.size()) != kOk) return kProSendFailed;
+
+  STK_PRO_SetStandByInfo(local->StackId, local->PeerSlot, &local->Mac);
+  log::Debug(
+      "[KEY]        : System Master sends the SystemStandby-designation packet to local chassis slave. "
+      "(device/slot=%u/%u), LogParam:%u.\r\n\r\n",
+      packet->StackId, packet->SlotId, STK_GetLogCnt())
+      .Key();
+  RecordDesignationSent(*packet);
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_RecvSelfMsgStandbyDesignateProc(STK_CTRL_WORD_S* ctrl) {
+  const auto* ack = ViewPacket<Designation>(ctrl);
+  const pro::Records records;
+  if (ack == nullptr || !records) return kProNullArgument;
+  if (!pro::IsMaster() || STK_IsBoardMaster() != 1) return kOk;
+  if (!pro::IsForMe(*ctrl) || ack->IsAck != pro::kDesignateAck || !pro::IsLegalId(ack->StackId)) return kFailed;
+
+  records.local->StandbyDesignateAckFlag |= pro::MemberBit(ack->StackId);
+  log::Debug(
+      "[INFO][PRO]  : I am master and I receive standby Designate-Ack packet. Slot:%d, StandbyDesignateAck Flag:0x%x, "
+      "LogCnt :%d\r\n",
+      ack->StackId, records.local->StandbyDesignateAckFlag, STK_GetLogCnt());
+  if (IsAcknowledgementMissing(records)) return kOk;
+
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (pro::IsLegalId(global.StandbyMasterStackId)) {
+    log::NoticeRecord(log::kPro, "System standby designation is finished. STACKID: %u, SLOTID: %u, LogPara: %d.",
+                      global.StandbyMasterStackId, global.StandbySlotId, STK_GetLogCnt());
+    log::Key(": System Standby designation is acknowledged and finished. (device/slot=%u/%u, LogPara:%d)\r\n\r\n",
+             global.StandbyMasterStackId, global.StandbySlotId, STK_GetLogCnt());
+    global.StandbyIsDesignated = 1;
+  }
+  return kFailed;
+}
+
+STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
+  auto* notice = ViewPacket<Designation>(packet);
+  const pro::Records records;
+  if (notice == nullptr || !records) return kProNullArgument;
+  if (pro::IsShortPacket<Designation>(length, "StandbyDesignate")) return kOk;
+  STK_PRO_StandbyDesignateNetToHost(&notice->Ctrl);
+  if (!IsValid(*notice)) return kFailed;
+  if (g_received_count < kPacketsLoggedInFull) {
+    log::Debug(
+        "[INFO][PRO]  : Receive Standby Designate packet(StackId= %d, SlotId= %d, StackMac= %x:%x:%x:%x:%x:%x, "
+        "IsAck= %d, IsDelayVote= %d).\r\n",
+        notice->StackId, notice->SlotId, notice->Mac, notice->IsAck, notice->IsDelayVote);
+    ++g_received_count;
+  }
+  if (STK_PRO_RecvSelfMsgStandbyDesignateProc(&notice->Ctrl) != kOk) return kOk;
+
+  STK_LCM_RefreshISSUStateFlag(notice->IsDelayVote);
+  if (VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktStandbyDesignate, pro::kBodyLength<Designation>) != kOk) {
+    return kFailed;
+  }
+  const bool is_designation = notice->IsAck == pro::kDesignate;
+  if (notice->Mac == records.local->Mac) {
+    if (!is_designation) return kOk;
+    LogBecomingStandby(*records.local);
+    STK_PRO_SlaveRcevStandbyDesignateProc(&notice->Ctrl);
+    return kOk;
+  }
+  if (STK_IsBoardMaster() == 1) pro::Relay(*notice, kProPktStandbyDesignate);
+  if (!is_designation) return kOk;
+  RecordDesignation(*records.global, *notice);
+  STK_PRO_SetBoardStkRole(notice->StackId, STK_ROLE_STANDBY);
+  STK_PRO_SendStandbyDesignateAck();
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_SlaveRcevStandbyDesignateProc(STK_CTRL_WORD_S* ctrl) {
+  const auto* designation = ViewPacket<Designation>(ctrl);
+  const pro::Records records;
+  if (designation == nullptr || !records) return kProNullArgument;
+  if (STK_IsBoardMaster() == 1) pro::Relay(*designation, kProPktStandbyDesignate);
+  if (designation->SlotId != STK_PRO_GetLocalSlotID()) {
+    log::Debug("[INFO][PRO]  : STK_PRO_ForwardPacketInChassis begin.\r\n");
+    STK_PRO_ForwardPacketInChassis(ctrl, kProPktStandbyDesignate, pro::kBodyLength<Designation>);
+  }
+  RecordDesignation(*records.global, *designation);
+
+  if (records.local->LocalRole != STK_ROLE_STANDBY) {
+    pro::LogRoleChange(records.local->LocalRole, STK_ROLE_STANDBY);
+    STK_PRO_SetBoardStkRole(pro::kLocalRecord, STK_ROLE_STANDBY);
+    if (!upg::IsUpgrading() && records.global->StackSwitchNum != 1) {
+      g_stUpgradeInfo.BatchGroupOver = 0;
+      STK_UPG_ClearLocalGroupInfo();
+      STK_UPG_RequestBatchBackup();
+    }
+  }
+  pro::SetOwnRole(STK_ROLE_STANDBY);
+  if (records.local->State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
+  STK_PRO_NotifyMngToLightLed(pro::kNoticeStandbyLed);
+
+  if (designation->StackId == records.global->ActiveMasterStackId) {
+    STK_PRO_SendStandbyDesignateAck2Master();
+  } else {
+    STK_PRO_SendStandbyDesignateAck();
+  }
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_SendStandbyDesignateAck() {
+  const pro::Records records;
+  if (const STK_ERRCODE rc = MayAcknowledge(records); rc != kOk) return rc;
+  auto ack = pro::NewProPacket<Designation>(kProPktStandbyDesignate);
+  if (!ack) return kProNoMemory;
+  pro::AddressToMaster(ack->Ctrl);
+  FillAcknowledgement(*ack, *records.local);
+  return pro::Send(ack);
+}
+
+STK_ERRCODE STK_PRO_SendStandbyDesignateAck2Master() {
+  const pro::Records records;
+  if (const STK_ERRCODE rc = MayAcknowledge(records); rc != kOk) return rc;
+  u32 peer_slot = 0;
+  if (STK_GetPeerBoardSlotID(&peer_slot) != kOk) {
+    log::FailureRecord(log::kPro, kProCallFailed, "Failed to get peer board ID.");
+    return kFailed;
+  }
+  auto ack = pro::NewProPacket<Designation>(kProPktStandbyDesignate);
+  if (!ack) return kProNoMemory;
+  pro::AddressToPeerBoard(ack->Ctrl, peer_slot);
+  ack->Ctrl.DestMac = records.global->ActiveMasterMac;
+  FillAcknowledgement(*ack, *records.local);
+  if (STK_SendPacket(ack.get(), ack.size()) == kOk) return kOk;
+  log::FailureRecord(log::kPro, kProCallFailed, "Failed to send packet.");
+  return kProSendFailed;
+}
+
+u32 STK_PRO_IsISSU() { return pub::ReadEnv(pub::Env::kMemory, pro::kIssuKey).Text[0] == '1'; }
+
+u32 STK_PRO_IssuDelayVoteStandbyCheck() {
+  STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  if (STK_PRO_IsISSU() == 0) return 1;
+  return info != nullptr && ++info->DelayVoteStandbyCount > kIssuDelay;
+}
+
+STK_ERRCODE STK_PRO_ClearDelayVoteStandbyFlag() {
+  if (const u32 rc = pub::WriteEnv(pub::Env::kMemory, pro::kIssuKey, "0"); rc != kOk) {
+    log::NoticeRecord(log::kPro, "Bsp set ISSU environment failed.");
+    return rc;
+  }
+  if (const u32 rc = pub::SaveEnv(pub::Env::kMemory); rc != kOk) {
+    log::NoticeRecord(log::kPro, "Bsp save ISSU environment failed.");
+    return rc;
+  }
+  log::NoticeRecord(log::kPro, "Clear Delay Vote Standby Flag Succeed.");
+  return kOk;
+}
+
+}  // namespace swarm

@@ -1,0 +1,247 @@
+#include "pro/election/timeouts.h"
+
+#include "adp/frame/heartbeat.h"
+#include "adp/port/manager.h"
+#include "adp/port/member_ports.h"
+#include "base/log.h"
+#include "base/model.h"
+#include "cfg/board_names.h"
+#include "cfg/image.h"
+#include "pro/election/console.h"
+#include "pro/election/master_change.h"
+#include "pro/election/spdu.h"
+#include "pro/election/state_machine.h"
+#include "pro/member/info_sync.h"
+#include "pro/member/present_bitmap.h"
+#include "pro/thread.h"
+#include "pub/board/attributes.h"
+#include "pub/board/device_type.h"
+#include "pub/board/limits.h"
+#include "pub/board/reboot.h"
+#include "pub/os/queue.h"
+#include "upg/state.h"
+
+namespace swarm {
+namespace {
+
+// All in protocol steps.
+constexpr u32 kElectionTime = 30;
+constexpr u32 kSlowLinkElectionTime = 120;
+constexpr u32 kLineCardElectionTime = 810;
+constexpr u32 kSlaveWithCardsElectionTime = 5;
+constexpr u32 kCollectionTime = 10;
+constexpr u32 kCollectionTimeToSpare = 7;  // the collection ends when no more than this is left
+constexpr u32 kQueueReportLead = 10;
+
+struct SilenceLimits {
+  u32 TakeOver;    // a standby, or a slave that is still electing, becomes master
+  u32 ResetAfter;  // this much later any other slave resets
+};
+constexpr SilenceLimits kSilenceLimits{50, 10};
+constexpr SilenceLimits kLineCardSilenceLimits{60, 15};
+
+void CountDownAsMaster(const pro::Records& records) {
+  if (records.info->ElectionTime != 0) --records.info->ElectionTime;
+  STK_PRO_PrintLeftTime2Console();
+  STK_PRO_ElectingOverTimeDecrease(records.info, records.local);
+  if (records.info->ElectionTime != 0) return;
+  log::Debug("[KEY]        : Pro's election over time, local device becomes stack master.\r\n\r\n").Key();
+  STK_PRO_StateMachineEvent(nullptr, ELECTION_FINISH);
+  pro::PublishLocalRecord();
+  STK_PRO_SendSpdu();
+}
+
+// A slave's election ends with its master's SPDU, not here.
+void CountDownAsSlave(STK_PRO_PRO_INFO_S& info) {
+  if (info.ElectionTime > kSlaveWithCardsElectionTime && Model(STK_GetDeviceTypeVar()).HasTypedCards()) {
+    log::Debug("[KEY]        : Local device has already received SPDU packet, reduce ElectionTime as 5.\r\n\r\n").Key();
+    info.ElectionTime = kSlaveWithCardsElectionTime;
+  }
+  if (info.ElectionTime != 0) --info.ElectionTime;
+}
+
+void FinishCollection() {
+  STK_PRO_StateMachineEvent(nullptr, COLLECTION_FINISH);
+  STK_PRO_SendSpdu();
+}
+
+bool ReportSpduQueue(u32 silent_steps, u32 limit) {
+  const i32 queue = STK_PRO_GetHeartbeatPacketQueueID();
+  if (queue == pro::kNoQueueYet) {
+    log::FailureRecord(log::kPro, kProCallFailed, "Failed to get heart beat packet queue ID.");
+    return false;
+  }
+  STK_QUEUE_STAT_S status{};
+  if (STK_GetMessageQueue(queue, &status) != kOk) {
+    log::FailureRecord(log::kPro, kProCallFailed, "Failed to get message queue ID.");
+    return false;
+  }
+  log::Debug(
+      "[INFO][PRO]  : TimeoutCounter %u/%u: PRO HeartBeat MsgQueue's remaining packet(number=%uST=%d ,RT=%d ,CT= %d  ,"
+      "ulMsgCbytes= %d  ,ulMsgQnum= %d,ulMsgQbytes= %d,lMsgLsPid= %d,lMsgLrPid= %d).\r\n",
+      silent_steps, limit, status.MessageCount, status.SendTime, status.ReceiveTime, status.ChangeTime,
+      status.ByteCount, status.MessageCount, status.ByteLimit, status.LastSenderPid, status.LastReceiverPid);
+  return true;
+}
+
+bool HasNoMemberPorts(u32 stack_port) {
+  u32 count = 0;
+  return STK_GetMemportNumOfLogicport(stack_port, &count) == kOk && count == 0;
+}
+
+void SkipElection(STK_PRO_PRO_INFO_S& info) {
+  info.ElectionTime = 1;
+  info.CollectionOverTimer = 1;
+}
+
+// Leaves the stack links time to come up.
+void SetTimesForHardware(STK_PRO_PRO_INFO_S& info) {
+  log::Key(
+      ": There are member ports in logicport 1 or logicport 2\n"
+      "set the electing over time as %u, set the collecting over time as %u\r\n\r\n",
+      kElectionTime, kCollectionTime);
+  info.ElectionTime = kElectionTime;
+  info.CollectionOverTimer = kCollectionTime;
+  if (STK_CPM_IsNeedDelayElectTime() != 0) {
+    log::Key(": The device is need delay elect time to 120s.\r\n");
+    info.ElectionTime = kSlowLinkElectionTime;
+  }
+  if (STK_IsLCDirectLinkType() == 1) {
+    info.ElectionTime = g_ulLCElectTime;
+    log::Debug("[KEY]        : Stack mode is line card, set electing over time as %u.\r\n\r\n", info.ElectionTime).Key();
+  }
+  if (STK_IsDeviceSupportCard() == 1) {
+    info.ElectionTime = STK_PRO_GetElectTime();
+    log::Debug("[KEY]        : The tor device have card, set electing over time as %u.\r\n\r\n", info.ElectionTime).Key();
+  }
+}
+
+// The old standby must win the election that follows an upgrade's reboots.
+void SetTimesForUpgrade(STK_PRO_PRO_INFO_S& info) {
+  if (upg::IsOldMaster()) {
+    info.ElectionTime = STK_IsLCDirectLinkType() == 1 ? info.ElectionTime * 3 / 2 : info.ElectionTime * 2;
+    STK_PRO_SetLCElectTime(info.ElectionTime);
+    log::Debug("[UPG]        : Fast upgrading and set election over time as %d.\r\n", info.ElectionTime).KeyEvent();
+  } else if (upg::IsOldStandby()) {
+    log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
+    SkipElection(info);
+  }
+}
+
+}  // namespace
+
+u32 g_ulLCElectTime = kLineCardElectionTime;
+
+void STK_PRO_ElectingOverTimeCheck() {
+  const pro::Records records;
+  if (!records || records.local->State != STK_STATE_ELECTING) return;
+  if (pro::IsMaster()) {
+    CountDownAsMaster(records);
+  } else {
+    CountDownAsSlave(*records.info);
+  }
+}
+
+void STK_PRO_ElectingOverTimeDecrease(STK_PRO_PRO_INFO_S* info, const STK_PRO_SWITCH_INFO_S* local) {
+  if (info == nullptr || local == nullptr || info->ElectionTime <= kElectionTime || local->RecSPDUFlag != 1) return;
+  log::Debug("[KEY]        : Local device has already received SPDU packet, reduce ElectionTime as %u.\r\n\r\n",
+             kElectionTime)
+      .Key();
+  info->ElectionTime = kElectionTime;
+}
+
+void STK_PRO_SetElectionTime(u32 steps) {
+  STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  if (info == nullptr || info->ElectionTime <= steps) return;
+  log::Key(": [PRO]Set election over time as %u. \r\n\r\n", steps);
+  info->ElectionTime = steps;
+}
+
+void STK_PRO_CollectionFinishCheck() {
+  const pro::Records records;
+  if (!records || !pro::IsMaster() || records.local->State != STK_STATE_COLLECTING) return;
+  u32& steps_left = records.info->CollectionOverTimer;
+  if (steps_left == 0) return;
+  --steps_left;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.Assigned == 1 || (steps_left != 0 && STK_PRO_CheckIfCollectFinished() != 1)) continue;
+    steps_left = 0;
+    FinishCollection();
+    SKT_PRO_ClearStkInfoSynFlag();
+    STK_PRO_SendStkInfoSynReport();
+    return;
+  }
+  if (steps_left > kCollectionTimeToSpare) return;
+  FinishCollection();
+  STK_PRO_SendStkInfoSynReport();
+}
+
+void STK_PRO_SPDULostTimerOverCheck() {
+  const pro::Records records;
+  if (!records || pro::IsMaster() || STK_IsBoardSlave() == 1) return;
+  const u32 silent_steps = ++records.info->SpduLostCount;
+  const SilenceLimits limits = STK_IsLCDirectLinkType() == 1 ? kLineCardSilenceLimits : kSilenceLimits;
+  if (STK_GetStackHeartBeat() != kHeartbeatOn || silent_steps <= limits.TakeOver - kQueueReportLead) return;
+  if (!ReportSpduQueue(silent_steps, limits.TakeOver) || silent_steps <= limits.TakeOver) return;
+
+  if (pro::IsStandby()) {
+    log::Debug("[KEY]        : Standby lost SPDU from master and changed to master.\r\n\r\n").Key();
+    STK_PRO_ChangeToActiveMaster();
+  } else if (pro::IsSlave() && records.local->State == STK_STATE_ELECTING) {
+    log::Debug(
+        "[KEY]        : Slave lost SPDU from master electing and changed to master, continue to stay electing state "
+        "20s .\r\n\r\n")
+        .Key();
+    records.info->ElectionTime = kElectionTime;
+    STK_PRO_ChangeToActiveMaster();
+  } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter) {
+    log::Debug("[KEY]        : Slave lost SPDU from master and needed to reboot.\r\n\r\n").Key();
+    STK_MemberReset(kRebootLostMasterAndStandby);
+  }
+}
+
+void STK_PRO_InitOvertime() {
+  STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  if (info == nullptr) return;
+  if (HasNoMemberPorts(lcm::kStackPort1) && HasNoMemberPorts(lcm::kStackPort2)) {
+    log::Debug(
+        "[KEY]        : There is no memberport in logicport 1 nor logicport 2, leave out the electing and collecting "
+        "over time.\r\n\r\n")
+        .Key();
+    SkipElection(*info);
+  } else {
+    SetTimesForHardware(*info);
+  }
+  if (upg::IsUpgrading()) SetTimesForUpgrade(*info);
+  STK_PRO_AddOvertime(info);
+}
+
+void STK_PRO_AddOvertime(STK_PRO_PRO_INFO_S* info) {
+  const STK_NVRAM_CFG_S* image = STK_GetNvramCfg();
+  if (info == nullptr || image == nullptr) return;
+  log::Debug("[INFO][PRO]  : The time of competition-delay is %u\r\n", image->CompetitionDelay);
+  if (image->CompetitionDelay <= cfg::kMaxCompetitionDelay) info->ElectionTime += image->CompetitionDelay;
+}
+
+u32 STK_PRO_GetElectTime() {
+  constexpr u32 kTimeByCardCount[] = {1, 360, 340, 320, 300};
+  constexpr u32 kSlowCard = 21;
+  constexpr u32 kSlowCardElectionTime = 360;
+  switch (STK_GetDeviceTypeVar()) {
+    case kDeviceKM7260EI:
+    case kDeviceKM7261EI: {
+      const u32 cards = pro::QueryOrZero(STK_CPM_GetPesentCardNum);
+      return cards < CountOf(kTimeByCardCount) ? kTimeByCardCount[cards] : 1;
+    }
+    case kDeviceVB274HI:
+    case kDeviceVB283HI:
+      return STK_CPM_IsCardPesent(kSlowCard) == 1 ? kSlowCardElectionTime : kElectionTime;
+    default:
+      return 1;
+  }
+}
+
+u32 STK_PRO_GetLCElectTime() { return g_ulLCElectTime; }
+void STK_PRO_SetLCElectTime(u32 steps) { g_ulLCElectTime = steps; }
+
+}  // namespace swarm

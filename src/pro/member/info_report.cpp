@@ -1,0 +1,149 @@
+#include "pro/member/info_report.h"
+
+#include <cstring>
+
+#include "adp/board/identity.h"
+#include "adp/board/member_boards.h"
+#include "adp/other_devices.h"
+#include "base/model.h"
+#include "lcm/queries.h"
+#include "pro/converters.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/board/attributes.h"
+#include "pub/board/compatibility.h"
+#include "pub/board/device_type.h"
+#include "pub/board/flags.h"
+
+namespace swarm {
+namespace {
+
+using Report = STK_PRO_STK_INFO_PKT_S;
+
+bool IsDue(u32 type, const STK_PRO_SWITCH_INFO_S& local) {
+  if (type != kProPktInfo) return local.RecInfoRefFlag != 1;
+  if (local.Assigned == 1) return false;
+  // The first report has only just left, with the change of state.
+  if (STK_GetFirstInfoPacket() == 1) {
+    log::Debug("[INFO][PRO]  : The second info packet is forbidden!\r\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+STK_ERRCODE STK_PRO_SendStkInfoReport(u32 type) {
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (STK_IsBoardSlave() == 1) return kFailed;
+  if (pro::IsMaster()) return kOk;
+  if (records.local->State != STK_STATE_COLLECTING) return kFailed;
+  if (!IsDue(type, *records.local)) return kOk;
+
+  auto report = pro::NewProPacket<Report>(type);
+  if (!report) return kProNoMemory;
+  pro::AddressToMaster(report->Ctrl);
+  STK_PRO_FillStkInfoPacket(&report->Ctrl);
+  STK_PRO_SetSelfAllMod(CountOf(report->ModId), report->ModId);
+  pro::ReadCpuPort(report->CpuPortMod, report->CpuPortPort);
+  if (STK_PRO_GetMngNbrInfo(&report->NbrInfo) != kOk) return kProQueryFailed;
+  if (STK_PRO_IsMngNbrExist() != 1) return kOk;
+
+  STK_PRO_DumpInfoPacket(&report->Ctrl);
+  STK_PRO_DumpInfoNbrInfo(&report->Ctrl);
+  STK_PRO_InfoHostToNet(&report->Ctrl);
+  return pro::Send(report);
+}
+
+STK_ERRCODE STK_PRO_FillStkInfoPacket(STK_CTRL_WORD_S* report) {
+  auto* fields = ViewPacket<Report>(report);
+  if (fields == nullptr) return kProNullArgument;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr) return kProNoMemory;
+  pro::CopyIdentity(*fields, *local);
+  pro::CopyBoards(*fields, *local);
+  fields->DevType = local->DevType;
+  fields->State = local->State;
+  fields->Priority = local->Priority;
+  fields->Role = fields->LocalRole = STK_PRO_GetBoardStkRole(pro::kLocalRecord);
+  fields->MPUType = local->MPUType;
+  std::memcpy(fields->Version, local->Version, sizeof(fields->Version));
+  fields->BoardType = pro::QueryOrZero(STK_GetDeviceType);
+  fields->CardBmp = pro::QueryOrZero(STK_GetDeviceCardBmp);
+  fields->MpuPackFlag = pro::QueryOrZero(STK_ADP_GetMpuPackBoardFlag);
+  fields->DeviceType = pro::OwnDeviceCode();
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_SetSelfAllMod(u32 capacity, u8* mod_ids) {
+  if (!Model(STK_GetDeviceTypeVar()).IsNetworkProcessor()) return kOk;
+  u32 ids[pro::kModIdsPerRecord] = {};
+  u32 count = 0;
+  const STK_ERRCODE rc = STK_GetAllSelfMod(CountOf(ids), &count, ids);
+  if (rc != kOk || count > capacity || mod_ids == nullptr) {
+    log::Debug("[ERR][PRO]   : Failed to get mod, Ret: %x, ModCnt: %u, BufLen: %u\r\n", rc, count, capacity);
+    return kFailed;
+  }
+  u32 index = 0;
+  for (u32 id : FirstOf(ids, count)) {
+    if (id > UINT8_MAX) {
+      log::Debug("[ERR][PRO]   : Invalid mod ID,  ModID: %u, Loop: %u\r\n", id, index);
+      return kFailed;
+    }
+    mod_ids[index++] = static_cast<u8>(id);
+  }
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_GetMngNbrInfo(STK_LCM_NBR_INFO_S* table) {
+  if (table == nullptr) return kProNullArgument;
+  return STK_LCM_GetNbrinfo(table, sizeof(*table));
+}
+
+u32 STK_PRO_IsMngNbrExist() {
+  STK_LCM_NBR_INFO_S table{};
+  return STK_PRO_GetMngNbrInfo(&table) == kOk && pro::HasNeighbour(table);
+}
+
+void STK_PRO_DumpInfoPacket(const STK_CTRL_WORD_S* report) {
+  const auto* fields = ViewPacket<Report>(report);
+  if (fields == nullptr) return;
+  log::Debug(
+      "[INFO][PRO]  : The info packet(Domain= %d, Stack Id= %d, Mac= %02x:%02x:%02x:%02x:%02x:%02x, Device Type= 0x%x, "
+      "State= %d, Priority= %d, Role= %d, Local Slot= %d, Peer Slot= %d).\r\n",
+      fields->DomainId, fields->StackId, fields->Mac, fields->DevType, fields->State, fields->Priority, fields->Role,
+      fields->LocalSlot, fields->PeerSlot);
+}
+
+void STK_PRO_DumpInfoNbrInfo(const STK_CTRL_WORD_S* report) {
+  if (report != nullptr) pro::LogNeighbours(ViewPacket<Report>(report)->NbrInfo);
+}
+
+namespace pro {
+
+void LogNeighbours(const STK_LCM_NBR_INFO_S& table) {
+  for (u32 i = 0; i < kStackPortCount; ++i) {
+    log::Debug(
+        "[INFO][PRO]  : Neighbor on stack port %u(Exist= %d, Mac= %02x:%02x:%02x:%02x:%02x:%02x, State= %d, "
+        "Stack Id= %d, Net Id= %d, Stack Port= %d).\r\n",
+        i + 1, table.ExistFlag[i], table.NbrMac[i], table.NbrState[i], table.NbrStackId[i], table.NetPort[i].NbrChip,
+        table.NetPort[i].NbrStackport);
+  }
+}
+
+u32 OwnDeviceCode() {
+  const u32 code = QueryOrZero(STK_GetSelfDevType);
+  return code <= kDevCodeLast ? code : u32{kDevCodeNone};
+}
+
+void ReadCpuPort(be16& module, be16& port) {
+  be16 cpu_port[] = {module, port};
+  STK_GetCpuPortTBTP(cpu_port);
+  module = cpu_port[0];
+  port = cpu_port[1];
+}
+
+}  // namespace pro
+
+}  // namespace swarm

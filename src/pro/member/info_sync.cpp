@@ -1,0 +1,230 @@
+#include "pro/member/info_sync.h"
+
+#include <algorithm>
+
+#include "adp/board/member_boards.h"
+#include "cfg/image.h"
+#include "lcm/topology/routes.h"
+#include "pro/converters.h"
+#include "pro/link_notice.h"
+#include "pro/member/info_report.h"
+#include "pro/member/present_bitmap.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/board/attributes.h"
+#include "pub/debug_log.h"
+
+namespace swarm {
+namespace {
+
+using Sync = STK_PRO_INFO_SYN_PKT_S;
+using SyncAck = STK_PRO_INFO_SYN_ACK_PKT_S;
+
+u32 g_acks_taken;
+
+bool MayTakeOver(const Sync& sync, const pro::Records& records) {
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (sync.Ctrl.SrcMac != global.ActiveMasterMac && sync.Ctrl.SrcMac != global.StandbyMasterMac) {
+    log::Debug(
+        "[INFO][PRO]  : Receive info-sync packet from other stack system. "
+        "PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, "
+        "CurrentStandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
+        sync.Ctrl.SrcMac, global.ActiveMasterMac, global.StandbyMasterMac);
+    return false;
+  }
+  if (const u32 own_id = STK_GetAdpStackID(); pro::IsLegalId(own_id)) {
+    const STK_PRO_SWITCH_INFO_S& own = sync.Members[own_id - 1];
+    if (own.StackId != own_id || own.Mac != records.local->Mac) {
+      log::NoticeRecord(log::kPro,
+                        "The synchronization of stack members' information from master does not include local "
+                        "device.LogCnt: %d",
+                        STK_GetLogCnt());
+      log::Key(
+          ": The synchronization of stack members' information packet from master does not include local "
+          "device.LogCnt: %d.\r\n\r\n",
+          STK_GetLogCnt());
+      return false;
+    }
+  }
+  // An equal number is a repeat after a lost acknowledgement.
+  if (sync.Ctrl.SerialNumber < records.local->InfoSyncSeriNum || sync.Ctrl.SerialNumber == 0) {
+    log::Debug(
+        "[INFO][PRO]  : Slave receive old info-sync packet and do not process it. PacketSeriNum: %u, "
+        "LocalSeriNum: %u.\r\n\r\n",
+        sync.Ctrl.SerialNumber, records.local->InfoSyncSeriNum);
+    return false;
+  }
+  return true;
+}
+
+void LearnMember(const pro::Records& records, u32 id) {
+  const STK_PRO_SWITCH_INFO_S& member = records.members[id];
+  if (STK_PRO_GetBoardStkRole(id) == STK_ROLE_STANDBY) {
+    pro::RecordStandby(*records.global, member.StackId, member.LocalSlot, member.Mac);
+  }
+  STK_SetTorCardType(member.StackId, member.CardBmp);
+  STK_SetTorBoardType(member.StackId, member.BoardType);
+  if (records.kept_ids[id].AssignFlag != 1) STK_LCM_Refrash2480ForTbl(id);
+  records.kept_ids[id] = {member.Mac, 1};
+}
+
+void TakeOver(const Sync& sync, const pro::Records& records) {
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
+  std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
+  if (pro::IsLegalId(global.StandbyMasterStackId) && records.members[global.StandbyMasterStackId].StackId == 0) {
+    log::Debug("[INFO][PRO]  : Need to clear standby message. StandbyId = %u\r\n", global.StandbyMasterStackId);
+    STK_PRO_ClearStandByInfo();
+  }
+  records.local->InfoSyncSeriNum = sync.Ctrl.SerialNumber;
+
+  // Counted aside, since other threads read the total.
+  u32 count = 0;
+  for (u32 id : MemberIds()) {
+    if (!pro::IsInUse(records.members[id])) continue;
+    LearnMember(records, id);
+    ++count;
+  }
+  global.StackSwitchNum = count;
+  STK_PRO_RefreshPresentDevBitmap(sync.Members);
+  log::Debug(
+      "[KEY]        : I'm not master, re-calculate the total device number according to the info-syn packet from "
+      "master, which is %d, SeriNum is %d. LogPara: %d.\r\n\r\n",
+      count, sync.Ctrl.SerialNumber, STK_GetLogCnt())
+      .Key();
+}
+
+bool IsCurrent(const SyncAck& ack, const STK_PRO_SWITCH_INFO_S& local) {
+  if (ack.Ctrl.DestMac != local.Mac) {
+    log::Debug(
+        "[INFO][PRO]  : Receive STK-INFO-SYNC-ACK packet, packet mac address is not match with local. "
+        "PACKET-DMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, LOCAL-MAC: x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
+        ack.Ctrl.DestMac, local.Mac)
+        .NoticeRecord(log::kPro);
+    return false;
+  }
+  if (!pro::IsLegalId(ack.StackId)) {
+    log::Debug("[INFO][PRO]  : The stack ID in info-sync ACK packet is invalid. ACK-STACKID: %u.\r\n\r\n", ack.StackId)
+        .NoticeRecord(log::kPro);
+    return false;
+  }
+  if (ack.Ctrl.SerialNumber < local.InfoSyncSeriNum) {
+    log::Debug(
+        "[INFO][PRO]  : Master receive old info-sync ACK packet and do not set ACK flag. SrcSTKID: %u, "
+        "PacketSeriNum: %u, LocalSeriNum: %u.\r\n\r\n",
+        ack.StackId, ack.Ctrl.SerialNumber, local.InfoSyncSeriNum);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+STK_ERRCODE STK_PRO_SendStkInfoSynReport() {
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (!pro::IsRunningMaster()) return kFailed;
+  auto sync = pro::NewProPacket<Sync>(kProPktInfoSyn);
+  if (!sync) return kProNoMemory;
+  pro::AddressToAll(sync->Ctrl);
+
+  STK_PRO_SWITCH_INFO_S& local = *records.local;
+  STK_PRO_SetSelfAllMod(CountOf(local.ModId), local.ModId);
+  pro::ReadCpuPort(local.CpuPortMod, local.CpuPortPort);
+  if (!pro::IsInUse(local)) return kFailed;
+  pro::PublishLocalRecord();
+  for (u32 id : MemberIds()) {
+    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
+    if (pro::IsInUse(member) && member.StackId == records.global->StandbyMasterStackId) {
+      STK_PRO_SetBoardStkRole(id, STK_ROLE_STANDBY);
+    }
+    sync->Members[id - 1] = member;
+  }
+  sync->Ctrl.SerialNumber = local.InfoSyncSeriNum;
+  log::Debug("[INFO][PRO]  : Master send info-sync packet. PacketSeriNum: %u.\r\n", local.InfoSyncSeriNum)
+      .Startup(log::kTwoEnds);
+  STK_PRO_InfoSynHostToNet(&sync->Ctrl);
+  return pro::Send(sync);
+}
+
+STK_ERRCODE STK_PRO_StkInfoSyncAckCheck() {
+  if (!pro::IsRunningMaster()) return kFailed;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.StackId != STK_PRO_GetLocalStackID() && member.StkInfoSyncAckFlag != 1) {
+      return STK_PRO_SendStkInfoSynReport();
+    }
+  }
+  return kOk;
+}
+
+STK_ERRCODE SKT_PRO_ClearStkInfoSynFlag() {
+  STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
+  if (members == nullptr || !pro::IsRunningMaster()) return kFailed;
+  for (u32 id : MemberIds()) members[id].StkInfoSyncAckFlag = 0;
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_RecvStkInfoSynProc(void* packet, u32 length) {
+  auto* sync = ViewPacket<Sync>(packet);
+  if (sync == nullptr) return kProNullArgument;
+  if (pro::IsMaster()) return kFailed;
+  if (pro::IsShortPacket<Sync>(length, "StkInfoSyn") || STK_IsBoardMaster() != 1) return kOk;
+  const pro::Records records;
+  if (!records) return kFailed;
+  STK_PRO_InfoSynNetToHost(&sync->Ctrl);
+  if (!MayTakeOver(*sync, records)) return kOk;
+  TakeOver(*sync, records);
+  if (pro::Relay(*sync, kProPktInfoSyn) != kOk) return kProSendFailed;
+  STK_PRO_SendStkInfoSynAck();
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_SendStkInfoSynAck() {
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (STK_IsBoardSlave() == 1 || pro::IsMaster() || records.local->State != STK_STATE_RUNNING) return kFailed;
+  auto ack = pro::NewProPacket<SyncAck>(kProPktInfoSynAck);
+  if (!ack) return kProNoMemory;
+  pro::AddressToMaster(ack->Ctrl);
+  ack->Ctrl.SerialNumber = records.local->InfoSyncSeriNum;
+  ack->StackId = records.local->StackId;
+  log::Debug("[INFO][PRO]  : Slave send info-sync ACK packet. PacketSeriNum: %u.\r\n\r\n", ack->Ctrl.SerialNumber);
+  return pro::Send(ack);
+}
+
+STK_ERRCODE STK_PRO_RecvStkInfoSynAck(void* packet, u32 length) {
+  const auto* ack = ViewPacket<SyncAck>(packet);
+  if (ack == nullptr) return kProNullArgument;
+  if (STK_IsBoardMaster() != 1) {
+    log::Debug("[INFO][PRO]  : Board is not master, no need process STK-INFO-SYNC-ACK packet. LogPara: %d.\r\n",
+               STK_GetLogCnt());
+    return kOk;
+  }
+  if (length < kFullLength<SyncAck>) {
+    log::Debug("[ERR][FCM]   : The StkInfoSynAck packet's length is wrong. LogPara: %d.\r\n", STK_GetLogCnt());
+    return kOk;
+  }
+  if (!pro::IsMaster()) {
+    pro::Relay(*ack, kProPktInfoSynAck);
+    return kOk;
+  }
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (!IsCurrent(*ack, *records.local)) return kOk;
+  STK_PRO_SWITCH_INFO_S& member = records.members[ack->StackId];
+  if (member.StkInfoSyncAckFlag != 0) return kOk;
+
+  log::Key(
+      ": PRO receive STK-INFO-SYNC-ACK packet and set ACK flag 1. AckStackID: %u, PacketSeriNum: %u, Logcnt: %d.\r\n\r\n",
+      ack->StackId, ack->Ctrl.SerialNumber, g_acks_taken++);
+  log::Debug(
+      "[INFO][PRO]  : PRO receive STK-INFO-SYNC-ACK packet and set ACK flag 1. AckStackID: %u, "
+      "PacketSeriNum: %u.\r\n\r\n",
+      ack->StackId, ack->Ctrl.SerialNumber)
+      .NoticeRecord(log::kPro);
+  member.StkInfoSyncAckFlag = 1;
+  pro::NotifyLinkManagerOf(ack->StackId);
+  return kOk;
+}
+
+}  // namespace swarm

@@ -1,0 +1,161 @@
+#include "pro/member/present_bitmap.h"
+
+#include "base/log.h"
+#include "pro/records.h"
+#include "pub/board/attributes.h"
+#include "pub/board/reboot.h"
+#include "vstk/common/limits.h"
+#include "vstk/common/mode/enable_mode.h"
+#include "vstk/common/mode/run_state.h"
+#include "vstk/parent/protocol/present_state.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kMaxMissingMasterLines = 5;
+constexpr u32 kMissingStepsBeforeReset = 50;
+
+u32 g_present;
+u32 g_dad_present;
+u32 g_missing_master_lines;
+u32 g_last_serial;
+
+bool Lists(u32 bitmap, u32 stack_id) { return (bitmap & pro::MemberBit(stack_id)) != 0; }
+
+u32 With(u32 bitmap, u32 stack_id, u32 present) {
+  return present != 0 ? bitmap | pro::MemberBit(stack_id) : bitmap & ~pro::MemberBit(stack_id);
+}
+
+void LogChange(u32 old_bitmap, u32 new_bitmap) {
+  if (old_bitmap == new_bitmap) return;
+  STK_PRO_DumpWordByBit(old_bitmap);
+  STK_PRO_DumpWordByBit(new_bitmap);
+}
+
+void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
+  if (steps < kMissingStepsBeforeReset) {
+    log::Debug(
+        "[INFO][PRO]  : PresentDevBitmap Check Failed:I(%u) am not in the PresentDevBitmapam(0x%x)(NotPresentCnt:%u, "
+        "SPDU-SeriNum:%u).\r\n",
+        own_id, bitmap, steps, serial);
+    return;
+  }
+  log::DebugAndKey(
+      "[INFO][PRO]  : PresentDevBitmap Check Failed:I(%u) am not in the PresentDevBitmapam(0x%x) for 50 times, which "
+      "means Master has lost me. I need to reboot as STK_COMMUNICATION_FAULT\r\n\r\n",
+      own_id, bitmap);
+  STK_MemberReset(kRebootMasterCommFault);
+}
+
+}  // namespace
+
+STK_ERRCODE STK_PRO_InitPresentDevBitmap(u32 own_id) {
+  if (!pro::IsLegalId(own_id)) {
+    if (vstk::IsLeafMode(vstk::SwitchMode())) return kOk;
+    log::Debug("[ERR][PRO]   : Invalid stack id %u when init present dev bitmap.\r\n\r\n", own_id);
+    return kBadParameter;
+  }
+  g_present = g_dad_present = pro::MemberBit(own_id);
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_SetPresentDevBitmap(u32 stack_id, u32 present) {
+  if (!pro::IsLegalId(stack_id)) {
+    log::FailureRecord(log::kPro, kProBadParameter, "Invalid stack ID. StackID: %u.", stack_id);
+    return kFailed;
+  }
+  if (present > 1) {
+    log::FailureRecord(log::kPro, kProBadParameter, "Invalid present state. STATE: %lu.", present);
+    return kFailed;
+  }
+  g_present = With(g_present, stack_id, present);
+  return STK_PRO_SetDadPresentBitmap(stack_id, present);
+}
+
+STK_ERRCODE STK_PRO_SetDadPresentBitmap(u32 stack_id, u32 present) {
+  if (!pro::IsLegalId(stack_id) || present > 1) return kFailed;
+  g_dad_present = With(g_dad_present, stack_id, present);
+  return kOk;
+}
+
+u32 STK_PRO_GetPresentDevBitmap() { return g_present; }
+
+u32 STK_PRO_IsInPresentDevBitmap(u32 slot) {
+  if (slot == 0) log::FailureRecord(log::kPro, kProBadParameter, "Invalid stack ID. STACKID: %u.", slot);
+  if (IsMemberId(slot)) return Lists(vstk::IsFabricEnabled() ? g_dad_present : g_present, slot);
+  u32 present = 0;
+  return vstk::IsLeafSlot(slot) && VSTK_PRPRO_GetRMPresentStateForDad(slot, &present) == kOk ? present : 0;
+}
+
+STK_ERRCODE STK_PRO_RefreshPresentDevBitmap(const STK_PRO_SWITCH_INFO_S* members) {
+  if (members == nullptr) return kNullArgument;
+  if (!pro::IsStandby() && STK_IsBoardSlave() != 1) return kOk;
+  u32 bitmap = 0;
+  for (const STK_PRO_SWITCH_INFO_S& member : Entries<const STK_PRO_SWITCH_INFO_S>{members, kMaxMembers}) {
+    if (pro::IsInUse(member)) bitmap |= pro::MemberBit(member.StackId);
+  }
+  LogChange(g_present, bitmap);
+  g_present = g_dad_present = bitmap;
+  return kOk;
+}
+
+STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id, u32 serial) {
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (pro::IsMaster()) return kOk;
+  if (records.local->State != STK_STATE_RUNNING || records.local->Assigned != 1) {
+    records.info->SPDUBitMapCount = 0;
+    return kFailed;
+  }
+  if (!pro::IsLegalId(master_id) || !pro::IsLegalId(own_id)) {
+    log::Debug(
+        "[INFO][PRO]  : Invalid Master StackID or LocalStackID, can not further process(StackID=%u, "
+        "LocalStackID=%u).\r\n",
+        master_id, own_id);
+    return kFailed;
+  }
+  if (!Lists(bitmap, master_id)) {
+    if (g_missing_master_lines < kMaxMissingMasterLines) {
+      log::Debug("[INFO][PRO]  : My master is not in the PresentDevBitmap, do not process(master=%u, Bitmap=0x%x).\r\n",
+                 master_id, bitmap);
+      ++g_missing_master_lines;
+    }
+    return kFailed;
+  }
+  g_missing_master_lines = 0;
+  if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
+  if (!Lists(bitmap, own_id)) {
+    HandleBeingMissing(bitmap, own_id, records.info->SPDUBitMapCount, serial);
+    return kFailed;
+  }
+  records.info->SPDUBitMapCount = 0;
+  if (bitmap != g_present) {
+    LogChange(g_present, bitmap);
+    g_present = g_dad_present = bitmap;
+  }
+  g_last_serial = serial;
+  return kOk;
+}
+
+void STK_PRO_DumpWordByBit(u32 word) {
+  const auto bit = [word](u32 index) { return word >> index & 1; };
+  log::Debug("[INFO][PRO]  : (BitMap=%u%u%u%u, %u%u%u%u, %u%u%u%u, %u%u%u%u)\r\n", bit(15), bit(14), bit(13), bit(12),
+             bit(11), bit(10), bit(9), bit(8), bit(7), bit(6), bit(5), bit(4), bit(3), bit(2), bit(1), bit(0));
+}
+
+u32 STK_PRO_CheckIfCollectFinished() {
+  const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  if (records == nullptr) return 0;
+  for (u32 id = 0; id < pro::kRecordCount; ++id) {
+    const STK_LCM_NBR_INFO_S& neighbours = records[id].NbrInfo;
+    for (u32 i = 0; i < kStackPortCount; ++i) {
+      if (neighbours.ExistFlag[i] != 1 || pro::IsLegalId(neighbours.NbrStackId[i])) continue;
+      log::DebugAndKey("[INFO][PRO]  : The Device[%d] has not reported Stk info yet.\r\n\r\n", neighbours.NbrStackId[i]);
+      return 0;
+    }
+  }
+  log::DebugAndKey("[INFO][PRO]  : All Devices have  reported Stk info yet.\r\n\r\n");
+  return 1;
+}
+
+}  // namespace swarm

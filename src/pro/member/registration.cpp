@@ -1,0 +1,255 @@
+#include "pro/member/registration.h"
+
+#include <cstring>
+
+#include "adp/board/member_boards.h"
+#include "base/model.h"
+#include "base/text.h"
+#include "pro/converters.h"
+#include "pro/link_notice.h"
+#include "pro/member/assign.h"
+#include "pro/member/info_report.h"
+#include "pro/member/info_sync.h"
+#include "pro/member/present_bitmap.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/board/attributes.h"
+#include "pub/mng/user_log.h"
+#include "upg/checks.h"
+#include "vstk/common/limits.h"
+#include "vstk/common/mode/enable_mode.h"
+
+namespace swarm {
+namespace {
+
+using Report = STK_PRO_STK_INFO_PKT_S;
+
+STK_ERRCODE AsSendResult(STK_ERRCODE rc) { return rc == kOk ? kOk : kProSendFailed; }
+
+STK_ERRCODE AssignId(u32 stack_id, const Report& report) { return AsSendResult(STK_PRO_SendAssign(stack_id, &report.Mac)); }
+
+void RegisterAs(u32 stack_id, Report& report) {
+  report.StackId = stack_id;
+  STK_PRO_RegisterSlaveInfo(&report.Ctrl);
+}
+
+// The master, not the member, decides the module IDs.
+bool GiveModuleIds(STK_PRO_SWITCH_INFO_S& member, Report& report) {
+  const pro::ModuleIds modules = pro::ArrangeModuleIds(report.StackId);
+  if (modules.Result != kOk) {
+    log::Debug("[ERR]        : Failed to mod when notify lcm. ulRet: 0x%x, ulStackId: %u.\r\n\r\n", modules.Result,
+               report.StackId);
+    return false;
+  }
+  modules.CopyTo(report.ModId);
+  std::memcpy(member.ModId, report.ModId, sizeof(member.ModId));
+  return true;
+}
+
+// Finds another ID for a switch that reports the ID of `holder`. 0 when none is free.
+u32 ResolveConflict(const Report& report, const STK_PRO_SWITCH_INFO_S& holder) {
+  log::NoticeRecord(log::kPro, "Receive stack ID conflict info-packet. STACKID: %u, MAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.",
+                    report.StackId, report.Mac);
+  log::Key(": Receive Stack ID conflict Info Packet (Stack ID:%u, MAC:0x%02x:%02x:%02x:%02x:%02x:%02x)\r\n\r\n",
+           report.StackId, report.Mac);
+  const u32 new_id = STK_PRO_GetNewStackId(&report.Mac);
+  log::NoticeRecord(log::kPro, "Master re-allocates new stack ID. STACKID: %lu.", new_id);
+  log::Key(": Master re-allocates new stackid: %u\r\n\r\n", new_id);
+  pub::UserLog(pub::kUserLog, pub::kLogIdRepeated,
+               "[%lu][%02x:%02x:%02x:%02x:%02x:%02x][%lu][%02x:%02x:%02x:%02x:%02x:%02x]", report.StackId, holder.Mac,
+               new_id, report.Mac);
+  return new_id;
+}
+
+STK_ERRCODE ReplaceIllegalId(Report& report) {
+  const u32 new_id = STK_PRO_GetNewStackId(&report.Mac);
+  log::Key(": The stack id(%u) in info packet from slave is illegal. Master re-allocates new stack id: %u\r\n\r\n",
+           report.StackId, new_id);
+  log::NoticeRecord(log::kPro,
+                    "The stack ID in information packet from slave is illegal, master re-allocates new stack ID. "
+                    "STACKID: %lu, NEW: %lu.",
+                    report.StackId, new_id);
+  RegisterAs(new_id, report);
+  return AssignId(new_id, report);
+}
+
+// A registered member that has not seen its assign yet.
+STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& member, Report& report) {
+  member.NbrInfo = report.NbrInfo;
+  if (!GiveModuleIds(member, report)) return kFailed;
+  member.CpuPortMod = report.CpuPortMod;
+  member.CpuPortPort = report.CpuPortPort;
+  log::Debug("[INFO][PRO]  : refresh mod(%d, %d, %d) notify lcm, StackId: %d.\r\n\r\n", member.ModId[0], member.ModId[1],
+             member.ModId[2], member.StackId);
+  log::Debug("[INFO][PRO]  : refresh mod and port(%u, %u) of cpu port.\r\n", member.CpuPortMod, member.CpuPortPort);
+  if (STK_PRO_StkInfoNotifyMsg(&report.Ctrl) != kOk) return kProSendFailed;
+  return AssignId(report.StackId, report);
+}
+
+STK_ERRCODE Admit(STK_PRO_SWITCH_INFO_S& member, Report& report) {
+  if (!pro::IsInUse(member)) {
+    STK_PRO_RegisterSlaveInfo(&report.Ctrl);
+    return kOk;
+  }
+  if (member.StackId != report.StackId) {
+    log::FailureRecord(log::kPro, kProBadParameter,
+                       "Master's local member device information error. INFO: [%u], STACKID: %u, "
+                       "MAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.",
+                       report.StackId, member.StackId, member.Mac);
+    log::Key(
+        ": [ERROR]Master's local MemberDevInfo error:Switch info[%u]:\n"
+        "StackID:%u, MAC:0x%02x:%02x:%02x:%02x:%02x:%02x\r\n\r\n",
+        report.StackId, member.StackId, member.Mac);
+    return kOk;
+  }
+  if (member.Mac == report.Mac) return RepeatAssign(member, report);
+  const u32 new_id = ResolveConflict(report, member);
+  if (!pro::IsLegalId(new_id)) return AssignId(new_id, report);
+  RegisterAs(new_id, report);
+  return kOk;
+}
+
+STK_ERRCODE Refresh(STK_PRO_SWITCH_INFO_S& member, Report& report) {
+  if (STK_PRO_SendInfoRefreshAck(report.StackId, &report.Mac) != kOk) return kProSendFailed;
+  if (!pro::IsInUse(member)) {
+    STK_PRO_RegisterSlaveInfo(&report.Ctrl);
+  } else if (member.StackId != report.StackId) {
+    log::Key(
+        ": [ERROR]Master's local Member Device Info error: Switch Info[%u] (                          Stack ID=%u, "
+        "MAC=0x%02x:%02x:%02x:%02x:%02x:%02x).\r\n",
+        report.StackId, member.StackId, member.Mac);
+  } else if (member.Mac != report.Mac) {
+    RegisterAs(ResolveConflict(report, member), report);
+  } else {
+    member.NbrInfo = report.NbrInfo;
+    return AsSendResult(STK_PRO_StkInfoNotifyMsg(&report.Ctrl));
+  }
+  return kOk;
+}
+
+void CountNewMember(const pro::Records& records) {
+  ++records.global->StackSwitchNum;
+  ++records.global->StackSlotNum;
+  log::Debug("[INFO][PRO]  : Add new info unit, present device total number is %u.\r\n\r\n", records.global->StackSwitchNum);
+  if (!pro::IsMaster()) return;
+  ++records.local->InfoSyncSeriNum;
+  log::Debug("[INFO][PRO]  : Master plus info-sync packet serial number. SeriNumber: %u.\r\n\r\n",
+             records.local->InfoSyncSeriNum);
+}
+
+// One older release reports a model by the number before its own.
+u32 TrueDeviceType(const Report& report, const STK_PRO_GLOBAL_INFO_S& global) {
+  const bool runs_other_version = std::memcmp(report.Version, global.Version, TextOf(global.Version).size()) != 0;
+  const bool is_misnumbered = runs_other_version && STK_IsVersionK53(&report.Ctrl) == 1 && report.DevType == kDeviceVB274HI;
+  return is_misnumbered ? u32{kDeviceKM2456HI} : report.DevType.Get();
+}
+
+void Describe(STK_PRO_SWITCH_INFO_S& member, const Report& report, const STK_PRO_GLOBAL_INFO_S& global) {
+  pro::CopyIdentity(member, report);
+  pro::CopyBoards(member, report);
+  STK_PRO_SetBoardStkRole(report.StackId, report.LocalRole);
+  member.BoardType = report.BoardType;
+  member.CardBmp = report.CardBmp;
+  member.MpuPackFlag = report.MpuPackFlag;
+  member.State = report.State + 1;  // it reports while collecting, and then runs without a further word
+  member.Priority = report.Priority;
+  member.DevType = TrueDeviceType(report, global);
+  member.DeviceType = report.DeviceType;
+  member.CpuPortMod = report.CpuPortMod;
+  member.CpuPortPort = report.CpuPortPort;
+  std::memcpy(member.ModId, report.ModId, sizeof(member.ModId));
+}
+
+}  // namespace
+
+STK_ERRCODE STK_PRO_RecvStkInfoProc(void* packet, u32 length) {
+  auto* report = ViewPacket<Report>(packet);
+  if (report == nullptr) return kProNullArgument;
+  if (STK_IsBoardMaster() != 1 || pro::IsShortPacket<Report>(length, "stk info")) return kOk;
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (!pro::IsMaster()) {
+    if (records.local->Assigned != 1) return kOk;
+    log::Debug("[INFO][PRO]  : PRO Receive Info Proc: I am slave, just forward the info packet.\r\n");
+    pro::Relay(*report, kProPktInfo);
+    return kOk;
+  }
+  if (!pro::IsForMe(report->Ctrl)) return kOk;
+
+  STK_PRO_InfoNetToHost(&report->Ctrl);
+  if (const STK_ERRCODE rc = STK_PRO_ExceedSpecCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
+  if (const STK_ERRCODE rc = STK_PRO_DevTypeCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
+  if (STK_PRO_IsJionedStackIdIllegal(report->StackId) == 1) return ReplaceIllegalId(*report);
+  return Admit(records.members[report->StackId], *report);
+}
+
+STK_ERRCODE STK_PRO_RecvStkInfoRefreshProc(void* packet, u32 length) {
+  auto* report = ViewPacket<Report>(packet);
+  if (report == nullptr) return kProNullArgument;
+  if (STK_IsBoardMaster() != 1 || pro::IsShortPacket<Report>(length, "StkInfoRefresh")) return kOk;
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (!pro::IsMaster()) {
+    if (records.local->Assigned == 1) pro::Relay(*report, kProPktInfoRefresh);
+    return kOk;
+  }
+
+  STK_PRO_InfoNetToHost(&report->Ctrl);
+  if (pro::IsLegalId(report->StackId)) return Refresh(records.members[report->StackId], *report);
+  const u32 new_id = STK_PRO_GetNewStackId(&report->Mac);
+  log::NoticeRecord(log::kPro,
+                    "The stack ID in information packet from slave is illegal, master re-allocates new stack ID. "
+                    "STACKID : %lu, NEW: %lu.",
+                    report->StackId, new_id);
+  log::Key(": The stackid(%u) in info packet from slave is illegal. Master re-allocates new stackid: %u\r\n\r\n",
+           report->StackId, new_id);
+  return AssignId(new_id, *report);
+}
+
+STK_ERRCODE STK_PRO_RegisterSlaveInfo(STK_CTRL_WORD_S* report) {
+  auto* joiner = ViewPacket<Report>(report);
+  const pro::Records records;
+  if (joiner == nullptr || !records) return kProNullArgument;
+  const u32 stack_id = joiner->StackId;
+  if (!pro::IsLegalId(stack_id) || !pro::HasNeighbour(joiner->NbrInfo)) return kFailed;
+
+  STK_PRO_SWITCH_INFO_S& member = records.members[stack_id];
+  if (!pro::IsInUse(member)) CountNewMember(records);
+  Describe(member, *joiner, *records.global);
+  records.kept_ids[stack_id] = {joiner->Mac, 1};
+  STK_PRO_DumpInfoPacket(report);
+  STK_PRO_DumpInfoNbrInfo(report);
+
+  STK_PRO_SetPresentDevBitmap(stack_id, 1);
+  STK_UPG_OldMasterCheck(&member.Mac, stack_id);
+  STK_SetTorCardType(stack_id, member.CardBmp);
+  STK_SetTorBoardType(stack_id, member.BoardType);
+  if (member.PeerSlot != 0) ++records.global->StackSlotNum;
+  if (!GiveModuleIds(member, *joiner)) return kFailed;
+  log::Debug("[INFO][PRO]  : mod(%d, %d, %d) notify lcm, ulStackId: %d.\r\n\r\n", member.ModId[0], member.ModId[1],
+             member.ModId[2], stack_id);
+
+  records.local->Assigned = 1;
+  if (AssignId(stack_id, *joiner) != kOk) return kProSendFailed;
+  member.NbrInfo = joiner->NbrInfo;
+  std::memcpy(member.Version, joiner->Version, sizeof(member.Version));
+  if (STK_PRO_StkInfoNotifyMsg(report) != kOk) return kProSendFailed;
+  SKT_PRO_ClearStkInfoSynFlag();
+  pub::UserLog(pub::kUserLog, pub::kLogMemberAdded, "[%u][%u][%02x:%02x:%02x:%02x:%02x:%02x]", stack_id, stack_id,
+               member.Mac);
+  return kOk;
+}
+
+u32 STK_PRO_IsJionedStackIdIllegal(u32 stack_id) {
+  return !pro::IsLegalId(stack_id) || (vstk::IsFabricEnabled() && !vstk::IsParentSlot(stack_id));
+}
+
+u32 STK_IsVersionK53(const STK_CTRL_WORD_S* report) {
+  if (report == nullptr) return 0;
+  // That release leaves its number in every other byte behind the version text.
+  const auto& version = ViewPacket<Report>(report)->Version;
+  const auto byte = [&version](u32 index) -> u32 { return static_cast<u8>(version[index]); };
+  return ((byte(27) & 0xF) << 12 | byte(29) << 4 | byte(31) >> 4) == pro::kReleaseK53;
+}
+
+}  // namespace swarm
