@@ -59,8 +59,9 @@ struct STK_CTRL_WORD_S {
   be32 NetId;
   be32 DestSlot;
   u8 Reserved2[12];
-  be32 MsgKey;  // pairs a packet in the resend list with its acknowledgement
-  u8 Reserved3[8];
+  be32 MsgKey;    // pairs a packet in the resend list with its acknowledgement
+  be32 TrapFlag;  // detect packets: a cell-fabric peer still traps the port's traffic
+  u8 Reserved3[4];
   be32 RecvStackPort;  // this and the next two are filled on receipt
   be32 RecvPortState;
   be32 RecvPanelPort;

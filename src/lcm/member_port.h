@@ -63,6 +63,9 @@ enum NegotiationState : u8 {
   kNegWork = 3,
 };
 
+// For STK_SetQosSchMod.
+enum SchedulingMode : u32 { kStackScheduling = 1, kOrdinaryScheduling = 2 };
+
 // DownAlarmPending.
 enum PendingAlarm : u8 { kNoAlarmPending = 0, kRaisePending = 1, kClearPending = 2 };
 
@@ -189,6 +192,15 @@ struct LocatedMember {
 };
 // Searches stack port 1, then 2.
 LocatedMember LocateMember(STK_PANEL_PORT port);
+
+// Clears what the link check notes of the far end from every detect, accepted or not.
+inline void ForgetPeerPort(STK_LCM_MEMPORT_S& member) {
+  member.PeerPort = 0;
+  member.PeerChip = 0;
+  member.PeerStackID = 0;
+  member.PeerDevType = 0;
+  member.NetChip = 0;
+}
 
 // A pooled record of a configured port that has heard nothing yet: down, reported down, no peer, down time stamped.
 // Null without memory.

@@ -17,6 +17,9 @@ struct DetectBody;
 inline constexpr STK_ERRCODE kIgnoreDetect = 0x39;
 inline constexpr STK_ERRCODE kLinkRefused = 0x11030111;
 
+// The troubleshooting item that names both models. False without memory.
+bool WriteDeviceTypeTrouble(u32 own_type, u32 peer_type, u8 stack_port, const char* line_end);
+
 }  // namespace lcm
 
 // These two run in the driver's receive context and write nothing.

@@ -5,8 +5,8 @@
 
 namespace swarm {
 
+struct STK_CTRL_WORD_S;
 struct STK_LCM_MEMPORT_S;
-struct STK_LCM_STACKPORT_S;
 
 // Here and in the link checks, `packet` points at the control block of a received detect.
 
@@ -17,6 +17,11 @@ enum Farewell : u32 { kPortRemoved = 1, kPortShutDown = 2 };
 
 // The board type as detects carry it: on some models the packaged model's.
 u32 AnnouncedBoardType();
+// The device type as detects and hellos carry it to a peer of that version.
+u32 AnnouncedDeviceType(u32 device_type, u32 peer_version);
+
+// A member port that has been shut down neither sends detects nor takes them.
+bool IsShutDown(u32 net, STK_PANEL_PORT port);
 
 }  // namespace lcm
 
@@ -28,7 +33,7 @@ STK_API STK_ERRCODE STK_LCM_SendDetectByPort(STK_PANEL_PORT port);
 STK_API STK_ERRCODE STK_LCM_PanelPortSendDetect(STK_PANEL_PORT port, u32 stack_port, u32 farewell);
 
 // Runs in the driver's receive context, so that a detect waiting in the queue already keeps its port alive.
-STK_API STK_ERRCODE STK_LCM_DetectPktPrePro(void* packet);
+STK_API STK_ERRCODE STK_LCM_DetectPktPrePro(STK_CTRL_WORD_S* packet);
 STK_API STK_ERRCODE STK_LCM_RcvDetect(void* packet, u32 length);
 
 // Steps of the reception.

@@ -20,9 +20,6 @@ struct HelloBody {
   u8 Reserved2[16];
 };
 
-// True while an upgrade keeps this member apart from the others, so that it neither sends nor takes hellos.
-bool UpgradeSilencesHellos();
-
 }  // namespace lcm
 
 // Sent once a second out of each stack port that has a member port up.

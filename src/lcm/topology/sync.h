@@ -6,6 +6,16 @@ namespace swarm {
 
 struct STK_LCM_LOCAL_INFO_S;
 
+namespace lcm {
+
+// Passes a recalculated topology on: from the master to the members, and from any member to its standby board.
+void PublishTopology();
+
+// Lifts the STP block of both stack ports, once every member of a new ring has set its ring blocks.
+void OpenRingPorts();
+
+}  // namespace lcm
+
 // The master's side.
 STK_API STK_ERRCODE STK_LCM_SndTopoSync();
 // A zeroed sync with room for the units and, where it is sent, the last-up link filled in. Free it with STK_Free.

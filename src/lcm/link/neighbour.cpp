@@ -1,0 +1,250 @@
+#include "lcm/link/neighbour.h"
+
+#include "adp/board/box_answers.h"
+#include "adp/chip/blocks.h"
+#include "base/log.h"
+#include "lcm/link/neighbour_report.h"
+#include "lcm/local_info.h"
+#include "lcm/report/events.h"
+#include "lcm/report/trouble.h"
+#include "lcm/topology/blocking.h"
+#include "lcm/topology/chassis_sync.h"
+#include "lcm/topology/last_link.h"
+#include "lcm/topology/processing.h"
+#include "lcm/topology/sync.h"
+#include "lcm/topology/unit_list.h"
+#include "pro/election/state_machine.h"
+#include "pro/member/query.h"
+#include "pro/member_record.h"
+#include "pub/mng/trouble.h"
+#include "pub/mng/user_log.h"
+#include "vstk/common/front/topology_front.h"
+#include "vstk/parent/link/detect/neighbour_report.h"
+
+namespace swarm {
+
+using namespace lcm;
+
+namespace {
+
+constexpr u32 kLoggedAsUp = 1;  // the last parameter of a stack port's user log
+constexpr STK_ERRCODE kChangeFailed = 0x11030011;
+
+bool IsElecting() { return STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_ELECTING; }
+
+void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
+  STK_PRO_ModifyInfoNeighbor(&table, stack_id);
+  STK_PRO_ModifyInfoNeighbor(&table, pro::kLocalRecord);
+}
+
+STK_ERRCODE ReportFound(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
+  if (STK_PRO_IsActiveMaster() != 0) {
+    log::Debug("[INFO]       : I am master, process nbr-found packet.\r\n");
+    STK_LCM_FindNbrMasterPro(kFoundByMaster, nullptr, kLocalNet, stack_port);
+  } else {
+    log::Debug("[INFO]       : I'm not master, forward nbr-found packet.\r\n\r\n");
+    const NeighbourReport report = LocalReport(kNeighbourFound, local, stack_port);
+    log::Debug(
+        "[INFO]       : Set NbrInfoAckFlag of Stack port. (NetID = %u, PortID = %u, Flag = %u(find-not-ack))\r\n\r\n",
+        kLocalNet, stack_port - 1, kFoundPending);
+    local.Port(stack_port).NbrInfoAckFlag = kFoundPending;
+    if (STK_LCM_ForwNbrinfo(kLocalNet, stack_port, &report) != kOk) return kLcmSendFailed;
+  }
+  TellProtocol(local.NbrInfo, local.StackId);
+  return kOk;
+}
+
+void BlockStackPort(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
+  if (const STK_ERRCODE rc = STK_SetAllSrcBlockPoint(kLocalNet, stack_port); rc != kOk) {
+    log::Debug(
+        "[ERR][LCM]   : Set Stack port srcmod block failed when process lost neighbor. (Stack port = %d)\r\n\r\n",
+        stack_port);
+    log::FailureRecord(log::kLcm, rc,
+                       "Set stack port source mod block failed when process lost neighbor. STACKPORT: %d.", stack_port);
+  } else {
+    log::Debug(
+        "[INFO][LCM]  : Set Stack port srcmod block succeeded when process lost neighbor. (Stack port = %d)\r\n\r\n",
+        stack_port);
+  }
+  if (const STK_ERRCODE rc = STK_SetLogPortSTPBlock(stack_port, kBlocked); rc != kOk) {
+    log::Debug("[ERR][LCM]   : Set Stack port STP block failed when process lost neighbor. (Stack port = %d)\r\n\r\n",
+               stack_port);
+    log::FailureRecord(log::kLcm, rc, "Set Stack port STP block failed when process lost neighbor. STACKPORT: %d.",
+                       stack_port);
+  } else {
+    log::Debug(
+        "[INFO][LCM]  : Set Stack port STP block succeeded when process lost neighbor. (Stack port = %d)\r\n\r\n",
+        stack_port);
+    local.Port(stack_port).STPBlockState = kBlocked;
+  }
+  STK_SetDul2480BlockPoint(static_cast<u8>(local.NbrInfo.NbrStackId[stack_port - 1]), stack_port, kUnblocked, 1);
+}
+
+void ForgetNeighbour(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
+  STK_LCM_STACKPORT_S& port = local.Port(stack_port);
+  port.RecvHelloPort = kInvalidPort;
+  port.ProState = kPortDown;
+  port.HelloOverTimeCnt = 0;
+  port.ProUpMemberPortNum = 0;
+  port.HelloSndCnt = 0;
+  port.HelloRecvCnt = 0;
+  port.NbrChgCnt = 0;
+  CopyNeighbour({.SlotId = local.NbrInfo.SlotId}, stack_port, local.NbrInfo);
+}
+
+void ReportLost(const NeighbourReport& report, STK_LCM_LOCAL_INFO_S& local) {
+  const u32 stack_port = report.StackPort;
+  if (STK_PRO_IsActiveMaster() == 0) {
+    log::Debug(
+        "[INFO]       : Set ulNbrInfoAckFlag of Stack port. (NetID = %u, portID = %u, flag = %u(lost-not-ack))\r\n\r\n",
+        kLocalNet, stack_port - 1, kLostPending);
+    local.Port(stack_port).NbrInfoAckFlag = kLostPending;
+  }
+  if (STK_LCM_ForwNbrinfo(kLocalNet, stack_port, &report) != kOk) {
+    log::Debug("[ERR][LCM]   : Send forward-nbrlost packet failed. (out Stack port = %d)\r\n\r\n",
+               OtherStackPort(stack_port));
+  }
+  if (VSTK_PRLCM_ForwardPrNbrinfo(&report) != kOk) {
+    log::Debug("[ERR][LCM]   : Send forward-nbrlost packet to remote failed. (out Stack port = %d)\r\n\r\n",
+               OtherStackPort(stack_port));
+  }
+  if (const STK_ERRCODE rc = STK_LCM_LostNbrFurtherPro(&report); rc != kOk) {
+    log::Debug("[ERR][LCM]   : Self-process nbrlost failed.\r\n\r\n");
+    log::FailureRecord(log::kLcm, rc, "Process lost neighbor self failed.");
+  }
+  TellProtocol(report.NbrInfo, local.StackId);
+}
+
+void RecountUpMembers(STK_LCM_STACKPORT_S& port) {
+  u32 count = 0;
+  for (const STK_LCM_MEMPORT_S& member : Members(port)) {
+    if (member.ProState == kPortUp) ++count;
+  }
+  port.ProUpMemberPortNum = count;
+}
+
+}  // namespace
+
+void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to) {
+  const u32 index = stack_port - 1;
+  to.NbrMac[index] = from.NbrMac[index];
+  to.ExistFlag[index] = from.ExistFlag[index];
+  to.NbrState[index] = from.NbrState[index];
+  to.NbrStackId[index] = from.NbrStackId[index];
+  to.NetPort[index] = from.NetPort[index];
+  to.SlotId = from.SlotId;
+}
+
+void lcm::TellFabricOf(const STK_TOPO_UNIT_S& unit) {
+  VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&unit.Mac, unit.StackId, &unit.NbrInfo);
+}
+
+STK_ERRCODE STK_LCM_FindNbrPro(u32 net, u8 stack_port, u32 tell_operator) {
+  log::Debug("[INFO][LCM]  : Stackport found new neighbor. (Stack port = %d)\r\n\r\n", stack_port);
+  if (!IsStackPortId(stack_port)) return kLcmCallFailed;
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  TopoNode* own_unit = STK_LCM_GetTopoUnitInfo();
+  if (net != kLocalNet || local == nullptr || own_unit == nullptr) return kFailed;
+
+  CopyNeighbour(local->NbrInfo, stack_port, own_unit->NbrInfo);
+  local->Port(stack_port).ProState = kPortUp;
+  log::Debug("[INFO][LCM]  : Turn pro state of stack port up. (port = %d)\r\n\r\n", stack_port);
+  if (tell_operator == 1) {
+    pub::UserLog(pub::kUserLog, pub::kLogLogicPortUp, "[%u][%u][%u]", local->StackId, stack_port, kLoggedAsUp);
+    STK_LCM_WriteStackPortEventMsg(stack_port, "The interface Stack-Port is up.");
+  }
+  if (!WriteStackPortTrouble(local->StackId, stack_port, pub::kTroubleClear)) return kLcmNullArgument;
+
+  if (!IsElecting()) {
+    if (const STK_ERRCODE rc = ReportFound(*local, stack_port); rc != kOk) return rc;
+  }
+  if (STK_PRO_IsActiveMaster() != 0) TellFabricOf(*own_unit);
+  return kOk;
+}
+
+STK_ERRCODE STK_LCM_FindNbrMasterPro(u32 found_by, const NeighbourReport* report, u32 net, u32 stack_port) {
+  const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  TopoNode* units = STK_LCM_GetTopoUnitInfo();
+  if (net != kLocalNet || local == nullptr || units == nullptr) return kFailed;
+
+  if (found_by == kFoundByMember) {
+    if (report == nullptr) return kLcmNullArgument;
+    if (const STK_ERRCODE rc = STK_LCM_RefreshTopoNbrInfo(report, units); rc != kOk) {
+      log::Debug("[ERR][LCM]   : STK Refresh Topo Nbr Info fail---%d\r\n\r\n", rc);
+      log::FailureRecord(log::kLcm, rc, "Master refresh TOPO neighbor failed when find neighbor.");
+      return kFailed;
+    }
+  } else if (found_by == kFoundByMaster) {
+    STK_LCM_MasterFindLastNbrInfo(stack_port);
+    // A neighbour without a unit is worked in when the protocol passes its member information on.
+    if (IsStackPortId(stack_port) && STK_TopoGetUnit(&local->NbrInfo.NbrMac[stack_port - 1], units) == nullptr)
+      return kOk;
+  }
+
+  log::Debug("[INFO][LCM]  :  Find Nbr MasterPro: Find topo unit, begin topo and table proc...\r\n\r\n");
+  if (const STK_ERRCODE rc = STK_LCM_TopoAndTableProc(); rc != kOk) {
+    log::Debug("[ERR][LCM]   : Set topo and table fail. (errcode = 0x%x)\r\n\r\n", rc);
+    log::FailureRecord(log::kLcm, rc, "Master process TOPO failed when find neighbor.");
+    return kFailed;
+  }
+  STK_LCM_SndTopoSync();
+  STK_LCM_SendInnerChassisTopoSync();
+  return kOk;
+}
+
+STK_ERRCODE STK_LCM_LostNbrPro(u32 net, u8 stack_port) {
+  log::Debug("[ERR][LCM]   : Lost neighbor. (Net Chip Id = %d, stack port = %d)\r\n\r\n", net, stack_port);
+  if (net != kLocalNet) return kFailed;
+  if (!IsStackPortId(stack_port)) {
+    log::Debug("[ERR][LCM]   : Wrong Stack port input. (Stack port = %d)\r\n\r\n", stack_port);
+    return kFailed;
+  }
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return kFailed;
+
+  if (STK_GetNetChipId() == kLocalNet) BlockStackPort(*local, stack_port);
+  log::DebugAndKey("[INFO][LCM]  : Turn link state of stack port down. (Stack port = %d)\r\n\r\n", stack_port);
+  ForgetNeighbour(*local, stack_port);
+
+  const Owned<NeighbourReport> report = New<NeighbourReport>(kModuleLcm);
+  if (!report) {
+    log::Debug("[ERR][LCM]   : Malloc failed for pstSndNbrinfoMsg\r\n\r\n");
+    return kNoMemory;
+  }
+  *report = LocalReport(kNeighbourLost, *local, stack_port);
+  if (!IsElecting()) ReportLost(*report, *local);
+  return kOk;
+}
+
+STK_ERRCODE STK_LCM_LostNbrFurtherPro(const NeighbourReport* report) {
+  TopoNode* units = STK_LCM_GetTopoUnitInfo();
+  if (units == nullptr) return kFailed;
+  STK_LCM_ClearLastUpLink(report);
+
+  log::Debug("[INFO][LCM]  : Refresh topo neighbor info when lost neighbor\r\n\r\n");
+  if (const STK_ERRCODE rc = STK_LCM_RefreshTopoNbrInfo(report, units); rc != kOk) {
+    log::Debug("[INFO][LCM]  : Refresh topo neighbor info failed when lost neighbor\r\n\r\n");
+    log::FailureRecord(log::kLcm, rc, "Refresh TOPO neighbor failed when lost neighbor.");
+    return kFailed;
+  }
+  if (const STK_ERRCODE rc = STK_LCM_TopoAndTableProc(); rc != kOk) {
+    log::Debug("[INFO][LCM]  : Calc topo and set forwarding table failed when lost neighbor\r\n\r\n");
+    log::FailureRecord(log::kLcm, rc, "Process TOPO failed when lost neighbor.");
+    return kFailed;
+  }
+  PublishTopology();
+  return kOk;
+}
+
+STK_ERRCODE STK_LCM_NbrChangePro(u32 net, u8 stack_port) {
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return kChangeFailed;
+  const STK_LCM_NBR_INFO_S with_newcomer = local->NbrInfo;
+  if (STK_LCM_LostNbrPro(net, stack_port) != kOk) return kChangeFailed;
+  CopyNeighbour(with_newcomer, stack_port, local->NbrInfo);
+  // The loss has zeroed the count, but the member ports are still up, and nothing is sent on a port that counts none.
+  RecountUpMembers(local->Port(stack_port));
+  return STK_LCM_FindNbrPro(net, stack_port, 0) == kOk ? kOk : kChangeFailed;
+}
+
+}  // namespace swarm

@@ -1,0 +1,51 @@
+#include "lcm/stack_port.h"
+
+#include "base/format.h"
+#include "cfg/interface_name.h"
+
+namespace swarm {
+
+namespace lcm {
+
+void AppendMember(STK_LCM_STACKPORT_S& port, STK_LCM_MEMPORT_S& member) {
+  member.next = nullptr;
+  // Other threads walk the list: they must not reach the record before it is filled.
+  std::atomic_thread_fence(std::memory_order_release);
+  (port.MemberHead == nullptr ? port.MemberHead : port.MemberTail->next) = &member;
+  port.MemberTail = &member;
+}
+
+// The record keeps its own link, so that a walker that stands on it still finds the rest of the list.
+void UnlinkMember(STK_LCM_STACKPORT_S& port, const STK_LCM_MEMPORT_S& member) {
+  STK_LCM_MEMPORT_S* previous = nullptr;
+  for (STK_LCM_MEMPORT_S& candidate : Members(port)) {
+    if (&candidate == &member) {
+      (previous == nullptr ? port.MemberHead : previous->next) = member.next;
+      if (port.MemberTail == &member) port.MemberTail = previous;
+      return;
+    }
+    previous = &candidate;
+  }
+}
+
+PortName MemberPortName(STK_PANEL_PORT port, u32 stack_id) {
+  PortName name{};
+  STK_GetShowNameFromPanelPort(port, name.Text, stack_id);
+  return name;
+}
+
+PortName StackPortName(u32 stack_id, u32 stack_port) {
+  PortName name{};
+  log::FormatTo(name.Text, "Stack-Port%u/%u", stack_id, stack_port);
+  return name;
+}
+
+PortName StackPortNumber(u32 stack_id, u32 stack_port) {
+  PortName name{};
+  log::FormatTo(name.Text, "%u/%u", stack_id, stack_port);
+  return name;
+}
+
+}  // namespace lcm
+
+}  // namespace swarm
