@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "base/model.h"
 #include "cfg/image.h"
+#include "pub/board/device_type.h"
 
 namespace swarm {
 
@@ -12,7 +12,7 @@ namespace cfg {
 
 // Every entry of the list in which this model keeps its member ports.
 inline std::span<be32> MemberPortList(STK_NVRAM_CFG_S& block) {
-  if (Model().IsPortExtended()) return g_auiStackModePort;
+  if (STK_IsPortExtendDevice() == 1) return g_auiStackModePort;
   return block.MemPort;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/codes.h"
 #include "base/panel_port.h"
+#include "cfg/interface_name.h"
 #include "cfg/member_port_info.h"
 
 namespace swarm {
@@ -13,6 +14,15 @@ namespace adp {
 // An interface of a KM7260EI or KM7261EI has one or two groups, either of which satisfies its core.
 inline constexpr u32 kMaxCoreGroups = 2;
 inline constexpr u32 kCorePorts = 4;
+
+// Ports and sub-ports are numbered from 1.
+constexpr u32 FirstOfCore(u32 number, u32 core_size) { return number - (number - 1) % core_size; }
+
+// Tells the operator which kCorePorts interfaces belong together; false without memory for the record.
+bool ReportIncompleteCore(const cfg::PortName& port, const cfg::PortName* core);
+
+// Takes the port out of the lists in memory; false when there are none.
+bool ForgetMemberPort(STK_PANEL_PORT port);
 
 }  // namespace adp
 
