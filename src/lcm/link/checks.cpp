@@ -21,6 +21,8 @@ namespace {
 
 constexpr STK_ERRCODE kNoSchedulingResources = 0x1103021E;
 
+constexpr u32 kLengthToNameThePeer = offsetof(STK_LCM_DETECT_PKT_S, Body.PanelPort) - sizeof(STK_PKT_HEAD_S);
+
 constexpr u32 kOwnDetectsTolerated = 2;
 constexpr u32 kStrayDetectsTolerated = 4;
 
@@ -121,6 +123,9 @@ STK_ERRCODE STK_LCM_DetectPktPreLinkPortCheck(void* packet) {
   if (local == nullptr) return kFailed;
   const Arrival at = ArrivalOf(detect->Ctrl);
   if (!IsLocalStackPort(at.Net, at.StackPort)) return kLcmBadParameter;
+
+  // This is the driver's frame: unlike a queued packet, it is not followed by zeros.
+  if (detect->Head.BodyLength < kLengthToNameThePeer) return kLinkRefused;
 
   const STK_LCM_STACKPORT_S& port = local->Port(at.StackPort);
   STK_LCM_MEMPORT_S* head = port.MemberHead;

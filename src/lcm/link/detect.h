@@ -5,7 +5,6 @@
 
 namespace swarm {
 
-struct STK_CTRL_WORD_S;
 struct STK_LCM_MEMPORT_S;
 
 // Here and in the link checks, `packet` points at the control block of a received detect.
@@ -33,7 +32,7 @@ STK_API STK_ERRCODE STK_LCM_SendDetectByPort(STK_PANEL_PORT port);
 STK_API STK_ERRCODE STK_LCM_PanelPortSendDetect(STK_PANEL_PORT port, u32 stack_port, u32 farewell);
 
 // Runs in the driver's receive context, so that a detect waiting in the queue already keeps its port alive.
-STK_API STK_ERRCODE STK_LCM_DetectPktPrePro(STK_CTRL_WORD_S* packet);
+STK_API STK_ERRCODE STK_LCM_DetectPktPrePro(void* packet);
 STK_API STK_ERRCODE STK_LCM_RcvDetect(void* packet, u32 length);
 
 // Steps of the reception.

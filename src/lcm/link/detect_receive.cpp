@@ -130,9 +130,9 @@ STK_ERRCODE JudgeLink(STK_LCM_DETECT_PKT_S& detect, STK_LCM_MEMPORT_S& member, S
 
 }  // namespace
 
-STK_ERRCODE STK_LCM_DetectPktPrePro(STK_CTRL_WORD_S* packet) {
+STK_ERRCODE STK_LCM_DetectPktPrePro(void* packet) {
   if (packet == nullptr || STK_LCM_DetectPktPreLinkPortCheck(packet) != kOk) return kFailed;
-  return STK_LCM_TryLockPortAndSetDetectCntMutex(packet->RecvPanelPort, 0);
+  return STK_LCM_TryLockPortAndSetDetectCntMutex(static_cast<const STK_CTRL_WORD_S*>(packet)->RecvPanelPort, 0);
 }
 
 STK_ERRCODE STK_LCM_RcvDetect(void* packet, u32 length) {
