@@ -1,6 +1,8 @@
 // Finding commands, whole or abbreviated, in a block of the saved text.
 #pragma once
 
+#include <initializer_list>
+
 #include "base/codes.h"
 
 namespace swarm {
@@ -33,5 +35,14 @@ STK_API STK_ERRCODE STK_CFG_GetLgcPortByStr(const char* block, const char* patte
 
 // `start` counts from 1.
 STK_API void STK_SubStr(const char* source, int start, int count, char* destination);
+
+namespace cfg {
+
+// What follows the words, each abbreviated to no fewer than `shortest` characters; null when the text begins otherwise.
+const char* AfterCommandWords(const char* text, std::initializer_list<const char*> words, u32 shortest = 1);
+// Whether an interface view has "shutdown" and no "undo shutdown".
+bool IsShutDown(char* block);
+
+}  // namespace cfg
 
 }  // namespace swarm

@@ -39,6 +39,20 @@ STK_API STK_ERRCODE STK_ADP_GetIfnameFromMemberPortInfo(const STK_MEMPORT_INFO_S
 
 namespace cfg {
 
+// How many numbers a name has.
+inline constexpr u32 kBoxDimension = 3;
+inline constexpr u32 kChassisDimension = 4;
+
+// The numbers of a name. A box member's slot is its stack ID.
+struct NameNumbers {
+  STK_ERRCODE Read(const char* text) { return STK_CFG_GetInterfaceParaFromCfg(text, &StackId, &Slot, &Card, &Port); }
+
+  u32 StackId = 0;
+  u32 Slot = 0;
+  u32 Card = 0;
+  u32 Port = 0;
+};
+
 // The display name of a port, for a log line or an alarm: `cfg::PortName(port, id).Text`. Empty when it has none.
 struct PortName {
   PortName() = default;

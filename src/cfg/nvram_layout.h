@@ -35,6 +35,9 @@ inline constexpr u32 kMaxLinkType = 1;
 inline constexpr u32 kMaxStoredVlan = 4093;
 inline constexpr u32 kMaxCompetitionDelay = 60;
 
+constexpr bool IsDomain(u32 domain) { return domain >= 1 && domain <= kMaxDomain; }
+constexpr bool IsPriority(u32 priority) { return priority >= 1 && priority <= kMaxPriority; }
+
 // Lengths of the sections that are moved as one piece.
 inline constexpr u32 kAttributeSectionSize = 192;
 inline constexpr u32 kMemberPortSectionSize = 260;

@@ -10,6 +10,8 @@ namespace cfg {
 
 inline constexpr u32 kSipPortCount = 4;
 
+// The port of a SIP view. False, with a log line, when the view is another member's.
+bool ReadSipPortOf(u32 stack_id, const char* block, STK_PANEL_PORT* port);
 }  // namespace cfg
 
 STK_API u32 g_sipPortShutDownFlag[cfg::kSipPortCount];

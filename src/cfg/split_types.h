@@ -16,6 +16,15 @@ inline constexpr u32 kSplitCards = 5;
 inline constexpr u32 kSplitBoxPorts = 65;
 inline constexpr u32 kSplitChassisPorts = 36;
 
+constexpr bool IsSubPortType(u32 type) { return type == kIf10Ge || type == kIf40Ge || type == kIf25Ge; }
+
+// How many sub-ports of such a type one 100GE port has.
+constexpr u32 SubPortsOf100Ge(u32 type, bool on_cxp_board) {
+  if (type == kIf10Ge) return on_cxp_board ? 12 : 10;
+  if (type == kIf40Ge) return on_cxp_board ? 3 : 2;
+  return 4;
+}
+
 }  // namespace cfg
 
 STK_API u32 g_uiTorSplitType[cfg::kSplitSlots][cfg::kSplitCards][cfg::kSplitBoxPorts];
