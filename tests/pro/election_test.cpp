@@ -1,0 +1,261 @@
+#include <gmock/gmock.h>
+
+#include "adp/frame/heartbeat.h"
+#include "cfg/image.h"
+#include "pro/election/degrade.h"
+#include "pro/election/lost_merge.h"
+#include "pro/election/standby.h"
+#include "pro/election/timeouts.h"
+#include "pro/member/chassis.h"
+#include "pro/member/info_report.h"
+#include "pro/protocol_fixture.h"
+#include "pub/board/reboot.h"
+#include "pub/os/environment.h"
+#include "upg/state.h"
+
+namespace swarm {
+namespace {
+
+using test::MacOf;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ElectionTest : public test::ProtocolTest {
+ protected:
+  static STK_PRO_MASTER_DEGRADE_PKT_S Degrade(u32 old_master, u32 new_master, u32 sequence = 1) {
+    auto packet = From<STK_PRO_MASTER_DEGRADE_PKT_S>(old_master, kProPktMasterDegrade, MacOf(new_master));
+    packet.StackId = old_master;
+    packet.SeqNo = sequence;
+    packet.MasterMac = MacOf(old_master);
+    packet.StandbyMac = MacOf(new_master);
+    return packet;
+  }
+
+  static STK_PRO_STANDBY_DESIGNATE_PKT_S Designation(pro::DesignateKind kind, u32 member, const Mac& addressee) {
+    auto packet = From<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kind == pro::kDesignate ? 1 : member, kProPktStandbyDesignate, addressee);
+    packet.IsAck = kind;
+    packet.StackId = member;
+    packet.Mac = MacOf(member);
+    return packet;
+  }
+
+  static STK_ERRCODE SwitchOver() { return Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}); }
+};
+
+TEST_F(ElectionTest, ASwitchThatHearsNobodyBetterRunsAsMasterAfterItsElectionTime) {
+  Start();
+  Deliver(Spdu(2, STK_STATE_ELECTING));
+  RunSteps(29);
+  EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+  RunSteps(1);
+  EXPECT_EQ(Local().State, STK_STATE_RUNNING);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Member(1).State, STK_STATE_RUNNING);
+  EXPECT_TRUE(test::Logged("Stack role ................................................... MASTER"));
+}
+
+TEST_F(ElectionTest, ASlaveWaitsOutItsOwnElectionTimeAndThenReports) {
+  Start(2);
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  EXPECT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
+  RunSteps(30);
+  EXPECT_THAT(Sent(kProPktSpdu), IsEmpty());
+  EXPECT_THAT(Sent(kProPktInfo), IsEmpty());
+
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  EXPECT_EQ(Local().State, STK_STATE_COLLECTING);
+  RunSteps(3);  // none in the first
+  EXPECT_EQ(Sent(kProPktInfo).size(), 3U);
+}
+
+TEST_F(ElectionTest, TheRelayOfAnSpduNeverExceedsWhatArrived) {
+  struct Case {
+    u32 Size;
+    u32 ClaimedBody;
+    u32 RelayedSize;
+  };
+  Join(2, 3, 1);
+  for (const u32 sender : {1, 9}) {  // the own master, and a better one
+    for (const Case c : {Case{280, 264, 280}, {268, 252, 268}, {268, 264, 268}, {280, 6000, 280}, {280, 0, 268}}) {
+      around_.Packets.clear();
+      g_uiCfgDifFlag = 0;
+      STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, 200);
+      spdu.Ctrl.BodyLength = c.ClaimedBody;
+      Deliver(spdu, c.Size);
+      const auto relayed = Sent(kProPktSpdu, 2);
+      ASSERT_FALSE(relayed.empty());
+      EXPECT_EQ(relayed[0].Head.Total(), c.RelayedSize) << sender << " " << c.Size << " " << c.ClaimedBody;
+    }
+  }
+}
+
+TEST_F(ElectionTest, OnlyABetterStackThatHasFinishedElectingWinsAMerge) {
+  Join(1, 2, 1);
+  Deliver(Spdu(9, STK_STATE_ELECTING, 255));
+  Deliver(Spdu(9, STK_STATE_RUNNING, 99));
+  EXPECT_EQ(Local().State, STK_STATE_RUNNING);
+  Deliver(Spdu(9, STK_STATE_RUNNING, 101));
+  EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+  EXPECT_TRUE(test::Logged("I need to reboot"));
+}
+
+TEST_F(ElectionTest, AMasterDropsAStandbyThatSpeaksAsMaster) {
+  Join(1, 3, 1, 2);
+  Deliver(Spdu(2, STK_STATE_RUNNING));
+  EXPECT_FALSE(pro::IsInUse(Member(2)));
+  EXPECT_EQ(Global().StandbyMasterStackId, 0U);
+  EXPECT_TRUE(test::Logged("need not reboot"));
+}
+
+TEST_F(ElectionTest, SilenceOfTheMasterPromotesTheStandbyAndResetsASlave) {
+  Join(2, 3, 1, 2);
+  RunSteps(50);
+  EXPECT_TRUE(pro::IsStandby());
+  RunSteps(1);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Global().PreActiveMasterStackId, 1U);
+
+  Join(3, 3, 1, 2);
+  RunSteps(60);
+  EXPECT_THAT(Reboots(), IsEmpty());
+  RunSteps(1);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+}
+
+TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsResets) {
+  Join(2, 2, 1);
+  STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+  spdu.PresentDevBitmap = pro::MemberBit(1);
+  for (u32 step = 1; step <= 50; ++step) {
+    ASSERT_THAT(Reboots(), IsEmpty()) << step;
+    RunSteps(1);
+    spdu.Ctrl.SerialNumber = step;
+    Deliver(spdu);
+  }
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
+}
+
+TEST_F(ElectionTest, TheUpgradeAndTheCompetitionDelayChangeTheElectionTime) {
+  struct Case {
+    upg::Role Role;
+    u8 Delay;
+    u32 Steps;
+  };
+  Start();  // without member ports: one step
+  for (const Case c : {Case{upg::kRoleNone, 60, 61}, {upg::kRoleNone, 61, 1}, {upg::kRoleOldMaster, 5, 7}}) {
+    g_stUpgradeInfo.UpgradeState = c.Role != upg::kRoleNone;
+    g_stUpgradeInfo.UpgradeRole = c.Role;
+    STK_GetNvramCfg()->CompetitionDelay = c.Delay;
+    STK_PRO_InitOvertime();
+    EXPECT_EQ(Info().ElectionTime, c.Steps);
+  }
+}
+
+TEST_F(ElectionTest, TheBestMemberIsNamedStandbyUntilAllHaveAcknowledged) {
+  Join(1, 3, 1);
+  Member(3).Priority = 101;
+  RunSteps(131);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+  RunSteps(1);
+  Deliver(Designation(pro::kDesignateAck, 3, MacOf(1)));
+  RunSteps(3);
+  Deliver(Designation(pro::kDesignateAck, 2, MacOf(1)));
+  RunSteps(10);
+  const auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(sent.size(), 2U);
+  EXPECT_EQ(sent[1].StackId, 3U);
+  EXPECT_EQ(Global().StandbyIsDesignated, 1U);
+}
+
+TEST_F(ElectionTest, AnInServiceUpgradeGetsThePreviousStandbyBackLater) {
+  Join(1, 3, 1, 3);
+  STK_PRO_ClearStandByInfo();
+  pub::WriteEnv(pub::Env::kMemory, pro::kIssuKey, "1");
+  RunSteps(248);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+  RunSteps(1);
+  const auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].StackId, 3U);
+  EXPECT_EQ(sent[0].IsDelayVote, 1U);
+}
+
+TEST_F(ElectionTest, AChassisMakesItsSecondBoardStandbyWhichThenTakesOver) {
+  constexpr u32 kInChassis = 0;  // no stack port
+  Join(1, 1, 1);
+  around_.PeerBoardSlot = Local().PeerSlot = 10;
+  ASSERT_EQ(STK_PRO_SendBoardSlave2StandBy(), kOk);
+  EXPECT_EQ(Global().StandbySlotId, 10U);
+  const auto designation = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate, kInChassis).at(0);
+  EXPECT_EQ(designation.Ctrl.DestSlot, 10U);
+
+  Join(1, 1, 1);
+  around_.IsSecondBoard = true;
+  around_.PeerBoardSlot = 9;
+  Local().LocalSlot = 10;
+  Local().LocalRole = STK_ROLE_SLAVE;
+  Local().PeerRole = STK_ROLE_MASTER;
+  Deliver(designation);
+  EXPECT_TRUE(pro::IsStandby());
+  EXPECT_EQ(Sent(kProPktStandbyDesignate, kInChassis).at(0).Ctrl.DestSlot, 9U);
+
+  STK_PRO_BoardSlaveChangeToMaster();
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootInitIncomplete));
+  STK_SetStkBatchBackupFlag(1);
+  STK_PRO_BoardSlaveChangeToMaster();
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Global().ActiveSlotId, 10U);
+}
+
+TEST_F(ElectionTest, ASwitchoverSwapsTheRolesAndNeedsAStandby) {
+  Join(1, 3, 1);
+  EXPECT_EQ(SwitchOver(), kOk);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_THAT(around_.Packets, IsEmpty());
+
+  Join(1, 3, 1, 2);
+  SwitchOver();
+  EXPECT_TRUE(pro::IsStandby());
+  EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
+  const auto degrade = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade).at(0);
+
+  Join(2, 3, 1, 2);
+  Deliver(degrade);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Global().StandbyMasterStackId, 1U);
+  EXPECT_EQ(Sent(kProPktMasterDegradeAck).size(), 1U);
+}
+
+TEST_F(ElectionTest, ADegradeNeverChangesASlavesOwnRole) {
+  Join(3, 3, 1);  // it knows no standby
+  for (const u32 illegal_id : {0, 17}) {
+    auto degrade = Degrade(1, 2, 100);
+    degrade.StackId = illegal_id;
+    EXPECT_EQ(Deliver(degrade), kOk);
+  }
+  EXPECT_EQ(Info().MasterDegradePktSeq, 0U);
+
+  Deliver(Degrade(1, 2));
+  Deliver(Degrade(1, 2));  // from the other side of the ring
+  EXPECT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Global().StandbyMasterStackId, 1U);
+  EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), 1U);
+}
+
+TEST_F(ElectionTest, AMasterChangeNoticeEndsAtItsSender) {
+  Join(1, 3, 1);
+  STK_PRO_NotifyMasterChange();
+  auto notice = Sent<STK_PRO_MASTER_CHANGE_PKT_S>(kProPktMasterChange).at(0);
+  notice.Ctrl.RecvStackPort = notice.Ctrl.RecvPortState = 1;
+  around_.Packets.clear();
+  Deliver(notice);
+  EXPECT_THAT(around_.Packets, IsEmpty());
+
+  Join(2, 3, 1);
+  Deliver(notice);
+  EXPECT_EQ(Sent(kProPktMasterChange, 2).size(), 1U);
+}
+
+}  // namespace
+}  // namespace swarm

@@ -1,0 +1,235 @@
+#include <gmock/gmock.h>
+
+#include "base/model.h"
+#include "pro/member/assign.h"
+#include "pro/member/chassis.h"
+#include "pro/member/info_change.h"
+#include "pro/member/info_report.h"
+#include "pro/member/info_sync.h"
+#include "pro/member/lost.h"
+#include "pro/member/present_bitmap.h"
+#include "pro/protocol_fixture.h"
+#include "pub/board/reboot.h"
+#include "pub/mng/reply.h"
+#include "vstk/common/modid/arrangement.h"
+
+namespace swarm {
+namespace {
+
+using test::MacOf;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class MemberTest : public test::ProtocolTest {
+ protected:
+  static STK_PRO_STK_INFO_PKT_S Report(u32 sender, u32 stack_id) {
+    auto report = From<STK_PRO_STK_INFO_PKT_S>(sender, kProPktInfo, Local().Mac);
+    report.StackId = stack_id;
+    report.Mac = MacOf(sender);
+    report.DevType = Local().DevType;
+    report.State = STK_STATE_COLLECTING;
+    report.NbrInfo.ExistFlag[1] = 1;
+    return report;
+  }
+
+  static STK_PRO_ASSIGN_PKT_S Assign(pro::AssignType type, u32 stack_id, const Mac& addressee = Local().Mac) {
+    auto assign = From<STK_PRO_ASSIGN_PKT_S>(99, kProPktAssign, addressee);
+    assign.AssignType = type;
+    assign.StackId = stack_id;
+    assign.Mac = addressee;
+    return assign;
+  }
+
+  static STK_ERRCODE Lose(std::initializer_list<u32> units) {
+    lcm::AloneList lost{};
+    for (u32 unit : units) lost.StackId[lost.AloneNum++] = unit;
+    return Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost);
+  }
+
+  STK_PRO_ASSIGN_PKT_S LastAssign() const { return Sent<STK_PRO_ASSIGN_PKT_S>(kProPktAssign).back(); }
+};
+
+TEST_F(MemberTest, TheAssignIsRepeatedUntilItIsAcknowledged) {
+  Join(1, 1, 1);
+  Deliver(Report(5, 5));
+  Deliver(Report(5, 5));
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+  EXPECT_EQ(Member(5).State, STK_STATE_RUNNING);
+  EXPECT_EQ(LastAssign().ModId[0], 20U);
+  RunSteps(2);
+  Deliver(Assign(pro::kAssignAck, 5));
+  RunSteps(2);
+  EXPECT_EQ(Sent(kProPktAssign).size(), 4U);
+  EXPECT_EQ(test::MngMessages(pub::kMngMemberJoined).size(), 1U);
+}
+
+TEST_F(MemberTest, AJoinerWithATakenIdGetsItsOldOneThenANewOneThenAVacantOne) {
+  Join(1, 3, 1, 0, kDeviceVB274HI);  // a model of four members
+  Lose({2, 3});
+  const auto id_given_to = [this](u32 joiner) {
+    Deliver(Report(joiner, 1));
+    return LastAssign().StackId.Get();
+  };
+  EXPECT_EQ(id_given_to(3), 3U);
+  EXPECT_EQ(id_given_to(20), 4U);
+  EXPECT_EQ(id_given_to(21), 2U);
+  EXPECT_EQ(id_given_to(22), pro::kRefusedNoRoom);
+  EXPECT_EQ(LastAssign().ErrorDownFlag, pro::kErrorDownMemberLimit);
+  EXPECT_EQ(Member(1).Mac, MacOf(1));
+  EXPECT_EQ(Global().StackSwitchNum, 4U);
+}
+
+TEST_F(MemberTest, ARefusedSwitchStandsAloneAndSaysWhy) {
+  struct Case {
+    u32 Id;
+    u8 Flag;
+    pro::ErrorDownReason Reason;
+    const char* Console;
+  };
+  for (const Case c : {Case{pro::kRefusedNoRoom, 1, pro::kErrorDownMemberLimit, "number of system members"},
+                       {pro::kRefusedNoRoom, 2, pro::kErrorDownParentLimit, "number of spine members"},
+                       {pro::kRefusedNoParentModel, 0, pro::kErrorDownNoParentModel, "support as a spine switch"}}) {
+    Join(2, 2, 1);
+    auto refusal = Assign(pro::kAssign, c.Id);
+    refusal.ErrorDownFlag = c.Flag;
+    Deliver(refusal);
+    EXPECT_TRUE(pro::IsMaster());
+    EXPECT_EQ(Local().SysErrordown, c.Reason);
+    EXPECT_THAT(test::ConsoleText(), ::testing::HasSubstr(c.Console));
+  }
+}
+
+TEST_F(MemberTest, AnOldReleaseIsRegisteredAsTheModelThatItIs) {
+  Join(1, 1, 1, 0, kDeviceKM2456HI);
+  std::memset(Global().Version, 'V', sizeof(Global().Version));  // as adopted from a packet, with no terminator
+  auto report = Report(2, 2);
+  report.DevType = kDeviceVB274HI;
+  report.Version[27] = 0x02;
+  report.Version[29] = 0x02;
+  report.Version[31] = 0x30;
+  Deliver(report);
+  EXPECT_EQ(Member(2).DevType, kDeviceKM2456HI);
+}
+
+TEST_F(MemberTest, AnAssignGivesThreeModuleIdsWhateverItsCount) {
+  Join(5, 5, 1);
+  auto assign = Assign(pro::kAssign, 5);
+  assign.ModNum = 1000;
+  for (u32 i = 0; i < pro::kModIdsPerAssign; ++i) assign.ModId[i] = 20 + i;
+  assign.Reserved2[1] = 23;  // where a fourth would end
+  Deliver(assign);
+  EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[22], 5U);
+  EXPECT_NE(g_ulModArrageAndSyn.ModOwner[23], 5U);
+  EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck);
+}
+
+TEST_F(MemberTest, AMemberRemembersTheAssignsThatItRelays) {
+  Join(2, 2, 1);
+  Deliver(Assign(pro::kAssign, 7, MacOf(30)));
+  EXPECT_EQ(Sent(kProPktAssign, 2).size(), 1U);
+  const Mac joiner = MacOf(30);
+  EXPECT_EQ(STK_PRO_GetNewStackId(&joiner), 7U);
+}
+
+TEST_F(MemberTest, TheAcknowledgementOfALostMemberIsIgnored) {
+  Join(1, 2, 1);
+  Lose({2});
+  EXPECT_EQ(Deliver(Assign(pro::kAssignAck, 2)), kOk);
+  EXPECT_EQ(Member(2).Assigned, 0U);
+  EXPECT_THAT(test::MngMessages(pub::kMngMemberJoined), IsEmpty());
+}
+
+TEST_F(MemberTest, ASyncIsTakenOnlyWhenItIsFromThisStackCurrentAndListsThisMember) {
+  Join(1, 4, 1, 3);
+  Local().InfoSyncSeriNum = 5;
+  STK_PRO_SendStkInfoSynReport();
+  auto sync = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn).at(0);
+  sync.Ctrl.RecvStackPort = sync.Ctrl.RecvPortState = 1;
+
+  Join(2, 2, 1);
+  Local().InfoSyncSeriNum = 5;
+  auto foreign = sync, old = sync, without_me = sync;
+  foreign.Ctrl.SrcMac = MacOf(9);
+  old.Ctrl.SerialNumber = 4;
+  without_me.Members[1].Mac = MacOf(9);
+  for (const auto* refused : {&foreign, &old, &without_me}) Deliver(*refused);
+  EXPECT_THAT(around_.Packets, IsEmpty());
+
+  Deliver(sync);
+  EXPECT_EQ(Global().StackSwitchNum, 4U);
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(3));
+  EXPECT_EQ(Sent(kProPktInfoSyn, 2).size(), 1U);
+  EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 5U);
+}
+
+TEST_F(MemberTest, AfterALossTheSyncIsRepeatedUntilItsNewNumberIsAcknowledged) {
+  Join(1, 3, 1);
+  Lose({3});
+  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(2, kProPktInfoSynAck, MacOf(1));
+  ack.StackId = 2;
+  Deliver(ack);
+  RunSteps(1);
+  ack.Ctrl.SerialNumber = 1;
+  Deliver(ack);
+  RunSteps(3);
+  EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
+  EXPECT_EQ(STK_PRO_GetPresentDevBitmap(), 0b11U);
+}
+
+TEST_F(MemberTest, LosingTheMasterPromotesTheStandbyAndLosingBothResetsASlave) {
+  Join(3, 3, 1, 2);
+  Lose({0, 3, 17, 300, 1});
+  EXPECT_THAT(Reboots(), IsEmpty());
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+  Lose({2});
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+
+  Join(2, 3, 1, 2);
+  Lose({1});
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Sent(kProPktInfoSyn).size(), 1U);
+}
+
+TEST_F(MemberTest, MembersListedBehindLeavesAreStillReportedAsLeft) {
+  Join(2, 4, 1, 2);
+  Lose({101, 1, 102, 4});
+  ASSERT_EQ(g_stStkProAloneUnit.Count, 2U);
+  EXPECT_TRUE(test::Logged("02:00:00:00:00:01"));
+  EXPECT_TRUE(test::Logged("02:00:00:00:00:04"));
+}
+
+TEST_F(MemberTest, TheLossOfAChassisBoardIsToldToTheNeighbours) {
+  Join(1, 2, 1);
+  Local().PeerSlot = 10;
+  STK_SetStkBoardSlaveRegFlag(1);
+  STK_PRO_SetStandByInfo(1, 10, &Local().Mac);
+  Tell(kProSourceOtherThread, pro::kThreadBoardSlaveInfoClear, be32{9});
+  EXPECT_THAT(around_.Packets, IsEmpty());
+  Tell(kProSourceOtherThread, pro::kThreadBoardSlaveInfoClear, be32{10});
+  EXPECT_EQ(Global().StandbyMasterStackId, 0U);
+  EXPECT_EQ(STK_PRO_IsNeedSyncInfoChg(), 1U);
+  auto change = Sent<STK_PRO_INFO_CHANGE_PKT_S>(kProPktInfoChange).at(0);
+  change.Ctrl.RecvPortState = 1;
+
+  // Had that board been the system's master, the standby next door takes over.
+  Join(2, 2, 1, 2);
+  Global().ActiveSlotId = 10;
+  Deliver(change);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Sent(kProPktInfoChangeAck).at(0).Ctrl.DestMac, MacOf(1));
+}
+
+TEST_F(MemberTest, TheModuleIdsOfATwoChipMemberFollowTheRuleAndNotItsRecord) {
+  Join(1, 3, 1, 0, kDeviceKM2463);
+  Member(3).ModId[0] = 5;
+  Member(3).ModId[1] = 17;
+  u32 count = 0;
+  u32 modules[2] = {};
+  ASSERT_EQ(STK_PRO_GetAllDestSlotTBTP(3, &count, modules), kOk);
+  EXPECT_EQ(count, 2U);
+  EXPECT_THAT(modules, ElementsAre(16, 17));
+  EXPECT_EQ(test::TimesLogged("Invalid mod to chip"), 1U);
+}
+
+}  // namespace
+}  // namespace swarm

@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+
+#include "base/model.h"
+#include "pro/dump.h"
+#include "pro/election/standby.h"
+#include "pro/election/state_machine.h"
+#include "pro/protocol_fixture.h"
+#include "pro/thread.h"
+#include "pub/os/queue.h"
+#include "pub/startup.h"
+#include "upg/state.h"
+
+namespace swarm {
+namespace {
+
+using ::testing::HasSubstr;
+using ThreadTest = test::ProtocolTest;
+
+TEST_F(ThreadTest, AFailedStartWithdrawsTheRecordsButLeavesThemReadable) {
+  Start(3);
+  const STK_PRO_SWITCH_INFO_S* held_by_another_thread = pro::LocalRecord();
+  EXPECT_EQ(STK_PRO_Init(3), kFailed);
+  EXPECT_NE(pro::LocalRecord(), nullptr);
+
+  standin::Refuse("bsp_setmemenv", -1);
+  EXPECT_EQ(STK_PRO_Init(pub::kStageRestore), kFailed);
+  EXPECT_EQ(STK_PRO_GetLocalStackID(), pro::kNoValue);
+  EXPECT_EQ(STK_PRO_GetStkMemberNum(), pro::kNoValue);
+  EXPECT_EQ(STK_PRO_GetLocalThreadQueueID(), pro::kNoQueueYet);
+  EXPECT_EQ(held_by_another_thread->StackId, 3U);
+}
+
+TEST_F(ThreadTest, APassTakesOneMessageFromEachQueue) {
+  Start();
+  const BarePacket unknown{.Head = {.Module = 30}};
+  for (int i = 0; i < 3; ++i) {
+    pub::PostExact(STK_PRO_GetHeartbeatPacketQueueID(), unknown, pub::kWakeNobody);
+    pub::PostExact(STK_PRO_GetRecvPacketQueueID(), unknown, pub::kWakeNobody);
+  }
+  pub::ReceiveBuffer buffer;
+  u32 monitor = 0;
+  STK_PRO_ThreadRxUnit(&buffer.Message, &monitor);
+  EXPECT_EQ(STK_PRO_GetHeartbeatMsgNumberLeftInQueue(), 2U);
+  EXPECT_EQ(STK_PRO_GetRecvPacketNumberLeftInQueue(), 2U);
+  EXPECT_EQ(standin::Calls("KERN_SetHeartMon"), 2U);
+  EXPECT_EQ(standin::Host().RunningMonitors, 0);
+}
+
+// A handler that is reached complains of the short packet.
+TEST_F(ThreadTest, OnlyTheElectionNeedsItsPortUp) {
+  struct Case {
+    u32 Type;
+    bool IsUpgradeReboot;
+    bool IsHandled;
+  };
+  Join(2, 2, 1);
+  for (const Case c : {Case{kProPktSpdu, false, false},
+                       {kProPktInfoChangeAck, false, false},
+                       {kProPktStandbyDesignate, false, true},
+                       {kProPktMasterDegrade, false, true},
+                       {kProPktSpdu, true, true},
+                       {kProPktLcInfoSync, true, false},
+                       {pro::kLastPacketType + 1, true, false},
+                       {0xFFFFFFFF, true, false}}) {
+    test::Forget();
+    g_stUpgradeInfo.UpgradeReboot = c.IsUpgradeReboot;
+    auto packet = From<BarePacket>(1, c.Type);
+    packet.Ctrl.RecvPortState = 0;
+    EXPECT_EQ(Deliver(packet), c.IsHandled ? kOk : kFailed) << c.Type;
+    EXPECT_EQ(test::TimesLogged("packet's length is wrong. \r\n\r\n"), c.IsHandled) << c.Type;
+  }
+}
+
+TEST_F(ThreadTest, ABroadcastSkipsAPortThatIsDownAndServesAnOldPeerTwice) {
+  Start(1, kDeviceKM2456HI);
+  around_.PortUp[1] = false;
+  around_.PeerVersion = pro::kReleaseK53 << 16 | 7;
+  STK_PRO_SendSpdu();
+  const auto spdus = Sent<STK_PRO_SPDU_S>(kProPktSpdu);
+  ASSERT_EQ(spdus.size(), 2U);
+  EXPECT_EQ(spdus[0].DevType, kDeviceKM2456HI);
+  EXPECT_EQ(spdus[1].DevType, kDeviceKM2456HI - 1);
+  EXPECT_TRUE(Sent(kProPktSpdu, 2).empty());
+}
+
+TEST_F(ThreadTest, TheDumpsOfAFullStackArriveWhole) {
+  Join(1, kMaxMembers, 1, 2);
+  std::string members(log::kDumpSize, '\0');
+  STK_PRO_LocalSwitchInfo(members.data());
+  EXPECT_THAT(members, HasSubstr("StackID: 16\r\n    10"));
+  EXPECT_THAT(members, HasSubstr("StkInfoSyncAckFlag InfoSyncSeriNum"));
+
+  std::string protocol(log::kDumpSize, '\0');
+  STK_PRO_LocalSwitchProInfo(protocol.data());
+  EXPECT_THAT(protocol, HasSubstr("Lose Master Stack Id                 : 0\r\n"));
+  EXPECT_THAT(protocol, HasSubstr("Master Degrade Ack Flag              : 1\r\n-----"));
+
+  test::Forget();
+  STK_PRO_GetLocalSwitchProInfo();
+  EXPECT_EQ(test::LogText(log::kKeyStream), protocol.c_str());
+}
+
+}  // namespace
+}  // namespace swarm
