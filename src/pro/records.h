@@ -172,7 +172,7 @@ inline bool HasFinishedElection(const STK_PRO_SWITCH_INFO_S& record) {
 }
 
 // The bit of a member ID in the present-device and acknowledgement bitmaps.
-constexpr u32 MemberBit(u32 stack_id) { return IsMemberId(stack_id) ? 1U << (stack_id - 1) : 0; }
+constexpr u32 MemberBit(u32 stack_id) { return stack_id >= 1 && stack_id <= kMaxMembers ? 1U << (stack_id - 1) : 0; }
 
 constexpr u32 MainBoardCount(u32 peer_present) { return peer_present != 0 ? 2 : 1; }
 
