@@ -105,6 +105,11 @@ STK_ERRCODE STK_GetSelfDevType(u32* device_code) {
   return kOk;
 }
 
+u32 adp::DeviceCodeOf(u32 board_type) {
+  const Board* board = FindBoard(board_type);
+  return board != nullptr ? board->DeviceCode : u32{kDevCodeUnknown};
+}
+
 u32 STK_Check2480DevWith3973(u32 board_type) {
   return board_type == kBoardKM2480EIv1 || board_type == kBoardKM2480EIv3 || board_type == kBoardKM2480EIv4;
 }

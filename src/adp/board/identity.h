@@ -12,6 +12,13 @@ STK_API STK_ERRCODE STK_GetSelfDeviceType(u32* device_type);
 STK_API STK_ERRCODE STK_GetSelfDevType(u32* device_code);
 STK_API u32 STK_Check2480DevWith3973(u32 board_type);
 
+namespace adp {
+
+// kDevCodeUnknown for a board that the table lacks.
+u32 DeviceCodeOf(u32 board_type);
+
+}  // namespace adp
+
 // The own stack ID, but 1 on a leaf whose parent is a chassis.
 STK_API STK_ERRCODE STK_GetSelfSlotID(u32* slot);
 // The own stack ID, or 0 while it is not legal.

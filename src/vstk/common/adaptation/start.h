@@ -10,6 +10,6 @@ STK_API STK_ERRCODE VSTK_ADP_InitPr();
 STK_API STK_ERRCODE VSTK_ADP_InitRm();
 
 // Writes vstk::kSerialNumberLength bytes, not always terminated.
-STK_API STK_ERRCODE VSTK_GetDevSerialNumber(char* serial_number);
+STK_API STK_ERRCODE VSTK_GetDevSerialNumber(u8* serial_number);
 
 }  // namespace swarm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adp/chip/blocks.h"
 #include "base/codes.h"
 #include "base/panel_port.h"
 
@@ -7,7 +8,8 @@ namespace swarm {
 
 namespace vstk {
 
-enum BlockState : u32 { kUnblock = 0, kBlock = 1 };
+using adp::kBlock;
+using adp::kUnblock;
 
 inline constexpr u32 kMaxEgressPorts = 128;
 

@@ -10,6 +10,24 @@ namespace vstk {
 
 enum TrunkOperation : u32 { kTrunkDelete = 0, kTrunkCreate = 1 };
 
+// The record of a stack ID, or null. It stays readable after another thread has replaced it.
+inline VSTK_SPINE_CFG_S* SpineOf(u32 stack_id) {
+  return IsMemberSlot(stack_id) ? g_stVstkCfg.apstSpine[stack_id - 1] : nullptr;
+}
+// The same, with a fresh record where there was none.
+VSTK_SPINE_CFG_S* EnsureSpine(u32 stack_id);
+
+// Calls `visit(stack_id, record)` for every record, in the order of the stack IDs.
+template <typename Visit>
+void ForEachSpine(Visit visit) {
+  for (u32 stack_id : MemberIds()) {
+    if (VSTK_SPINE_CFG_S* spine = SpineOf(stack_id)) visit(stack_id, *spine);
+  }
+}
+
+// Leaves the entry absent, with no member ports and no bound slot.
+void ClearLogicPort(VSTK_LOGIC_PORT_CFG_S& entry);
+
 }  // namespace vstk
 
 // The chip trunk of each logic port from 3 on.

@@ -2,28 +2,30 @@
 
 #include <algorithm>
 
+#include "adp/board/board_types.h"
+#include "base/model.h"
 #include "pub/board/device_type.h"
 
 namespace swarm {
 namespace {
 
 // The board types of each model.
-constexpr u32 k3910[] = {0x12000608, 0x12000609};
-constexpr u32 kMutexWith3910[] = {0x1200060C, 0x1200060D, 0x12000610, 0x12000613};
-constexpr u32 kWithout40GE[] = {0x12000611};
-constexpr u32 k3955[] = {0x1200061A, 0x1200061B};
-constexpr u32 kDoubleChip3955[] = {0x1200061A};
-constexpr u32 k2450S[] = {0x12000601, 0x12000604};
-constexpr u32 k3950HI[] = {0x1200060A};
-constexpr u32 k2450T[] = {0x12000603, 0x12000606};
-constexpr u32 k2410EI[] = {0x1200060C, 0x1200060D};
-constexpr u32 k24x2Q[] = {0x12000618, 0x12000619};
-constexpr u32 k1750EI[] = {0x1200060B};
-constexpr u32 k245xHI[] = {0x1200060E, 0x12000612, 0x1200061C};
-constexpr u32 k48x6Q[] = {0x1200060E, 0x1200060F, 0x12000612, 0x1200061C};
-constexpr u32 k2450UHI[] = {0x1200060F, 0x12000618};
-constexpr u32 k2450HIT[] = {0x12000612};
-constexpr u32 kTModels[] = {0x12000603, 0x12000606, 0x1200061D, 0x12000630};
+constexpr u32 k3910[] = {kBoardZE3910DOv1, kBoardZE3910DOv2};
+constexpr u32 kMutexWith3910[] = {kBoardDA2410ZOv1, kBoardDA2410ZOv2, kBoardZA2410DOv1, kBoardZA2410DOv3};
+constexpr u32 kWithout40GE[] = {kBoardZA2410DOv2};
+constexpr u32 k3955[] = {kBoardZI3955DOv1, kBoardZI3955DOv2};
+constexpr u32 kDoubleChip3955[] = {kBoardZI3955DOv1};
+constexpr u32 k2450S[] = {kBoardKM2450EIv3, kBoardKM2450EIv1};
+constexpr u32 k3950HI[] = {kBoardDU3950DA};
+constexpr u32 k2450T[] = {kBoardKM2450EIv4, kBoardKM2450EIv2};
+constexpr u32 k2410EI[] = {kBoardDA2410ZOv1, kBoardDA2410ZOv2};
+constexpr u32 k24x2Q[] = {kBoardZA2450VIv4, kBoardZA2410DOv4};
+constexpr u32 k1750EI[] = {kBoardKM1750EI};
+constexpr u32 k245xHI[] = {kBoardZA2450VIv1, kBoardZA2450VIv3, kBoardZU2451RI};
+constexpr u32 k48x6Q[] = {kBoardZA2450VIv1, kBoardZA2450VIv2, kBoardZA2450VIv3, kBoardZU2451RI};
+constexpr u32 k2450UHI[] = {kBoardZA2450VIv2, kBoardZA2450VIv4};
+constexpr u32 k2450HIT[] = {kBoardZA2450VIv3};
+constexpr u32 kTModels[] = {kBoardKM2450EIv4, kBoardKM2450EIv2, kBoardKM2455HIv1, kBoardKM2456HIv1};
 
 template <std::size_t N>
 u32 IsAmong(const u32 (&boards)[N], u32 board_type = STK_GetBoardTypeVar()) {

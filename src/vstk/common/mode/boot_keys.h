@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cfg/uplink_port.h"
 #include "pub/os/environment.h"
 
 // The keys of the boot environment that more than one part of the fabric uses.
@@ -15,6 +16,11 @@ inline constexpr char kUplinkTypeKey[] = "vstack_port_type";
 inline pub::EnvValue ReadBootKey(const char* key) { return pub::ReadEnv(pub::Env::kPersistent, key); }
 inline u32 WriteBootKey(const char* key, const char* value) { return pub::WriteEnv(pub::Env::kPersistent, key, value); }
 inline u32 SaveBootKeys() { return pub::SaveEnv(pub::Env::kPersistent); }
+
+// The STK_UPLINK_MODE_E that a value of kUplinkTypeKey names: one digit and nothing else.
+inline u32 UplinkModeOf(const pub::EnvValue& value) {
+  return !value.IsEmpty() && value.Text[1] == '\0' ? value.Number() : u32{kUplinkUnset};
+}
 
 inline constexpr char kNoPorts[] = "0000000000000000000000000000000000000000000000000000000000000000";
 

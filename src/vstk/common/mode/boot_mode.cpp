@@ -20,9 +20,19 @@
 namespace swarm {
 namespace {
 
-constexpr char kStackWord[] = "STACK";
-constexpr char kLeafWord[] = "LEAF";
-constexpr char kNegotiationWord[] = "AUTO-NEGOTIATION";
+// How the boot banner and the start-up stamps name a mode.
+struct Banner {
+  const char* Word;
+  const char* AsConfigured;
+  const char* AsCurrent;
+};
+constexpr Banner kStackBanner = {"STACK", "Configured switch mode ....................................... STACK\r\n",
+                                 "Current switch mode .......................................... STACK\r\n"};
+constexpr Banner kLeafBanner = {"LEAF", "Configured switch mode ....................................... LEAF\r\n",
+                                "Current switch mode .......................................... LEAF\r\n"};
+constexpr Banner kNegotiationBanner = {
+    "AUTO-NEGOTIATION", "Configured switch mode ....................................... AUTO-NEGOTIATION\r\n",
+    "Current switch mode .......................................... AUTO-NEGOTIATION\r\n"};
 
 constexpr std::string_view kTorLeafValue = "2";
 constexpr std::string_view kChassisLeafValue = "3";
@@ -41,15 +51,15 @@ void AddStamp(StampId id, const char* text) {
   KERN_StartupStampAdd(platform::kStampCategoryStack, 0, &origin, &stamp, "%s", text);
 }
 
-void StampModes(const char* configured, const char* current) {
-  AddStamp(kStampConfiguredMode, configured);
-  AddStamp(kStampCurrentMode, current);
+void StampModes(const Banner& configured, const Banner& current) {
+  AddStamp(kStampConfiguredMode, configured.Word);
+  AddStamp(kStampCurrentMode, current.Word);
 }
 
-void ShowBanner(int console, const char* configured, const char* current) {
+void ShowBanner(int console, const Banner& configured, const Banner& current) {
   STK_OutPutCOMMUART(console, "\r\n");
-  STK_OutPutCOMMUART(console, "Configured switch mode ....................................... %s\r\n", configured);
-  STK_OutPutCOMMUART(console, "Current switch mode .......................................... %s\r\n", current);
+  STK_OutPutCOMMUART(console, "%s", configured.AsConfigured);
+  STK_OutPutCOMMUART(console, "%s", current.AsCurrent);
   StampModes(configured, current);
 }
 
@@ -95,7 +105,7 @@ bool ResumeAsLeaf(int console, u32* mode) {
     return false;
   }
   log::Debug("[KEY]        : Last negotiation result is LC and valid, not need negotiating.\r\n\r\n").Key();
-  ShowBanner(console, kNegotiationWord, kLeafWord);
+  ShowBanner(console, kNegotiationBanner, kLeafBanner);
   return true;
 }
 
@@ -128,7 +138,7 @@ STK_ERRCODE STK_InitDevMode(int console, u32* mode, u32* stack_flag) {
     log::Debug("[KEY]        : Have config, as MMB not need negotiating.\r\n\r\n").Key();
     g_stDevRunState.DevCfgState = 1;
     RunAsStack(mode, stack_flag);
-    ShowBanner(console, kNegotiationWord, kStackWord);
+    ShowBanner(console, kNegotiationBanner, kStackBanner);
     return kOk;
   }
 
@@ -143,7 +153,7 @@ STK_ERRCODE STK_InitTorModeEnv(int console, u32* mode, u32* stack_flag) {
   g_stDevRunState.DevCfgState = 1;
   RunAsStack(mode, stack_flag);
   log::Debug("[KEY]        : Config device as TOR, not need negotiating.\r\n\r\n").Key();
-  ShowBanner(console, kStackWord, kStackWord);
+  ShowBanner(console, kStackBanner, kStackBanner);
   return kOk;
 }
 
@@ -160,10 +170,10 @@ STK_ERRCODE STK_InitLeafModeEnv(int console, u32* mode, const char* value) {
     RunAsLeaf(STK_RUNNING_STATE_TYPE_TOR_LEAF, mode);
     log::Debug("[INFO]       : Config device as tor LC, not need negotiating.\r\n");
   } else {
-    StampModes(kLeafWord, kLeafWord);
+    StampModes(kLeafBanner, kLeafBanner);
     return kOk;
   }
-  ShowBanner(console, kLeafWord, kLeafWord);
+  ShowBanner(console, kLeafBanner, kLeafBanner);
   return kOk;
 }
 
@@ -179,7 +189,7 @@ STK_ERRCODE STK_InitNegoModeEnv(int console, u32* mode) {
       VSTK_ADP_IsDevice2450T() == 1 ? STK_RUNNING_STATE_TYPE_CHASSIS_UNKNOWN : STK_RUNNING_STATE_TYPE_UNKNOWN;
   g_stDevRunState.DevNegoState = STK_DEV_NEGO_STATE_WAIT;
   log::Debug("[KEY]        : Have no config, need negotiating.\r\n\r\n").Key();
-  ShowBanner(console, kNegotiationWord, kNegotiationWord);
+  ShowBanner(console, kNegotiationBanner, kNegotiationBanner);
   return kOk;
 }
 

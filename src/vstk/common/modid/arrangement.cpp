@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "base/model.h"
 #include "base/ranges.h"
 #include "cfg/module_id_block.h"
 #include "pro/member/chassis.h"
