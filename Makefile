@@ -1,25 +1,30 @@
 # make run    builds natively and plays the lab's tour
 # make test   builds for all three targets, runs every test and scenario, and checks format and lint
 # make lab    builds build/swarm-lab and the switches of all three builds
+# make soak   plays faults for each of SEEDS
+# make bench  measures the figures in the README
 # make fuzz   fuzzes every target for FUZZ_SECONDS
 
 BUILDS := native sanitize powerpc
 JOBS ?= $(shell nproc)
+SEEDS ?= 1-1000
 FUZZ_SECONDS ?= 600
 
 NATIVE_PACKAGES := g++ cmake ninja-build ccache googletest libcli11-dev libfmt-dev
 CROSS_PACKAGES := g++-powerpc-linux-gnu qemu-user
 LINT_PACKAGES := clang-format clang-tidy
 
-SOURCES = $(shell find src platform lab fuzz tests -name '*.cpp' -o -name '*.h')
+SOURCES = $(shell find src platform lab fuzz bench tests -name '*.cpp' -o -name '*.h')
 LINTED = $(shell find src platform lab -name '*.cpp')
 
-.PHONY: run test lab fuzz lint format clean native-packages all-packages
+.PHONY: run test lab native-lab soak bench fuzz lint format clean native-packages all-packages
 .NOTPARALLEL:
 
-run: native-packages build/native/build.ninja
-	cmake --build build/native -j $(JOBS) --target swarm-lab swarm-switch
+run: native-lab
 	build/swarm-lab scenarios/tour.lab
+
+native-lab: native-packages build/native/build.ninja
+	cmake --build build/native -j $(JOBS) --target swarm-lab swarm-switch
 
 lab: all-packages $(BUILDS:%=build/%/build.ninja)
 	cmake --build build/native -j $(JOBS) --target swarm-lab
@@ -30,9 +35,18 @@ test: all-packages $(BUILDS:%=build/%/build.ninja)
 	for build in $(BUILDS); do ctest --test-dir build/$$build -j $(JOBS) --output-on-failure --no-tests=error || exit; done
 	$(MAKE) lint
 
-fuzz: native-packages build/native/build.ninja
+soak: native-lab
+	@JOBS=$(JOBS) tools/soak $(SEEDS)
+
+bench: native-lab
+	@tools/need-packages libbenchmark-dev
+	cmake --preset native
+	cmake --build build/native -j $(JOBS) --target bench-packets bench-stacks
+	build/native/bench/bench-packets
+	build/bench-stacks >build/bench-stacks.log
+
+fuzz: native-lab
 	@tools/need-packages clang libclang-rt-14-dev
-	cmake --build build/native -j $(JOBS) --target swarm-lab swarm-switch
 	cmake --preset fuzz
 	cmake --build build/fuzz -j $(JOBS) --target swarm-fuzz
 	@ls fuzz/corpus | xargs -P $(JOBS) -I TARGET fuzz/run TARGET $(FUZZ_SECONDS)
