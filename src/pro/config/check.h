@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/format.h"
 #include "base/packet.h"
 #include "base/panel_port.h"
 #include "pro/config/rules.h"
@@ -11,6 +12,10 @@ namespace pro {
 
 inline constexpr u32 kMaxConflictPorts = 20;
 inline constexpr u32 kPortNamesSize = 832;
+
+
+// A troubleshooting record and the operator's log line. False when there was no memory for the record.
+bool ReportCfgConflict(u32 event, const log::Text& text);
 
 }  // namespace pro
 

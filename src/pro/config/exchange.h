@@ -81,4 +81,15 @@ STK_API STK_CTRL_WORD_S* STK_PRO_GetReqCfgData();
 STK_API void STK_SetResoureRebootFlag(u32 flag);
 STK_API u32 STK_GetResoureRebootFlag();
 
+namespace pro {
+
+inline constexpr STK_ERRCODE kNoRecords = ProError(0);
+
+// A packet to the master that carries this member's ID, MAC and configuration.
+STK_ERRCODE NewOwnCfgPacket(u32 type, Owned<STK_PRO_CFG_PKT_S>& packet);
+// Converts a received packet, unless its sender's release sends it unconverted.
+void TakeCfgPacket(STK_PRO_CFG_PKT_S& packet);
+
+}  // namespace pro
+
 }  // namespace swarm

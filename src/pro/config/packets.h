@@ -58,6 +58,13 @@ inline constexpr u32 kShutdownListTag = 25;
 inline constexpr u8 kWorkModeCopper = 1;
 inline constexpr u8 kPortKindNotStackPort = 6;
 
+
+constexpr STK_PRO_SHUTDOWN_LIST_S EmptyShutdownList() {
+  STK_PRO_SHUTDOWN_LIST_S list{};
+  for (STK_PRO_PORT_SHUTDOWN_S& entry : list.Port) entry.PanelPort = cfg::kFreePort;
+  return list;
+}
+
 }  // namespace pro
 
 }  // namespace swarm
