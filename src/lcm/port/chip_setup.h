@@ -25,6 +25,9 @@ namespace lcm {
 // What turning a port's light on gives while its optical module is not ready.
 inline constexpr STK_ERRCODE kOpticsNotReady = 0x12121212;
 
+// The operations of STK_PortAddDelInvalidQue.
+enum InvalidQueueChange : u32 { kAddToInvalidQueue = 1, kDeleteFromInvalidQueue = 2 };
+
 }  // namespace lcm
 
 }  // namespace swarm

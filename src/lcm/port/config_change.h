@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "base/codes.h"
 #include "lcm/port/config_message.h"
 
@@ -9,6 +11,9 @@ namespace lcm {
 
 // The port is not on line yet: the change stays pending.
 inline constexpr STK_ERRCODE kChangeDeferred = 0x204;
+
+// Tells the management process that the port now has that PortMode.
+void AcknowledgePortMode(u32 mode, u32 port, std::string_view name);
 
 }  // namespace lcm
 

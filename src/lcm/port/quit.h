@@ -28,6 +28,13 @@ void ForgetPeer(STK_LCM_MEMPORT_S& member);
 // The user log, event and troubleshooting item of a stack port whose last member port has gone down.
 STK_ERRCODE AnnounceStackPortDown(const STK_LCM_LOCAL_INFO_S& local, u32 stack_port);
 
+// The user log and event of a member port whose protocol has gone down.
+void AnnounceMemberPortDown(STK_LCM_MEMPORT_S& member, u32 stack_id);
+
+// The first steps for a port that the link thread learns is going away: its miscabling alarms end. False when its
+// link is down already, or about to be processed as down.
+bool PrepareLinkDown(STK_LCM_MEMPORT_S& member, u32 stack_port, u32 port);
+
 }  // namespace lcm
 
 }  // namespace swarm

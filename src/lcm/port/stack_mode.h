@@ -9,6 +9,13 @@ namespace vstk {
 struct PortChangeNotice;
 }  // namespace vstk
 
+namespace lcm {
+
+// Gives the port the Ethernet type. False, and logged, when the port manager refuses.
+bool MakeServicePort(STK_PANEL_PORT port);
+
+}  // namespace lcm
+
 // Turns an Ethernet (XE) port into a stack (HG) port, and back.
 STK_API STK_ERRCODE STK_LCM_MemportStackEnable(STK_PANEL_PORT port);
 STK_API STK_ERRCODE STK_LCM_MemportStackDisable(STK_PANEL_PORT port);

@@ -29,7 +29,7 @@ namespace lcm {
 void FreePortEvents(STK_LCM_PORT_EVENT_S* head);
 
 // The local time as events and down times show it: "2024-01-31  23:59:59.999". False when the clock cannot be read.
-bool StampTime(char (&text)[kTimeTextSize]);
+bool StampTime(char (&text)[kTimeTextSize], const char* date_format = "%Y-%m-%d  %H:%M:%S");
 
 }  // namespace lcm
 

@@ -5,6 +5,13 @@
 
 namespace swarm {
 
+namespace lcm {
+
+// Every module ID that a member of this stack can have.
+Numbers StackModIds();
+
+}  // namespace lcm
+
 // Sets the blocks of both stack ports for the calculated topology.
 STK_API STK_ERRCODE STK_SetBlockPoint(const lcm::TopoNode* units, const lcm::TopoResult* result);
 STK_API STK_ERRCODE STK_SetBlockPoint_TOPO_LINK(const lcm::TopoNode* units, u32 net, u32 stack_port);

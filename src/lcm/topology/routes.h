@@ -24,6 +24,13 @@ inline constexpr u32 kPortSplitEvent = 6;
 // What has happened to the port, for STK_UpdataRouteTablebyPannelPort.
 enum RouteUpdate : u32 { kRoutePortUp = 1, kRoutePortDown = 2 };
 
+// The routes as the chip holds them; all 0 when it cannot be read.
+struct ChipRoutes {
+  u32 Out[kMaxMembers];
+  u32 To(u32 member) const { return Out[member - 1]; }
+};
+ChipRoutes ReadChipRoutes();
+
 }  // namespace lcm
 
 // The port manager's port-event callback: a split clears the chip's module-to-trunk map, so it is written again.

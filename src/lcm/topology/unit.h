@@ -38,6 +38,20 @@ struct UnitPort {
   TopoNode* Unit;
 };
 
+// The stack size at which both stack ports can lead to the same member.
+inline constexpr u32 kPair = 2;
+
+// Follows the links, leaving each unit by the stack port that it was not entered by.
+template <class Node>
+struct Walk {
+  Node* Unit;  // null beyond the end of a chain
+  u32 ExitPort;
+
+  Node* Ahead() const { return Unit->Link[ExitPort - 1]; }
+  const NeighbourPort& FarEnd() const { return Unit->NbrInfo.NetPort[ExitPort - 1]; }
+  void Step() { *this = {Ahead(), OtherStackPort(FarEnd().NbrStackport)}; }
+};
+
 template <class Node>
 auto Units(Node* head, u32 limit = STK_MEMBER_NUM_MAX) {
   return Linked(head, &TopoNode::Next, limit);

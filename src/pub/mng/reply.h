@@ -29,8 +29,10 @@ enum MngMessageType : u32 {
   kMngNeighbourLost = 12,
   kMngDiagnose = 13,
   kMngPacketStatistics = 14,
+  kMngPortEvents = 15,
   kMngMemberJoined = 18,
   kMngPortConfigAck = 20,
+  kMngErrorDown = 23,
   kMngLinkTopology = 24,
   kMngLineCardCount = 29,
   kMngSaveConfig = 31,
@@ -39,6 +41,7 @@ enum MngMessageType : u32 {
   kMngTrouble = 36,
   kMngPortCheck = 44,
   kMngAlarm = 45,
+  kMngKpi = 46,
 };
 
 // By this the management process matches an answer to its request.

@@ -41,6 +41,7 @@ enum TroubleEvent : u32 {
   kTroubleMemberPortLimit = 6,
   kTroubleSipPortsShutDown = 7,
   kTroubleLeafTypeExcluded = 16,
+  kTroubleParentDomainInvalid = 17,
   kTroubleDomainDiffers = 21,
   kTroubleDeviceTypeDiffers = 22,
   kTroublePortInvalidInConfig = 25,
@@ -61,6 +62,7 @@ enum TroubleEvent : u32 {
   kTroubleIdReallocated = 60,
   kTroubleNoSchedulingResources = 61,
   kTroubleMemberPortDown = 64,
+  kTroubleCardPortUnfit = 65,
 };
 
 enum TroubleAction : u32 { kTroubleRaise = 0, kTroubleClear = 1 };

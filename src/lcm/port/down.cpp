@@ -1,0 +1,329 @@
+#include "lcm/port/down.h"
+
+#include <utility>
+
+#include "adp/chip/blocks.h"
+#include "adp/chip/trunks.h"
+#include "adp/chip/vlans.h"
+#include "adp/codes.h"
+#include "adp/other_devices.h"
+#include "base/log.h"
+#include "base/model.h"
+#include "base/stack_limits.h"
+#include "lcm/link/negotiation.h"
+#include "lcm/link/neighbour.h"
+#include "lcm/local_info.h"
+#include "lcm/member_port.h"
+#include "lcm/neighbour_table.h"
+#include "lcm/packet_types.h"
+#include "lcm/port/fabric_peer.h"
+#include "lcm/port/quit.h"
+#include "lcm/port/trunk.h"
+#include "lcm/queues.h"
+#include "lcm/report/events.h"
+#include "lcm/report/loop_alarm.h"
+#include "lcm/report/port_alarms.h"
+#include "lcm/report/snapshot.h"
+#include "lcm/report/stack_alarms.h"
+#include "lcm/report/trouble.h"
+#include "lcm/stack_port.h"
+#include "lcm/topology/routes.h"
+#include "pub/board/device_type.h"
+#include "pub/debug_log.h"
+#include "pub/mng/reports.h"
+#include "pub/mng/trouble.h"
+#include "pub/os/queue.h"
+#include "pub/os/wake_pipe.h"
+#include "vstk/common/front/link_front.h"
+#include "vstk/common/limits.h"
+#include "vstk/common/mode/ability_role.h"
+#include "vstk/common/mode/modes.h"
+#include "vstk/common/mode/run_state.h"
+#include "vstk/leaf/pro/dumps.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kCellTipcGroup = 4124;
+constexpr u32 kLeaveCellGroup = 1;
+
+// True when the chip says that the port is blocked and out of its trunk.
+bool IsOutOfService(STK_PANEL_PORT port, u32 stack_port) {
+  u32 block = adp::kUnblock;
+  u32 in_trunk = 0;
+  const STK_ERRCODE block_read = STK_GetPhyPortSTPBlockState(port, &block);
+  const STK_ERRCODE trunk_read = STK_CheckIfPortIsInHGTrunk(port, stack_port - 1, &in_trunk);
+  return block_read == kOk && trunk_read == kOk && block == adp::kBlock && in_trunk == 0;
+}
+
+bool IsDownAlready(const STK_LCM_MEMPORT_S& member) {
+  return member.LinkState == lcm::kPortDown || member.PreLinkState == STK_PORT_LINK_DOWN_PENDING;
+}
+
+void HandOver(STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_port) {
+  // Marked first, since the link thread may clear the mark as soon as the message is posted.
+  member.PreLinkState = STK_PORT_LINK_DOWN_PENDING;
+  if (STK_LCM_WritePortDownFurtherProMsg(port, stack_port) != kOk) member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+
+  if (const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo()) {
+    STK_LCM_SetPortTroubleShoot(stack_port, port, local->StackId, pub::kTroubleRaise);
+  }
+}
+
+void LogQuickDown(u32 net, STK_PANEL_PORT port) {
+  log::Key(
+      ": Quick process of stack member port's physical state changing from up to down event. (Net-ID=%u, member-port=0x%x), LogParam:%u.\r\n",
+      net, port, STK_GetLogCnt());
+  const auto line = [&] {
+    return log::Event(
+        "Quick process of stack member port's physical state changing from up to down event. NETID: %u, MEMBERPORT: 0x%x, LogParam:%u.",
+        net, port, STK_GetLogCnt());
+  };
+  line().NoticeRecord(log::kLcm);
+  line().Debug(log::kInfo);
+}
+
+lcm::LocatedMember Locate(u32 net, STK_PANEL_PORT port) {
+  return net == lcm::kLocalNet ? lcm::LocateMember(port) : lcm::LocatedMember{};
+}
+
+bool RunsAsLeafOrNegotiates(u32 device_type) {
+  const u32 mode = STK_GetDevRunState();
+  return VSTK_ADP_IsDeviceTorRemote(device_type) != 0 && (vstk::IsLeafMode(mode) || vstk::IsNegotiatingMode(mode));
+}
+
+void TurnLinkDown(STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_port) {
+  member.LinkState = lcm::kPortDown;
+  STK_InitPortNegoInfo(&member);
+  if (!IsOutOfService(port, stack_port)) {
+    log::Debug(
+        "[INFO][LCM]  : Port is still not block or in the HG trunk, begin to process quit trunk. PanelPort: 0x%x, StackPort: %u.\r\n\r\n",
+        port, stack_port);
+    STK_LCM_QuitTrunkAndMCGroup(port, stack_port, lcm::kForStackLink);
+  }
+
+  u32 mode = STK_RUNNING_STATE_TYPE_BUTT;
+  const bool in_fabric = STK_GetSwitchMode(&mode) != kOk || vstk::IsLeafMode(mode);
+  const auto update_routes = in_fabric ? VSTK_LCM_UpdataRouteTablebyPannelPort : STK_UpdataRouteTablebyPannelPort;
+  const STK_ERRCODE rc = update_routes(port, lcm::kRoutePortDown);
+  log::Debug("[INFO][LCM]  : Update route table return 0x%x. (panelport=0x%x).\r\n\r\n", rc, port)
+      .Traffic(log::kTwoEnds);
+
+  STK_LCM_AlarmResume(&member, member.PeerPort, member.PeerStackID);
+  STK_RecoredPortInfo(port);
+}
+
+STK_ERRCODE LoseNeighbour(const STK_LCM_LOCAL_INFO_S& local, u8 stack_port) {
+  log::Debug(
+      "[INFO][LCM]  : Pro Up Member Num of Stack port is 0 and pre ProState is up, nbr lost. (Stack port: %d)\r\n\r\n",
+      stack_port)
+      .Traffic(log::kTwoEnds);
+  STK_LCM_LostNbrPro(lcm::kLocalNet, stack_port);
+  log::Notice(log::kLcm,
+              "Protocol up member number of stack port is 0 and previous ProState is up, neighbor lost. STACKPORT: %d",
+              stack_port);
+  return lcm::AnnounceStackPortDown(local, stack_port);
+}
+
+STK_ERRCODE TurnProtocolDown(STK_LCM_LOCAL_INFO_S& local, STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port,
+                             u8 stack_port) {
+  log::DebugAndKey("[INFO][LCM]  : Turn protocol state of member port down. (Panelport = 0x%x)\r\n\r\n", port);
+  log::Notice(log::kLcm, "Protocol state of member port turn down. PANELPORT: 0x%x.", port).Traffic();
+  STK_LCM_MemPortDownTime(&member);
+  member.ProState = lcm::kPortDown;
+  lcm::ForgetPeer(member);
+  lcm::AnnounceMemberPortDown(member, local.StackId);
+  STK_LCM_StackMemPortDownAlarm(&member, local.StackId, lcm::kAlarmEvaluateLater);
+  STK_LCM_LoopPortAddOrDel(lcm::kUnwatchPort, port);
+
+  STK_LCM_STACKPORT_S& record = local.Port(stack_port);
+  if (record.ProUpMemberPortNum != 0) {
+    --record.ProUpMemberPortNum;
+    log::Debug(
+        "[INFO][LCM]  : New memport down, minus Pro Up Member Num. (netchip = %d, Stack port = %d, Pro Up Member Num = %d)\r\n\r\n",
+        lcm::kLocalNet, stack_port, record.ProUpMemberPortNum);
+  }
+  STK_LCM_CheckLogicSinlgePortAlarm(stack_port);
+  STK_PreRefreshForwLink(&record, stack_port);
+  const bool was_last = record.ProUpMemberPortNum == 0 && record.ProState == lcm::kPortUp;
+  const STK_ERRCODE rc = was_last ? LoseNeighbour(local, stack_port) : kOk;
+
+  log::Debug("[INFO][LCM]  : Notify memport protocol state down to stackmng. PanelPort: 0x%x.\r\n\r\n", port)
+      .Traffic(log::kTwoEnds);
+  STK_LCM_ReportPortState(port, lcm::kPortDown, stack_port, local.StackId, 0);
+  member.ReportState = lcm::kReportedDown;
+  return rc;
+}
+
+}  // namespace
+
+STK_ERRCODE STK_LCM_MemberportPhyDownQuickPro(u32 net, STK_PANEL_PORT port) {
+  LogQuickDown(net, port);
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return kFailed;
+  const auto [stack_port, member] = Locate(net, port);
+  if (member == nullptr) return adp::kPortNotFound;
+  log::Debug("[INFO][LCM]  : Success to get the StackPort(%u) of the port(0x%x)\r\n\r\n", stack_port, port);
+
+  if (Model().IsCellFabric())
+    return STK_LCM_KM2470PortPhyDownQuickPro(static_cast<u8>(stack_port), member, &local->Port(stack_port));
+  if (IsOutOfService(port, stack_port)) {
+    log::Debug(
+        "[INFO][LCM]  : Port is already STP block and not in the HG trunk, do not process the down event again. PanelPort: 0x%x, StackPort: %u.\r\n\r\n",
+        port, stack_port);
+    return kOk;
+  }
+  if (IsDownAlready(*member)) {
+    log::Debug(
+        "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d,%d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
+        port, member->LinkState, member->PreLinkState);
+    return kOk;
+  }
+
+  STK_LCM_QuitTrunkAndMCGroup(port, stack_port, lcm::kForStackLink);
+  HandOver(*member, port, stack_port);
+  return adp::kPortNotFound;  // so that the fabric hears of it too
+}
+
+STK_ERRCODE STK_LCM_KM2470PortPhyDownQuickPro(u8 stack_port, STK_LCM_MEMPORT_S* member,
+                                              STK_LCM_STACKPORT_S* /*record*/) {
+  const STK_PANEL_PORT port = member->PanelPort;
+  if (IsDownAlready(*member)) {
+    log::Debug(
+        "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
+        port, member->LinkState, member->PreLinkState);
+    return kOk;
+  }
+  if (member->ProState != lcm::kPortUp) {
+    STK_InitPortNegoInfo(member);
+    return kOk;
+  }
+
+  if (const STK_ERRCODE rc = STK_TrunkDelPort(port, stack_port); rc != kOk) {
+    log::Debug("[ERR][LCM]   : Quit port from HIGIG trunk failed. Ret: %x, PanelPort: %#x, StackPort: %u.\r\n", rc,
+               port, stack_port);
+  }
+  STK_PanelPortAddDelTipcGroup(port, kCellTipcGroup, kLeaveCellGroup);
+  STK_DUNE_PortDelMCGroup(port, adp::kStackVlan);
+  HandOver(*member, port, stack_port);
+  return kOk;
+}
+
+STK_ERRCODE STK_LCM_WritePortDownFurtherProMsg(STK_PANEL_PORT port, u32 logic_port) {
+  if (!adp::IsLogicPort(logic_port)) {
+    log::Debug("[ERR][LCM]   : Wrong stackport, can not further process. (stackport = %d)\r\n\r\n", logic_port);
+    return kFailed;
+  }
+  u32 mode = STK_RUNNING_STATE_TYPE_BUTT;
+  if (STK_GetSwitchMode(&mode) != kOk) return kFailed;
+
+  i32 queue = pub::kNoQueue;
+  if (vstk::IsLeafMode(mode)) {
+    VSTK_LCM_GetPreMsgQue(&queue);
+  } else if (queue = STK_LCM_GetMsgThreadQueueID(); queue == pub::kNoQueue) {
+    log::Debug("[ERR][LCM]   : STK_LCM_GetMsgThreadQueueID() failed.\r\n\r\n");
+    return kFailed;
+  }
+
+  const auto message = NewPacket<STK_PORTDOWN_NOTIFY_INFO_S>(kModuleLcm, lcm::kMessageClass, kLcmMsgPortDown);
+  if (!message) {
+    log::Debug("[ERR][LCM]   : allocate memory for STK_PORTDOWN_NOTIFY_INFO_S failed.\r\n\r\n");
+    return kFailed;
+  }
+  message->Body = {port, logic_port};
+  if (const STK_ERRCODE rc = pub::PostPadded(queue, *message, pub::kWakeLcm); rc != kOk) {
+    log::Debug("[ERR][LCM]   : msgsnd errno. (errorcode = %d)\n\r\n", rc);
+    return kFailed;
+  }
+  return kOk;
+}
+
+STK_ERRCODE STK_LCM_RecvPortDownFurtherPro(void* payload) {
+  const auto* down = static_cast<const lcm::PortDownPayload*>(payload);
+  if (down == nullptr) return kNullArgument;
+  log::DebugAndKey("[INFO][LCM]  : LCM process memberport phy down event. Logicport: %u, Panelport: 0x%x.\r\n\r\n",
+                   down->StackPort, down->PanelPort)
+      .Traffic(log::kTwoEnds);
+
+  const u32 device_type = STK_GetDeviceTypeVar();
+  if (!Model(device_type).IsValid()) {
+    log::Debug("[ERR][LCM]   : Get device type error! Devicetype = %u\r\n", device_type);
+    return kFailed;
+  }
+  if (RunsAsLeafOrNegotiates(device_type) || vstk::IsFabricLogicPort(down->StackPort))
+    return VSTK_LCM_RecvPortDownProc(payload);
+  if (IsStackPortId(down->StackPort)) return STK_LCM_RecvPortDownProc(down);
+
+  log::Debug("[ERR][LCM]   : Wrong Stack port, can not further process. (Stack port = %u)\r\n\r\n", down->StackPort);
+  log::Notice(log::kLcm, "STACK port invalid before LCM process port down message. STACKKPORT: %u.", down->StackPort);
+  return kFailed;
+}
+
+STK_ERRCODE STK_LCM_RecvPortDownProc(const lcm::PortDownPayload* down) {
+  if (down == nullptr) return kNullArgument;
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return kFailed;
+
+  const STK_PANEL_PORT port = down->PanelPort;
+  const u32 stack_port = down->StackPort;
+  STK_LCM_MEMPORT_S* member = nullptr;
+  if (STK_LCM_GetPhyportpointer(lcm::kLocalNet, stack_port, port, &member) != kOk) {
+    log::Debug(
+        "[ERR][LCM]   : Can not find Panelport, can not further process. (Panelport: (0x%x), logicport: %u)\r\n\r\n",
+        port, stack_port);
+    return kFailed;
+  }
+  log::Debug("[INFO][LCM]  : Find Panelport's pointer in Stack port. (Panelport = 0x%x, logicport = %u)\r\n\r\n", port,
+             stack_port);
+
+  if (member->LinkState == lcm::kPortDown) {
+    log::Debug(
+        "[INFO][LCM]  : Panelport's phy-state is already down, no need to process again.(Panelport = 0x%x)\r\n\r\n",
+        port)
+        .Traffic(log::kTwoEnds);
+    if (std::exchange(member->PreLinkState, STK_PORT_LINK_DOWN_PROCESSED) != STK_PORT_LINK_DOWN_PROCESSED) {
+      log::Debug(
+          "[INFO]       : Clear Panelport's PreLinkState as STK_PORT_LINK_DOWN_PROCESSED. (Panelport = 0x%x)\r\n\r\n",
+          port)
+          .Traffic(log::kTwoEnds);
+    }
+    return kOk;
+  }
+  TurnLinkDown(*member, port, stack_port);
+
+  STK_ERRCODE rc = kOk;
+  if (member->ProState != lcm::kPortDown) {
+    rc = TurnProtocolDown(*local, *member, port, static_cast<u8>(stack_port));
+  } else {
+    log::Debug(
+        "[INFO][LCM]  : Panelport's pro-state is already down, no need to process again. (Panelport: 0x%x)\r\n\r\n",
+        port)
+        .Traffic(log::kTwoEnds);
+    if (member->PreLinkState == STK_PORT_LINK_DOWN_PROCESSED) return kOk;
+  }
+  log::Debug("[INFO]       : Clear Panelport's PreLinkState as STK_PORT_LINK_DOWN_PROCESSED. (Panelport: 0x%x)\r\n\r\n",
+             port)
+      .Traffic(log::kTwoEnds);
+  member->PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  return rc;
+}
+
+STK_ERRCODE STK_LCM_MemberportPhyDownPro(u32 net, STK_PANEL_PORT port) {
+  log::NoticeRecord(
+      log::kLcm, "Detect physical state of the member port changes from upto down. (chip-ID=%u, member-port=0x%x)\r\n",
+      net, port)
+      .Debug(log::kInfo, log::kTwoEnds);
+  const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  const auto [stack_port, member] = Locate(net, port);
+  if (local == nullptr || member == nullptr) return kFailed;
+  if (!lcm::PrepareLinkDown(*member, stack_port, port)) return kOk;
+
+  STK_MemPortQuitPro(member, net, static_cast<u8>(stack_port));
+  member->LinkState = lcm::kPortDown;
+  STK_RecoredPortInfo(port);
+  STK_LCM_WriteStackMemPortEventMsg(member, "The port's physical link state change from up to down.");
+  STK_LCM_StackMemPortDownAlarm(member, local->StackId, lcm::kAlarmClearLater);
+  return kOk;
+}
+
+}  // namespace swarm

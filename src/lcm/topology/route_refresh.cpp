@@ -1,0 +1,111 @@
+#include "lcm/topology/routes.h"
+
+#include "adp/chip/module_ids.h"
+#include "adp/chip/routes.h"
+#include "adp/chip/trunks.h"
+#include "base/log.h"
+#include "pub/debug_log.h"
+#include "vstk/common/config/fabric_config.h"
+#include "vstk/common/front/topology_front.h"
+#include "vstk/common/limits.h"
+#include "vstk/leaf/pro/dumps.h"
+#include "vstk/parent/link/records.h"
+
+namespace swarm {
+namespace {
+
+u32 FabricTrunk(u32 logic_port) {
+  u32 trunk = adp::kNoTrunk;
+  VSTK_ADP_GetTrunkByPort(logic_port, &trunk);
+  return trunk;
+}
+
+void RefreshMember(u32 unit, u32 member, u32 out_port) {
+  u32 trunk = adp::kNoTrunk;
+  if (vstk::IsFabricLogicPort(out_port)) {
+    trunk = FabricTrunk(out_port);
+    log::Debug("[ERR]        : Get fabric port number, need to process. LogicPort: %u, DestSlot: %u, Trunk: %u\r\n",
+               out_port, member, trunk);
+  } else if (IsStackPortId(out_port)) {
+    trunk = adp::TrunkOf(out_port);
+    log::Debug("[ERR]        : Get stack port number, need to process. LogicPort: %u, DestSlot: %u, Trunk: %u\r\n",
+               out_port, member, trunk);
+  } else {
+    return;
+  }
+
+  const adp::SlotModIds mods = adp::ModIdsOf(member);
+  if (!mods) {
+    log::Debug("[ERR]        : Failed to get mod list, DestStackID: %u, Retcode: 0x%x\r\n", member, mods.Result);
+    return;
+  }
+  for (u32 mod : mods) {
+    if (const STK_ERRCODE rc = STK_XGS_SetModPortTrunkTable(unit, mod, trunk); rc != kOk) {
+      log::Debug(
+          "[ERR]        : Failed to refresh mod port map table, Ret: 0x%x, Unit: %u, DstMod: %u, Trunk: %u, ModNum: %u\r\n",
+          rc, unit, mod, trunk, mods.Count);
+    } else {
+      log::Debug("[INFO]       : Refresh mod port map table success, Unit: %u, DstMod: %u, Trunk: %u, ModNum: %u\r\n",
+                 unit, mod, trunk, mods.Count);
+    }
+  }
+}
+
+void RefreshLeaf(u32 unit, u32 slot, u32 out_port) {
+  u32 trunk = adp::kNoTrunk;
+  if (vstk::IsFabricLogicPort(out_port)) {
+    trunk = FabricTrunk(out_port);
+    log::Debug(
+        "[ERR]        : Get fabric port number, need to process. uiOutPRBranchID: %u, DestSlot: %u, Trunk: %u\r\n",
+        out_port, slot, trunk);
+  } else if (IsStackPortId(out_port)) {
+    trunk = adp::TrunkOf(out_port);
+    log::Debug(
+        "[ERR]        : Get stack port number, need to process. uiOutPRBranchID: %u, DestSlot: %u, Trunk: %u\r\n",
+        out_port, slot, trunk);
+  } else {
+    return;
+  }
+
+  const adp::SlotModIds mods = adp::ModIdsOf(slot);
+  if (!mods) {
+    log::Debug("[ERR]        : Failed to get ltf mod list, DestStackID: %u, Retcode: 0x%x\r\n", slot, mods.Result);
+    return;
+  }
+  for (u32 mod : mods) {
+    if (const STK_ERRCODE rc = STK_XGS_SetModPortTrunkTable(unit, mod, trunk); rc != kOk) {
+      log::Debug(
+          "[ERR]        : Failed to refresh ltf mod port map table, Ret: 0x%x, Unit: %u, DstMod: %u, Trunk: %u, ModNum: %u\r\n",
+          rc, unit, mod, trunk, mods.Count);
+    } else {
+      log::Debug(
+          "[INFO]       : Refresh ltf mod port map table success, Unit: %u, DstMod: %u, Trunk: %u, ModNum: %u\r\n",
+          unit, mod, trunk, mods.Count);
+    }
+  }
+}
+
+}  // namespace
+
+STK_ERRCODE STK_LCM_RefreshRouteTable(u32 unit, u32 port, u32 event) {
+  if (event != lcm::kPortSplitEvent) return kOk;
+  log::Debug(
+      "[INFO]       : Enter in port dynamic split call back function. Unit: %u, Port: %u, Event: %u. LogCnt :%d.\r\n",
+      unit, port, event, STK_GetLogCnt());
+  const STK_LCM_TOPO_TABLE_S* table = STK_LCM_GetRouteTableInfo();
+  if (table == nullptr) {
+    log::Debug("[ERR]        : Route table info pointer is null. LogCnt :%d.\r\n", STK_GetLogCnt());
+    return kNullArgument;
+  }
+  for (u32 member : MemberIds()) RefreshMember(unit, member, table->OutStackport[member]);
+
+  const VSTK_PRLCM_LOCAL_INFO_S* fabric = VSTK_PRLCM_GetLCMLocalInfo();
+  if (fabric == nullptr) return kOk;
+  for (u32 fabric_port : Numbers(1, vstk::kFabricPortCount)) {
+    const u32 slot = fabric->FabricPort[fabric_port - 1].PeerSlot;
+    if (vstk::IsLeafSlot(slot)) RefreshLeaf(unit, slot, VSTK_TOPO_GetOutPRBranchID(vstk::LogicPortOf(fabric_port)));
+  }
+  return kOk;
+}
+
+}  // namespace swarm

@@ -1,0 +1,163 @@
+#include "lcm/topology/routes.h"
+
+#include <algorithm>
+
+#include "adp/chip/routes.h"
+#include "adp/other_devices.h"
+#include "base/device_set.h"
+#include "base/log.h"
+#include "base/model.h"
+#include "pub/board/device_type.h"
+#include "pub/debug_log.h"
+#include "vstk/leaf/pro/dumps.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kLargestSimpleRing = 3;
+constexpr DeviceSet kWithoutRouteReadBack{kDeviceZE3910DO, kDeviceDU3950DA};
+
+// Cell-fabric devices choose their block source one member beyond the last that the port serves.
+enum class Chip { kSwitching, kCellFabric };
+
+void FillDirection(const lcm::TopoNode& local, u32 stack_port, Chip chip, lcm::TopoResult& result, u32* out_ports) {
+  const bool cells = chip == Chip::kCellFabric;
+  const u32 ring_size = result.UnitNum[0] + result.UnitNum[1] + 1;
+  const u32 served = result.UnitNum[stack_port - 1];
+  const u32 reach = cells ? served + 1 : served;
+
+  lcm::Walk<const lcm::TopoNode> walk{&local, stack_port};
+  for (u32 hop = 0; hop <= reach && walk.Unit != nullptr; ++hop, walk.Step()) {
+    const u32 id = walk.Unit->StackId;
+    if (walk.Unit == &local) {
+      if (cells) log::Debug("[INFO]       : begin < pstLocalUnit == pstUnit >\r\n");
+    } else if (hop <= served) {
+      out_ports[id] = stack_port;
+      if (cells) {
+        log::Debug("[INFO]       : DestSlot = %u, Outport = %u, SwitchNum: %u, SwitchNum1: %u, LocalPort: %u\r\n", id,
+                   stack_port, hop, served, stack_port);
+      } else {
+        log::Debug("[INFO]       : DestSlot=%u, Outport=%u\r\n", id, stack_port);
+      }
+    }
+    if (result.TopoType == lcm::kTopoRing) {
+      STK_SetSlotPortTableSetBlock(ring_size, reach, hop, lcm::kLocalNet, stack_port, &result, walk.Unit);
+    }
+  }
+}
+
+STK_ERRCODE FillOutPorts(const lcm::TopoNode* units, Chip chip, lcm::TopoResult* result, u32* out_ports) {
+  if (units == nullptr || result == nullptr || out_ports == nullptr) return kAdpNullArgument;
+  log::Debug("[INFO]       : Setting slot port table.\r\n");
+  std::fill_n(out_ports, lcm::kRouteTableSize, 0);
+  for (u32 stack_port : StackPortIds()) FillDirection(*units, stack_port, chip, *result, out_ports);
+  return kOk;
+}
+
+void LogChipRoutes() {
+  const lcm::ChipRoutes routes = lcm::ReadChipRoutes();
+  log::Debug("[INFO]       : RouteTable Of SDK about unit %u:\r\n", lcm::kLocalNet);
+  log::Debug("[INFO]       :       Dest Slot  -  Out Stackport\r\n");
+  for (u32 member : MemberIds()) log::Debug("[INFO]       : %10u%18u\r\n", member, routes.To(member));
+}
+
+void WithdrawRoute(u32 destination, u32 port) {
+  const STK_ERRCODE rc = STK_DelRouteTrunk(destination, port);
+  if (rc == kOk) {
+    log::DebugAndKey("[INFO]       : Directly Delete Route Trunk success. (Stack=%d, Port=%d)\r\n", destination, port);
+    return;
+  }
+  log::DebugAndKey("[ERR]        : Directly Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
+                   destination, port, rc);
+  log::Failure(log::kAdp, rc, "Directly delete route trunk failed. STACKID: %u, PORT: %u.", destination, port);
+}
+
+void DeleteRoute(u32 destination, u32 port) {
+  const STK_ERRCODE rc = STK_DelRouteTrunk(destination, port);
+  if (rc == kOk) {
+    log::DebugAndKey("[INFO]       : Delete Route Trunk success. (Stack=%d, Port=%d)\r\n", destination, port);
+    return;
+  }
+  log::DebugAndKey("[ERR]        : Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n", destination, port,
+                   rc);
+  log::Failure(log::kAdp, rc, "Delete route trunk failed. STACKID: %u, PORT: %u.", destination, port);
+}
+
+void AddRoute(u32 destination, u32 port) {
+  const STK_ERRCODE rc = STK_AddRouteTrunk(destination, port);
+  if (rc == kOk) {
+    log::DebugAndKey("[INFO]       : Add Route Trunk success. (Stack=%d, Port=%d)\r\n", destination, port);
+    return;
+  }
+  log::DebugAndKey("[ERR]        : Add Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n", destination, port,
+                   rc);
+  log::Failure(log::kAdp, rc, "Add route trunk failed. STACKID: %u, PORT: %u.", destination, port);
+}
+
+}  // namespace
+
+lcm::ChipRoutes lcm::ReadChipRoutes() {
+  ChipRoutes routes{};
+  STK_GetSDKRouteTrunk(kLocalNet, routes.Out, CountOf(routes.Out));
+  return routes;
+}
+
+STK_ERRCODE STK_SetSlotPortTable(const lcm::TopoNode* units, lcm::TopoResult* result, u32* out_ports) {
+  return FillOutPorts(units, Chip::kSwitching, result, out_ports);
+}
+
+STK_ERRCODE STK_Set2470SlotPortTable(const lcm::TopoNode* units, lcm::TopoResult* result, u32* out_ports) {
+  return FillOutPorts(units, Chip::kCellFabric, result, out_ports);
+}
+
+STK_ERRCODE STK_SetSlotPortTableSetBlock(u32 ring_size, u32 farthest, u32 hop, u32 net, u32 stack_port,
+                                         lcm::TopoResult* result, const lcm::TopoNode* unit) {
+  if (result == nullptr || unit == nullptr) return kAdpNullArgument;
+  if (!lcm::IsLocalStackPort(net, stack_port)) {
+    log::Debug("[ERR]        : Invalid net or port, set block table failed. (net/port=%u/%u)\r\n", net, stack_port);
+    return kFailed;
+  }
+  if (ring_size % 2 == 0 && ring_size > kLargestSimpleRing) {
+    // One walk finds the sources of both ports.
+    const u32 other = OtherStackPort(stack_port);
+    if (result->Order != other) return kOk;
+    if (hop + 1 == farthest) result->RingBlockSrcSlot[other - 1] = unit->StackId;
+  }
+  if (hop == farthest) result->RingBlockSrcSlot[stack_port - 1] = unit->StackId;
+  return kOk;
+}
+
+STK_ERRCODE STK_SetRouteTable(const u32* wanted, u32* current) {
+  if (wanted == nullptr || current == nullptr) {
+    log::Debug("[ERR]        : Set route table failed. (input-para=null)\r\n");
+    return kLcmNullArgument;
+  }
+  log::Debug("[INFO]       : Set routing table to chip. LogCnt :%d.\r\n", STK_GetLogCnt());
+  log::Startup("[STK_LOG_SWITCH_STARTUP]Set routing table to chip.\r\n\r\n");
+
+  for (u32 member : MemberIds()) {
+    const u32 old_port = current[member];
+    if (wanted[member] == old_port) continue;
+    log::Notice(log::kAdp, "Route table changed. DEST-STACKID: %u, OLD-OUTPORT: %u, NEW-OUTPORT: %u.", member, old_port,
+                wanted[member]);
+    current[member] = wanted[member];
+    STK_SetTorRouteTable(member, old_port, wanted);
+    STK_SetUCHashModeByDestSlot(wanted[member], member, 0);
+  }
+  if (!kWithoutRouteReadBack.Contains(STK_GetDeviceTypeVar())) LogChipRoutes();
+  return kOk;
+}
+
+STK_ERRCODE STK_SetTorRouteTable(u32 destination, u32 old_port, const u32* wanted) {
+  if (wanted[destination] == 0) {
+    WithdrawRoute(destination, old_port);
+    return kOk;
+  }
+  if (old_port != 0) {
+    for (u32 stack_port : StackPortIds()) DeleteRoute(destination, stack_port);
+  }
+  AddRoute(destination, wanted[destination]);
+  return kOk;
+}
+
+}  // namespace swarm

@@ -1,0 +1,190 @@
+#include "lcm/topology/unit_list.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/log.h"
+#include "base/model.h"
+#include "lcm/topology/sync_packet.h"
+#include "pro/member_record.h"
+#include "pub/debug_log.h"
+#include "vstk/common/front/topology_front.h"
+#include "vstk/common/modid/arrangement.h"
+#include "vstk/leaf/pro/dumps.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kModIdsPerUnit = sizeof(STK_TOPO_UNIT_S::ModId);
+// Where module IDs follow from the stack ID, each member has a run of this many.
+constexpr u32 kModIdStride = 4;
+
+void Describe(STK_TOPO_UNIT_S& unit, const STK_PRO_SWITCH_INFO_S& member) {
+  unit.StackId = member.StackId;
+  unit.Mac = member.Mac;
+  unit.NbrInfo = member.NbrInfo;
+  std::copy_n(member.ModId, kModIdsPerUnit, unit.ModId);
+}
+
+// The node is complete before other threads can reach it.
+bool Append(lcm::TopoNode* units, const STK_TOPO_UNIT_S& image) {
+  lcm::TopoNode* node = lcm::NewTopoNode();
+  if (node == nullptr) return false;
+  static_cast<STK_TOPO_UNIT_S&>(*node) = image;
+  std::fill_n(node->LinkFiller, CountOf(node->LinkFiller), 0);
+
+  while (units->Next != nullptr) units = units->Next;
+  units->Next = node;
+  return true;
+}
+
+void RecordModIds(const STK_TOPO_UNIT_S& image) {
+  const bool derived = image.ModId[0] == 0 || Model().IsNetworkProcessor();
+  if (derived) log::Debug("[ERR]        : Syn modid is invalid, calc modid(StackId=%d).\r\n", image.StackId);
+
+  u32 ids[kModIdsPerUnit];
+  for (u32 i = 0; i < kModIdsPerUnit; ++i) ids[i] = derived ? image.StackId * kModIdStride + i : image.ModId[i];
+  if (VSTK_PRO_RecordModIdbySlot(image.StackId, kModIdsPerUnit, ids) != kOk) {
+    log::Debug("[ERR]        : Record ModId by Slot fail(StackId=%d).\r\n", image.StackId);
+  }
+  log::Debug("[INFO]       : Stack topo update modid: %d, %d, %d, (StackId %d), NbrStkId: %u, %u.\r\n", ids[0], ids[1],
+             ids[2], image.StackId, image.NbrInfo.NbrStackId[0], image.NbrInfo.NbrStackId[1]);
+}
+
+void SetAckFlags(lcm::TopoNode& local, u32 flag) {
+  for (lcm::TopoNode& unit : lcm::Units(local.Next)) unit.TopoSyncAckFlag = flag;
+}
+
+}  // namespace
+
+u32 STK_TopoGetUnitNum(const lcm::TopoNode* units) {
+  if (units == nullptr) {
+    log::Debug("[ERR]        : Get topo unit num. (input-para=null)\r\n");
+    return 0;
+  }
+  u32 count = 0;
+  for (; units != nullptr && count < STK_MEMBER_NUM_MAX; units = units->Next) ++count;
+  if (units != nullptr) log::Debug("[ERR]        : Get topo unit num. (num >= STK_MEMBER_NUM_MAX)\r\n");
+  return count;
+}
+
+lcm::TopoNode* STK_TopoGetUnit(const Mac* mac, lcm::TopoNode* units) {
+  if (mac == nullptr || units == nullptr) {
+    log::Debug("[ERR]        : Get topo unit. (input-para=null)\r\n");
+    return nullptr;
+  }
+  for (lcm::TopoNode& unit : lcm::Units(units)) {
+    if (unit.Mac == *mac) return &unit;
+  }
+  return nullptr;
+}
+
+STK_ERRCODE STK_TopoAddUnit(const STK_PRO_SWITCH_INFO_S* member, lcm::TopoNode* units) {
+  if (member == nullptr || units == nullptr) {
+    log::Debug("[ERR]        : Add topo unit failed. (input-para=null)\r\n");
+    return kLcmNullArgument;
+  }
+  if (!IsMemberId(member->StackId)) return kFailed;
+
+  STK_TOPO_UNIT_S unit{};
+  Describe(unit, *member);
+  if (!Append(units, unit)) return kLcmNoMemory;
+
+  log::Debug("[INFO]       : Topo unit modid is %d, %d, %d.\r\n", unit.ModId[0], unit.ModId[1], unit.ModId[2]);
+  log::Debug("[INFO]       : Add topo unit success. (Stack=%d, Mac=%x:%x:%x:%x:%x:%x)\r\n", unit.StackId, unit.Mac);
+  VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&unit.Mac, unit.StackId, &unit.NbrInfo);
+  return kOk;
+}
+
+STK_ERRCODE STK_TopoRefreshUnit(lcm::TopoNode* unit, const STK_PRO_SWITCH_INFO_S* member) {
+  if (unit == nullptr || member == nullptr) {
+    log::Debug("[ERR]        : Refresh topo unit failed. (input-para=null)\r\n");
+    return kLcmNullArgument;
+  }
+  if (!IsMemberId(member->StackId)) return kFailed;
+
+  Describe(*unit, *member);
+  log::Debug("[INFO]       : Refresh topo unit success. (Stack=%d)\r\n", unit->StackId);
+  return kOk;
+}
+
+STK_ERRCODE STK_ClearTopoString(lcm::TopoNode* units) {
+  if (units == nullptr) {
+    log::Debug("[ERR]        : Clear topo-string. (input-para=null)\r\n");
+    return kLcmNullArgument;
+  }
+  // To the very end: a node left over would be lost to the pool.
+  lcm::TopoNode* next = std::exchange(units->Next, nullptr);
+  while (next != nullptr) lcm::FreeTopoNode(std::exchange(next, next->Next));
+  return kOk;
+}
+
+STK_ERRCODE STK_CreateTopoString(const lcm::TopoSyncBody* sync, lcm::TopoNode* units) {
+  if (sync == nullptr || units == nullptr) {
+    log::Debug("[ERR]        : Create topo string failed. (input-para=null)\r\n");
+    return kLcmNullArgument;
+  }
+  if (sync->SwitchNum > STK_MEMBER_NUM_MAX) {
+    STK_ClearTopoString(units);
+    log::Debug("[ERR]        : Total num of topo string is exceed. (SwitchNum=%d)\r\n", sync->SwitchNum);
+    return kFailed;
+  }
+  const Entries<const STK_TOPO_UNIT_S> images{sync->Images(), sync->SwitchNum};
+  for (const STK_TOPO_UNIT_S& image : images) {
+    if (!IsMemberId(image.StackId)) return kFailed;
+  }
+
+  STK_ClearTopoString(units);
+  log::Debug("[INFO]       : Create topo units. (topo-num=%u)\r\n", sync->SwitchNum);
+  for (const STK_TOPO_UNIT_S& image : images) {
+    if (image.Mac == units->Mac) {
+      units->NbrInfo = image.NbrInfo;
+      std::copy_n(image.ModId, kModIdsPerUnit, units->ModId);
+    } else if (!Append(units, image)) {
+      return kLcmNoMemory;
+    }
+    VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&image.Mac, image.StackId, &image.NbrInfo);
+    RecordModIds(image);
+  }
+  return kOk;
+}
+
+u32 STK_IsTopoSyncEnd(const lcm::TopoNode* units) {
+  if (units == nullptr) {
+    log::Debug("[ERR]        : Check topology synchronize data end. (input-para=null)\r\n");
+    return 0;
+  }
+  for (const lcm::TopoNode& unit : lcm::Units(units)) {
+    if (unit.TopoSyncAckFlag != 0) continue;
+    log::Debug(
+        "[INFO]       : Has not received topo-syn-ack. (StackID=%u, Mac=0x%02x:%02x:%02x:%02x:%02x:%02x), LogParam:%u.\r\n",
+        unit.StackId, unit.Mac, STK_GetLogCnt());
+    return 0;
+  }
+  return 1;
+}
+
+void STK_SetTopoSyncAckFlag(lcm::TopoNode* units, u32 flag) {
+  if (units == nullptr) {
+    log::Debug("[ERR]        : Set topo sync ack flag. (input-point=null)\r\n");
+  } else if (flag > 1) {
+    log::Debug("[ERR]        : Set topo sync ack flag, ack flag(%u) invalid.\r\n", flag);
+  } else {
+    SetAckFlags(*units, flag);
+    log::Debug("[INFO]       : Set all topo syn ack flag to %u success.\r\n", flag);
+  }
+}
+
+void STK_LCM_SetAllTopoSyncAckFlag(u32 flag) {
+  if (lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo()) STK_SetTopoSyncAckFlag(units, flag);
+}
+
+void STK_ClearTopoSyncAckFlag(lcm::TopoNode* units) {
+  if (units == nullptr) {
+    log::Debug("[ERR]        : Clear topology synchronize ack flag, input-para is null.\r\n");
+    return;
+  }
+  SetAckFlags(*units, 0);
+}
+
+}  // namespace swarm
