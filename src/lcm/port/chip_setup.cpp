@@ -35,7 +35,6 @@ namespace swarm {
 namespace {
 
 constexpr DeviceSet kWithSettableSipSpeed{kDeviceKM93504, kDeviceKM93508, kDeviceKM93516};
-constexpr u32 kSwitchTypeStack = 1;
 
 // Calls `use` with each configured member port, under the own stack ID.
 template <typename Use>
@@ -188,7 +187,7 @@ STK_ERRCODE STK_LCM_InitMemPortSwitchType() {
   for (u32 stack_port : StackPortIds()) {
     for (STK_PANEL_PORT port : ListedPorts(*nvram, stack_port)) {
       log::Debug("[INFO]       : Init stack memberport 0x%x (LogicPort %u)no negoation.\r\n", port, stack_port - 1);
-      STK_SetPortSwitchType(port, kSwitchTypeStack);
+      STK_SetPortSwitchType(port, lcm::kNotNegotiating);
     }
   }
   return kOk;

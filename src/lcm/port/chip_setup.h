@@ -25,6 +25,9 @@ namespace lcm {
 // What turning a port's light on gives while its optical module is not ready.
 inline constexpr STK_ERRCODE kOpticsNotReady = 0x12121212;
 
+// The modes of STK_SetPortSwitchType: only a port of a logical stack port does without negotiation.
+enum SwitchType : u32 { kNegotiating = 0, kNotNegotiating = 1 };
+
 // The operations of STK_PortAddDelInvalidQue.
 enum InvalidQueueChange : u32 { kAddToInvalidQueue = 1, kDeleteFromInvalidQueue = 2 };
 

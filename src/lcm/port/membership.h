@@ -13,6 +13,9 @@ namespace lcm {
 
 inline constexpr STK_ERRCODE kAlreadyMember = 0x116;
 
+// Lowers MemberPortNum for a port that leaves record 1, 2 or 3.
+void CountMemberOut(STK_LCM_STACKPORT_S& record, u32 logic_port);
+
 }  // namespace lcm
 
 // In all of these the change's LogicPort, 1 to 3, names the record.
