@@ -21,6 +21,7 @@ void LoadDefaults(STK_NVRAM_CFG_S& image) {
   const STK_ERRCODE rc = STK_ReadStackConfig(&image, sizeof(image));
   STK_SetDefaultNVRAMAttrCfgOpt(&image);
   STK_InitAsDefaultNVRAMemportCfgOpt(&image);
+  if (image.CompetitionDelay > cfg::kMaxCompetitionDelay) image.CompetitionDelay = 0;  // as in an erased store
   if (rc != kOk) {
     log::Key(": Need to refresh nvram when magic word is invalid. ErrorCode : %u\r\n", rc);
     STK_WriteStackConfig(&image, sizeof(image));

@@ -43,6 +43,13 @@ WRAP(STK_LCM_GetStackportProState, u32 net, u8 stack_port, u32* state) {
   return kOk;
 }
 
+WRAP(STK_GetStackportByPhyport, STK_PANEL_PORT port, u32 state_of, u8* stack_port, u32* state) {
+  const u32 rc = __real_STK_GetStackportByPhyport(port, state_of, stack_port, state);
+  if (around == nullptr || !around->MemberPortsUp) return rc;
+  *state = pro::kPortProtocolUp;
+  return kOk;
+}
+
 WRAP(STK_LCM_GetNbrinfo, void* buffer, u32 length) {
   if (around == nullptr) return __real_STK_LCM_GetNbrinfo(buffer, length);
   *static_cast<STK_LCM_NBR_INFO_S*>(buffer) = around->Neighbours;

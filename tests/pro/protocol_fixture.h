@@ -23,6 +23,7 @@ struct Surroundings {
   };
 
   bool PortUp[kStackPortCount] = {true, true};
+  bool MemberPortsUp = false;
   STK_LCM_NBR_INFO_S Neighbours{.ExistFlag = {1, 0}};
   u32 PeerVersion = 0;
   bool IsSecondBoard = false;

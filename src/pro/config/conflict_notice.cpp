@@ -42,7 +42,6 @@ STK_ERRCODE STK_PRO_SendCfgConflictMsgToMater() {
   } else {
     log::Debug("[ERR][PRO]   : Failed to send cfg conflict message to master. ErrorCode = %u, StackID: %u, DestSlot = %u, PacketIndex = %u\r\n", rc, notice->StackId, master, key);
   }
-  notice->Ctrl.OutPort = pro::kBothStackPorts;  // sending left the last port used there
   KeepUntilAcknowledged(*notice);
   return kOk;
 }

@@ -1,0 +1,199 @@
+#include <unistd.h>
+
+#include "adp/codes.h"
+#include "cfg/image.h"
+#include "cfg/module_id_block.h"
+#include "cfg/nvram_store.h"
+#include "cfg/port_arrays.h"
+#include "cfg/saved_text.h"
+#include "cfg/startup_check.h"
+#include "cfg/stored_port_list.h"
+#include "support/switch.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kOldBox = 3;
+constexpr u32 kNewBox = 22;
+constexpr u32 kFree = cfg::kFreePort;
+
+using Ports = std::vector<u32>;
+
+void Boot(u32 device_type) {
+  test::PowerOn({.DeviceType = device_type});
+  test::LoadIdentity();
+}
+
+Ports StoredPortsOfLogicPort1(u32 count) {
+  be32 list[cfg::kMaxLogicPortMembers];
+  EXPECT_EQ(cfg::ReadRow(cfg::RowsOfLogicPort(1).MemPort, &list), kOk);
+  return {list, list + count};
+}
+
+TEST(Nvram, HoldsTheSameBytesOnEveryCpu) {
+  test::PowerOn({.DeviceType = kOldBox, .StackId = 2, .SavedText = "#\nstack member 2 domain 10\nstack member 2 priority 150\n#\n"
+      "interface Stack-Port2/1\n#\ninterface 40GE2/0/1\n port mode stack\n stack-port 2/1\n#\n"});
+  test::Folder().WriteNvram(0, test::Bytes(sizeof(STK_NVRAM_CFG_S), 0));
+  test::Folder().WriteNvram(0, {0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0, 0, 0, 0, 0, 0x33, 0x33, 0x44, 0x44, 0, 0, 0, 2});
+  test::Folder().WriteNvram(184, {0xA5, 0xA5, 0, 4});
+  test::LoadIdentity();
+  ASSERT_EQ(STK_CFG_ProcReadCfg(), kOk);
+  ASSERT_EQ(STK_ReadNvramCfg(), kOk);
+  ASSERT_EQ(STK_ReadNvramModID(), kOk);
+
+  test::Bytes expected(cfg::kNvramSize, 0xFF);
+  const auto put = [&expected](u32 offset, const test::Bytes& bytes) { std::ranges::copy(bytes, expected.begin() + offset); };
+  put(0, test::Bytes(200, 0));
+  put(0, {0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0, 0, 0, 0, 10, 0x33, 0x33, 0x44, 0x44, 0, 0, 0, 2, 0, 0, 0, 150, 0, 0, 0, 0, 0x55, 0x55, 0x66, 0x66});
+  put(184, {0xA5, 0xA5, 0, 4});
+  put(196, {0x12, 0x34, 1, 0, 0, 0, 2, 1});
+  put(456, test::Bytes(16, 0));
+  put(472, {0x12, 0x34, 1, 1, 0, 0, 2, 1});
+  put(604, {0x12, 0x34, 0, 0});
+  put(736, test::Bytes(8, 0));
+  put(744, {0x21, 0x44, 0xDF, 0x1C, 0, 0, 0, 0});
+  put(1262, {0, 0});
+  EXPECT_EQ(test::Folder().ReadNvram(), expected);
+}
+
+TEST(Nvram, RefusesBadRowsAndLengths) {
+  Boot(kOldBox);
+  u8 buffer[300] = {};
+  STK_NVRAM_ACCESS_S request{cfg::kRowCount, 0, 0};
+  EXPECT_EQ(STK_ReadConfig(&request, 4, buffer), kBadParameter);
+  EXPECT_EQ(STK_WriteConfig(&request, 4, buffer), kBadParameter);
+  EXPECT_EQ(STK_ReadPhyPortConfig(cfg::kRowCount, 260, buffer), kBadParameter);
+  EXPECT_EQ(STK_WritePhyPortConfig(cfg::kRowCount, buffer, 260), kBadParameter);
+  EXPECT_EQ(STK_WriteSTKPortConfig(cfg::kRowCount, buffer, 132), kBadParameter);
+  request.Row = cfg::kRowOldStackId;
+  EXPECT_EQ(STK_ReadConfig(&request, -1, buffer), kBadParameter);
+  EXPECT_EQ(STK_ReadConfig(&request, 4, buffer), kFailed);
+  EXPECT_EQ(STK_WriteConfig(&request, 4, buffer), kFailed);
+  EXPECT_EQ(STK_WriteConfig(&request, 300, buffer), kBadParameter);
+}
+
+TEST(Nvram, ReportsFailedAndShortTransfers) {
+  Boot(kNewBox);
+  const u32 descriptors = test::OpenDescriptors();
+  STK_NVRAM_CFG_S block{};
+  standin::Refuse("write /dev/nvram", EIO);
+  EXPECT_EQ(cfg::WriteRow(cfg::kRowStackId, 3), kFailed);
+  EXPECT_EQ(STK_WriteStackConfig(&block, sizeof(block)), kFailed);
+
+  ASSERT_EQ(truncate(test::Folder().NvramFile().c_str(), 18), 0);
+  u32 id = 7;
+  EXPECT_EQ(cfg::ReadRow(cfg::kRowStackId, &id), kFailed);
+  EXPECT_EQ(id, 7U);
+  EXPECT_EQ(STK_ReadPhyPortConfig(cfg::kRowMemPortMagic, 260, &block), kFailed);
+  EXPECT_EQ(test::OpenDescriptors(), descriptors);
+}
+
+TEST(Nvram, NewBoxKeepsOnlyItsOwnRowsAndItsLivePorts) {
+  Boot(kNewBox);
+  const test::Bytes before = test::Folder().ReadNvram();
+  EXPECT_EQ(cfg::WriteRow(cfg::kRowDomainId, 77), kOk);
+  EXPECT_EQ(cfg::EditPortRow(cfg::kRowMemPort, kNvramAddPorts, 0x101), kOk);
+  EXPECT_EQ(test::Folder().ReadNvram(), before);
+  EXPECT_EQ(cfg::WriteRow(cfg::kRowStackId, 5), kOk);
+  EXPECT_EQ(test::Folder().ReadNvram()[19], 5);
+
+  STK_GetNvramCfg()->LogicPort1.TotalNum = 3;
+  EXPECT_EQ(STK_UpdateNvramVar(), kOk);
+  EXPECT_EQ(STK_GetNvramCfg()->LogicPort1.TotalNum, 3);
+}
+
+TEST(Nvram, EditsAStoredListAndCapsItsCountOnReload) {
+  Boot(kOldBox);
+  constexpr cfg::LogicPortRows kRows = cfg::RowsOfLogicPort(1);
+  ASSERT_EQ(cfg::EditPortRow(kRows.MemPort, kNvramClearPorts, 0), kOk);
+  for (const u32 port : {0x101, 0x102, 0x103}) EXPECT_EQ(cfg::EditPortRow(kRows.MemPort, kNvramAddPorts, port), kOk);
+  EXPECT_EQ(cfg::EditPortRow(kRows.MemPort, kNvramAddPorts, 0x20102), adp::kPortExists);
+  EXPECT_EQ(cfg::EditPortRow(kRows.MemPort, kNvramDeletePorts, 0x101), kOk);
+  EXPECT_EQ(StoredPortsOfLogicPort1(3), (Ports{0x102, 0x103, kFree}));
+
+  ASSERT_EQ(cfg::WriteRow(kRows.TotalNum, 200), kOk);
+  EXPECT_EQ(STK_UpdateNvramVar(), kOk);
+  EXPECT_EQ(STK_GetNvramCfg()->LogicPort1.TotalNum, cfg::kMaxLogicPortMembers);
+  EXPECT_EQ(STK_GetNvramCfg()->LogicPort1.MemPort[1], 0x103U);
+}
+
+TEST(PortLists, LeaveNoHoleOnADeviceOf64Ports) {
+  Boot(31);
+  for (const u32 port : {0x101, 0x102}) STK_AddPortToLocalADP(port);
+  STK_DelPortFromLocalADP(0x101, g_auiStackModePort);
+  EXPECT_EQ(Ports(g_auiStackModePort, g_auiStackModePort + 2), (Ports{0x102, kFree}));
+}
+
+TEST(PortLists, FollowAPortBetweenLogicalPortsAndOutOfStackMode) {
+  Boot(kOldBox);
+  STK_NVRAM_CFG_S& image = *STK_GetNvramCfg();
+  const auto counts_after = [&image](u32 in_stack_mode, u32 logic_port) {
+    const STK_PORT_CFG_CHG_S change{in_stack_mode, logic_port, 0x201, 1, 0, {}};
+    STK_UpdateNvramGlobalVar(&change, &image);
+    return Ports{image.TotalNum, image.LogicPort1.TotalNum, image.LogicPort2.TotalNum};
+  };
+  EXPECT_EQ(counts_after(1, 1), (Ports{1, 1, 0}));
+  EXPECT_EQ(counts_after(1, 2), (Ports{1, 0, 1}));
+  EXPECT_EQ(counts_after(1, 3), (Ports{1, 0, 1}));
+  EXPECT_EQ(counts_after(1, 0), (Ports{1, 0, 0}));
+  EXPECT_EQ(counts_after(0, 0), (Ports{0, 0, 0}));
+}
+
+TEST(ModuleIdBlock, SurvivesAReloadAndRetriesAFailedWrite) {
+  Boot(kNewBox);
+  ASSERT_EQ(STK_ReadNvramModID(), kOk);
+  EXPECT_EQ(STK_WriteNvramModID(256, 101), kFailed);
+  standin::Refuse("write /dev/nvram", EIO, 1);
+  EXPECT_EQ(STK_WriteNvramModID(5, 101), kFailed);
+  EXPECT_EQ(STK_WriteNvramModID(5, 101), kOk);
+  standin::ResetCalls();
+  EXPECT_EQ(STK_WriteNvramModID(5, 101), kOk);
+  EXPECT_EQ(standin::Calls("write /dev/nvram"), 0U);
+
+  STK_ADP_GetModNvramInfo()->Entry[5] = {};
+  STK_ReadNvramModID();
+  EXPECT_EQ(STK_ADP_GetModNvramInfo()->Entry[5].SlotId, 101);
+
+  test::Folder().WriteNvram(752 + 2 * 5, {5, 102});
+  STK_ReadNvramModID();
+  EXPECT_EQ(STK_ADP_GetModNvramInfo()->Entry[5].SlotId, 101) << "a block with a bad CRC is not taken";
+}
+
+struct Damage {
+  const char* Name;
+  u32 DeviceType;
+  u32 Offset;
+  test::Bytes Bytes;
+  u32 StackId;
+};
+
+class DamagedNvram : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedNvram, EndsInAStartedSwitchWithDefaults) {
+  const Damage& damage = GetParam();
+  test::PowerOn({.DeviceType = damage.DeviceType, .StackId = 3});
+  test::Folder().WriteNvram(damage.Offset, damage.Bytes);
+  ASSERT_EQ(test::StartUp(), kOk);
+  const STK_NVRAM_CFG_S& image = *STK_GetNvramCfg();
+  EXPECT_EQ(image.Magic, cfg::kBlockMagic);
+  EXPECT_EQ(image.StackID, damage.StackId);
+  EXPECT_EQ(image.Priority, cfg::kDefaultPriority);
+  EXPECT_EQ(image.DomainID, cfg::kNoDomain);
+  EXPECT_EQ(image.TotalNum, 0);
+  EXPECT_LE(image.CompetitionDelay, cfg::kMaxCompetitionDelay);
+  EXPECT_EQ(test::Folder().ReadNvram()[19], damage.StackId);
+  EXPECT_EQ(STK_ADP_GetModNvramInfo()->Count, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedNvram, ::testing::Values(
+    Damage{"BlankNewBox", kNewBox, 0, test::Bytes(cfg::kNvramSize, 0xFF), 1},
+    Damage{"BlankOldBox", kOldBox, 0, test::Bytes(cfg::kNvramSize, 0xFF), 1},
+    Damage{"BadMagic", kNewBox, 0, {0}, 3},
+    Damage{"Id17NewBox", kNewBox, 19, {17}, 1},
+    Damage{"Id17OldBox", kOldBox, 19, {17}, 1},
+    Damage{"BadModuleCrc", kNewBox, 744, {1, 2, 3, 4, 0, 0, 0, 68}, 3}),
+    [](const auto& tested) { return tested.param.Name; });
+
+}  // namespace
+
+}  // namespace swarm

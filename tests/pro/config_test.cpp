@@ -1,0 +1,240 @@
+#include "cfg/conflict.h"
+#include "cfg/image.h"
+#include "pro/config/check.h"
+#include "pro/config/clash.h"
+#include "pro/config/exchange.h"
+#include "pro/protocol_fixture.h"
+#include "pub/mng/channel.h"
+#include "pub/resend.h"
+
+namespace swarm {
+namespace {
+
+using Answer = STK_PRO_CFG_ANSWER_PKT_S;
+using test::Logged;
+using test::MacOf;
+
+constexpr STK_PANEL_PORT kPortA = 0x301;
+constexpr STK_PANEL_PORT kPortB = 0x302;
+
+STK_PRO_PORT_ATTR_S& Bind(STK_CFG_MEMBER_CFG_S& member, u32 stack_port, STK_PANEL_PORT port) {
+  STK_NVRAM_LOGIC_PORT_S& section = member.Cfg.LogicPort(stack_port);
+  STK_PRO_LOGIC_PORT_ATTR_S& attributes = member.Attr[stack_port - 1];
+  section.MemPort[section.TotalNum++] = port;
+  STK_PRO_PORT_ATTR_S& entry = attributes.Port[attributes.TotalNum++];
+  entry.PanelPort = port;
+  return entry;
+}
+
+class ConfigExchange : public test::ProtocolTest {
+ protected:
+  // Member 2, assigned by master 1 and not yet answered, with both ports up in stack port 1.
+  void BeJoiner() {
+    Join(2, 2, 1);
+    Local().State = STK_STATE_COLLECTING;
+    Info().CfgRequestAck = 0;
+    around_.MemberPortsUp = true;
+    STK_NVRAM_CFG_S& image = *STK_GetNvramCfg();
+    image.StackMode = cfg::kStackModeLineCard;
+    image.LogicPort1 = {cfg::kSectionMagic, 1, 2, {kPortA, kPortB}};
+  }
+  void BeMaster() {
+    Join(1, 2, 1);
+    STK_GetNvramCfg()->StackMode = cfg::kStackModeLineCard;
+  }
+
+  static Answer AnswerTo(u32 member) {
+    auto answer = From<Answer>(1, kProPktCfgFromMaster, MacOf(member));
+    answer.Mac = MacOf(1);
+    answer.HasShutdownList = 1;
+    answer.List = pro::EmptyShutdownList();
+    return answer;
+  }
+  static STK_PRO_CFG_PKT_S FromJoiner(u32 type) {
+    auto packet = From<STK_PRO_CFG_PKT_S>(2, type, MacOf(1));
+    packet.StackId = 2;
+    packet.Mac = MacOf(2);
+    return packet;
+  }
+};
+
+TEST_F(ConfigExchange, FlagsAreSafeBeforeTheRecordsExist) {
+  STK_PRO_SetCfgRequestAckFlag();
+  EXPECT_EQ(STK_PRO_GetCfgRequestAckFlag(), 0U);
+  EXPECT_EQ(STK_PRO_GetCfgClashWaitFlag(), 0U);
+}
+
+TEST_F(ConfigExchange, JoinerAsksEveryStepAndThenGivesUp) {
+  BeJoiner();
+  RunSteps(25);
+  const auto requests = Sent<STK_PRO_CFG_PKT_S>(kProPktCfgRequest);
+  ASSERT_EQ(requests.size(), 21U);
+  EXPECT_EQ(requests[0].Ctrl.DestMac, MacOf(1));
+  EXPECT_EQ(requests[0].Member.Cfg.LogicPort1.MemPort[1], kPortB);
+  EXPECT_EQ(STK_PRO_GetCfgRequestAckFlag(), 1U);
+}
+
+TEST_F(ConfigExchange, MasterAnswersFromItsSavedText) {
+  BeMaster();
+  STK_ADP_SetMngRunstate(0, pub::kMngKindStack);
+  test::Folder().SaveConfiguration("#\ninterface 100GE2/0/1\n port mode stack\n stack-port 2/2\n shutdown\n#\n");
+  auto request = FromJoiner(kProPktCfgRequest);
+  Deliver(request);
+  request.StackId = 3;
+  Deliver(request);
+
+  const auto answers = Sent<Answer>(kProPktCfgFromMaster);
+  ASSERT_EQ(answers.size(), 2U);
+  EXPECT_EQ(answers[0].Ctrl.DestMac, MacOf(2));
+  EXPECT_EQ(answers[0].Member.Cfg.LogicPort2.MemPort[0], kPortA);
+  EXPECT_EQ(answers[0].Member.Attr[1].Port[0].Shutdown, 1);
+  EXPECT_EQ(answers[0].List.Port[0].PanelPort, kPortA);
+  EXPECT_EQ(answers[0].NoOffCfg, 0U);
+  EXPECT_EQ(answers[1].NoOffCfg, 1U);
+}
+
+TEST_F(ConfigExchange, MasterAsksManagementAndCapsItsCounts) {
+  BeMaster();
+  Deliver(FromJoiner(kProPktCfgRequest));
+  EXPECT_TRUE(Sent(kProPktCfgFromMaster).empty());
+  const auto questions = test::MngMessages(21);
+  ASSERT_EQ(questions.size(), 1U);
+
+  struct {
+    STK_TLV_HEAD_S Queue{kProSourceManagement, sizeof(STK_PRO_MNG_CFG_MSG_S)};
+    STK_PRO_MNG_CFG_MSG_S Message;
+  } reply{.Message = test::As<STK_PRO_MNG_CFG_MSG_S>(questions[0])};
+  reply.Message.Type = pro::kMngCfgAnswer;
+  reply.Message.LogicPort[1].TotalNum = 255;
+  reply.Message.LogicPort[1].Port[31].OtherCfg = 1;
+  reply.Message.PhyPortNum = 100000;
+  TellBytes(&reply, sizeof(reply));
+
+  const auto answers = Sent<Answer>(kProPktCfgFromMaster);
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0].Ctrl.DestMac, MacOf(2));
+  EXPECT_EQ(answers[0].FromManagement, 1);
+  EXPECT_EQ(answers[0].Member.Cfg.LogicPort2.TotalNum, 32);
+  EXPECT_EQ(answers[0].Member.Attr[1].Port[31].OtherCfg, 1);
+  EXPECT_EQ(answers[0].Member.Cfg.TotalNum, 64);
+}
+
+TEST_F(ConfigExchange, OnlyAWholeAnswerForThisMemberIsTaken) {
+  BeJoiner();
+  Deliver(AnswerTo(3));
+  EXPECT_EQ(Sent(kProPktCfgFromMaster, 2).size(), 1U);
+  Deliver(AnswerTo(2), 1495);
+  EXPECT_EQ(STK_PRO_GetCfgRequestAckFlag(), 0U);
+  Deliver(AnswerTo(2), 1496);
+  EXPECT_EQ(STK_PRO_GetCfgRequestAckFlag(), 1U);
+}
+
+TEST_F(ConfigExchange, EachRuleCatchesItsOwnCase) {
+  BeJoiner();
+  constexpr u32 kNone = pro::kCfgRuleSlots;
+  const struct {
+    u32 Rule;
+    void (*Prepare)(STK_CFG_MEMBER_CFG_S&);
+  } cases[] = {
+      {kNone, [](STK_CFG_MEMBER_CFG_S&) {}},
+      {kNone, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, 0x20000 | kPortA); }},
+      {pro::kRuleShutdown, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, kPortA).Shutdown = 1; }},
+      {pro::kRuleOtherStackPort, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 2, kPortA); }},
+      {pro::kRuleOnlyPhysicalPort, [](STK_CFG_MEMBER_CFG_S& member) { member.Cfg.MemPort[member.Cfg.TotalNum++] = kPortA; }},
+      {pro::kRulePortType, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, 0x509); }},
+      {pro::kRuleOtherCfg, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, kPortA).OtherCfg = 1; }},
+  };
+  for (const auto& row : cases) {
+    Answer answer = AnswerTo(2);
+    row.Prepare(answer.Member);
+    STK_PRO_CONFLICT_NAMES_S names{};
+    u32 counters[pro::kCfgRuleSlots] = {};
+    u32 lengths[pro::kCfgRuleSlots] = {};
+    EXPECT_EQ(STK_PRO_MemPortCfgCheck(kPortA, 0, &answer.Ctrl, &names, counters, lengths), row.Rule != kNone);
+    for (u32 rule = 0; rule < pro::kCfgRuleSlots; ++rule) {
+      EXPECT_EQ(counters[rule], rule == row.Rule) << "rule " << rule << " in case " << row.Rule;
+      EXPECT_STREQ(names.Names[rule], rule == row.Rule ? "100GE2/0/1, " : "");
+    }
+  }
+}
+
+TEST_F(ConfigExchange, OneGoodPortIsEnoughToJoin) {
+  BeJoiner();
+  Answer answer = AnswerTo(2);
+  Bind(answer.Member, 1, kPortA).Shutdown = 1;
+  Deliver(answer);
+  EXPECT_EQ(STK_GetCfgConflictFlag(), 0U);
+  EXPECT_EQ(STK_GetResoureRebootFlag(), 1U);
+
+  Bind(answer.Member, 1, kPortB).Shutdown = 1;
+  Deliver(answer);
+  EXPECT_EQ(STK_GetCfgConflictFlag(), 0U) << "a second answer is ignored";
+}
+
+TEST_F(ConfigExchange, JoinerWithAllPortsShutLeavesAndTellsTheMaster) {
+  BeJoiner();
+  Answer answer = AnswerTo(2);
+  answer.List.Port[0] = {kPortA, 1, {}};
+  answer.List.Port[1] = {kPortB, 1, {}};
+  Deliver(answer);
+  EXPECT_EQ(STK_GetCfgConflictFlag(), 1U);
+  EXPECT_EQ(Local().SysErrordown, pro::kErrorDownCfgConflict);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_TRUE(Logged("CONFLICT"));
+  EXPECT_EQ(Sent(kProPktLogicPortCfgConflict).size(), 1U);
+
+  const auto notices = Sent<STK_PRO_CFG_PKT_S>(kProPktCfgConflict);
+  ASSERT_EQ(notices.size(), 1U);
+  EXPECT_EQ(g_astResendMsgQue[kModulePro].MessageCount, 1U);
+  auto ack = From<STK_PRO_CFG_PKT_S>(1, kProPktCfgConflictAck, MacOf(2));
+  ack.Ctrl.MsgKey = notices[0].Ctrl.MsgKey;
+  Deliver(ack);
+  EXPECT_EQ(g_astResendMsgQue[kModulePro].MessageCount, 0U);
+}
+
+TEST_F(ConfigExchange, MasterAcknowledgesAConflictOnThePortOfArrival) {
+  BeMaster();
+  auto notice = FromJoiner(kProPktCfgConflict);
+  notice.Ctrl.MsgKey = 42;
+  Deliver(notice);
+  const auto acks = Sent(kProPktCfgConflictAck, 1);
+  ASSERT_EQ(acks.size(), 1U);
+  EXPECT_EQ(acks[0].Ctrl.MsgKey, 42U);
+  EXPECT_TRUE(Sent(kProPktCfgConflictAck, 2).empty());
+}
+
+TEST_F(ConfigExchange, TooManyPortsOrANeighboursNoticeIsAConflict) {
+  BeJoiner();
+  Answer answer = AnswerTo(2);
+  for (u32 i = 0; i < 14; ++i) Bind(answer.Member, 1, 0x310 + i);
+  EXPECT_EQ(STK_PRO_StackCfgCheck(&answer.Ctrl), kOk);
+  Bind(answer.Member, 1, 0x330);
+  EXPECT_EQ(STK_PRO_StackCfgCheck(&answer.Ctrl), kFailed);
+  EXPECT_EQ(Local().SysErrordown, 0U);
+
+  answer = AnswerTo(2);
+  Deliver(From<STK_PRO_LOGIC_PORT_CONFLICT_PKT_S>(3, kProPktLogicPortCfgConflict));
+  EXPECT_EQ(STK_PRO_StackCfgCheck(&answer.Ctrl), kFailed);
+}
+
+TEST_F(ConfigExchange, ListOfConflictingPortsStopsWhenFull) {
+  BeJoiner();
+  for (u32 i = 0; i < 64; ++i) EXPECT_EQ(STK_PRO_RecordConflictPort(0x501 + i, 1), kOk);
+  EXPECT_EQ(STK_PRO_GetCfgConflictPortInfo()->Count, pro::kMaxConflictPorts);
+}
+
+TEST_F(ConfigExchange, SipPortsConflictOnlyWhenAllThatAreUpAreShut) {
+  BeJoiner();
+  Local().LocalSlot = 9;
+  Answer answer = AnswerTo(2);
+  Bind(answer.Member, 1, 0x02090000).Shutdown = 1;
+  Bind(answer.Member, 1, 0x03090001).Shutdown = 1;
+  EXPECT_EQ(STK_PRO_CheckSipCfg(&answer.Ctrl), kOk);
+  Bind(answer.Member, 1, 0x02090001).Shutdown = 1;
+  EXPECT_EQ(STK_PRO_CheckSipCfg(&answer.Ctrl), kFailed);
+  EXPECT_EQ(Local().SysErrordown, pro::kErrorDownCfgConflict);
+}
+
+}  // namespace
+
+}  // namespace swarm

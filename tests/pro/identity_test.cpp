@@ -1,0 +1,80 @@
+#include "cfg/image.h"
+#include "pro/election/dad.h"
+#include "pro/election/lost_merge.h"
+#include "pro/member/card_bitmap.h"
+#include "pro/member/id_change.h"
+#include "pro/protocol_fixture.h"
+#include "pub/board/reboot.h"
+
+namespace swarm {
+namespace {
+
+class Identity : public test::ProtocolTest {};
+
+TEST_F(Identity, NewIdIsStoredAndTheFirstOneRemembered) {
+  Join(1, 2, 2);
+  EXPECT_EQ(STK_PRO_ChangeStackIDPro(17), kFailed);
+  for (const u32 id : {3, 5}) ASSERT_EQ(STK_PRO_ChangeStackIDPro(id), kOk);
+  const auto stored = test::As<STK_NVRAM_CFG_S>(test::Folder().ReadNvram());
+  EXPECT_EQ(stored.StackID, 5U);
+  EXPECT_EQ(stored.OldStackID, 1);
+  EXPECT_EQ(standin::SavedEnv("stackid"), "5");
+  EXPECT_EQ(STK_PRO_GetLocalStackID(), 5U);
+  EXPECT_TRUE(Reboots().empty());
+
+  STK_PRO_ClearOldStackID();
+  EXPECT_EQ(STK_GetNvramCfg()->OldStackID, 1) << "the saved text still knows only the old ID";
+  test::Folder().SaveConfiguration(test::StackText(22, 5));
+  STK_PRO_ClearOldStackID();
+  EXPECT_EQ(STK_GetNvramCfg()->OldStackID, 0xFF);
+}
+
+TEST_F(Identity, NetworkProcessorTakesANewIdByAReset) {
+  Join(1, 2, 2, 0, 42);
+  ASSERT_EQ(STK_PRO_ChangeStackIDPro(3), kOk);
+  EXPECT_EQ(STK_PRO_GetLocalStackID(), 1U);
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootIdConflict});
+}
+
+TEST_F(Identity, MasterTakesCardsOnlyOfALegalMember) {
+  Join(1, 2, 1);
+  auto report = From<STK_PRO_CARD_BMP_PKT_S>(2, kProPktCardBmpInfo, test::MacOf(1));
+  report.CardBmp = 0x11;
+  for (const u32 id : {0, 17, 2}) {
+    report.StackId = id;
+    Deliver(report);
+  }
+  EXPECT_EQ(Local().CardBmp, 0U);
+  EXPECT_EQ(Member(2).CardBmp, 0x11U);
+  EXPECT_EQ(Sent(kProPktInfoSyn).size(), 1U);
+}
+
+TEST_F(Identity, DadSummaryNeedsAMaster) {
+  Join(2, 2, 1);
+  STK_PRO_DAD_INFO_S info{};
+  ASSERT_EQ(STK_PRO_GetDADInfo(&info), kOk);
+  EXPECT_EQ(info.MasterStackId, 1U);
+  EXPECT_EQ(info.MasterMac, test::MacOf(1));
+  EXPECT_EQ(info.DomainId, kDomain);
+  EXPECT_EQ(info.DeviceType, 22);
+  Global().ActiveMasterMac = Mac::Broadcast();
+  EXPECT_EQ(STK_PRO_GetDADInfo(&info), kFailed);
+}
+
+TEST_F(Identity, LoserOfAMergeWaitsLongerWhileManagementSaves) {
+  Join(1, 1, 1);
+  for (const auto& [saving, steps] : {std::pair{0U, 40U}, {1U, 120U}}) {
+    test::Forget();
+    ASSERT_EQ(STK_CheckSaveCfgReset(), kOk);
+    EXPECT_EQ(test::MngMessages(31).size(), 1U);
+    g_uiCfgSaveStatus = saving;
+    for (u32 step = 1; step < steps; ++step) STK_PRO_CheckCfgDifferentTimer();
+    EXPECT_TRUE(Reboots().empty());
+    STK_PRO_CheckCfgDifferentTimer();
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
+  }
+}
+
+}  // namespace
+
+}  // namespace swarm
