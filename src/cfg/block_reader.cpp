@@ -28,7 +28,7 @@ char* BlockReader::Next() {
   char* block = buffer_.get();
   for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) {
     block[length_] = static_cast<char>(c);
-    if (spaces_ == kTidySpaces && STK_CFG_SpaceCheck(block, length_, &after_space_) != kOk) continue;
+    if (spaces_ != kKeepSpaces && STK_CFG_SpaceCheck(block, length_, &after_space_) != kOk) continue;
     if (++length_ == kTooLong) {
       Clear();
     } else if (c == '#' && EndsBlock()) {

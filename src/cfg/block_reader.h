@@ -12,7 +12,8 @@ namespace cfg {
 // The saved text, a block at a time. Over-long blocks, and what follows the last "#", are dropped.
 class BlockReader {
  public:
-  enum Spaces { kTidySpaces, kKeepSpaces };
+  // Only with kTidySpaces may the "#" be the second character of its line.
+  enum Spaces { kTidySpaces, kTidySpacesStrictEnd, kKeepSpaces };
 
   explicit BlockReader(Spaces spaces);
   ~BlockReader();

@@ -1,9 +1,7 @@
 #include "vstk/common/config/saved_config.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "base/log.h"
@@ -11,13 +9,13 @@
 #include "base/model.h"
 #include "base/panel_port.h"
 #include "base/ranges.h"
+#include "cfg/block_reader.h"
 #include "cfg/combined_ports.h"
 #include "cfg/command_words.h"
 #include "cfg/forward_model.h"
 #include "cfg/image.h"
 #include "cfg/interface_name.h"
 #include "cfg/member_port_info.h"
-#include "cfg/saved_text.h"
 #include "cfg/split_ports.h"
 #include "pub/board/device_type.h"
 #include "vstk/common/config/fabric_config.h"
@@ -40,31 +38,6 @@ constexpr u32 kHighestSlotWritten = 255;
 constexpr u32 kNameLevels = 3;
 constexpr STK_ERRCODE kBadDimension = AdpError(0xFF01);
 
-struct CloseFile {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, CloseFile>;
-
-enum class Spaces { kKept, kSqueezed };
-
-// Hands each block of the file to `take`, until that gives true. A block too long for the buffer is dropped.
-template <typename Take>
-bool ForEachBlock(FILE* file, char* block, Spaces spaces, Take take) {
-  u32 length = 0;
-  u32 space_flag = 0;
-  for (int next = std::fgetc(file); next != EOF; next = std::fgetc(file)) {
-    block[length] = static_cast<char>(next);
-    if (spaces == Spaces::kSqueezed && STK_CFG_SpaceCheck(block, length, &space_flag) != kOk) continue;
-    const bool ends_block = next == '#' && (length == 0 || block[length - 1] == '\n');
-    const bool too_long = ++length == cfg::kBlockBufferSize - 1;
-    if (!ends_block && !too_long) continue;
-    if (!too_long && take(length)) return true;
-    std::memset(block, 0, cfg::kBlockBufferSize);
-    length = 0;
-  }
-  return false;
-}
-
 void LogOpenFailure(int error) {
   if (error == ENOENT) {
     log::Key(": The saved CFG file does not exist.\r\n\r\n").NoticeRecord(log::kAdp).Debug(log::kInfo);
@@ -82,7 +55,7 @@ constexpr u32 ValueOf(char digit) { return digit - '0'; }
 
 const char* Skip(const char* text, u32 count) { return text + strnlen(text, count); }
 
-// What follows the words of a command, or null. Where they are abbreviated, they end earlier.
+// What follows the words of the command, which may be abbreviated, or null.
 const char* BehindFabricPortView(char* block) {
   const char* found = STK_Adp_PortCfgStrStr(block, kFabricPortView);
   if (found == nullptr) return nullptr;
@@ -90,16 +63,6 @@ const char* BehindFabricPortView(char* block) {
   if (!std::string_view(found).starts_with(kFabricPortView) && STK_Adp_FabricPortStrStr(block, &offset) != nullptr)
     return Skip(block, offset);
   return Skip(found, std::strlen(kFabricPortView));
-}
-
-const char* BehindCommand(char* block, const char* command) {
-  const char* found = STK_Adp_PortCfgStrStr(block, command);
-  if (found == nullptr) return nullptr;
-  u32 words_end = 0;
-  if (!std::string_view(found).starts_with(command)) {
-    if (const char* line = STK_Adp_PortBindMemberStrStr(block, &words_end)) return Skip(line, words_end);
-  }
-  return Skip(found, std::strlen(command));
 }
 
 STK_ERRCODE FailOnNumber() {
@@ -191,11 +154,9 @@ STK_ERRCODE VSTK_ADP_ReadVstkCfg() {
   }
   log::Debug("[INFO][VADP] : Begin to initialize member port vstack CFG, ulStackID: %u.\r\n", stack_id);
   log::Notice(log::kAdp, "Begin to initialize member port vstack CFG.").Key(log::kTwoEnds);
-  const auto block = New<char>(kModuleAdp, cfg::kBlockBufferSize);
-  if (!block) return kFailed;
-  const File file(std::fopen(cfg::kSavedTextPath, "r"));
-  if (!file) {
-    const int error = errno;
+  cfg::BlockReader reader(cfg::BlockReader::kTidySpacesStrictEnd);
+  if (!reader.IsOpen()) {
+    const int error = reader.OpenError();
     if (error == ENOENT) {
       log::Debug("[INFO][VADP] : The saved CFG file does not exist.\r\n");
     } else {
@@ -204,15 +165,15 @@ STK_ERRCODE VSTK_ADP_ReadVstkCfg() {
     LogOpenFailure(error);
     return error == ENOENT ? kOk : kFailed;
   }
+  if (!reader.HasBuffer()) return kFailed;
   log::Debug("[INFO][VADP] : Vstack adp open the saved CFG file success.\r\n");
   log::Key(": open the saved CFG file success.\r\n\r\n");
 
   const auto leaves = New<vstk::LeafPreCfg>(kModuleAdp, vstk::kLeafSlotCount * sizeof(vstk::LeafPreCfg));
-  ForEachBlock(file.get(), block.get(), Spaces::kSqueezed, [&](u32 length) {
-    VSTK_ADP_ReadNotPortCfg(block.get(), leaves.get());
-    VSTK_ADP_ProcCfgStr(block.get(), length);
-    return false;
-  });
+  while (char* block = reader.Next()) {
+    VSTK_ADP_ReadNotPortCfg(block, leaves.get());
+    VSTK_ADP_ProcCfgStr(block, reader.Length());
+  }
   VSTK_ADP_PortCheck(&g_stVstkCfg);
   VSTK_ADP_UpdatePreCfgToVar(leaves.get());
   VSTK_ADP_CompressPortCfg();
@@ -223,18 +184,19 @@ STK_ERRCODE VSTK_ADP_ReadVstkCfg() {
 
 u32 VSTK_ADP_ReadVstkEnableCfg() {
   log::Notice(log::kAdp, "Begin to read vstack enable CFG.").Key(log::kTwoEnds);
-  const File file(std::fopen(cfg::kSavedTextPath, "r"));
-  if (!file) {
-    LogOpenFailure(errno);
+  cfg::BlockReader reader(cfg::BlockReader::kKeepSpaces);
+  if (!reader.IsOpen()) {
+    LogOpenFailure(reader.OpenError());
     return 0;
   }
   log::Key(": Success to open the saved CFG file when read enable flag.\r\n\r\n");
-  const auto block = New<char>(kModuleAdp, cfg::kBlockBufferSize);
-  if (!block ||
-      !ForEachBlock(file.get(), block.get(), Spaces::kKept, [&](u32) { return Has(block.get(), "vstack enable"); }))
-    return 0;
-  log::Debug("[INFO]       : read vstack enable flag\r\n");
-  return 1;
+  if (!reader.HasBuffer()) return 0;
+  while (char* block = reader.Next()) {
+    if (!Has(block, "vstack enable")) continue;
+    log::Debug("[INFO]       : read vstack enable flag\r\n");
+    return 1;
+  }
+  return 0;
 }
 
 STK_ERRCODE VSTK_ADP_ReadNotPortCfg(const char* block, vstk::LeafPreCfg* leaves) {
@@ -299,9 +261,9 @@ STK_ERRCODE VSTK_CFG_GetBindSlotID(char* block, u32* slot) {
 
 STK_ERRCODE VSTK_ADP_GetBindSlotByStr(char* block, const char* command, u32* slot) {
   if (block == nullptr || command == nullptr || slot == nullptr) return kAdpBadParameter;
-  const char* separator = BehindCommand(block, command);
-  if (separator == nullptr) return kAdpBadParameter;
-  const char* digits = Skip(separator, 1);
+  const char* found = STK_Adp_PortCfgStrStr(block, command);
+  if (found == nullptr) return kAdpBadParameter;
+  const char* digits = Skip(found, std::strlen(command) + 1);
   if (!IsDigit(digits[0])) return FailOnNumber();
   if (!IsDigit(digits[1])) {
     log::Debug("[ERR]        : Failed to get slot, the second char: %d\r\n", digits[1]);
