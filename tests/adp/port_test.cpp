@@ -1,0 +1,166 @@
+#include "adp/codes.h"
+#include "adp/port/chip_port.h"
+#include "adp/port/member_ports.h"
+#include "adp/port/port_down.h"
+#include "adp/port/port_names.h"
+#include "adp/port/port_state.h"
+#include "adp/port/port_type.h"
+#include "adp/port/stack_mask.h"
+#include "base/model.h"
+#include "cfg/image.h"
+#include "cfg/member_port_table.h"
+#include "pro/records.h"
+#include "running_switch.h"
+
+namespace swarm {
+namespace {
+
+void Identify(const test::Setup& setup = {}) {
+  test::PowerOn(setup);
+  test::LoadIdentity();
+}
+
+TEST(ChipPort, EveryPortConvertsBothWays) {
+  Identify({.StackId = 3});
+  for (const standin::PortState& port : standin::Ports()) {
+    STK_PANEL_PORT panel_port = 0;
+    ASSERT_EQ(STK_GetPanelPortInfo(port.Chip.Unit, port.Chip.Port, &panel_port), kOk);
+    EXPECT_EQ(panel_port, 0x30000 | standin::PanelPortOf(port.Name));
+    EXPECT_EQ(adp::ChipPortOf(panel_port).Port, port.Chip.Port);
+  }
+  EXPECT_EQ(adp::ChipPortOf(kInvalidPort).Result, AdpError(adp::kBadPort));
+  EXPECT_FALSE(adp::ChipPortOf(0x3FA));
+  STK_PANEL_PORT panel_port = 0;
+  EXPECT_NE(STK_GetPanelPortInfo(0, 250, &panel_port), kOk);
+  EXPECT_EQ(panel_port, kInvalidPort);
+}
+
+TEST(PortState, OnlyOwnPortsAreTouchedAndAnUpLinkIsLeftAlone) {
+  Identify({.StackId = 5});
+  for (const auto& [slot, expected] :
+       {std::pair{5U, kOk}, {0, kOk}, {17, kOk}, {7, kBadMemberId}, {101, kBadMemberId}}) {
+    EXPECT_EQ(STK_SetPortEnable(PanelPort(0x301).WithSlot(slot), adp::kDisabled), expected) << slot;
+  }
+  const STK_PANEL_PORT port = test::StackPort(0);
+  test::LinkUp(port);
+  test::Forget();
+  EXPECT_EQ(STK_SetPortEnable(port, adp::kEnabled), kOk);
+  EXPECT_EQ(standin::Calls("CPM_Cpmi_SetPortEnable"), 0U);
+  EXPECT_EQ(STK_SetPortEnable(port, adp::kDisabled), kOk);
+  EXPECT_EQ(STK_PhyPortStatusCheck(port), AdpError(adp::kLinkDown));
+
+  standin::Refuse("CPM_Cpmi_GetPortEnable", FE_E_INTERNAL);
+  u32 state = 0;
+  EXPECT_EQ(STK_GetPortEnableState(port, &state), kFailed);
+  EXPECT_EQ(state, adp::kEnableUnknown);
+}
+
+TEST(PortType, IsSetOnlyWhenItDiffers) {
+  Identify();
+  const STK_PANEL_PORT port = test::StackPort(0);
+  EXPECT_EQ(STK_SetPortType(port, 2), kBadParameter);
+  for (u32 i = 0; i < 2; ++i) EXPECT_EQ(STK_SetPortType(port, platform::kStackPort), kOk);
+  EXPECT_EQ(test::StateOf(port).Type, platform::kStackPort);
+  EXPECT_EQ(standin::Calls("CPM_Cpmi_StkSetPortType"), 1U);
+  EXPECT_EQ(standin::Calls("FE_XGS_VLAN_DelMember"), 2U);
+
+  standin::Refuse("CPM_Cpmi_StkSetPortType", FE_E_INTERNAL);
+  EXPECT_EQ(STK_SetPortType(port, platform::kServicePort), kFailed);
+  EXPECT_TRUE(test::Logged("Set port type failed."));
+}
+
+TEST(PortType, ARunningParentOnlyRecordsTheChangeOfAPortThatExists) {
+  test::StartMember(1, kDeviceKM1750EI);
+  pro::LocalRecord()->State = STK_STATE_RUNNING;
+  EXPECT_EQ(STK_ForcedSetPortType(test::StackPort(3), platform::kStackPort), kOk);
+  EXPECT_EQ(STK_ForcedSetPortType(0x3FA, platform::kStackPort), kFailed);
+  EXPECT_EQ(standin::Calls("CPM_Cpmi_StkSetPortType"), 0U);
+}
+
+TEST(MemberPorts, ACountBeyondTheListEndsWithTheList) {
+  Identify({.DeviceType = kDeviceKM1750EI});
+  STK_NVRAM_CFG_S* config = STK_GetNvramCfg();
+  std::fill(std::begin(g_auiStackModePort), std::end(g_auiStackModePort), test::StackPort(0));
+  config->TotalNum = 255;
+  EXPECT_EQ(STK_NotifyCpmStackPortWorkModeALL(), kOk);
+  STK_PANEL_PORT ports[cfg::kMaxStackModePorts];
+  u32 count = std::size(ports);
+  ASSERT_EQ(STK_ADP_GetAllStkPort(config, &count, ports), kOk);
+  EXPECT_EQ(count, 254U);
+
+  Identify({.DeviceType = kDeviceKM2450EI});
+  std::fill(std::begin(config->MemPort), std::end(config->MemPort), test::StackPort(0));
+  config->TotalNum = 70;
+  test::LinkUp(test::StackPort(0));
+  test::Forget();
+  STK_ProcessPreExit();
+  EXPECT_EQ(standin::Calls("CPM_Cpmi_GetPortEnable"), 64U);
+  EXPECT_FALSE(test::StateOf(test::StackPort(0)).Enabled);
+}
+
+TEST(PortDown, ASecondCallForThePortIsDroppedWhileTheFirstRuns) {
+  test::StartMember();
+  test::MarkUp(test::StackPort(0));
+  const auto [unit, port] = test::ChipPortOf(test::StackPort(0));
+  EXPECT_EQ(STK_StackPortPhysicalDownPro(1, port), adp::kBadUnit);
+  EXPECT_EQ(STK_StackPortPhysicalDownPro(unit, test::ChipPortOf(test::StackPort(5)).Port), kFailed);
+  EXPECT_EQ(STK_TryLockUnitPortMutex(unit, 0), kBadParameter);
+
+  ASSERT_EQ(STK_TryLockUnitPortMutex(unit, port), kOk);
+  EXPECT_EQ(STK_StackPortPhysicalDownPro(unit, port), kOk);
+  EXPECT_FALSE(test::Logged("Port physical down process"));
+  ASSERT_EQ(STK_UnLockUnitPortMutex(unit, port), kOk);
+  test::LinkDown(test::StackPort(0));
+  EXPECT_TRUE(test::Logged("Port physical down process"));
+  EXPECT_EQ(STK_TryLockUnitPortMutex(unit, port), kOk) << "the callback has released it";
+}
+
+TEST(StackMask, MarksEachKindOfPortInItsStretch) {
+  Identify();
+  STK_ADP_InitTorPortIfnameVar();
+  STK_MEMPORT_INFO_S* names = STK_ADP_GetTorPortIfnameVar()->MemPort;
+  std::string expected = "1" + std::string(248, '0');
+  const struct {
+    u8 Type;
+    u8 Number;
+    u32 Position;
+  } cases[] = {{kIf40Ge, 32, 32}, {kIf100Ge, 1, 33}, {kIf40Ge, 40, 136}, {kIf100Ge, 63, 219},
+               {kIf100Ge, 64, 0}, {kIf10Ge, 5, 0},   {kIf40Ge, 0, 0}};
+  for (const auto& [type, number, position] : cases) {
+    *names++ = {.ExistPort = 1, .OriPortID = number, .PortType = type};
+    if (position != 0) expected[position] = 'a';
+  }
+  ASSERT_EQ(STK_ConstructStackMask(1), kOk);
+  EXPECT_EQ(standin::PortManager().StackMasks.at(0), expected);
+}
+
+TEST(PortNames, AreReadForTheHost) {
+  Identify({.DeviceType = kDeviceKM41708});
+  const struct {
+    const char* Name;
+    STK_ERRCODE Result;
+    STK_PANEL_PORT Port;
+  } cases[] = {{"10GE1/2/0/5", kOk, 0x105},
+               {"10GE1/2/0/123", kOk, 0x10C},
+               {"10GE1/0/5", kFailed, kInvalidPort},
+               {"XGE1/2/0/5", kFailed, kInvalidPort},
+               {"", kFailed, kInvalidPort}};
+  for (const auto& [name, result, expected] : cases) {
+    STK_PANEL_PORT port = 0;
+    EXPECT_EQ(STK_ADP_GetPanelPortByIfName(name, &port), result) << name;
+    EXPECT_EQ(port, expected) << name;
+  }
+
+  ASSERT_TRUE(standin::SplitPort({kIf40Ge, 0, 1}, standin::k10GE));
+  STK_PANEL_PORT port = 0;
+  ASSERT_EQ(STK_GetSplitPortTypeByCPM("40GE1/0/1:2", &port), kOk);
+  EXPECT_EQ(PanelPort(port).Slot(), 1U);
+  EXPECT_EQ(test::StateOf(port).Lane, 2U);
+
+  char name[cfg::kInterfaceNameSize];
+  ASSERT_EQ(STK_ADP_GetSipShowName(28, 1, name, 2), kOk);
+  EXPECT_STREQ(name, "Sip2/1/0/1");
+}
+
+}  // namespace
+}  // namespace swarm
