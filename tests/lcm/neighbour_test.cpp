@@ -1,0 +1,106 @@
+#include "lcm/link/forwarding.h"
+#include "lcm/link/neighbour_report.h"
+#include "lcm/link/timeouts.h"
+#include "lcm/link_fixture.h"
+
+namespace swarm {
+namespace {
+
+using namespace lcm;
+using Ports = std::vector<u32>;
+
+class Neighbours : public LinkFixture {
+ protected:
+  void SetUp() override {
+    Start();
+    Self().LocalRole = STK_ROLE_SLAVE;
+  }
+
+  static Ports OutPorts(u32 type) {
+    Ports ports;
+    for (const test::Bytes& packet : test::TakePackets(type))
+      ports.push_back(test::As<BarePacket>(packet).Ctrl.OutPort);
+    return ports;
+  }
+};
+
+TEST_F(Neighbours, HellosGoOnAfterTheNeighbourHasChanged) {
+  BringStackPortUp(kStackPort1);
+  BringMemberUp(kStackPort1, 1);
+  const STK_LCM_HELLO_PKT_S newcomer = PeerHello(kStackPort1, kStrangerMac, 4);
+  Dispatch(newcomer);
+  Dispatch(PeerHello(kStackPort1));
+  Dispatch(newcomer);
+  EXPECT_EQ(Local().NbrInfo.NbrMac[0], kPeerMac);
+
+  Dispatch(newcomer);
+  EXPECT_EQ(Local().NbrInfo.NbrMac[0], kStrangerMac);
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->NbrInfo.NbrStackId[0], 4U);
+  EXPECT_EQ(Local().Port(kStackPort1).ProUpMemberPortNum, 2U);
+  STK_LCM_SendHello();
+  EXPECT_EQ(OutPorts(kLcmPktHello), Ports{kStackPort1});
+}
+
+TEST_F(Neighbours, ANeighbourThatSendsOnlyDetectsIsLostAfterThirtySeconds) {
+  BringStackPortUp(kStackPort1);
+  for (u32 period = 1; period <= 61; ++period) {
+    ASSERT_EQ(Local().Port(kStackPort1).ProState, kPortUp) << period;
+    Member(1).DetectOverTimeCnt = 0;
+    STK_LCM_TimeoutCheck();
+  }
+  EXPECT_EQ(Local().Port(kStackPort1).ProState, kPortDown);
+  EXPECT_EQ(Member(1).ProState, kPortDown);
+  EXPECT_EQ(Local().NbrInfo.ExistFlag[0], 0);
+}
+
+TEST_F(Neighbours, ReportsAreRepeatedUntilASyncShowsThem) {
+  Self().State = STK_STATE_RUNNING;
+  const PairSync stale = SyncFromPeer(kLcmPktTopoSync, 1);
+  BringStackPortUp(kStackPort1);
+  BringStackPortUp(kStackPort2);
+  const PairSync current = SyncFromPeer(kLcmPktTopoSync, 2);
+  OutPorts(kLcmPktNbrInfo);
+
+  // Each pending report leaves by both stack ports, and a sync confirms one.
+  for (const auto& [sync, copies] : {std::pair{&stale, 4U}, {&current, 2U}, {&current, 0U}}) {
+    STK_LCM_NbrInfoAckCheckByTopoSynPkt(&sync->Body);
+    STK_LCM_NbrInfoAckCheckByTimer();
+    EXPECT_EQ(OutPorts(kLcmPktNbrInfo).size(), copies);
+  }
+}
+
+TEST_F(Neighbours, AReportIsPassedOnButNeverBackNorRoundAgain) {
+  BringStackPortUp(kStackPort1);
+  BringStackPortUp(kStackPort2);
+  Self().State = STK_STATE_RUNNING;
+  auto report = Arriving<STK_LCM_NBRINFO_PKT_S>(kLcmPktNbrInfo, kStackPort2);
+  report.Body = {.Type = kNeighbourFound, .StackId = kPeerId, .Mac = kPeerMac, .StackPort = kStackPort1};
+  Dispatch(report);
+  EXPECT_EQ(OutPorts(kLcmPktNbrInfo), Ports{kStackPort1});
+  report.Body.Mac = Local().SysMac;
+  Dispatch(report);
+  EXPECT_EQ(OutPorts(kLcmPktNbrInfo), Ports{});
+}
+
+TEST_F(Neighbours, AStackPortHeldDownForItsModuleIdsWaitsForNewSoftware) {
+  auto order = Arriving<ModCompatPacket>(kLcmPktModCompatPortDown, kStackPort1);
+  order.StackPort = kStackPort2;
+  order.Mac = kStrangerMac;
+  Dispatch(order);
+  EXPECT_EQ(OutPorts(kLcmPktModCompatPortDown), Ports{kStackPort2});
+  EXPECT_EQ(Local().Port(kStackPort2).ModCompatDown, 0U);
+
+  order.Mac = Local().SysMac;
+  Dispatch(order);
+  STK_LCM_DETECT_PKT_S detect = PeerDetect(kStackPort2);
+  Dispatch(detect);
+  Dispatch(detect);
+  EXPECT_EQ(Member(2).DownReason, kLinkInvalid);
+  detect.Ctrl.Version = 0x20310000;
+  Dispatch(detect);
+  EXPECT_EQ(Member(2).ProState, kPortUp);
+}
+
+}  // namespace
+
+}  // namespace swarm

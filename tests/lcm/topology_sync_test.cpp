@@ -1,0 +1,133 @@
+#include "lcm/link/neighbour_report.h"
+#include "lcm/link_fixture.h"
+#include "lcm/topology/chassis_sync.h"
+#include "lcm/topology/last_link.h"
+#include "lcm/topology/sync.h"
+
+namespace swarm {
+namespace {
+
+using namespace lcm;
+using Sync = STK_LCM_TOPO_SYNC_PKT_S;
+using TopologySync = LinkFixture;
+
+TEST_F(TopologySync, ASyncIsPassedOnNoLongerThanItArrived) {
+  struct LongSync : Sync {
+    u8 Rest[2000];
+  };
+  struct Case {
+    u32 Received;
+    u32 Claimed;
+    size_t Forwarded;
+  };
+  Start();
+  BringStackPortUp(kStackPort1);
+  for (const auto& [received, claimed, forwarded] :
+       {Case{372, 372, 1776}, {372, 0xFFFFFFF0, 1776}, {2000, 5000, 2016}, {2000, 1900, 1916}}) {
+    auto sync = Arriving<LongSync>(kLcmPktTopoSync, kStackPort1);
+    sync.Body.MsgSubType = kTopoSync;
+    sync.Head.BodyLength = received;
+    sync.Ctrl.BodyLength = claimed;
+    Dispatch(sync);
+    const auto packets = test::TakePackets(kLcmPktTopoSync);
+    ASSERT_EQ(packets.size(), 1U);
+    EXPECT_EQ(packets[0].size(), forwarded) << claimed;
+    EXPECT_EQ(test::As<Sync>(packets[0]).Ctrl.OutPort, kStackPort2);
+  }
+}
+
+TEST_F(TopologySync, OnlyASyncThatIsOursAndSoundIsAcknowledged) {
+  Start();
+  BringStackPortUp(kStackPort1);
+  Self().LocalRole = STK_ROLE_SLAVE;
+  Self().Assigned = 1;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
+  const auto acknowledged = [](void (*spoil)(PairSync&)) {
+    PairSync sync = SyncFromPeer(kLcmPktTopoSync, 5);
+    spoil(sync);
+    Dispatch(sync);
+    return test::TakePackets(kLcmPktTopoSync).size() == 2;  // the sync itself is always passed on
+  };
+  EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Body.SendId = ~(1U << (kOwnId - 1)); }));
+  EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Body.SwitchNum = 17; }));
+  EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Own.Mac = kStrangerMac; }));
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 0U);
+  EXPECT_TRUE(acknowledged([](PairSync&) {}));
+  EXPECT_TRUE(acknowledged([](PairSync& sync) { sync.Body.SeqNum = 4; }));
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 5U);
+}
+
+TEST_F(TopologySync, CellFabricMembersShareTheLastUpLink) {
+  Start(kDeviceKM2470EI);
+  Self().LocalRole = STK_ROLE_MASTER;
+  Local().Port(kStackPort2).ProUpMemberPortNum = 1;
+  Local().NbrInfo = {.NbrMac = {{}, kPeerMac}, .ExistFlag = {0, 1}, .NbrStackId = {0U, kPeerId}};
+  STK_LCM_GetTopoUnitInfo()->NbrInfo = Local().NbrInfo;
+  LastLink& link = STK_LCM_GetRouteTableInfo()->LastUpLink;
+  ASSERT_EQ(STK_LCM_MasterFindLastNbrInfo(kStackPort2), kOk);
+  ASSERT_EQ(STK_LCM_SndTopoSync(), kOk);
+  const test::Bytes packet = test::TakePackets(kLcmPktTopoSync).at(0);
+  EXPECT_EQ(packet.size(), 220U + 92U);
+
+  const NeighbourReport lost = LocalReport(kNeighbourLost, Local(), kStackPort2);
+  STK_LCM_ClearLastUpLink(&lost);
+  EXPECT_EQ(link.PeerStackId, 0);
+
+  const auto received = test::As<PairSync>(packet);
+  STK_LCM_SlaveRecordLastNbr(&received.Body);
+  EXPECT_EQ(link.PeerStackId, kPeerId);
+  EXPECT_EQ(link.StackPort, kStackPort2);
+}
+
+TEST_F(TopologySync, TheCopyToTheStandbyBoardIsPendingUntilItsOwnAcknowledgement) {
+  Start();
+  test::PlayControlBoard(test::ControlBoard::kMaster);
+  EXPECT_EQ(STK_LCM_SendInnerChassisTopoSync(), kOk);
+  EXPECT_EQ(STK_LCM_IsNeedSendTopoInfo(), 0U);  // no standby board has registered
+
+  Self().BoardSlaReg = 1;
+  STK_LCM_GetTopoUnitInfo()->SeqNum = 9;
+  STK_LCM_SendInnerChassisTopoSync();
+  STK_LCM_SendInnerChassisTopoSync();
+  const auto copies = test::TakePackets(kLcmPktInnerChassisTopo);
+  ASSERT_EQ(copies.size(), 2U);
+  auto ack = test::As<Sync>(copies[1]);
+  EXPECT_EQ(copies[1].size(), SyncSize(1));
+  EXPECT_EQ(ack.Ctrl.DestSlot, test::kPeerBoardSlot);
+  EXPECT_EQ(ack.Ctrl.SerialNumber, 2U);
+
+  struct Case {
+    u32 Serial;
+    u32 Sequence;
+    u32 Pending;
+  };
+  ack.Body.MsgSubType = kTopoAck;
+  for (const auto& [serial, sequence, pending] : {Case{1, 9, 1}, {2, 8, 1}, {2, 9, 0}}) {
+    ack.Ctrl.SerialNumber = serial;
+    ack.Body.SeqNum = sequence;
+    Dispatch(ack);
+    EXPECT_EQ(STK_LCM_IsNeedSendTopoInfo(), pending) << serial << " " << sequence;
+  }
+}
+
+TEST_F(TopologySync, TheStandbyBoardAppliesOnlyNewerCopiesAndAcknowledgesAll) {
+  Start();
+  test::PlayControlBoard(test::ControlBoard::kSlave);
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  struct Case {
+    u32 Serial;
+    u32 Sequence;
+    u32 Applied;
+  };
+  for (const auto& [serial, sequence, applied] : {Case{5, 20, 20}, {5, 21, 20}, {4, 22, 20}, {0, 23, 23}}) {
+    PairSync copy = SyncFromPeer(kLcmPktInnerChassisTopo, sequence);
+    copy.Ctrl.SerialNumber = serial;
+    Dispatch(copy);
+    EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, applied) << sequence;
+    EXPECT_EQ(test::TakePackets(kLcmPktInnerChassisTopo).size(), 1U) << sequence;
+  }
+}
+
+}  // namespace
+
+}  // namespace swarm
