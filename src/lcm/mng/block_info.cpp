@@ -21,11 +21,13 @@ namespace {
 constexpr lcm::MessageForm kBlockInfoForm{"RecvMngBlockInfoMsg", 172};
 
 // A list of rows that is freed at the end of its scope.
-struct BlockList : STK_BLOCK_INFO_S {
-  BlockList() : STK_BLOCK_INFO_S{} {}
+struct BlockList {
+  STK_BLOCK_INFO_S Rows{};
+
+  BlockList() = default;
   BlockList(const BlockList&) = delete;
   BlockList& operator=(const BlockList&) = delete;
-  ~BlockList() { STK_DelBlockInfo(this); }
+  ~BlockList() { STK_DelBlockInfo(&Rows); }
 };
 
 // False for a port that has no block worth showing.
@@ -62,13 +64,13 @@ STK_ERRCODE STK_LCM_RecvMngBlockInfoMsg(void* message, u32 length) {
   const auto* request = lcm::ViewMessage<lcm::BlockInfoRequest>(message, length, kBlockInfoForm);
   if (request == nullptr) return kLcmNullArgument;
   BlockList list;
-  STK_LCM_StoreSpineBlockInfo(request->StackId, &list);
+  STK_LCM_StoreSpineBlockInfo(request->StackId, &list.Rows);
   if (!pub::CheckContext(request->Context)) return kLcmBadLength;
 
-  const pub::ListReply<lcm::BlockInfoEntry> reply(kModuleLcm, pub::kMngBlockInfo, request->Context, list.Count);
+  const pub::ListReply<lcm::BlockInfoEntry> reply(kModuleLcm, pub::kMngBlockInfo, request->Context, list.Rows.Count);
   if (!reply) return kLcmCallFailed;
   u32 index = 0;
-  for (const STK_BLOCK_NODE_S& row : Linked(list.First, &STK_BLOCK_NODE_S::Next, list.Count))
+  for (const STK_BLOCK_NODE_S& row : Linked(list.Rows.First, &STK_BLOCK_NODE_S::Next, list.Rows.Count))
     Fill(reply[index++], request->StackId, row);
   return reply.Send() == kOk ? kOk : kFailed;
 }

@@ -5,7 +5,6 @@
 #include "adp/chip/trunks.h"
 #include "base/log.h"
 #include "pub/debug_log.h"
-#include "vstk/common/config/fabric_config.h"
 #include "vstk/common/front/topology_front.h"
 #include "vstk/common/limits.h"
 #include "vstk/leaf/pro/dumps.h"
@@ -14,24 +13,15 @@
 namespace swarm {
 namespace {
 
-u32 FabricTrunk(u32 logic_port) {
-  u32 trunk = adp::kNoTrunk;
-  VSTK_ADP_GetTrunkByPort(logic_port, &trunk);
-  return trunk;
-}
-
 void RefreshMember(u32 unit, u32 member, u32 out_port) {
-  u32 trunk = adp::kNoTrunk;
+  if (!adp::IsLogicPort(out_port)) return;
+  const u32 trunk = adp::TrunkOf(out_port);
   if (vstk::IsFabricLogicPort(out_port)) {
-    trunk = FabricTrunk(out_port);
     log::Debug("[ERR]        : Get fabric port number, need to process. LogicPort: %u, DestSlot: %u, Trunk: %u\r\n",
                out_port, member, trunk);
-  } else if (IsStackPortId(out_port)) {
-    trunk = adp::TrunkOf(out_port);
+  } else {
     log::Debug("[ERR]        : Get stack port number, need to process. LogicPort: %u, DestSlot: %u, Trunk: %u\r\n",
                out_port, member, trunk);
-  } else {
-    return;
   }
 
   const adp::SlotModIds mods = adp::ModIdsOf(member);
@@ -52,19 +42,16 @@ void RefreshMember(u32 unit, u32 member, u32 out_port) {
 }
 
 void RefreshLeaf(u32 unit, u32 slot, u32 out_port) {
-  u32 trunk = adp::kNoTrunk;
+  if (!adp::IsLogicPort(out_port)) return;
+  const u32 trunk = adp::TrunkOf(out_port);
   if (vstk::IsFabricLogicPort(out_port)) {
-    trunk = FabricTrunk(out_port);
     log::Debug(
         "[ERR]        : Get fabric port number, need to process. uiOutPRBranchID: %u, DestSlot: %u, Trunk: %u\r\n",
         out_port, slot, trunk);
-  } else if (IsStackPortId(out_port)) {
-    trunk = adp::TrunkOf(out_port);
+  } else {
     log::Debug(
         "[ERR]        : Get stack port number, need to process. uiOutPRBranchID: %u, DestSlot: %u, Trunk: %u\r\n",
         out_port, slot, trunk);
-  } else {
-    return;
   }
 
   const adp::SlotModIds mods = adp::ModIdsOf(slot);

@@ -1,0 +1,127 @@
+#include "lcm/link_fixture.h"
+
+#include "adp/chip/trunks.h"
+#include "adp/codes.h"
+#include "lcm/link/send_port.h"
+#include "lcm/port/chip_setup.h"
+#include "lcm/port/down.h"
+#include "lcm/port/quit.h"
+#include "lcm/queries.h"
+#include "lcm/queues.h"
+#include "lcm/report/events.h"
+#include "pub/board/trunks.h"
+#include "standin/chip.h"
+#include "vstk/leaf/pro/dumps.h"
+
+namespace swarm {
+namespace {
+
+class PortDown : public LinkFixture {
+ protected:
+  // Both member ports of stack port 1 carry traffic.
+  static void StartForwarding(u32 device_type = kDeviceKM2460EI) {
+    Start(device_type);
+    STK_InitTrunkResTbl();
+    STK_LCM_CreateParentTrunk();
+    for (STK_LCM_MEMPORT_S& member : lcm::Members(Local().Port(1))) {
+      member.ProState = lcm::kPortUp;
+      member.ReportState = lcm::kReportedUp;
+      ASSERT_EQ(STK_TrunkAddPort(member.PanelPort, 1), kOk);
+    }
+    Local().Port(1).ProUpMemberPortNum = 2;
+    Local().Port(1).ProState = lcm::kPortUp;
+  }
+
+  static u32 ProcessPosted() {
+    u32 count = 0;
+    for (pub::ReceiveBuffer buffer; pub::Receive(STK_LCM_GetMsgThreadQueueID(), &buffer.Message); ++count) {
+      STK_LCM_MsgRcvPro(buffer.Message.Body);
+    }
+    return count;
+  }
+};
+
+TEST_F(PortDown, TheCallbackStopsForwardingAndTheThreadLosesTheNeighbourWithTheLastPort) {
+  StartForwarding();
+  ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
+
+  EXPECT_EQ(STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, 0)), adp::kPortNotFound);
+  EXPECT_EQ(standin::TrunkMembers(0).size(), 1U);
+  EXPECT_EQ(Member(1, 0).ProState, lcm::kPortUp);
+  EXPECT_EQ(STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, 0)), kOk);
+  EXPECT_EQ(ProcessPosted(), 1U);
+  EXPECT_EQ(Member(1, 0).ProState, lcm::kPortDown);
+  EXPECT_EQ(Member(1, 0).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(Local().Port(1).ProState, lcm::kPortUp);
+
+  STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, 1));
+  ProcessPosted();
+  EXPECT_EQ(Local().Port(1).ProUpMemberPortNum, 0U);
+  EXPECT_EQ(Local().Port(1).ProState, lcm::kPortDown);
+  EXPECT_STREQ(Local().Port(1).EventTail->Event, "The interface Stack-Port is down.");
+}
+
+TEST_F(PortDown, ADownThatCannotBePostedDoesNotMuteLaterOnes) {
+  StartForwarding();
+  STK_LCM_SetMsgThreadQueID(pub::kNoQueue);
+  STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, 0));
+  STK_LCM_KM2470PortPhyDownQuickPro(1, &Member(1, 1), &Local().Port(1));
+  EXPECT_TRUE(standin::TrunkMembers(0).empty());
+  EXPECT_EQ(Member(1, 0).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(Member(1, 1).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+}
+
+TEST_F(PortDown, AQuitCountsAsReportedWithoutAManagementProcessAndKeepsItsReason) {
+  StartForwarding();
+  Member(1).CheckRet = lcm::kCheckDetectTimeout;
+  EXPECT_EQ(STK_MemPortQuitPro(&Member(1), 0, 1), kOk);
+  EXPECT_TRUE(test::Logged("failed to report port down"));
+  EXPECT_EQ(Member(1).ReportState, lcm::kReportedDown);
+  EXPECT_EQ(Member(1).CheckRet, lcm::kCheckDetectTimeout);
+  EXPECT_EQ(standin::TrunkMembers(0).size(), 1U);
+
+  EXPECT_EQ(STK_MemPortQuitPro(&Member(1), 0, 1), kFailed);
+  EXPECT_EQ(Local().Port(1).ProUpMemberPortNum, 1U);
+}
+
+TEST_F(PortDown, PacketsLeaveByTheHealthiestPort) {
+  StartForwarding();
+  struct Case {
+    u32 Silence[2];
+    u32 SecondReport;
+    u32 Chosen;
+  };
+  for (const Case& c : {Case{{0, 0}, lcm::kReportedUp, 1}, {{0, 8}, lcm::kReportedUp, 0}, {{12, 9}, lcm::kReportedUp, 1}, {{10, 9}, lcm::kReportedUp, 0}, {{9, 0}, lcm::kReportedDown, 0}}) {
+    for (u32 i : {0U, 1U}) Member(1, i).DetectOverTimeCnt = c.Silence[i];
+    Member(1, 1).ReportState = c.SecondReport;
+    STK_PANEL_PORT port = 0;
+    EXPECT_EQ(STK_GetAvailablePhyportByStackport(1, &port), kOk);
+    EXPECT_EQ(port, PortOf(1, c.Chosen)) << c.Silence[0] << " " << c.Silence[1];
+  }
+}
+
+TEST_F(PortDown, SendingMovesToThePortOfTheHellosOnThisMembersTurnAndStays) {
+  StartForwarding();
+  Local().Port(1).RecvHelloPort = PortOf(1, 0);
+  for (u32 expected : {1U, 0U, 0U}) {
+    STK_PANEL_PORT port = 0;
+    STK_GetAvailablePhyportByStackport(1, &port);
+    EXPECT_EQ(port, PortOf(1, expected));
+  }
+}
+
+TEST_F(PortDown, QueriesWriteNoMoreThanThereIs) {
+  Start();
+  Mac mac = kPeerMac;
+  u16 vlan = 0;
+  EXPECT_EQ(STK_GetMacVlanVer(&mac, 5, &vlan), kLcmBadParameter);
+  EXPECT_EQ(mac, kPeerMac);
+
+  test::Bytes buffer(100, 0xEE);
+  EXPECT_EQ(STK_LCM_GetNbrinfo(buffer.data(), 100), kOk);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(buffer[sizeof(STK_LCM_NBR_INFO_S)], 0xEE);
+}
+
+}  // namespace
+}  // namespace swarm

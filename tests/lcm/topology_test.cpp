@@ -1,0 +1,198 @@
+#include "lcm/link_fixture.h"
+
+#include <vector>
+
+#include "adp/chip/blocks.h"
+#include "lcm/port/chip_setup.h"
+#include "lcm/topology/blocking.h"
+#include "lcm/topology/processing.h"
+#include "lcm/topology/queries.h"
+#include "lcm/topology/unit_list.h"
+#include "pub/board/trunks.h"
+#include "standin/chip.h"
+#include "vstk/leaf/pro/dumps.h"
+
+namespace swarm {
+namespace {
+
+using Ids = std::vector<u32>;
+
+// The members stand in a row, each with its stack port 1 cabled to stack port 2 of the next.
+class Topology : public LinkFixture {
+ protected:
+  struct Sync : lcm::TopoSyncBody {
+    STK_TOPO_UNIT_S Unit[STK_MEMBER_NUM_MAX];
+  };
+
+  static Mac MacOf(u32 id) { return id == kOwnId ? Local().SysMac : Mac{{2, 0, 0, 0, 1, static_cast<u8>(id)}}; }
+  static u32 ModIdOf(u32 id) { return 4 * id; }
+
+  static void Cable(STK_TOPO_UNIT_S& unit, u32 port, const STK_TOPO_UNIT_S& peer) {
+    unit.NbrInfo.ExistFlag[port - 1] = 1;
+    unit.NbrInfo.NbrMac[port - 1] = peer.Mac;
+    unit.NbrInfo.NbrStackId[port - 1] = peer.StackId;
+    unit.NbrInfo.NetPort[port - 1] = {0, OtherStackPort(port)};
+  }
+
+  static Sync Row(const Ids& ids, bool closed) {
+    Sync sync{};
+    const u32 count = static_cast<u32>(ids.size());
+    sync.SwitchNum = count;
+    for (u32 i = 0; i < count; ++i) {
+      const u8 mod = static_cast<u8>(ModIdOf(ids[i]));
+      sync.Unit[i] = {.StackId = ids[i], .ModId = {mod, static_cast<u8>(mod + 1), static_cast<u8>(mod + 2)}, .Mac = MacOf(ids[i])};
+    }
+    for (u32 i = 0; i < (closed ? count : count - 1); ++i) {
+      Cable(sync.Unit[i], 1, sync.Unit[(i + 1) % count]);
+      Cable(sync.Unit[(i + 1) % count], 2, sync.Unit[i]);
+    }
+    return sync;
+  }
+
+  // The member d hops away through stack port 1 has the ID kOwnId + d.
+  static Sync Ring(u32 size) {
+    Ids ids;
+    for (u32 hops = 0; hops < size; ++hops) ids.push_back(kOwnId + hops);
+    return Row(ids, true);
+  }
+
+  static STK_ERRCODE Apply(const Sync& sync, u32 master = kOwnId) {
+    EXPECT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
+    Table().MasterStackId = master;
+    return STK_LCM_TopoAndTableProc();
+  }
+
+  static lcm::TopoNode* Units() { return STK_LCM_GetTopoUnitInfo(); }
+  static STK_LCM_TOPO_TABLE_S& Table() { return *STK_LCM_GetRouteTableInfo(); }
+
+  struct RingCase {
+    Ids OutPorts;  // by hops through stack port 1, from 1
+    u32 DroppedOnPort1;
+    u32 DroppedOnPort2;
+  };
+
+  static void ExpectRing(const RingCase& ring) {
+    const u32 size = static_cast<u32>(ring.OutPorts.size()) + 1;
+    SCOPED_TRACE(size);
+    ASSERT_EQ(Apply(Ring(size)), kOk);
+    EXPECT_EQ(Table().TopoType, lcm::kTopoRing);
+    const u32* first = &Table().OutStackport[kOwnId + 1];
+    EXPECT_EQ(Ids(first, first + size - 1), ring.OutPorts);
+    EXPECT_EQ(Local().Port(1).SrcModBlockSrcSlot, kOwnId + ring.DroppedOnPort1);
+    EXPECT_EQ(Local().Port(2).SrcModBlockSrcSlot, kOwnId + ring.DroppedOnPort2);
+  }
+};
+
+TEST_F(Topology, RingsRouteTheShortWayAndDropTheFarthestMembers) {
+  Start();
+  for (const RingCase& ring : {RingCase{{2}, 0, 1}, {{1, 2}, 2, 1}, {{1, 2, 2}, 3, 2}, {{1, 1, 2, 2}, 3, 2}, {{1, 1, 2, 2, 2}, 4, 3}}) ExpectRing(ring);
+}
+
+TEST_F(Topology, CellFabricRingsReachTheOppositeMemberTheOtherWayRound) {
+  Start(kDeviceKM2470EI);
+  for (const RingCase& ring : {RingCase{{1, 2}, 2, 1}, {{1, 1, 2}, 3, 2}, {{1, 1, 2, 2}, 3, 2}, {{1, 1, 1, 2, 2}, 4, 3}}) ExpectRing(ring);
+}
+
+TEST_F(Topology, AMemberThatFacesTheOtherWayThanTheMasterMirrorsItsTables) {
+  Start();
+  Sync ring = Ring(4);
+  STK_LCM_NBR_INFO_S& master = ring.Unit[2].NbrInfo;
+  std::swap(master.NbrMac[0], master.NbrMac[1]);
+  std::swap(master.NetPort[0], master.NetPort[1]);
+  ring.Unit[1].NbrInfo.NetPort[0].NbrStackport = 1;
+  ring.Unit[3].NbrInfo.NetPort[1].NbrStackport = 2;
+
+  ASSERT_EQ(Apply(ring, 4), kOk);
+  EXPECT_EQ(Table().Order, lcm::kOrderReversed);
+  EXPECT_EQ(Table().OutStackport[4], 1U);
+  EXPECT_EQ(Local().Port(1).SrcModBlockSrcSlot, 4U);
+  EXPECT_EQ(Local().Port(2).SrcModBlockSrcSlot, 3U);
+}
+
+TEST_F(Topology, CellFabricRingOfTwoLosesItsNewestLink) {
+  Start(kDeviceKM2470EI);
+  Table().LastUpLink = {.StackId = kOwnId, .StackPort = 2, .PeerStackId = 3, .PeerStackPort = 1};
+  ASSERT_EQ(Apply(Ring(2)), kOk);
+  EXPECT_EQ(Table().TopoType, lcm::kTopoLink);
+  EXPECT_EQ(Table().OutStackport[3], 1U);
+  EXPECT_EQ(STK_CheckOpenLogPort(1, Units()), 1U);
+  EXPECT_EQ(STK_CheckOpenLogPort(2, Units()), 0U);
+}
+
+TEST_F(Topology, ABrokenRingMovesItsRoutesAndClosesTheDeadEnd) {
+  Start();
+  STK_InitTrunkResTbl();
+  STK_LCM_CreateParentTrunk();
+  Member(1).ProState = Member(2).ProState = lcm::kPortUp;
+  ASSERT_EQ(Apply(Ring(3)), kOk);
+  EXPECT_EQ(Local().RingPhase, lcm::kRingBlocking);
+  EXPECT_EQ(standin::RoutesTo(ModIdOf(4)), Ids{1});
+
+  ASSERT_EQ(Apply(Row({2, 3, 4}, false)), kOk);
+  EXPECT_EQ(Local().RingPhase, lcm::kRingSettled);
+  EXPECT_EQ(standin::RoutesTo(ModIdOf(4)), Ids{0});
+  u32 blocks[kStackPortCount] = {};
+  for (u32 port : StackPortIds()) STK_GetPhyPortSTPBlockState(PortOf(port), &blocks[port - 1]);
+  EXPECT_EQ(blocks[0], adp::kUnblock);
+  EXPECT_EQ(blocks[1], adp::kBlock);
+  EXPECT_EQ(Local().Port(1).SrcModBlockState, lcm::kUnblocked);
+  EXPECT_EQ(Local().Port(2).SrcModBlockState, lcm::kBlocked);
+}
+
+TEST_F(Topology, MembersBeyondALinkThatOnlyOneEndSeesAreDropped) {
+  Start();
+  Sync chain = Row({1, 2, 3, 4, 5}, false);
+  ASSERT_EQ(Apply(chain), kOk);
+  EXPECT_EQ(Ids(Table().OutStackport + 1, Table().OutStackport + 6), (Ids{2, 0, 1, 1, 1}));
+
+  chain.Unit[3].NbrInfo.ExistFlag[1] = 0;
+  ASSERT_EQ(Apply(chain), kOk);
+  EXPECT_EQ(Ids(Table().OutStackport + 1, Table().OutStackport + 6), (Ids{2, 0, 1, 0, 0}));
+  EXPECT_EQ(STK_TopoGetUnitNum(Units()), 3U);
+  EXPECT_TRUE(test::Logged("To delete alone unit. (AloneNum=2)"));
+}
+
+TEST_F(Topology, AFailedCalculationLeavesTheTableAlone) {
+  Start();
+  ASSERT_EQ(Apply(Row({2, 3}, false)), kOk);
+  Sync ring = Ring(3);
+  ring.Unit[0].NbrInfo.NetPort[0].NbrChip = 1;
+  EXPECT_EQ(Apply(ring), kFailed);
+  EXPECT_EQ(Table().TopoType, lcm::kTopoLink);
+  EXPECT_EQ(Table().OutStackport[4], 0U);
+}
+
+TEST_F(Topology, AStackIdOutOfRangeLeavesTheListAsItWas) {
+  Start();
+  ASSERT_EQ(Apply(Ring(3)), kOk);
+  for (u32 id : {0U, 17U}) {
+    Sync sync = Ring(2);
+    sync.Unit[1].StackId = id;
+    const STK_PRO_SWITCH_INFO_S member{.StackId = id, .Mac = kStrangerMac};
+    EXPECT_EQ(STK_CreateTopoString(&sync, Units()), kFailed);
+    EXPECT_EQ(STK_TopoAddUnit(&member, Units()), kFailed);
+    EXPECT_EQ(STK_TopoRefreshUnit(Units()->Next, &member), kFailed);
+    EXPECT_EQ(STK_TopoGetUnitNum(Units()), 3U);
+    EXPECT_EQ(Units()->Next->StackId, 3U);
+  }
+}
+
+TEST_F(Topology, SyncsOfSixteenStrangersDoNotDrainThePool) {
+  Start();
+  Sync sync = Row({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false);
+  sync.Unit[1].Mac = kStrangerMac;
+  for (int round = 0; round < 300; ++round) ASSERT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
+}
+
+TEST_F(Topology, HostQueriesReadNothingOutOfBounds) {
+  Start();
+  u32 far_end[2] = {};
+  for (const lcm::UnitPort port : {lcm::UnitPort{1, 1, Units()}, {0, 0, Units()}, {0, 3, Units()}}) {
+    EXPECT_EQ(STK_GetNeighborPort(&port, far_end), kLcmBadParameter);
+  }
+  EXPECT_EQ(STK_Topo_GetVersionRnumber("V200R019C10"), 19);
+  EXPECT_EQ(STK_Topo_GetVersionRnumber("V2\0" "00123"), 0);
+}
+
+}  // namespace
+}  // namespace swarm
