@@ -69,7 +69,12 @@ TEST_F(Alarms, ASingleCableIsAlarmedOnlyInAChainAndOnlyOnce) {
     u32 Up;
     size_t Records;
   };
-  for (const Step& step : {Step{lcm::kTopoRing, 1, 0}, {lcm::kTopoLink, 1, 1}, {lcm::kTopoLink, 1, 1}, {lcm::kTopoLink, 2, 2}, {lcm::kTopoLink, 1, 3}, {lcm::kTopoRing, 1, 4}}) {
+  for (const Step& step : {Step{lcm::kTopoRing, 1, 0},
+                           {lcm::kTopoLink, 1, 1},
+                           {lcm::kTopoLink, 1, 1},
+                           {lcm::kTopoLink, 2, 2},
+                           {lcm::kTopoLink, 1, 3},
+                           {lcm::kTopoRing, 1, 4}}) {
     STK_LCM_GetRouteTableInfo()->TopoType = step.Type;
     port.ProUpMemberPortNum = step.Up;
     STK_LCM_SinglePortAlarmCheck();

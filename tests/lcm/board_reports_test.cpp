@@ -41,7 +41,8 @@ TEST_F(BoardReports, TheMasterFollowsAReportAndOnlyTheLatestAcknowledgementCount
   auto ack = Sent<lcm::PortStatePacket>(kLcmPktPortState);
 
   test::PlayControlBoard(ControlBoard::kSlave);
-  for (const auto& [before, after] : {std::pair{lcm::kReportedPhyUp, lcm::kReportedPhyUp}, {lcm::kReportedPhyDown, lcm::kReportAcknowledged}}) {
+  for (const auto& [before, after] :
+       {std::pair{lcm::kReportedPhyUp, lcm::kReportedPhyUp}, {lcm::kReportedPhyDown, lcm::kReportAcknowledged}}) {
     Member(2).ReportState = before;
     EXPECT_EQ(STK_LCM_RcvPortStateInfo(&ack.Ctrl, 192), kOk);
     EXPECT_EQ(Member(2).ReportState, after);

@@ -102,7 +102,8 @@ TEST_F(Management, EveryDumpAnswersAndOthersAreRefused) {
   ASSERT_EQ(replies.size(), 13U);
   const test::Bytes& local_info = replies[kDiagLocalInfo - 1];
   EXPECT_EQ(local_info.size(), 20524U);
-  EXPECT_NE(std::string(local_info.begin(), local_info.end()).find("DomainId                : 10  \r\n"), std::string::npos);
+  EXPECT_NE(std::string(local_info.begin(), local_info.end()).find("DomainId                : 10  \r\n"),
+            std::string::npos);
 }
 
 TEST_F(Management, TheDomainIsTakenOnlyOnceAndOnlyWhenValid) {

@@ -50,7 +50,11 @@ TEST_F(PortConfig, APortMovesBetweenTheRecordsAndTheImageFollows) {
     std::vector<u32> Records;
     u32 Listed[kStackPortCount];
   };
-  for (const Step& step : {Step{lcm::kModeHg, 1, {1, 3}, {3, 2}}, {lcm::kModeHg, 2, {2, 3}, {2, 3}}, {lcm::kModeHg, 0, {3}, {2, 2}}, {lcm::kModeHg, 2, {2, 3}, {2, 3}}, {lcm::kModeXe, 0, {}, {2, 2}}}) {
+  for (const Step& step : {Step{lcm::kModeHg, 1, {1, 3}, {3, 2}},
+                           {lcm::kModeHg, 2, {2, 3}, {2, 3}},
+                           {lcm::kModeHg, 0, {3}, {2, 2}},
+                           {lcm::kModeHg, 2, {2, 3}, {2, 3}},
+                           {lcm::kModeXe, 0, {}, {2, 2}}}) {
     Request(Spare(), step.Mode, step.LogicPort);
     STK_LCM_ProcOneMemPortMsg();
     EXPECT_EQ(RecordsHolding(Spare()), step.Records);

@@ -91,7 +91,11 @@ TEST_F(PortDown, PacketsLeaveByTheHealthiestPort) {
     u32 SecondReport;
     u32 Chosen;
   };
-  for (const Case& c : {Case{{0, 0}, lcm::kReportedUp, 1}, {{0, 8}, lcm::kReportedUp, 0}, {{12, 9}, lcm::kReportedUp, 1}, {{10, 9}, lcm::kReportedUp, 0}, {{9, 0}, lcm::kReportedDown, 0}}) {
+  for (const Case& c : {Case{{0, 0}, lcm::kReportedUp, 1},
+                        {{0, 8}, lcm::kReportedUp, 0},
+                        {{12, 9}, lcm::kReportedUp, 1},
+                        {{10, 9}, lcm::kReportedUp, 0},
+                        {{9, 0}, lcm::kReportedDown, 0}}) {
     for (u32 i : {0U, 1U}) Member(1, i).DetectOverTimeCnt = c.Silence[i];
     Member(1, 1).ReportState = c.SecondReport;
     STK_PANEL_PORT port = 0;

@@ -40,7 +40,8 @@ class Topology : public LinkFixture {
     sync.SwitchNum = count;
     for (u32 i = 0; i < count; ++i) {
       const u8 mod = static_cast<u8>(ModIdOf(ids[i]));
-      sync.Unit[i] = {.StackId = ids[i], .ModId = {mod, static_cast<u8>(mod + 1), static_cast<u8>(mod + 2)}, .Mac = MacOf(ids[i])};
+      sync.Unit[i] = {
+          .StackId = ids[i], .ModId = {mod, static_cast<u8>(mod + 1), static_cast<u8>(mod + 2)}, .Mac = MacOf(ids[i])};
     }
     for (u32 i = 0; i < (closed ? count : count - 1); ++i) {
       Cable(sync.Unit[i], 1, sync.Unit[(i + 1) % count]);
@@ -85,12 +86,16 @@ class Topology : public LinkFixture {
 
 TEST_F(Topology, RingsRouteTheShortWayAndDropTheFarthestMembers) {
   Start();
-  for (const RingCase& ring : {RingCase{{2}, 0, 1}, {{1, 2}, 2, 1}, {{1, 2, 2}, 3, 2}, {{1, 1, 2, 2}, 3, 2}, {{1, 1, 2, 2, 2}, 4, 3}}) ExpectRing(ring);
+  for (const RingCase& ring :
+       {RingCase{{2}, 0, 1}, {{1, 2}, 2, 1}, {{1, 2, 2}, 3, 2}, {{1, 1, 2, 2}, 3, 2}, {{1, 1, 2, 2, 2}, 4, 3}})
+    ExpectRing(ring);
 }
 
 TEST_F(Topology, CellFabricRingsReachTheOppositeMemberTheOtherWayRound) {
   Start(kDeviceKM2470EI);
-  for (const RingCase& ring : {RingCase{{1, 2}, 2, 1}, {{1, 1, 2}, 3, 2}, {{1, 1, 2, 2}, 3, 2}, {{1, 1, 1, 2, 2}, 4, 3}}) ExpectRing(ring);
+  for (const RingCase& ring :
+       {RingCase{{1, 2}, 2, 1}, {{1, 1, 2}, 3, 2}, {{1, 1, 2, 2}, 3, 2}, {{1, 1, 1, 2, 2}, 4, 3}})
+    ExpectRing(ring);
 }
 
 TEST_F(Topology, AMemberThatFacesTheOtherWayThanTheMasterMirrorsItsTables) {
@@ -191,7 +196,9 @@ TEST_F(Topology, HostQueriesReadNothingOutOfBounds) {
     EXPECT_EQ(STK_GetNeighborPort(&port, far_end), kLcmBadParameter);
   }
   EXPECT_EQ(STK_Topo_GetVersionRnumber("V200R019C10"), 19);
-  EXPECT_EQ(STK_Topo_GetVersionRnumber("V2\0" "00123"), 0);
+  EXPECT_EQ(STK_Topo_GetVersionRnumber("V2\0"
+                                       "00123"),
+            0);
 }
 
 }  // namespace
