@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lcm/member_port.h"
 #include "vstk/parent/link/records.h"
 #include "vstk/parent/numbered.h"
-#include "lcm/member_port.h"
 
 namespace swarm::parent {
 
@@ -19,7 +19,9 @@ auto FabricPorts(Local& local) {
 }
 
 // The loop body may unlink and free the member that it is given.
-inline auto Members(const VSTK_PRLCM_FABRIC_PORT_S& port) { return lcm::MembersFrom(port.MemberHead, vstk::kMaxFabricMemberPorts); }
+inline auto Members(const VSTK_PRLCM_FABRIC_PORT_S& port) {
+  return lcm::MembersFrom(port.MemberHead, vstk::kMaxFabricMemberPorts);
+}
 
 // No more than MemberNum of them.
 inline auto CountedMembers(const VSTK_PRLCM_FABRIC_PORT_S& port) {
@@ -31,7 +33,12 @@ inline bool IsUp(const STK_LCM_MEMPORT_S& member) { return member.ProState == lc
 inline bool IsUp(const VSTK_PRLCM_FABRIC_PORT_S& port) { return port.ProState == lcm::kPortUp; }
 
 // In the trunk and carrying traffic.
-inline bool IsInService(const STK_LCM_MEMPORT_S& member) { return IsUp(member) && member.ReportState == lcm::kReportedUp; }
+inline bool IsInService(const STK_LCM_MEMPORT_S& member) {
+  return IsUp(member) && member.ReportState == lcm::kReportedUp;
+}
+
+// A stack port or a fabric port, counted together.
+constexpr bool IsLogicPort(u32 number) { return IsStackPortId(number) || vstk::IsFabricLogicPort(number); }
 
 // All zeros and all ones both stand for no peer.
 constexpr bool IsPeerMac(const Mac& mac) { return !mac.IsZero() && !mac.IsBroadcast(); }

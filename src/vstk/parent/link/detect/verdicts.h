@@ -49,8 +49,10 @@ enum LinkVerdict : u32 {
   kVerdictWrongSerialNumber = 12,
 };
 
+inline constexpr STK_ERRCODE kBadDetectCrc = LcmError(0x36);
 inline constexpr STK_ERRCODE kLinkRefused = LcmError(0x37);
 inline constexpr STK_ERRCODE kPortShutDown = LcmError(0x103);
 inline constexpr STK_ERRCODE kPortConfiguredOtherwise = LcmError(0x104);
+inline constexpr STK_ERRCODE kNoLogicPort = LcmError(0x11A);
 
 }  // namespace swarm::parent
