@@ -5,6 +5,7 @@
 #include "lab/switch/logbook.h"
 #include "lab/switch/observer.h"
 #include "lab/switch/queues.h"
+#include "lcm/mng/port_commands.h"
 #include "lcm/mng/start_work.h"
 #include "lcm/packet_types.h"
 #include "lcm/port/config_message.h"
@@ -35,6 +36,8 @@ void ChangePort(swarm::lcm::PortMode mode, uint32_t stack_port, uint32_t port) {
   const uint32_t member = Observe().id;
   swarm::STACKMNG_PORT_CFG_CHG_S change = {mode, stack_port, swarm::PanelPort(port).WithSlot(member) + 0U};
   swarm::CopyText(change.Ifname, standin::InterfaceName(member, standin::NameOf(port)));
+  PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngPortOnLine,
+                    BytesOf(swarm::lcm::OnLineMessage{change.PanelPort, 1}) + std::string(8, '\0'));
   PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngPortCfgChg, BytesOf(change));
 }
 

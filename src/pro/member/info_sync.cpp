@@ -131,6 +131,8 @@ STK_ERRCODE STK_PRO_SendStkInfoSynReport() {
   STK_PRO_SWITCH_INFO_S& local = *records.local;
   STK_PRO_SetSelfAllMod(CountOf(local.ModId), local.ModId);
   pro::ReadCpuPort(local.CpuPortMod, local.CpuPortPort);
+  // Neighbours found during the election are not in the record yet, and the next master builds its topology from it.
+  STK_PRO_GetMngNbrInfo(&local.NbrInfo);
   if (!pro::IsInUse(local)) return kFailed;
   pro::PublishLocalRecord();
   for (u32 id : MemberIds()) {
