@@ -1,9 +1,9 @@
 #pragma once
 
-#include "vstk/common/packets/link_packet_type.h"
-#include "vstk/parent/send.h"
 #include "base/packet.h"
 #include "pub/resend.h"
+#include "vstk/common/packets/link_packet_type.h"
+#include "vstk/parent/send.h"
 
 namespace swarm::parent {
 
@@ -24,9 +24,21 @@ Owned<Packet> NewFlaggedPacket(u32 type) {
 // Whether the stack's protocol is up on stack port 1 or 2; false for any other number and without its records.
 bool IsStackPortUp(u32 stack_port);
 
+// Calls `send(stack_port)` for each stack port that is up. A failure does not stop the other and gives kLcmSendFailed.
+template <typename Send>
+STK_ERRCODE OnUpStackPorts(Send send) {
+  STK_ERRCODE result = kOk;
+  for (const u32 stack_port : StackPortIds()) {
+    if (IsStackPortUp(stack_port) && send(stack_port) != kOk) result = kLcmSendFailed;
+  }
+  return result;
+}
+
 u32 NewResendKey();
 
 // The resend list is stepped every 500 ms.
+inline constexpr u32 kEverySecond = 2;  // as a Step
+
 struct Repeats {
   u32 Key = 0;
   u32 QueryKey = 0;
@@ -38,7 +50,8 @@ struct Repeats {
 STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, const Repeats& repeats);
 
 // The same, calling `timed_out` with a copy of `value` when the repeats run out, if there is memory for the copy.
-STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, const Repeats& repeats, STK_RESEND_TIMEOUT_FUNC timed_out, const void* value, u32 value_size);
+STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, const Repeats& repeats, STK_RESEND_TIMEOUT_FUNC timed_out,
+                          const void* value, u32 value_size);
 
 void StopResending(u32 key, u32 type);
 // Stops one packet with this query key and gives its key. False when none waits.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/mac.h"
 
 namespace swarm {
 
@@ -8,6 +9,18 @@ namespace lcm {
 struct NeighbourReport;
 }
 struct VSTK_PRLCM_NBRINFO_BODY_S;
+
+namespace parent {
+
+struct ChangedNeighbour {
+  Mac Address;
+  u8 Flag;
+};
+
+// The entries of a report's table for the port that changed; zeros when it names no fabric port.
+ChangedNeighbour ChangedNeighbourOf(const VSTK_PRLCM_NBRINFO_BODY_S& report);
+
+}  // namespace parent
 
 // Sends a report out of the stack ports but `logic_port`, which is where the change happened or the report came in.
 // This parent's own loss reports are repeated until the master answers.

@@ -14,6 +14,7 @@ inline constexpr u32 kDetectIndexCount = 128;
 
 // As the fabric port of a single request: tells the leaf to drop the link.
 inline constexpr u32 kNoFabricPort = 0;
+inline constexpr u32 kLinkDropSends = 2;
 
 }  // namespace parent
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/panel_port.h"
 #include "base/wire.h"
 
 namespace swarm {
@@ -13,6 +14,9 @@ namespace parent {
 
 inline constexpr STK_ERRCODE kNotMember = 0x217;
 inline constexpr STK_ERRCODE kNoConfigRecords = 0x11040012;
+
+// Acts as if the management process had sent this change. `mode` is a vstk::FabricPortChange.
+STK_ERRCODE ChangePort(u32 mode, u32 trunk, STK_PANEL_PORT port, u32 stack_id);
 
 }  // namespace parent
 
