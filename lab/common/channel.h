@@ -62,7 +62,7 @@ class Channel {
 
   // The next message among those read so far.
   std::optional<Message> Next();
-  // Waits for more bytes; fails when the other end is gone.
+  // Waits for more bytes; fails when the other end is gone, or with EAGAIN when the socket's time-out has passed.
   bool Read();
 
  private:

@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 constexpr Time kCableDelay = 100us;
 constexpr Time kRebootDelay = 20s;
 constexpr Time kRealTimeRefresh = 500ms;
-constexpr std::chrono::milliseconds kHangLimit = 120s;  // by the machine's clock
 
 // Boards that are switched on together still start up to this many timer ticks apart.
 constexpr uint32_t kPowerOnSpread = 4;
@@ -247,15 +246,15 @@ void Network::Advance(Switch& device) {
 }
 
 void Network::AwaitIdle(Switch& device) {
-  while (device.busy) {
-    pollfd wait = {device.process->channel().descriptor(), POLLIN, 0};
-    if (poll(&wait, 1, kHangLimit.count()) == 0) throw Failure("{} hangs", device.name);
-    Receive(device);
-  }
+  while (device.busy) Receive(device);
 }
 
 void Network::Receive(Switch& device) {
-  if (!device.process->channel().Read()) throw Failure("{} crashed: {}", device.name, device.process->Obituary());
+  errno = 0;
+  if (!device.process->channel().Read()) {
+    if (errno == EAGAIN) throw Failure("{} hangs", device.name);
+    throw Failure("{} crashed: {}", device.name, device.process->Obituary());
+  }
   while (device.IsUp()) {
     const std::optional<Message> message = device.process->channel().Next();
     if (!message) return;

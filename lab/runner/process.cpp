@@ -18,6 +18,7 @@
 namespace lab {
 namespace {
 
+constexpr timeval kHangLimit = {120, 0};  // by the machine's clock
 constexpr int kCannotStart = 126;
 constexpr const char* kQueueByteLimit = "400000";  // of a parent's largest queue
 
@@ -41,13 +42,23 @@ void EnterNamespaces() {
   }
 }
 
+// A simulated thread wakes another just before it blocks. Being preempted in between would only cost two switches.
+void TakeTurnsQuietly() {
+  const sched_param no_priority = {};
+  sched_setscheduler(0, SCHED_BATCH, &no_priority);
+}
+
 [[noreturn]] void BecomeSwitch(std::vector<std::string> command, int socket, const std::string& error_file,
                                bool real_time) {
   dup2(open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), STDERR_FILENO);
   dup2(STDERR_FILENO, STDOUT_FILENO);
   // The socket is first moved out of the way, in case it already has the number.
   dup2(fcntl(socket, F_DUPFD_CLOEXEC, kLabDescriptor + 1), kLabDescriptor);
-  if (real_time) EnterNamespaces();
+  if (real_time) {
+    EnterNamespaces();
+  } else {
+    TakeTurnsQuietly();
+  }
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   setenv("TZ", "UTC", 1);
 
@@ -79,6 +90,7 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
   }
   if (id_ == 0) BecomeSwitch(command, ends[1], error_file_, boot.real_time);
   close(ends[1]);
+  setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &kHangLimit, sizeof(kHangLimit));
   channel_ = std::make_unique<Channel>(ends[0]);
 }
 

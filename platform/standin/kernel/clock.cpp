@@ -77,17 +77,21 @@ int setitimer(int which, const itimerval* value, itimerval* old_value) noexcept 
 int select(int count, fd_set* readable, fd_set* writable, fd_set* failed, timeval* timeout) {
   if (!IsTimeSimulated()) return STANDIN_LIBC(select)(count, readable, writable, failed, timeout);
 
-  const auto poll = [count](fd_set* read_set, fd_set* write_set, fd_set* fail_set) {
-    timeval no_wait = {};
-    return STANDIN_LIBC(select)(count, read_set, write_set, fail_set, &no_wait);
-  };
+  // What the last look found is the answer, since nothing runs between it and the return.
+  fd_set* const asked[] = {readable, writable, failed};
+  fd_set found[3];
+  int ready = 0;
   const auto any_ready = [&] {
-    const auto copy = [](const fd_set* set) { return set != nullptr ? *set : fd_set{}; };
-    fd_set sets[] = {copy(readable), copy(writable), copy(failed)};
-    return poll(&sets[0], &sets[1], &sets[2]) != 0;
+    for (int i = 0; i < 3; ++i) found[i] = asked[i] != nullptr ? *asked[i] : fd_set{};
+    timeval no_wait = {};
+    ready = STANDIN_LIBC(select)(count, &found[0], &found[1], &found[2], &no_wait);
+    return ready != 0;
   };
   standin::WaitUntil(any_ready, timeout != nullptr ? standin::Now() + FromTimeval(*timeout) : standin::kNever);
-  return poll(readable, writable, failed);
+  for (int i = 0; i < 3; ++i) {
+    if (asked[i] != nullptr) *asked[i] = found[i];
+  }
+  return ready;
 }
 
 }  // extern "C"
