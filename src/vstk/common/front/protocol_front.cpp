@@ -33,7 +33,6 @@ using vstk::ByRole;
 using vstk::ParentFront;
 using vstk::Sides;
 
-constexpr u16 kFabricVlan = 100;
 constexpr u32 kMayDelete = 1;
 
 template <typename Dump>
@@ -143,7 +142,7 @@ void VSTK_PRO_FillPacketHead(STK_CTRL_WORD_S* ctrl) {
   if (vstk::IsChassisLeaf()) ctrl->Flag = vstk::kChassisFabricFlag;
   ctrl->SendMode = STK_SEND_MODE_FABRIC_PORT;
   ctrl->Tag = kStackTag;
-  ctrl->Vlan = kFabricVlan;
+  ctrl->Vlan = vstk::kFabricVlan;
   if (const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord()) ctrl->SrcMac = local->Mac;
 }
 

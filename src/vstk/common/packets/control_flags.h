@@ -8,4 +8,6 @@ namespace swarm::vstk {
 inline constexpr u32 kChassisFabricFlag = 1;
 inline constexpr u32 kBoxFabricFlag = 3;
 
+inline constexpr u16 kFabricVlan = 100;
+
 }  // namespace swarm::vstk

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "vstk/parent/link/port/lookup.h"
-#include "vstk/parent/link/port/physical_down.h"
-#include "vstk/parent/send.h"
 #include "base/memory.h"
 #include "base/record_pool.h"
 #include "lcm/report/events.h"
+#include "vstk/parent/link/port/lookup.h"
+#include "vstk/parent/link/port/physical_down.h"
+#include "vstk/parent/send.h"
 
 namespace swarm::parent {
 
@@ -70,6 +70,11 @@ void DeleteMember(VSTK_PRLCM_FABRIC_PORT_S& port, STK_LCM_MEMPORT_S& member) {
   member_pool.Release(kModuleVstkLcm, released);
 }
 
+void EmptyLists(VSTK_PRLCM_FABRIC_PORT_S& port) {
+  for (STK_LCM_MEMPORT_S& member : Members(port)) DeleteMember(port, member);
+  FreeEvents(port);
+}
+
 VSTK_PRLCM_LOCAL_INFO_S* NewLocalInfo() {
   VSTK_PRLCM_LOCAL_INFO_S* local = local_pool.Take(kModuleVstkLcm);
   if (local == nullptr) return nullptr;
@@ -81,10 +86,7 @@ VSTK_PRLCM_LOCAL_INFO_S* NewLocalInfo() {
 void FreeLocalInfo() {
   VSTK_PRLCM_LOCAL_INFO_S* local = std::exchange(g_pstPRLCMLocalInfo, nullptr);
   if (local == nullptr) return;
-  for (VSTK_PRLCM_FABRIC_PORT_S& port : local->FabricPort) {
-    for (STK_LCM_MEMPORT_S& member : Members(port)) DeleteMember(port, member);
-    FreeEvents(port);
-  }
+  for (VSTK_PRLCM_FABRIC_PORT_S& port : local->FabricPort) EmptyLists(port);
   local_pool.Release(kModuleVstkLcm, local);
 }
 

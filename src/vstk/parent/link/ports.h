@@ -60,6 +60,9 @@ STK_LCM_MEMPORT_S* NewMember(STK_PANEL_PORT port);
 void AppendMember(VSTK_PRLCM_FABRIC_PORT_S& port, STK_LCM_MEMPORT_S& member);
 void DeleteMember(VSTK_PRLCM_FABRIC_PORT_S& port, STK_LCM_MEMPORT_S& member);
 
+// Releases the members and the events of a fabric port.
+void EmptyLists(VSTK_PRLCM_FABRIC_PORT_S& port);
+
 // Makes a zeroed pooled record the local one, in place of any other. Null, with nothing changed, without memory.
 VSTK_PRLCM_LOCAL_INFO_S* NewLocalInfo();
 // Releases the local record, if there is one, with its members and events.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vstk/common/packets/lc_record.h"
 #include "base/codes.h"
+#include "vstk/common/packets/lc_record.h"
 
 namespace swarm {
 
@@ -46,6 +46,10 @@ STK_API STK_ERRCODE VSTK_PRPRO_ExcludeLeafTypeCheck(u32 slot, u32 device_type);
 STK_API STK_ERRCODE VSTK_PRPRO_LeafLeftTrap(const VSTK_PRPRO_LC_INFO_S* record);
 
 namespace parent {
+
+// Makes an empty list, in place of any other. False without memory.
+bool CreateLcList();
+void DestroyLcList();
 
 // The known leaves in order of arrival; none before the init.
 inline auto Leaves(u32 limit = vstk::kLeafSlotCount) { return vstk::LcRecords(VSTK_PRPRO_GetLCInfoHead(), limit); }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vstk/parent/send.h"
 #include "base/packet.h"
 #include "pro/packet_types.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/mode/enable_mode.h"
+#include "vstk/parent/send.h"
 
 namespace swarm::parent {
 
@@ -20,6 +20,12 @@ Owned<Packet> NewFilledPacket(u32 type) {
   Owned<Packet> packet = NewProtocolPacket<Packet>(type);
   if (packet) VSTK_PRO_FillPacketHead(&packet->Ctrl);
   return packet;
+}
+
+// Frees a packet that has been sent, for a sender whose result is that of the release.
+template <typename Packet>
+STK_ERRCODE Finish(Owned<Packet>& packet) {
+  return packet.Free() == kOk ? kOk : kFailed;
 }
 
 // What the relays take as the body length of a packet.

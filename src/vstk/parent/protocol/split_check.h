@@ -30,4 +30,11 @@ STK_API STK_ERRCODE VSTK_PRPRO_RecvSplitRsltACK(void* packet, u32 length);
 STK_API STK_ERRCODE VSTK_PRPRO_RecvSplitRsltFromMNG(void* message, u32 length);
 STK_API STK_ERRCODE VSTK_PRPRO_RecvExcludeTypeFromMNG(void* message, u32 length);
 
+namespace parent {
+
+// Tells the operator and the leaf that its type is excluded. False, with neither told, without memory.
+bool RefuseExcludedLeaf(u32 slot);
+
+}  // namespace parent
+
 }  // namespace swarm

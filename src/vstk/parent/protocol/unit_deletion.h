@@ -13,6 +13,9 @@ namespace parent {
 
 inline constexpr u32 kMaxDeferredLeaves = 30;
 
+// Deletes the lost parent and the leaves that went with it, and ends the split.
+void ConcludeSplit(u32 lost_stack_id);
+
 }  // namespace parent
 
 // The leaves left alone during a split, to be deleted at its end.
