@@ -1,0 +1,212 @@
+#include "lcm/topology/alone_list.h"
+#include "vstk/common/adaptation/leaf_messages.h"
+#include "vstk/common/packets/lc_info.h"
+#include "vstk/parent/parent_fixture.h"
+#include "vstk/parent/protocol/admission.h"
+#include "vstk/parent/protocol/board_sync.h"
+#include "vstk/parent/protocol/dispatch.h"
+#include "vstk/parent/protocol/heartbeat.h"
+#include "vstk/parent/protocol/lc_list.h"
+#include "vstk/parent/protocol/lc_sync.h"
+#include "vstk/parent/protocol/present_state.h"
+#include "vstk/parent/protocol/split_check.h"
+#include "vstk/parent/protocol/sync_state.h"
+#include "vstk/parent/protocol/unit_deletion.h"
+
+namespace swarm {
+namespace {
+
+using ::testing::ElementsAre;
+using ParentProtocol = test::ParentTest;
+
+STK_ERRCODE Announce(u32 slot, const Mac& mac) {
+  VSTK_RM_LC_INFO_PKT_S info{.Slot = slot, .MAC = mac};
+  info.Ctrl.DestMac = test::ParentMac(1);
+  return VSTK_PRPRO_RecvLCInfoProc(&info.Ctrl, kFullLength<decltype(info)>);
+}
+
+u32 Serial() { return pro::QueryOrZero(VSTK_PRPRO_GetLocalLCInfoSyncSeriNum); }
+
+TEST_F(ParentProtocol, DispatchFiltersByPortStateAndRenumbersForAChassis) {
+  Start();
+  static u32 handled;
+  g_pfVSTKPrProRecvProc[21] = [](void* ctrl, u32) { return handled = static_cast<STK_CTRL_WORD_S*>(ctrl)->RecvStackPort, kOk; };
+  g_pfVSTKPrProRecvProc[24] = [](void*, u32) { return handled = 24, kOk; };
+  g_pfVSTKPrProRecvProc[31] = [](void*, u32) { return handled = 31, kOk; };
+  const struct {
+    u8 Mode;
+    u32 Type, PortUp, Handled, Result;
+  } cases[] = {{2, 21, 1, 6, kOk}, {2, 21, 0, 0, kOk}, {2, 31, 0, 31, kOk}, {1, 21, 0, 24, kOk}, {2, 5, 1, 0, kFailed}, {2, 61, 1, 0, kFailed}};
+  for (const auto& c : cases) {
+    BarePacket packet{};
+    packet.Head.Type = c.Type;
+    packet.Ctrl.RecvStackPort = 4;
+    packet.Ctrl.RecvPortState = c.PortUp;
+    enable_mode = c.Mode;
+    handled = 0;
+    EXPECT_EQ(VSTK_PRPRO_RecvPktProc(&packet.Head.Type, kFullLength<BarePacket>), c.Result) << c.Type;
+    EXPECT_EQ(handled, c.Handled) << c.Type;
+  }
+}
+
+TEST_F(ParentProtocol, ASlotChangesLeafAtTheSixthPacketAndALeafHoldsOneSlot) {
+  Start();
+  AddLeaf(101);
+  for (u32 packet = 1; packet <= 6; ++packet) {
+    EXPECT_EQ(VSTK_PRPRO_GetLCInfoPoint(101)->MAC, test::LeafMac(101));
+    EXPECT_EQ(Announce(101, test::LeafMac(7)), kOk);
+  }
+  EXPECT_EQ(Announce(102, test::LeafMac(7)), kOk);
+  EXPECT_THAT(Slots(), ElementsAre(102));
+  EXPECT_EQ(Serial(), 1U);
+}
+
+TEST_F(ParentProtocol, ALeafOutsideTheTopologyAgesOut) {
+  Start();
+  test::OpenManagementChannel();
+  AddLeaf(101).LCInfoCheck = 0;
+  AddLeaf(102);
+  for (u32 second = 1; second < 120; ++second) VSTK_PRPRO_CheckLCInfoAvailable();
+  EXPECT_THAT(Slots(), ElementsAre(101, 102));
+  VSTK_PRPRO_CheckLCInfoAvailable();
+  AddLeaf(103);
+  EXPECT_THAT(Slots(), ElementsAre(101, 103));
+}
+
+TEST_F(ParentProtocol, AWalkerSurvivesTheRemovalOfItsRecord) {
+  Start();
+  for (const auto remove : {+[] { return VSTK_PRPRO_DelLCInfo(101); }, VSTK_PRPRO_ClearLCInfo, VSTK_PRPRO_OfflineAndClearAllLC}) {
+    VSTK_PRPRO_ClearLCInfo();
+    VSTK_PRPRO_LC_INFO_S* held = &AddLeaf(101);
+    AddLeaf(102);
+    ASSERT_EQ(remove(), kOk);
+    EXPECT_EQ(VSTK_PRPRO_GetLCInfoPoint(101), nullptr);
+    std::vector<u32> walked;
+    for (const auto& leaf : vstk::LcRecords(held)) walked.push_back(leaf.Slot);
+    EXPECT_THAT(walked, ElementsAre(101, 102));
+  }
+}
+
+TEST_F(ParentProtocol, ASyncMustHoldTheRecordsThatItCounts) {
+  Start(STK_ROLE_STANDBY);
+  AddLeaf(101);
+  AddLeaf(102).IsLeafSingleLink = 1;
+  struct {
+    VSTK_PRPRO_LC_INFO_SYNC_PKT_S Sync;
+    VSTK_PRPRO_LC_INFO_S Record;
+  } packet{{}, {.Slot = 102}};
+  packet.Sync.Ctrl.SerialNumber = 8;
+  constexpr u32 kLength = kFullLength<decltype(packet)>;
+  for (const auto& [count, length] : {std::pair{2U, kLength}, {1U, kLength - 1}, {0x20000000U, kLength}}) {
+    packet.Sync.Count = count;
+    EXPECT_EQ(VSTK_PRPRO_RecvSynLCInfo(&packet.Sync.Ctrl, length), kFailed);
+  }
+  EXPECT_THAT(Slots(), ElementsAre(101, 102));
+  EXPECT_EQ(Serial(), 0U);
+  EXPECT_TRUE(sent.empty());
+
+  packet.Sync.Count = 1;
+  EXPECT_EQ(VSTK_PRPRO_RecvSynLCInfo(&packet.Sync.Ctrl, kLength), kOk);
+  ASSERT_THAT(Slots(), ElementsAre(102));
+  EXPECT_EQ(VSTK_PRPRO_GetLCInfoHead()->IsLeafSingleLink, 1U);
+  ASSERT_EQ(sent.size(), 2U);
+  EXPECT_EQ(test::As<BarePacket>(sent[0]).Ctrl.SerialNumber, 8U);
+}
+
+TEST_F(ParentProtocol, AStandbySplitsOnlyForItsMaster) {
+  Start(STK_ROLE_STANDBY);
+  VSTK_ADP_SetAloneRemoteFlag(1);
+  const lcm::AloneList third = {1, {3}};
+  EXPECT_EQ(VSTK_PRPRO_DeleteUnitCheck(&third), 1U);
+  EXPECT_EQ(VSTK_ADP_GetAloneRemoteFlag(), 0U);
+  EXPECT_EQ(VSTK_PRPRO_CheckIfInSplitState(), 0U);
+
+  VSTK_ADP_SetAloneRemoteFlag(1);
+  const lcm::AloneList master = {2, {101, 1}};
+  EXPECT_EQ(VSTK_PRPRO_DeleteUnitCheck(&master), 0U);
+  EXPECT_EQ(VSTK_PRPRO_CheckIfInSplitState(), 1U);
+  EXPECT_EQ(g_stDelRemoteInfo.Count, 1U);
+}
+
+TEST_F(ParentProtocol, ASplitThatNoLeafAnswersEndsAfterTwentyRepeats) {
+  Start();
+  AddLeaf(101);
+  const lcm::AloneList standby = {1, {2}};
+  ASSERT_EQ(VSTK_PRPRO_DeleteUnitCheck(&standby), 0U);
+  for (u32 tick = 0; tick < 21; ++tick) VSTK_PRPRO_SplitNotifyACKCheck();
+  EXPECT_EQ(test::TimesLogged("Send LTF split notify packet. PktType: 3"), 21U);
+  EXPECT_EQ(VSTK_PRPRO_CheckIfInSplitState(), 0U);
+  EXPECT_FALSE(pro::IsInUse(STK_PRO_GetSwitchInfo()[2]));
+}
+
+TEST_F(ParentProtocol, AHeartbeatRequestRestartsThePresentCheck) {
+  Start();
+  AddLeaf(101);
+  AddLeaf(102);
+  for (u32 check = 0; check < 60; ++check) VSTK_PRPRO_TimeCheckLCPresent();
+  EXPECT_FALSE(test::Logged("Long time not recv"));
+  VSTK_PRPRO_LC_HEARTBEAT_PKT_S request{.PktType = vstk::kHeartbeatRequest, .MasterMac = test::ParentMac(1), .LeafSlot = 101};
+  EXPECT_EQ(VSTK_PRPRO_RecvLCHeartBeatPkt(&request.Ctrl, sizeof(request)), kOk);
+  request.LeafSlot = 102;
+  request.MasterMac = test::ParentMac(2);
+  EXPECT_EQ(VSTK_PRPRO_RecvLCHeartBeatPkt(&request.Ctrl, sizeof(request)), kFailed);
+  VSTK_PRPRO_TimeCheckLCPresent();
+  EXPECT_FALSE(test::Logged("LCSlotID :101"));
+  EXPECT_TRUE(test::Logged("LCSlotID :102"));
+}
+
+TEST_F(ParentProtocol, OnlyClashingLeafTypesAreCheckedWithTheManagementProcess) {
+  Start();
+  test::OpenManagementChannel();
+  AddLeaf(101);
+  VSTK_PRPRO_SendSplitCfgCheckToMng(101);
+  EXPECT_EQ(sent.size(), 1U);
+  AddLeaf(102, kDeviceZE3910DO);
+  VSTK_PRPRO_SendSplitCfgCheckToMng(102);
+  const auto questions = test::MngMessages(221);
+  ASSERT_EQ(questions.size(), 1U);
+  const auto question = test::As<VSTK_PRPRO_SPLIT_CHECK_MSG_S>(questions[0]);
+  EXPECT_THAT((std::vector<u32>{question.Leaves[0], question.Leaves[1], question.Slot}), ElementsAre(101, 0, 102));
+}
+
+// One process plays both boards in turn.
+TEST_F(ParentProtocol, TheActiveBoardCopiesARecordUntilTheStandbyBoardHasIt) {
+  Start();
+  enable_mode = VSTK_ENABLE_MODE_LEAF;
+  const auto deliver_last = [this](bool to_active_board) {
+    auto packet = test::As<VSTK_PRPRO_BOARD_SYNC_PKT_S>(sent.at(sent.size() - 1));
+    EXPECT_EQ(packet.Ctrl.DestSlot, kPeerBoardSlot);
+    sent.clear();
+    board_master = to_active_board;
+    EXPECT_EQ(VSTK_PRPRO_RecvPktProc(&packet.Head.Type, kFullLength<decltype(packet)>), kOk);
+  };
+  AddLeaf(101).PeerSynAcked = 1;
+  board_master = false;
+  VSTK_PRPRO_SendSynLCInfoRequesttoPeer();
+  deliver_last(true);
+  deliver_last(false);
+  EXPECT_EQ(VSTK_PRPRO_GetStandbyReqLcInfo(), 1U);
+
+  board_master = true;
+  VSTK_PRPRO_CheckLCInfoSyntoPeerAvailable();
+  VSTK_PRPRO_ClearLCInfo();
+  deliver_last(false);
+  EXPECT_THAT(Slots(), ElementsAre(101));
+  deliver_last(true);
+  VSTK_PRPRO_CheckLCInfoSyntoPeerAvailable();
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(ParentProtocol, AChassisWaitsOutTheAssignDelayAndSendsNothing) {
+  Start();
+  enable_mode = VSTK_ENABLE_MODE_LEAF;
+  AddLeaf(101).AssignDelay = 1;
+  for (const u32 built : {0, 1}) {
+    EXPECT_EQ(VSTK_PRPRO_CheckLCAssignAvailable(), kOk);
+    EXPECT_EQ(test::TimesLogged("Send LC-Assign Packet info"), built);
+  }
+  EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
+}  // namespace swarm
