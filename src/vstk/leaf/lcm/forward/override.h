@@ -33,4 +33,10 @@ STK_API STK_ERRCODE VSTK_RMLCM_SetUpOverrideUnit(STK_PANEL_PORT panel_port, u8 l
 STK_API STK_ERRCODE VSTK_RMLCM_SetDownOverrideUnit(STK_PANEL_PORT panel_port, u8 logic_port,
                                                    const VSTK_RMLCM_PARENTMODE_INFO* parents);
 
+namespace leaf {
+
+// Clears the override of one parent's module IDs on the port's unit. Failures are only logged.
+void ClearOverrides(STK_PANEL_PORT panel_port, const VSTK_RMLCM_PARENTMODE_INFO& parent);
+
+}  // namespace leaf
 }  // namespace swarm
