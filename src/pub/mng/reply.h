@@ -34,6 +34,7 @@ enum MngMessageType : u32 {
   kMngPortConfigAck = 20,
   kMngErrorDown = 23,
   kMngLinkTopology = 24,
+  kMngNegotiatedAsLeaf = 25,
   kMngLineCardCount = 29,
   kMngSaveConfig = 31,
   kMngDownReasons = 32,

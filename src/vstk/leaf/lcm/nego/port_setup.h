@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/log.h"
 #include "base/panel_port.h"
 #include "base/types.h"
 
@@ -19,5 +20,12 @@ STK_API STK_ERRCODE VSTK_RMLCM_EthChgIntoHGPort(STK_PANEL_PORT panel_port);
 STK_API STK_ERRCODE VSTK_RMLCM_ChangePortMode(u32 mode);
 STK_API STK_ERRCODE VSTK_RMLCM_AllPortQuitVlan();
 STK_API STK_ERRCODE VSTK_RMLCM_MemportStackDisable();
+
+namespace leaf {
+
+// Blocks the port both ways. A failure is recorded under `module`.
+STK_ERRCODE BlockUplink(STK_PANEL_PORT panel_port, log::Module module);
+
+}  // namespace leaf
 
 }  // namespace swarm
