@@ -15,4 +15,10 @@ STK_API STK_ERRCODE STK_UPG_RecvSMBClosePort(void* packet, u32 length);
 STK_API STK_ERRCODE STK_UPG_RecvSMBOpenPortACK(void* packet, u32 length);
 STK_API STK_ERRCODE STK_UPG_RecvSMBClosePortACK(void* packet, u32 length);
 
+namespace upg {
+
+// Has the line cards and the second main board open their ports.
+void OpenChassisPorts();
+
+}  // namespace upg
 }  // namespace swarm

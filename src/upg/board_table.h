@@ -2,6 +2,7 @@
 
 #include "base/codes.h"
 #include "base/packet.h"
+#include "base/ranges.h"
 #include "upg/state.h"
 
 namespace swarm {
@@ -24,7 +25,7 @@ struct STK_UPG_ALL_BOARD_INFO_PKT_S {
 static_assert(sizeof(STK_UPG_ALL_BOARD_INFO_PKT_S) == 364);
 static_assert(offsetof(STK_UPG_ALL_BOARD_INFO_PKT_S, DeviceType) == 0x14C);
 
-// resend 1 has the upgrade timer repeat the packet.
+// resend is an upg::BoardSyncRepeat.
 STK_API STK_ERRCODE STK_UPG_SyncAllBoardInfo(u32 resend, u32 kind);
 STK_API STK_ERRCODE STK_UPG_SyncAllBoardToSlave(u32 resend, u32 kind);
 STK_API STK_ERRCODE STK_UPG_RecvAllBoardInfo(void* packet, u32 length);
@@ -37,9 +38,14 @@ STK_API void STK_UPG_ReadAllBoardInfo();
 namespace upg {
 
 enum BoardSyncKind : u32 { kBoardSyncNotify = 1, kBoardSyncAck = 2 };
+enum BoardSyncRepeat : u32 { kOnce = 0, kUntilAcknowledged = 1 };
+
+constexpr Numbers BoardSlots() { return {1, kBoardSlots - 1}; }
 
 // The member with ID 1 is chassis 1; any other is chassis 2.
 bool IsFirstChassis();
+STK_UPG_CHASSIS_BOARDS_S& FirstChassisBoards();
+STK_UPG_CHASSIS_BOARDS_S& SecondChassisBoards();
 
 }  // namespace upg
 

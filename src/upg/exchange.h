@@ -5,6 +5,7 @@
 
 namespace swarm {
 
+struct STK_RESEND_MSG_INFO_S;
 struct STK_UPG_CFG_RESTORE_MSG_S;
 
 // A request to the other half of the stack. MsgLen bytes of payload follow it.
@@ -79,6 +80,12 @@ enum LineCardOrder : u32 {
   kLineCardUpgradeOver = 34,
   kLineCardOpenStepOne = 35,
 };
+
+// The least that is accepted of the packets of which only the front of the control block is read.
+inline constexpr u32 kShortestBareLength = 112;
+
+// With a fresh key of the protocol's resend list.
+STK_RESEND_MSG_INFO_S NewResendRecord(u32 type, u32 query_key, u32 times, u32 step);
 
 }  // namespace upg
 

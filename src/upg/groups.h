@@ -51,6 +51,15 @@ inline auto LeafResendNodes() {
   return Linked(g_stUpgradeInfo.LeafResendList, &STK_UPG_LEAF_RSD_NODE_S::Next, kMaxListNodes);
 }
 
+u32 CountNodes(const auto& nodes) {
+  u32 count = 0;
+  for ([[maybe_unused]] const auto& node : nodes) ++count;
+  return count;
+}
+
+// STK_UPG_SetUpgGroupInfo, with a log line when it fails.
+bool SaveGroupEntry(u32 member_id, u32 group_id, const Mac& mac);
+
 // True when this member has a group and no leaf is in it.
 bool OwnGroupHasNoLeaves();
 void ClearGroupResendList();

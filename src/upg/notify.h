@@ -21,6 +21,8 @@ enum ManagementNotice : u32 {
 
 enum ResetType : u32 { kResetOldStandby = 0, kResetStandbyGroup = 1, kResetOldMaster = 2 };
 
+inline constexpr u32 kStartGroupCheck = 1;
+
 }  // namespace upg
 
 struct STK_UPG_ROLLBACK_NOTICE_S {

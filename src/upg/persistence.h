@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/format.h"
 #include "base/mac.h"
+#include "pub/os/environment.h"
 
 namespace swarm {
 
@@ -31,7 +33,10 @@ namespace upg {
 
 enum NvramFlag : u32 { kFlagNone = 0, kFlagOldStandby = 1, kFlagOldMaster = 2 };
 
+enum MacKeyAction : u32 { kKeepMac = 0, kClearMac = 1 };
+
 inline constexpr u32 kGroupTextSize = 120;
+inline constexpr u32 kMacTextSize = 20;
 
 inline constexpr char kKeyUpgrading[] = "FastUpgrade";
 inline constexpr char kKeyGroupId[] = "upgradegroupid";
@@ -46,6 +51,14 @@ inline constexpr char kKeyUpgradePackage[] = "next_fastupgradefile";
 inline constexpr char kKeyLastBootFile[] = "last_bootfile";
 inline constexpr char kKeyNextBootFile[] = "next_bootfile";
 inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
+
+// In NVRAM and in its image. False, with nothing written, when there is no image.
+bool ClearNvramFlag();
+
+log::Text MemberMacKey(u32 member_id);
+// These two log a failure. The key is one of the memory environment.
+void StoreMemberMac(u32 member_id, const Mac& mac, MacKeyAction action);
+pub::EnvValue ReadKeyOrLog(const char* key, u32 size);
 
 // Whether a package version, less its service-pack tag, sorts before the first release with this upgrade.
 bool IsBeforeBaseRelease(const char* version);

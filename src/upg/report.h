@@ -27,6 +27,13 @@ namespace upg {
 
 inline auto ReportNodes() { return Linked(g_stUpgradeInfo.ReportList, &STK_UPG_REPORT_NODE_S::Next, kMaxListNodes); }
 
+void AddMemberReport(u32 stack_id, u32 group_id, MemberStatus status);
+
+// Takes over the block of a file or a packet, whose texts need not be terminated.
+void AdoptReport(const STK_UPG_REPORT_S& report);
+// Copies the first member reports, as many as fit, and gives their number.
+u32 CopyMemberReports(STK_UPG_MEMBER_REPORT_S (&members)[kMaxStoredReports]);
+
 }  // namespace upg
 
 }  // namespace swarm

@@ -11,6 +11,7 @@ STK_API STK_ERRCODE STK_UPG_GetDuringTimeStr(const STK_UPG_TIME_S* start, const 
 
 namespace upg {
 
+inline constexpr u32 kSecondsPerMinute = 60;
 inline constexpr u32 kTimeTextSize = 32;
 inline constexpr u32 kDurationTextSize = 48;
 

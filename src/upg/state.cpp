@@ -1,11 +1,16 @@
 #include "upg/state.h"
 
 #include "pro/election/state_machine.h"
+#include "pro/member/query.h"
 #include "pro/records.h"
 
 namespace swarm {
 
 STK_UPG_INFO_S g_stUpgradeInfo;
+
+bool upg::IsOnMasterMember() {
+  return STK_PRO_GetBoardStkRole(pro::kLocalRecord) == STK_ROLE_MASTER || STK_PRO_SlaveGetPeerRole() == STK_ROLE_MASTER;
+}
 
 bool upg::IsIsolated() {
   if (g_stUpgradeInfo.UpgradeReboot == 1) return true;

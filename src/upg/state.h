@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/codes.h"
 #include "base/mac.h"
 #include "base/wire.h"
 #include "upg/report_record.h"
@@ -37,7 +38,10 @@ enum PortOperation : u32 {
   kPortOperOpenStepOne = 5,
 };
 
-inline constexpr u32 kModeNoRebootDelay = 1;  // UpgradeMode: the old master shuts all ports at once
+// UpgradeMode: the old master forwards for a few seconds more, or shuts all its ports at once.
+enum Mode : u32 { kModeRebootDelay = 0, kModeNoRebootDelay = 1 };
+
+inline constexpr STK_ERRCODE kNoMemberRecords = ProError(0);
 inline constexpr u32 kDefaultRollbackSeconds = 3600;
 inline constexpr u8 kRebootDelaySeconds = 4;
 inline constexpr u8 kMaxPacketsWhileIsolated = 15;  // RecvProPakct above this fails the upgrade
@@ -159,6 +163,16 @@ namespace upg {
 inline bool IsUpgrading() { return g_stUpgradeInfo.UpgradeState == 1; }
 inline bool IsOldMaster() { return g_stUpgradeInfo.UpgradeRole == kRoleOldMaster; }
 inline bool IsOldStandby() { return g_stUpgradeInfo.UpgradeRole == kRoleOldStandby; }
+inline bool IsOldMasterIn(STK_UPG_STATE_E state) { return IsOldMaster() && g_stUpgradeInfo.FsmState == state; }
+inline bool IsOldStandbyIn(STK_UPG_STATE_E state) { return IsOldStandby() && g_stUpgradeInfo.FsmState == state; }
+
+// The first half of an upgrade, in which the old master still carries the traffic.
+inline bool IsStandbyHalf() {
+  return g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY || g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY_GROUP;
+}
+
+// This main board, or the other one of its chassis, is the master of the stack.
+bool IsOnMasterMember();
 
 // True while this member must stay apart from the other half of the stack: alone during the standby's half, about to
 // reboot, or an old master that came back as a running master.

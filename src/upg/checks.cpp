@@ -1,0 +1,181 @@
+#include "upg/checks.h"
+
+#include "adp/port/port_state.h"
+#include "base/log.h"
+#include "cfg/port_options.h"
+#include "pro/election/state_machine.h"
+#include "pro/member/query.h"
+#include "pro/records.h"
+#include "pub/board/limits.h"
+#include "pub/board/reboot.h"
+#include "upg/board_table.h"
+#include "upg/persistence.h"
+#include "upg/product.h"
+#include "upg/report.h"
+#include "upg/state_machine.h"
+
+namespace swarm {
+namespace {
+
+using pub::Env;
+
+constexpr u8 kPeerUpgrades = 1;
+
+// A MAC that was never learnt refuses nobody.
+bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expected) && mac != expected; }
+
+void Fail(upg::Result reason, STK_UPG_EVENT_E event) {
+  g_stUpgradeInfo.Report.UpgradeRslt = reason;
+  STK_UPG_FsmTansfer(event);
+}
+
+// The old standby carries the traffic, so this second master must keep its ports down.
+void FailAsSecondMaster() {
+  g_stUpgradeInfo.SetDADErrorDown = 1;
+  g_stUpgradeInfo.DADIsErrordown = 0;
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_ERROR);
+}
+
+bool KeepsLeafPortsDown() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  if (!upg::IsUpgrading()) return info.SetDADErrorDown == 1 && info.DADIsErrordown == 0;
+  if (upg::IsOldStandby()) return upg::IsStandbyHalf();
+  return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && info.OldMasterJoinIn != 1;
+}
+
+}  // namespace
+
+void STK_UPG_ChangeToMasterCheck() {
+  constexpr u32 kMaxReboots = 3;
+  constexpr u32 kCountTextSize = 20;
+  if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldMaster()) return;
+  const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
+  if (reboots >= kMaxReboots) return FailAsSecondMaster();
+  if (pub::WriteEnvNumber(Env::kMemory, upg::kKeyBootTryCount, reboots + 1) != kOk) {
+    log::Debug("[UPG]        : Failed to set upg_boot_try_count MEMENV.\r\n");
+    return;
+  }
+  pub::SaveEnv(Env::kMemory);
+  STK_MemberReset(kRebootUpgradeMaster);
+  g_stUpgradeInfo.UpgradeReboot = 1;
+}
+
+void STK_UPG_OldStandbyCheck() {
+  if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) return;
+  if (STK_PRO_GetBoardStkRole(pro::kLocalRecord) == STK_ROLE_MASTER) {
+    log::Debug("[UPG]        : <TEST><UPG><STK_UPG_OldStandbyCheck>\r\n");
+    return FailAsSecondMaster();
+  }
+  const Mac* master = STK_PRO_GetMasterMac();
+  if (master == nullptr) return;
+  if (IsStranger(*master, g_stUpgradeInfo.OldStandbyMac))
+    return Fail(upg::kResultJoinFailed, STK_UPG_EVENT_MASTER_GROUP_ERROR);
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_OLD_MASTER_JOIN);
+}
+
+void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
+  if (STK_PRO_GetStkSwitchGlobalInfo() == nullptr || mac == nullptr) return;
+  if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return;
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  if (IsStranger(*mac, info.OldMasterMac)) return Fail(upg::kResultStrangerJoined, STK_UPG_EVENT_MASTER_GROUP_ERROR);
+  // An older release leaves no key that names the peer.
+  if (info.Report.IsLTfUpgrade == 0 && !pub::IsLegalStackId(info.PeerMemberID)) {
+    info.PeerMemberID = member_id;
+    info.Report.OldMasterID = member_id;
+    info.Report.OldMasterMAC = *mac;
+    upg::AddMemberReport(member_id, upg::kNoGroup, upg::kStatusWaiting);
+  }
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_OLD_MASTER_JOIN);
+}
+
+STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
+  if (peer_state != kPeerUpgrades && upg::IsUpgrading() && upg::IsOldMaster()) {
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
+  }
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_OldStandByAssignCheck(u8 peer_state) {
+  if (peer_state != kPeerUpgrades && upg::IsUpgrading() && upg::IsOldStandby()) {
+    Fail(upg::kResultMasterStateInvalid, STK_UPG_EVENT_UPGRADE_FAILED);
+  }
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_OldVersionStandByCheck(u8 peer_state, const Mac* mac) {
+  if (mac == nullptr || !upg::IsUpgrading() || !upg::IsOldStandby()) return kFailed;
+  const pub::EnvValue version = pub::ReadEnv(Env::kMemory, upg::kKeyLastPackageVersion);
+  if (!version) {
+    log::Debug(
+        "[UPG]        : Get last boot file from environment failed when check old version standby join in. (Ret=0x%x)\r\n",
+        version.Result);
+    return kFailed;
+  }
+  if (peer_state == kPeerUpgrades || !upg::IsBeforeBaseRelease(version.Text)) return kFailed;
+  log::Debug("[UPG]        : Device with old version upgrade to new version need to execute compatible process.\r\n");
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_StackDetectCheck(const Mac* mac) {
+  if (mac == nullptr) return kFailed;
+  if (!upg::IsUpgrading()) return g_stUpgradeInfo.SetDADErrorDown == 1 ? kFailed : kOk;
+  return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && IsStranger(*mac, g_stUpgradeInfo.OldStandbyMac) ? kFailed
+                                                                                                           : kOk;
+}
+
+STK_ERRCODE STK_UPG_LtfDetectCheck(const Mac* mac, u32 slot) {
+  if (mac == nullptr) return kFailed;
+  if (!upg::IsUpgrading()) return kOk;
+  switch (g_stUpgradeInfo.FsmState) {
+    case STK_UPG_STATE_STANDBY:
+      return upg::IsOldMaster() ? STK_UPG_IsInGroupList(slot, mac, upg::kNoGroup) : kFailed;
+    case STK_UPG_STATE_STANDBY_GROUP:
+      return STK_UPG_IsInGroupList(slot, mac, g_stUpgradeInfo.MyGroupID);
+    case STK_UPG_STATE_MASTER_GROUP:
+      return STK_UPG_IsInGroupList(slot, mac, upg::kNoGroup);
+    default:
+      return kOk;
+  }
+}
+
+STK_ERRCODE STK_UPG_GetAssignPortState(u8* state) {
+  if (state == nullptr) return kFailed;
+  *state = KeepsLeafPortsDown() ? upg::kAssignPortsDown : upg::kAssignPortsOpen;
+  return kOk;
+}
+
+void STK_UPG_CheckStartRole() {
+  if (!upg::IsUpgrading() || STK_PRO_GetStkStatus(pro::kLocalRecord) != STK_STATE_RUNNING) return;
+  const STK_UPG_REPORT_S& report = g_stUpgradeInfo.Report;
+  const u32 recorded = upg::IsFirstChassis() ? report.Chassis1Role : report.Chassis2Role;
+  const u32 current = STK_PRO_GetStkRole();
+  if (recorded == current) return;
+  log::Debug("[INFO][PRO]  : Stack role change from %u to %u when upgrade fast.\r\n", recorded, current);
+  STK_UPG_SyncAllBoardInfo(upg::kUntilAcknowledged, upg::kBoardSyncNotify);
+}
+
+STK_ERRCODE STK_UPG_SetStackPortEnable(STK_PANEL_PORT port) {
+  if (STK_IsDeviceSupportCard() != 1 || !upg::IsUpgrading() || !upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY)) return kOk;
+  u8 shut_down = 0;
+  STK_CFG_GetPortAttri(port, kPortAttrShutdown, &shut_down);
+  if (shut_down == 1) return kOk;
+  if (u32 state = adp::kDisabled; STK_GetPortEnableState(port, &state) == kOk && state == adp::kEnabled) {
+    log::Debug("[INFO][LCM]  : Panelport has already been enable, no need to set it again. (PanelPort = 0x%x)\r\n",
+               port);
+    return kOk;
+  }
+  if (STK_SetPortEnable(port, adp::kEnabled) != kOk) {
+    log::Debug("[ERR][LCM]   : Enable Panelport failed. (uiPanelPort = 0x%x)\r\n", port);
+  } else {
+    log::Debug("[INFO][LCM]  : Enable Panelport succeeded. (uiPanelPort = 0x%x)\r\n", port);
+  }
+  if (STK_SetPortLightEnable(port, adp::kLightOn) != kOk) {
+    log::Debug("[ERR][LCM]   : Light enable Panelport failed. (uiPanelPort = 0x%x)\r\n", port);
+  } else {
+    log::Debug("[INFO][LCM]  : Light enable Panelport succeeded. (uiPanelPort = 0x%x)\r\n", port);
+  }
+  return kOk;
+}
+
+}  // namespace swarm

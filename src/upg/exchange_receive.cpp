@@ -1,0 +1,266 @@
+// The requests of the other half of the stack, and its acknowledgements.
+#include <algorithm>
+
+#include "base/log.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/debug_log.h"
+#include "upg/exchange.h"
+#include "upg/product.h"
+#include "upg/report.h"
+#include "upg/report_time.h"
+#include "upg/state_machine.h"
+
+namespace swarm {
+namespace {
+
+using Control = const STK_CTRL_WORD_S&;
+
+constexpr u32 kBareLength = kFullLength<BarePacket>;
+constexpr u32 kEntryHeadSize = sizeof(STK_TLV_HEAD_S);
+
+// How a packet type departs from the common checks.
+struct Admission {
+  u32 MinLength = kBareLength;
+  bool TakesOwnEcho = false;
+  STK_ERRCODE WithoutRecords = kOk;  // other than kOk: the member records must exist
+};
+
+// Runs the handler for a whole packet of another member, on the master board.
+template <typename Handler>
+STK_ERRCODE Receive(const void* packet, u32 length, const char* name, Handler handle, Admission admission = {}) {
+  if (packet == nullptr) return kProNullArgument;
+  if (pro::IsShortPacket(length, admission.MinLength, name)) return kOk;
+  if (admission.WithoutRecords != kOk && pro::LocalRecord() == nullptr) return admission.WithoutRecords;
+  Control ctrl = ViewPacket<BarePacket>(packet)->Ctrl;
+  if ((!admission.TakesOwnEcho && pro::IsFromMe(ctrl)) || !upg::OnMasterBoard()) return kOk;
+  return handle(ctrl);
+}
+
+u32 ClaimedPayload(Control ctrl) { return ctrl.BodyLength - u32{sizeof(ctrl)}; }
+
+// What the sender claims, but no more than has arrived.
+u32 ReceivedPayload(Control ctrl, u32 length) { return std::min(ClaimedPayload(ctrl), length - kBareLength); }
+
+// Hands over each entry of that type which is long enough to hold the fields of Entry.
+template <typename Entry, typename Handler>
+void ForEachEntry(Control ctrl, u32 total, upg::EntryType type, Handler handle) {
+  const auto* payload = static_cast<const u8*>(static_cast<const void*>(&ctrl + 1));
+  u32 offset = 0;
+  do {
+    log::Debug("[UPG]        : Total length is %u, MsgParLen: %u.\r\n", total, offset);
+    if (total - offset < kEntryHeadSize) return;
+    STK_TLV_HEAD_S head{};
+    std::memcpy(&head, payload + offset, sizeof(head));
+    if (head.Length > total - offset - kEntryHeadSize) {
+      log::Debug("[UPG]        : Invalid total length is %u, MsgParLen: %u, TlvLen: %u.\r\n", total, offset,
+                 head.Length);
+      return;
+    }
+    const u32 size = kEntryHeadSize + head.Length;
+    if (head.Type == type && size >= offsetof(Entry, Reserved)) {
+      Entry entry{};
+      std::memcpy(&entry, payload + offset, offsetof(Entry, Reserved));
+      handle(entry);
+    }
+    offset += size;
+  } while (offset < total);
+}
+
+void TakeRollType(const STK_UPG_ROLLBACK_TLV_S& entry) {
+  // A late echo must not rewrite the result of an upgrade that is over.
+  if (g_stUpgradeInfo.FsmState != STK_UPG_STATE_IDLE) g_stUpgradeInfo.Report.UpgradeRslt = entry.RollType;
+  log::Debug("[UPG]        : Receive peer device back, rolltype is %d.\r\n", entry.RollType);
+}
+
+void TakeLeafReport(const STK_UPG_LEAF_REPORT_TLV_S& entry) {
+  STK_UPG_MEMBER_REPORT_S* leaf = STK_UPG_GetReportByStackID(entry.LeafID);
+  if (leaf == nullptr) return;
+  leaf->Status = entry.Status;
+  leaf->EndTime = upg::TimeFromSeconds(entry.LocTime);
+  log::Debug("[UPG]        : End report member %d success.\r\n", entry.LeafID);
+}
+
+u32 ErrorEventOf(u32 state) {
+  switch (state) {
+    case STK_UPG_STATE_STANDBY:
+      return STK_UPG_EVENT_STANDBY_ERROR;
+    case STK_UPG_STATE_STANDBY_GROUP:
+      return STK_UPG_EVENT_STANDBY_GROUP_ERROR;
+    case STK_UPG_STATE_MASTER_GROUP:
+      return STK_UPG_EVENT_MASTER_GROUP_ERROR;
+    default:
+      return STK_UPG_EVENT_BUTT;
+  }
+}
+
+STK_ERRCODE AcknowledgeAndRaise(Control request, u32 ack_type, u32 event) {
+  STK_UPG_SendUpgradeAckMsg(ack_type, &request);
+  STK_UPG_FsmTansfer(event);
+  return kOk;
+}
+
+STK_ERRCODE DropResendsAndRaise(u32 request_type, u32 event) {
+  STK_UPG_ClearResendMsg(request_type);
+  STK_UPG_FsmTansfer(event);
+  return kOk;
+}
+
+STK_ERRCODE ReportStandbyParentDone() {
+  u32 spine = 0;
+  if (STK_UPG_GetSpineIDByGroup(upg::kRoleOldStandby, &spine) != kOk) return kFailed;
+  STK_UPG_MEMBER_REPORT_S* report = STK_UPG_GetReportByStackID(spine);
+  if (report == nullptr) return kFailed;
+  report->Status = upg::kStatusFinished;
+  report->EndTime = upg::Now();
+  log::Debug("[UPG]        : End report member %u success.\r\n", report->StackID);
+  STK_UPG_StartReportByGroup(report->GroupID);
+  return kOk;
+}
+
+}  // namespace
+
+STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
+  const auto roll_back = [length](Control ctrl) {
+    if (const u32 claimed = ClaimedPayload(ctrl); claimed > sizeof(STK_UPG_ROLLBACK_TLV_S)) {
+      log::Debug("[UPG]        : Total length is too long, MsgLen: %u.\r\n", claimed);
+      return kFailed;
+    }
+    ForEachEntry<STK_UPG_ROLLBACK_TLV_S>(ctrl, ReceivedPayload(ctrl, length), upg::kEntryRollBack, TakeRollType);
+    return AcknowledgeAndRaise(ctrl, kProPktRollBackAck, ErrorEventOf(g_stUpgradeInfo.FsmState));
+  };
+  return Receive(packet, length, "ProRollBack", roll_back, {.MinLength = kBareLength + kEntryHeadSize});
+}
+
+STK_ERRCODE STK_UPG_RecvProRollBackAck(void* packet, u32 length) {
+  const auto settle = [](Control ctrl) {
+    log::Debug("[UPG]        : Standby receive clearing cfg ack from Master. uiPacketIndex = %u\r\n", ctrl.MsgKey);
+    return STK_UPG_ClearResendMsg(kProPktRollBack);
+  };
+  return Receive(packet, length, "ProRollBackAck", settle,
+                 {.MinLength = upg::kShortestBareLength, .TakesOwnEcho = true});
+}
+
+STK_ERRCODE STK_UPG_RecvStandByOver(void* packet, u32 length) {
+  return Receive(packet, length, "StandByOver", [](Control ctrl) {
+    AcknowledgeAndRaise(ctrl, kProPktStandbyOverAck, STK_UPG_EVENT_STANDBY_OVER);
+    const upg::Product product;
+    if (!product) return kFailed;
+    if (product.IsChassis()) return kOk;
+    if (!product.IsFabricBox()) {
+      STK_UPG_FsmTansfer(STK_UPG_EVENT_CLOSE_PORT);
+      return kOk;
+    }
+    const bool leaves_are_next = g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY_GROUP && !upg::IsOldStandby();
+    return leaves_are_next ? ReportStandbyParentDone() : kOk;
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvStandByOverAck(void* packet, u32 length) {
+  return Receive(packet, length, "StandByOverAck", [](Control ctrl) {
+    log::Debug(
+        "[UPG]        : Old Standby receives old Master ACK , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
+        ctrl.MsgKey, STK_GetLogCnt());
+    return DropResendsAndRaise(kProPktStandbyOver, STK_UPG_EVENT_STANDBY_OVER);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvOpenAllPort(void* packet, u32 length) {
+  const auto open = [](Control ctrl) {
+    STK_UPG_ClearResendMsg(kProPktStandbyOver);
+    return AcknowledgeAndRaise(ctrl, kProPktOpenAllPortAck, STK_UPG_EVENT_OPEN_PORT);
+  };
+  return Receive(packet, length, "OpenAllPort", open, {.WithoutRecords = kFailed});
+}
+
+STK_ERRCODE STK_UPG_RecvOpenAllPortAck(void* packet, u32 length) {
+  return Receive(packet, length, "OpenAllPortAck", [](Control ctrl) {
+    log::Debug("[UPG]        : Open all port ack msg from standby. uiPacketIndex = %u\r\n", ctrl.MsgKey);
+    STK_UPG_ClearResendMsg(kProPktOpenAllPort);
+    if (!upg::Product()) return kFailed;
+    STK_UPG_INFO_S& info = g_stUpgradeInfo;
+    if (info.UpgradeMode == upg::kModeRebootDelay && info.RebootDelay == 0 && info.RebootDelaySet != 1) {
+      info.RebootDelaySet = 1;
+      info.RebootDelay = upg::kRebootDelaySeconds;
+    }
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
+    return kOk;
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvStandByGrpOver(void* packet, u32 length) {
+  const auto finish_group = [length](Control ctrl) {
+    if (const u32 total = ReceivedPayload(ctrl, length); total != 0) {
+      log::Debug("[UPG]        : Receive standby group over msg, MsgLen is %d.\r\n", total);
+      ForEachEntry<STK_UPG_LEAF_REPORT_TLV_S>(ctrl, total, upg::kEntryLeafReport, TakeLeafReport);
+    }
+    AcknowledgeAndRaise(ctrl, kProPktStandbyGroupOverAck, STK_UPG_EVENT_STANDBY_GROUP_OVER);
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_CLOSE_PORT);
+    return kOk;
+  };
+  return Receive(packet, length, "StandByGrpOver", finish_group, {.WithoutRecords = kProNullArgument});
+}
+
+STK_ERRCODE STK_UPG_RecvStandByGrpOverAck(void* packet, u32 length) {
+  return Receive(packet, length, "StandByGrpOverAck", [](Control ctrl) {
+    log::Debug(
+        "[UPG]        : Old Standby receives old Master ACK group info , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
+        ctrl.MsgKey, STK_GetLogCnt());
+    return DropResendsAndRaise(kProPktStandbyGroupOver, STK_UPG_EVENT_STANDBY_GROUP_OVER);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvMasterGrpOver(void* packet, u32 length) {
+  return Receive(packet, length, "MasterGrpOver", [](Control ctrl) {
+    return AcknowledgeAndRaise(ctrl, kProPktMasterGroupOverAck, STK_UPG_EVENT_MASTER_GROUP_OVER);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvMasterGrpOverAck(void* packet, u32 length) {
+  return Receive(packet, length, "MasterGrpOverAck", [](Control ctrl) {
+    log::Debug(
+        "[UPG]        : Old Standby receives old Master ACK group over , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
+        ctrl.MsgKey, STK_GetLogCnt());
+    return DropResendsAndRaise(kProPktMasterGroupOver, STK_UPG_EVENT_MASTER_GROUP_OVER);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvOldMasterReady(void* packet, u32 length) {
+  return Receive(packet, length, "OldMasterReady", [](Control ctrl) {
+    log::Debug("[UPG]        : Old Standby receives old Master online info.\r\n");
+    return AcknowledgeAndRaise(ctrl, kProPktOldMasterReadyAck, STK_UPG_EVENT_OLD_MASTER_ONLINE);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvOldMasterReadyAck(void* packet, u32 length) {
+  return Receive(packet, length, "OldMasterReadyAck", [](Control ctrl) {
+    log::Debug(
+        "[UPG]        : Old Standby receives old Master ACK ready info , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
+        ctrl.MsgKey, STK_GetLogCnt());
+    return STK_UPG_ClearResendMsg(kProPktOldMasterReady);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvMasterStartUpg(void* packet, u32 length) {
+  return Receive(packet, length, "MasterStartUpg", [](Control ctrl) {
+    log::Debug("[UPG]        : Old Standby receives old Master start upgrading.\r\n");
+    return AcknowledgeAndRaise(ctrl, kProPktMasterStartUpgAck, STK_UPG_EVENT_MASTER_START);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvMasterStartUpgAck(void* packet, u32 length) {
+  return Receive(packet, length, "MasterStartUpgAck", [](Control ctrl) {
+    log::Debug(
+        "[UPG]        : Old Master receives old Standby ACK start upgrade info , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
+        ctrl.MsgKey, STK_GetLogCnt());
+    return STK_UPG_ClearResendMsg(kProPktMasterStartUpg);
+  });
+}
+
+STK_ERRCODE STK_UPG_RecvUpgradeFailed(void*, u32) {
+  g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultHeardWhileIsolated;
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
+  return kOk;
+}
+
+}  // namespace swarm

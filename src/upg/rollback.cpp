@@ -1,0 +1,181 @@
+// How an upgrade fails, and what is cleared at its end.
+#include "base/log.h"
+#include "pro/packet_types.h"
+#include "pro/records.h"
+#include "pub/board/flags.h"
+#include "pub/board/reboot.h"
+#include "pub/os/environment.h"
+#include "upg/backup.h"
+#include "upg/board_orders.h"
+#include "upg/exchange.h"
+#include "upg/leaf_orders.h"
+#include "upg/notify.h"
+#include "upg/persistence.h"
+#include "upg/ports.h"
+#include "upg/product.h"
+#include "upg/report.h"
+#include "upg/report_file.h"
+#include "upg/state_machine.h"
+#include "upg/timer.h"
+
+namespace swarm {
+namespace {
+
+using pub::Env;
+
+constexpr const char* kKeysOfAnUpgrade[] = {
+    upg::kKeyOldMasterMac, upg::kKeyOldStandbyMac, upg::kKeyPeerMemberId,   upg::kKeyBootTryCount, upg::kKeyRollTime,
+    upg::kKeyStartTime,    upg::kKeyBasePackage,   upg::kKeyUpgradePackage, upg::kKeyUpgrading,
+};
+
+// A pending roll-back is not among them: it must outlive the upgrade that it ends.
+constexpr u32 kRequestsOfAnUpgrade[] = {
+    kProPktStandbyOver, kProPktStandbyGroupOver, kProPktMasterGroupOver,
+    kProPktOpenAllPort, kProPktOldMasterReady,   kProPktMasterStartUpg,
+};
+
+void RebootIntoOldPackage(const upg::Product& product, upg::Stage stage) {
+  STK_UPG_UpgradeRollBack(stage);
+  if (product.IsChassis()) STK_UPG_SendBackupInfo(upg::kBoardBackupRealTime);
+  STK_UPG_WriteReportToLog();
+  STK_MemberReset(kRebootStandbyUpgradeFailed);
+  g_stUpgradeInfo.UpgradeReboot = 1;
+}
+
+// The first reason for a failure is the one that is reported.
+void FailWith(upg::Result reason) {
+  be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
+  if (result == upg::kResultRunning) result = reason;
+}
+
+void ResetRecord() {
+  STK_UPG_BASE_INFO_S& base = g_stUpgradeInfo;
+  STK_UPG_BASE_INFO_S kept{};
+  kept.SetDADErrorDown = base.SetDADErrorDown;
+  kept.DADIsErrordown = base.DADIsErrordown;
+  if (base.SetDADErrorDown == 1) {
+    kept.OldMasterMac = base.OldMasterMac;
+    kept.OldStandbyMac = base.OldStandbyMac;
+  }
+  base = kept;
+  STK_UPG_TIMER_INFO_S& timers = g_stUpgradeInfo;
+  timers = {};
+  timers.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+}
+
+bool ClearKeys() {
+  for (const char* key : kKeysOfAnUpgrade) {
+    if (pub::WriteEnv(Env::kMemory, key, "") != kOk) return false;
+  }
+  return pub::SaveEnv(Env::kMemory) == kOk;
+}
+
+}  // namespace
+
+STK_ERRCODE STK_UPG_MasterGroupUpgStart() {
+  const upg::Product product;
+  if (!product) return kFailed;
+  const u32 state = g_stUpgradeInfo.FsmState;
+  if (!upg::IsOldStandby() || state == STK_UPG_STATE_MASTER_GROUP) return kOk;
+  // The old master has rebooted before this side was ready to take over.
+  g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultMasterStateInvalid;
+  RebootIntoOldPackage(product, state == STK_UPG_STATE_STANDBY ? upg::kStageStandby : upg::kStageStandbyGroup);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_StandbyUpgError() {
+  log::Debug("[UPG]        : Fast upgrade standby error or timeout.\r\n");
+  const upg::Product product;
+  if (!product) return kFailed;
+  if (upg::IsOldStandby()) {
+    RebootIntoOldPackage(product, upg::kStageStandby);
+  } else {
+    STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
+    if (product.IsChassis()) STK_UPG_SendSMBOperPort(kProPktSmbOpenPort);
+    if (g_stUpgradeInfo.MstGrpDownPort != upg::kPortOperNone) {
+      upg::OperateManagementPorts(upg::kManagementPortOpen);
+      if (product.IsChassis()) STK_UPG_SendLpuFastUpgrade(upg::kLineCardOpenPorts);
+    }
+    STK_UPG_UpgradeRollBack(upg::kStageStandby);
+  }
+  STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStopTimer);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_StandbyGroupUpgError() {
+  log::Debug("[UPG]        : Fast upgrade standby group error or timeout.\r\n");
+  const upg::Product product;
+  if (!product) return kFailed;
+  if (upg::IsOldStandby()) {
+    RebootIntoOldPackage(product, upg::kStageStandbyGroup);
+  } else {
+    STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
+    if (g_stUpgradeInfo.MstGrpDownPort != upg::kPortOperNone) {
+      g_stUpgradeInfo.MstGrpDownPort = upg::kPortOperNone;
+      upg::OperateManagementPorts(upg::kManagementPortOpen);
+      if (product.IsFabricBox()) STK_UPG_SendOperPortToAllLeaf(upg::kPortOperOpen);
+    }
+    STK_UPG_UpgradeRollBack(upg::kStageStandbyGroup);
+  }
+  STK_UPG_StartOrStopTimer(upg::kLeafGroupTimer, upg::kStopTimer);
+  return kOk;
+}
+
+// The old standby already carries the traffic, so every member keeps the new package.
+STK_ERRCODE STK_UPG_MasterGroupUpgError() {
+  if (pro::LocalRecord() == nullptr) return upg::kNoMemberRecords;
+  if (upg::IsOldMaster()) {
+    if (pub::WriteEnv(Env::kMemory, upg::kKeyBootTryCount, "") != kOk || pub::SaveEnv(Env::kMemory) != kOk)
+      return kFailed;
+    if (g_stUpgradeInfo.SetDADErrorDown != 1) {
+      STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
+      upg::OpenChassisPorts();
+    }
+  }
+  STK_UPG_SendMngRollBack(upg::kStageMasterGroup);
+  STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
+  FailWith(upg::kResultMasterTimeout);
+  STK_UPG_SendProRollBack(g_stUpgradeInfo.Report.UpgradeRslt);
+  STK_UPG_ClearUpgVar();
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_UpgradeRollBack(u32 stage) {
+  STK_UPG_SendMngRollBack(stage);
+  STK_UPG_RollbackFile();
+  if (stage == upg::kStageStandby) FailWith(upg::kResultStandbyTimeout);
+  if (stage == upg::kStageStandbyGroup) FailWith(upg::kResultStandbyGroupTimeout);
+  STK_UPG_SendProRollBack(g_stUpgradeInfo.Report.UpgradeRslt);
+  STK_UPG_ClearUpgVar();
+  // An old master that was waiting for its reboot has stopped listening, and now there will be no reboot.
+  if (STK_GetBlockHelloProcFlag() != 0) STK_SetBlockHelloProcFlag(0);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_RollbackFile() {
+  log::Debug("[UPG]        : Enter Upgrade back file function.\r\n");
+  const pub::EnvValue base = pub::ReadEnv(Env::kMemory, upg::kKeyBasePackage);
+  const bool done = base && pub::WriteEnv(Env::kPersistent, upg::kKeyLastBootFile, base.Text) == kOk &&
+                    pub::WriteEnv(Env::kPersistent, upg::kKeyNextBootFile, base.Text) == kOk &&
+                    pub::WriteEnv(Env::kMemory, upg::kKeyUpgradePackage, base.Text) == kOk &&
+                    pub::SaveEnv(Env::kPersistent) == kOk && pub::SaveEnv(Env::kMemory) == kOk;
+  return done ? kOk : kFailed;
+}
+
+STK_ERRCODE STK_UPG_ClearUpgVar() {
+  STK_UPG_ClearLocalGroupInfo();
+  if (!upg::ClearNvramFlag()) return kFailed;
+  ResetRecord();
+  if (!ClearKeys()) return kFailed;
+
+  const upg::Product product;
+  if (!product) return kFailed;
+  if (product.IsChassis()) STK_UPG_SendLpuFastUpgrade(upg::kLineCardUpgradeOver);
+  if (product.IsFabricBox()) STK_UPG_SendClearUpgStateToAllLeaf();
+  for (u32 type : kRequestsOfAnUpgrade) STK_UPG_ClearResendMsg(type);
+  STK_UPG_EndUpgReport();
+  STK_UPG_FailReasonReport();
+  return kOk;
+}
+
+}  // namespace swarm
