@@ -37,18 +37,6 @@
 namespace swarm {
 namespace {
 
-struct Row {
-  u32 Type;
-  pro::Handler Handler;
-};
-
-template <u32 Size>
-constexpr pro::HandlerTable<Size> MakeTable(std::initializer_list<Row> rows) {
-  pro::HandlerTable<Size> table{};
-  for (const Row& row : rows) table.Slot[row.Type] = row.Handler;
-  return table;
-}
-
 template <u32 Size>
 STK_ERRCODE Dispatch(const pro::HandlerTable<Size>& table, u32 type, void* payload, u32 length) {
   if (type >= Size || table.Slot[type] == nullptr) return kFailed;
@@ -66,7 +54,7 @@ bool NeedsPortUp(u32 type) { return type <= kProPktInfoChangeAck && type != kPro
 
 }  // namespace
 
-constinit const pro::HandlerTable<pro::kPacketTableSize> g_pfSTKRecvProc = MakeTable<pro::kPacketTableSize>({
+constinit const pro::HandlerTable<pro::kPacketTableSize> g_pfSTKRecvProc = pro::MakeTable<pro::kPacketTableSize>({
     {kProPktSpdu, STK_PRO_RecvSpduProc},
     {kProPktInfo, STK_PRO_RecvStkInfoProc},
     {kProPktAssign, STK_PRO_RecvAssignProc},
@@ -118,48 +106,50 @@ constinit const pro::HandlerTable<pro::kPacketTableSize> g_pfSTKRecvProc = MakeT
     {kProPktCfgConflictAck, STK_PRO_RecvCfgConflictAckMsgFromMaster},
 });
 
-constinit const pro::HandlerTable<pro::kThreadTableSize> g_pfSTKRecvTreadMsgProc = MakeTable<pro::kThreadTableSize>({
-    {pro::kThreadDeleteAlone, STK_PRO_NbrLostDelAlone},
-    {pro::kThreadSingleHomed, VSTK_PRO_RecvSingleHomed},
-    {pro::kThreadStartWork, VSTK_PRO_RecvMngStartWork},
-    {pro::kThreadUpgradeFailed, STK_UPG_RecvUpgradeFailed},
-    {pro::kThreadBoardSlaveInfoClear, STK_PRO_BoardSlaveInfoClearProc},
-});
+constinit const pro::HandlerTable<pro::kThreadTableSize> g_pfSTKRecvTreadMsgProc =
+    pro::MakeTable<pro::kThreadTableSize>({
+        {pro::kThreadDeleteAlone, STK_PRO_NbrLostDelAlone},
+        {pro::kThreadSingleHomed, VSTK_PRO_RecvSingleHomed},
+        {pro::kThreadStartWork, VSTK_PRO_RecvMngStartWork},
+        {pro::kThreadUpgradeFailed, STK_UPG_RecvUpgradeFailed},
+        {pro::kThreadBoardSlaveInfoClear, STK_PRO_BoardSlaveInfoClearProc},
+    });
 
-constinit const pro::HandlerTable<pro::kManagementTableSize> g_pfSTKRecvMngMsgProc = MakeTable<pro::kManagementTableSize>({
-    {pro::kMngUpgradeStart, STK_UPG_RecvUpgradeStart},
-    {pro::kMngUpgradePreloadResult, STK_UPG_RecvUpgPreLoad},
-    {pro::kMngUpgradeOnlineState, STK_UPG_RecvOnlineState},
-    {pro::kMngAttributeChange, STK_PRO_RcvMngAttribteChangeMsg},
-    {pro::kMngDiagnose, STK_PRO_RcvMngDiagnoseInfo},
-    {pro::kMngCfgAnswer, STK_PRO_RecvCfgAckFromMng},
-    {pro::kMngModuleIds, VSTK_PRO_RecvModFromMng},
-    {pro::kMngClearErrorDown, STK_PRO_RecvMngResillegalLink},
-    {pro::kMngLeafPortCfg, VSTK_PRO_RecvLeafPortCfg},
-    {pro::kMngBatchBackupOver, STK_PRO_RecvMngBatchBackup},
-    {pro::kMngQueryMembers, STK_PRO_RcvMngStackMemberInfo},
-    {pro::kMngSaveCfgResult, STK_PRO_RcvMngSaveCfgRst},
-    {pro::kMngPreCfgCheckResult, STK_PRO_RcvMngPreCfgChkResult},
-    {pro::kMngQueryForwardTables, STK_PRO_RcvMngForwardInfo},
-    {pro::kMngFeiswStartWork, VSTK_PRO_RecvFeiswStartWork},
-    {pro::kMngFeiswModInfoAck, VSTK_PRO_RecvFeiswModInfoAck},
-    {pro::kMngSplitResult, VSTK_PRPRO_RecvSplitRsltFromMNG},
-    {pro::kMngExcludeType, VSTK_PRPRO_RecvExcludeTypeFromMNG},
-    {pro::kMngUpgradeGroup, STK_UPG_RcvUpgGroupInfo},
-    {pro::kMngUpgradeCfgRestore, STK_UPG_RecvUpgCfgRestore},
-    {pro::kMngQueryUpgradeGroup, STK_UPG_RecvQueryUpgGroup},
-    {pro::kMngDadOver, STK_UPG_RecvSetDADOver},
-    {pro::kMngQueryUpgradeStatus, STK_UPG_RecvQueryUpgStatus},
-    {pro::kMngQueryUpgradeReports, STK_UPG_RecvQueryUpgMemReport},
-    {pro::kMngUpgradeGroupReset, STK_UPG_RecvUpgGroupReset},
-    {pro::kMngRollbackTime, STK_UPG_RecvUpgRollbackTimer},
-    {pro::kMngQueryRollbackTime, STK_UPG_RecvQueryUpgRollbackTimer},
-    {pro::kMngBoardOnlineState, STK_UPG_RecvBoardOnlineStateMsg},
-    {pro::kMngBoardRegState, STK_UPG_RecvBoardRegStateMsg},
-    {pro::kMngLeafSwitchMode, VSTK_PRO_RecvLeafSwitchModeCfg},
-});
+constinit const pro::HandlerTable<pro::kManagementTableSize> g_pfSTKRecvMngMsgProc =
+    pro::MakeTable<pro::kManagementTableSize>({
+        {pro::kMngUpgradeStart, STK_UPG_RecvUpgradeStart},
+        {pro::kMngUpgradePreloadResult, STK_UPG_RecvUpgPreLoad},
+        {pro::kMngUpgradeOnlineState, STK_UPG_RecvOnlineState},
+        {pro::kMngAttributeChange, STK_PRO_RcvMngAttribteChangeMsg},
+        {pro::kMngDiagnose, STK_PRO_RcvMngDiagnoseInfo},
+        {pro::kMngCfgAnswer, STK_PRO_RecvCfgAckFromMng},
+        {pro::kMngModuleIds, VSTK_PRO_RecvModFromMng},
+        {pro::kMngClearErrorDown, STK_PRO_RecvMngResillegalLink},
+        {pro::kMngLeafPortCfg, VSTK_PRO_RecvLeafPortCfg},
+        {pro::kMngBatchBackupOver, STK_PRO_RecvMngBatchBackup},
+        {pro::kMngQueryMembers, STK_PRO_RcvMngStackMemberInfo},
+        {pro::kMngSaveCfgResult, STK_PRO_RcvMngSaveCfgRst},
+        {pro::kMngPreCfgCheckResult, STK_PRO_RcvMngPreCfgChkResult},
+        {pro::kMngQueryForwardTables, STK_PRO_RcvMngForwardInfo},
+        {pro::kMngFeiswStartWork, VSTK_PRO_RecvFeiswStartWork},
+        {pro::kMngFeiswModInfoAck, VSTK_PRO_RecvFeiswModInfoAck},
+        {pro::kMngSplitResult, VSTK_PRPRO_RecvSplitRsltFromMNG},
+        {pro::kMngExcludeType, VSTK_PRPRO_RecvExcludeTypeFromMNG},
+        {pro::kMngUpgradeGroup, STK_UPG_RcvUpgGroupInfo},
+        {pro::kMngUpgradeCfgRestore, STK_UPG_RecvUpgCfgRestore},
+        {pro::kMngQueryUpgradeGroup, STK_UPG_RecvQueryUpgGroup},
+        {pro::kMngDadOver, STK_UPG_RecvSetDADOver},
+        {pro::kMngQueryUpgradeStatus, STK_UPG_RecvQueryUpgStatus},
+        {pro::kMngQueryUpgradeReports, STK_UPG_RecvQueryUpgMemReport},
+        {pro::kMngUpgradeGroupReset, STK_UPG_RecvUpgGroupReset},
+        {pro::kMngRollbackTime, STK_UPG_RecvUpgRollbackTimer},
+        {pro::kMngQueryRollbackTime, STK_UPG_RecvQueryUpgRollbackTimer},
+        {pro::kMngBoardOnlineState, STK_UPG_RecvBoardOnlineStateMsg},
+        {pro::kMngBoardRegState, STK_UPG_RecvBoardRegStateMsg},
+        {pro::kMngLeafSwitchMode, VSTK_PRO_RecvLeafSwitchModeCfg},
+    });
 
-constinit const pro::HandlerTable<pro::kHaTableSize> g_pfSTKRecvHAMsgProc = MakeTable<pro::kHaTableSize>({
+constinit const pro::HandlerTable<pro::kHaTableSize> g_pfSTKRecvHAMsgProc = pro::MakeTable<pro::kHaTableSize>({
     {pro::kHaMasterDegrade, STK_PRO_RcvHaMasterDegradeProc},
 });
 

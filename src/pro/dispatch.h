@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "base/codes.h"
 #include "pro/message_types.h"
 #include "pro/packet_types.h"
@@ -15,6 +17,18 @@ template <u32 Size>
 struct HandlerTable {
   Handler Slot[Size];
 };
+
+struct HandlerRow {
+  u32 Type;
+  Handler Serve;
+};
+
+template <u32 Size>
+constexpr HandlerTable<Size> MakeTable(std::initializer_list<HandlerRow> rows) {
+  HandlerTable<Size> table{};
+  for (const HandlerRow& row : rows) table.Slot[row.Type] = row.Serve;
+  return table;
+}
 
 }  // namespace pro
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/model.h"
 
 namespace swarm {
 
@@ -16,6 +17,13 @@ namespace adp {
 
 // kDevCodeUnknown for a board that the table lacks.
 u32 DeviceCodeOf(u32 board_type);
+
+// The finer device code as packets and answers carry it: kDevCodeNone when it is not known.
+inline u32 KnownDeviceCode() {
+  u32 code = kDevCodeUnknown;
+  STK_GetSelfDevType(&code);
+  return code <= kDevCodeLast ? code : u32{kDevCodeNone};
+}
 
 }  // namespace adp
 

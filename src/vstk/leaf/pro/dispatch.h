@@ -2,6 +2,7 @@
 
 #include "base/codes.h"
 #include "base/types.h"
+#include "pro/dispatch.h"
 #include "pro/packet_types.h"
 #include "vstk/leaf/lcm/dispatch.h"
 
@@ -13,8 +14,8 @@ inline constexpr u32 kProThreadMessageSlots = 16;
 
 }  // namespace leaf
 
-STK_API leaf::Handler g_pfVSTKRmProRecvProc[pro::kPacketTableSize];
-STK_API leaf::Handler g_pfVSTKPrProRecvTreadMsgProc[leaf::kProThreadMessageSlots];
+STK_API const pro::HandlerTable<pro::kPacketTableSize> g_pfVSTKRmProRecvProc;
+STK_API const pro::HandlerTable<leaf::kProThreadMessageSlots> g_pfVSTKPrProRecvTreadMsgProc;
 
 // One pass: at most one message from each of the four queues. `buffer` holds a whole queue message.
 STK_API void VSTK_RMPRO_ThreadRxUnit(void* buffer, u32* monitor);

@@ -3,6 +3,7 @@
 #include "base/codes.h"
 #include "base/mac.h"
 #include "base/types.h"
+#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 
@@ -32,5 +33,12 @@ STK_API i32 VSTK_RMPRO_GetHeartbeatPacketQueueID();
 STK_API STK_ERRCODE VSTK_RMPRO_GetSystemMasterMAC(Mac* mac, u32 size);
 STK_API STK_ERRCODE VSTK_RMPRO_GetSystemStandbyMAC(Mac* mac, u32 size);
 STK_API STK_ERRCODE VSTK_RMPRO_GetPreActiveMasterMac(Mac* mac, u32 size);
+
+namespace leaf {
+
+// Not the opposite of vstk::IsChassisLeaf(): both are false until the leaf's type is settled.
+inline bool IsTorLeaf() { return VSTK_PRO_GetAndRerutnVStkEnableMode() == VSTK_ENABLE_MODE_PARENT; }
+
+}  // namespace leaf
 
 }  // namespace swarm

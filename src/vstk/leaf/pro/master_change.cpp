@@ -1,0 +1,93 @@
+#include "vstk/leaf/pro/master_change.h"
+
+#include "base/log.h"
+#include "pro/election/degrade.h"
+#include "pro/election/standby.h"
+#include "pro/records.h"
+#include "pub/board/limits.h"
+#include "vstk/common/packets/lc_record.h"
+#include "vstk/leaf/lcm/detect/parent_view.h"
+#include "vstk/leaf/pro/records.h"
+
+namespace swarm {
+
+namespace {
+
+constexpr u32 kLoggedDesignations = 2;
+
+u32 designations;
+
+void LogDegrade(const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
+  log::Debug(
+      "[INFO][PRO]  : Receive master degrade packet(StackId    = %dSlotId     = %disISSU     = %dSeqNo      = %dMasterMac  = %x:%x:%x:%x:%x:%xStandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
+      degrade.StackId, degrade.SlotId, degrade.isISSU, degrade.SeqNo, degrade.MasterMac, degrade.StandbyMac);
+  log::Key(": Receive master degrade packet. (device/slot=%u/%u)\r\n", degrade.StackId, degrade.SlotId);
+  log::NoticeRecord(log::kPro, "Receive master degrade packet. STACKID: %lu, SLOTID: %lu.", degrade.StackId,
+                    degrade.SlotId);
+}
+
+void SwapMasterAndStandby(STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
+  log::NoticeRecord(log::kPro, "LC receive master degrade.").Debug(log::kInfoPro);
+  system.PreActiveMasterStackId = system.ActiveMasterStackId;
+  system.ActiveMasterMac = degrade.StandbyMac;
+  system.ActiveMasterStackId = system.StandbyMasterStackId;
+  system.StandbyMasterMac = degrade.MasterMac;
+  system.StandbyMasterStackId = degrade.StackId;
+  log::Debug(
+      "[KEY]        : Master degrade, current system master info: MAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, StackID: %u, State: %d, Priority: %u.\r\n\r\n",
+      system.ActiveMasterMac, system.ActiveMasterStackId, system.ActiveMasterState, system.ActiveMasterPriority)
+      .Key();
+  log::Debug(
+      "[KEY]        : Master degrade, update local system standby info. System Standby MAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
+      system.StandbyMasterMac)
+      .Key();
+}
+
+void LogDesignation(const STK_PRO_STANDBY_DESIGNATE_PKT_S& designation) {
+  log::Debug(
+      "[INFO][PRO]  : Receive Standby Designate or ACK packet (Stack Id= %d, Slot Id= %d, Stack Mac= %x:%x:%x:%x:%x:%x, Flag= %d (%d:Designate, %d:DesignateAck), Is Delay Vote Standby= %d(%s)).\r\n",
+      designation.StackId, designation.SlotId, designation.Mac, designation.IsAck, pro::kDesignate, pro::kDesignateAck,
+      designation.IsDelayVote, "1: Delay, 0: No delay");
+}
+
+}  // namespace
+
+STK_ERRCODE VSTK_RMPRO_RecvMasterDegradeProc(void* packet, u32 length) {
+  const auto* degrade = log::CheckedView<STK_PRO_MASTER_DEGRADE_PKT_S>(packet, length, "RecvMasterDegradeProc");
+  if (degrade == nullptr) return kProNullArgument;
+  STK_PRO_GLOBAL_INFO_S* system = STK_PRO_GetStkSwitchGlobalInfo();
+  STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  if (system == nullptr || info == nullptr) return kFailed;
+
+  LogDegrade(*degrade);
+  if (info->MasterDegradePktSeq >= degrade->SeqNo) {
+    log::Debug("[INFO][PRO]  : SeqNo check error. LocalNo=%u, PktNo = %u\r\n", info->MasterDegradePktSeq,
+               degrade->SeqNo);
+    return kOk;
+  }
+  info->MasterDegradePktSeq = degrade->SeqNo;
+  if (degrade->StandbyMac == system->StandbyMasterMac) SwapMasterAndStandby(*system, *degrade);
+  STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
+  return kOk;
+}
+
+STK_ERRCODE VSTK_RMPRO_RecvStandbyDesignateProc(void* packet, u32 length) {
+  if (packet == nullptr) return kProNullArgument;
+  const VSTK_PRPRO_LC_INFO_S* self = VSTK_RMPRO_GetSwitchInfo();
+  STK_PRO_GLOBAL_INFO_S* system = STK_PRO_GetStkSwitchGlobalInfo();
+  if (self == nullptr || system == nullptr) return kFailed;
+  const auto* designation =
+      log::CheckedView<STK_PRO_STANDBY_DESIGNATE_PKT_S>(packet, length, "RecvStandbyDesignateProc");
+  if (!pub::IsLegalStackId(designation->StackId)) {
+    log::Debug("[ERR][PRO]   : Receive invalid standby ID, do not process it. (StackID=%d)\r\n", designation->StackId);
+    return kFailed;
+  }
+
+  if (designations++ < kLoggedDesignations) LogDesignation(*designation);
+  if (designation->Ctrl.DestMac == self->MAC || designation->IsAck != pro::kDesignate) return kOk;
+  system->StandbyMasterStackId = designation->StackId;
+  system->StandbyMasterMac = designation->Mac;
+  return kOk;
+}
+
+}  // namespace swarm
