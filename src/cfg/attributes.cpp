@@ -291,4 +291,6 @@ u32 STK_GetLinkType() {
   return kFailed;
 }
 
+bool cfg::UsesSipPorts() { return STK_GetLinkType() != kStackModeLineCard; }
+
 }  // namespace swarm

@@ -47,4 +47,11 @@ STK_API STK_ERRCODE STK_SetLinkTypeEnv();
 // The image's StackMode word, or kFailed without an image.
 STK_API u32 STK_GetLinkType();
 
+namespace cfg {
+
+// Whether the members are joined by their main boards' SIP ports and not by line-card ports.
+bool UsesSipPorts();
+
+}  // namespace cfg
+
 }  // namespace swarm

@@ -70,10 +70,11 @@ STK_ERRCODE STK_GetCombPortInfobyIFName(STK_MEMPORT_INFO_S* info) {
   if (info == nullptr) return kAdpNullArgument;
   if (STK_CFG_StackIDMatch(info->ChassisID) != 1) {
     const STK_ERRCODE rc = STK_GetCombPortInfo(info);
-    if (rc != kOk)
+    if (rc != kOk) {
       log::Debug(
           "[ERR]        : Failed to get combport real type_card_port by ifname when get peer device, Port: 0x%x\r\n",
           info->PanelPort);
+    }
     return rc;
   }
   const platform::PortName name{info->PortType, info->CardID, info->OriPortID};

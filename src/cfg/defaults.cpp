@@ -93,11 +93,13 @@ STK_ERRCODE STK_InitAsDefaultNVRAStackportCfg(u8 logic_port) {
   }
   const u32 row = cfg::RowsOfLogicPort(logic_port).Magic;
   STK_NVRAM_LOGIC_PORT_S section{};
-  if (STK_ReadSTKPortConfig(row, sizeof(section), &section) != kOk)
+  if (STK_ReadSTKPortConfig(row, sizeof(section), &section) != kOk) {
     log::Debug("[ERR]        : STK Read STK Port Config failed.\r\n");
+  }
   cfg::EmptyLogicPort(section);
-  if (STK_WriteSTKPortConfig(row, &section, sizeof(section)) != kOk)
+  if (STK_WriteSTKPortConfig(row, &section, sizeof(section)) != kOk) {
     log::Debug("[ERR]        : STK Write STK Port Config failed.\r\n");
+  }
   g_pstStkLocalInfo->LogicPort(logic_port) = section;
   return kOk;
 }

@@ -91,8 +91,9 @@ STK_ERRCODE STK_ADP_ConstructTorPortName(STK_PANEL_PORT port, u32 type, u32 numb
 
 STK_ERRCODE STK_ADP_GetIfnameFromMemberPortInfo(const STK_MEMPORT_INFO_S* info, char* name) {
   u32 device_type = 0;
-  if (name == nullptr || STK_MemberPortIfnameCheck(info) != 1 || STK_GetSelfDeviceType(&device_type) != kOk)
+  if (name == nullptr || STK_MemberPortIfnameCheck(info) != 1 || STK_GetSelfDeviceType(&device_type) != kOk) {
     return kFailed;
+  }
   const bool combined = info->PortType == kIf40Ge && info->CombNum == cfg::kCombinedPortWidth;
   const std::string_view word = combined ? "4x10GE" : TypeWord(info->PortType);
   Name suffix = {};

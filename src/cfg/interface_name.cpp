@@ -176,8 +176,9 @@ STK_ERRCODE STK_CFG_GetPanelPortByStr(const char* text, u32 text_length, STK_MEM
   if (cfg::Contains(line.get(), ":")) return STK_CFG_ConstructSplitPortByCfgStr(text, info);
 
   u32 type = kNoType;
-  if (const STK_ERRCODE rc = STK_CFG_GetPortTypeByStr(text, &type); rc != kOk)
+  if (const STK_ERRCODE rc = STK_CFG_GetPortTypeByStr(text, &type); rc != kOk) {
     return BadName("Failed to get interface type.", rc);
+  }
   cfg::NameNumbers name;
   name.Read(text);
   Describe(*info, type, name);

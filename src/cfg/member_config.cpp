@@ -91,8 +91,9 @@ STK_ERRCODE STK_CFG_ProcReadCfgByStackID(STK_CFG_MEMBER_CFG_S* record, STK_PRO_P
     log::Debug("[ERR]        : Malloc memory for read stackID cfg failed!\r\n");
     return kFailed;
   }
-  while (char* block = text.Next())
+  while (char* block = text.Next()) {
     STK_CFG_ParseCfgStr(record, shutdowns, block, text.Length(), stack_id, interface_seen);
+  }
   for (const u32 number : StackPortIds()) {
     log::Debug(
         "[INFO]       : CfgReq: The member port number is %u in logic port %u, physical port number is %u. LogCnt:%u\r\n",
@@ -104,7 +105,7 @@ STK_ERRCODE STK_CFG_ProcReadCfgByStackID(STK_CFG_MEMBER_CFG_S* record, STK_PRO_P
 STK_ERRCODE STK_CFG_ParseCfgStr(STK_CFG_MEMBER_CFG_S* record, STK_PRO_PORT_SHUTDOWN_S* shutdowns, char* block,
                                 u32 block_length, u32 stack_id, u32* interface_seen) {
   if (record == nullptr || block == nullptr) return kAdpNullArgument;
-  if (STK_GetLinkType() != cfg::kStackModeLineCard) {
+  if (cfg::UsesSipPorts()) {
     STK_CFG_ParseSipPortCfg(record, block, block_length, stack_id, interface_seen);
     return kOk;
   }
@@ -126,8 +127,9 @@ STK_ERRCODE STK_CFG_ParseCfgStr(STK_CFG_MEMBER_CFG_S* record, STK_PRO_PORT_SHUTD
 
   u32 number = 0;
   if (STK_Adp_PortCfgStrStr(block, "stack-port") != nullptr) {
-    if (const STK_ERRCODE rc = BindAsTheViewSays(*record, block, stack_id, port.PanelPort, &number); rc != kOk)
+    if (const STK_ERRCODE rc = BindAsTheViewSays(*record, block, stack_id, port.PanelPort, &number); rc != kOk) {
       return rc;
+    }
   }
   STK_CFG_AllStackPortShutdownCheck(shutdowns, block, port.PanelPort);
   log::Key(": CfgReq: Read member port from CFG file. PANELPORT: %#x, STACKID: %lu, LOGICPORT: %lu.\r\n",

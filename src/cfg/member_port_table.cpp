@@ -121,8 +121,9 @@ void STK_ADP_InitTorPortIfnameVar() {
     return;
   }
   g_pstTorPortIfname = g_name_table_pool.Take(kModuleOther);
-  if (g_pstTorPortIfname == nullptr)
+  if (g_pstTorPortIfname == nullptr) {
     log::Debug("[ERR]        : Failed to memory for all tor stackport ifname config.\r\n");
+  }
 }
 
 STK_ALL_STACKPORT_CFG_S* STK_ADP_GetAllPortCfgVar() { return g_pstAllStackPortCfg; }
@@ -263,8 +264,9 @@ void STK_ADP_RefreshAllPortCfgVar(u32 command, u32 slot) {
   for (Record& record : FirstOf(table->MemPort, table->MemPortCnt)) {
     STK_PANEL_PORT port = kInvalidPort;
     if (!IsUsed(record) || record.SlotID != slot ||
-        STK_CalculatePanelPortByNewCxpType(command, record.PanelPort, &port) != kOk)
+        STK_CalculatePanelPortByNewCxpType(command, record.PanelPort, &port) != kOk) {
       continue;
+    }
     log::Debug("[INFO]       : Success to refress port, OldPanelPort: 0x%x, NewPort: 0x%x, Loop: %u\r\n",
                record.PanelPort, port, &record - table->MemPort);
     record.PanelPort = port;

@@ -80,8 +80,9 @@ STK_ERRCODE STK_AddPortInArray(STK_PANEL_PORT port, be32* array, u32 count) {
   be32* const end = array + count;
   if (std::any_of(array, end, [port](u32 held) { return SameInChassis(held, port); })) return adp::kPortExists;
   be32* entry = std::find_if_not(array, end, cfg::IsPort);
-  if (entry == end)
+  if (entry == end) {
     return Inconsistent("LPU find that there is no more space to add the new port into the array. PORT: 0x%x", port);
+  }
   log::Debug("[INFO]       : Add port %#x to position %u.\r\n", port, entry - array);
   *entry = port;
   return kOk;

@@ -145,8 +145,9 @@ STK_ERRCODE STK_CFG_PortCheck(STK_NVRAM_CFG_S* image) {
   if (image == nullptr) return kFailed;
   const std::span<be32> members = cfg::MemberPortList(*image);
   DropIllegal(cfg::WithinDeviceLimit(members.data(), members.size()), image->TotalNum);
-  for (const u32 number : StackPortIds())
+  for (const u32 number : StackPortIds()) {
     DropIllegal(image->LogicPort(number).MemPort, image->LogicPort(number).TotalNum);
+  }
   return kOk;
 }
 

@@ -34,10 +34,11 @@ void SplitNamedPorts(const char* line, bool on_cxp_board, u32 type, u32 count) {
     STK_CFG_CheckContinuousSplitPort(at, name.Slot, name.Card, name.Port, type, count);
     const STK_ERRCODE rc =
         STK_Set100GEPortSplitType(name.StackId, name.Slot, name.Card, name.Port, type, count, kSplitWholePort);
-    if (rc != kOk)
+    if (rc != kOk) {
       log::Debug(
           "[ERR]        : Failed to set 100ge port split type. Ret: %u, SlotId: %u, PortId: %u, SplitType: %u\r\n", rc,
           name.Slot, name.Port, type);
+    }
   }
 }
 
@@ -109,8 +110,9 @@ STK_ERRCODE STK_CFG_CheckContinuousSplitPort(const char* line, u32 slot, u32 car
         last.Slot, last.Card, last.Port);
   }
   if (last.Slot != slot || last.Card != card) return kOk;
-  for (const u32 number : Numbers(port, last.Port))
+  for (const u32 number : Numbers(port, last.Port)) {
     STK_Set100GEPortSplitType(last.StackId, slot, card, number, split_type, bitmap, kSplitWholePort);
+  }
   return kOk;
 }
 

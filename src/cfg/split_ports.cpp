@@ -104,6 +104,10 @@ u32 STK_GetSplitPortNameFlag() { return g_uiSplitPortNameFlag; }
 STK_ERRCODE STK_GetPortSplitRadix(u32 device_type, u32* radix, u32 stack_id) {
   if (radix == nullptr) return kAdpNullArgument;
   if (STK_GetTorPortSplitRadix(device_type, stack_id, radix) == kOk) return kOk;
+  if (Model(device_type).IsNetworkProcessor()) {
+    *radix = kRadixOf48Ports;
+    return kOk;
+  }
   for (const DeviceRadix& row : kDeviceRadixes) {
     if (!row.Devices.Contains(device_type)) continue;
     *radix = row.Radix;

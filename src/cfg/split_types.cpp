@@ -51,12 +51,15 @@ u32* STK_GetCxpBoardTypeVar() { return g_uiCxpBoardType[0]; }
 
 u32 STK_Get100GEPortSplitType(u32 stack_id, u32 slot, u32 card, u32 port) {
   if (!pub::IsLegalStackId(stack_id)) return kFailed;
-  if (!IsSlot(slot))
+  if (!IsSlot(slot)) {
     return Refuse("[ERR]        : The slot id is illegal when get 100ge port split type. SlotId: %u\r\n", slot);
-  if (port >= cfg::kSplitBoxPorts)
+  }
+  if (port >= cfg::kSplitBoxPorts) {
     return Refuse("[ERR]        : The port id is illegal when get 100ge port split type. PortId: %u\r\n", port);
-  if (card >= cfg::kSplitCards)
+  }
+  if (card >= cfg::kSplitCards) {
     return Refuse("[ERR]        : The card id is illegal when get 100ge port split type. PortId: %u\r\n", port);
+  }
   return kIf25Ge;  // the only way in which a box numbers them
 }
 
@@ -92,18 +95,22 @@ STK_ERRCODE STK_Set100GEPortSplitType(u32 stack_id, u32 slot, u32 card, u32 port
 }
 
 STK_ERRCODE STK_Set100GETorPortSplitTypeProcess(u32 slot, u32 card, u32 port, u32 split_type, u32 bitmap, u32 command) {
-  if (!IsSlot(slot))
+  if (!IsSlot(slot)) {
     return Refuse("[ERR]        : The slot id is illegal when set 100ge port split type. SlotId: %u\r\n", slot);
-  if (port >= cfg::kSplitBoxPorts)
+  }
+  if (port >= cfg::kSplitBoxPorts) {
     return Refuse("[ERR]        : The port id is illegal when set 100ge port split type. PortId: %u\r\n", port);
-  if (card >= cfg::kSplitCards)
+  }
+  if (card >= cfg::kSplitCards) {
     return Refuse("[ERR]        : The card id is illegal when set 100ge port split type. PortId: %u\r\n", port);
+  }
   if (split_type != kNotSplit && !IsBoxSplitType(split_type)) {
     return Refuse("[ERR]        : The split type is illegal when set 100ge port split type. SplitTpye: %u\r\n",
                   split_type);
   }
-  if (bitmap != kBoxSubPorts)
+  if (bitmap != kBoxSubPorts) {
     return Refuse("[ERR]        : The split bitmap is illegal when set 100ge port split type. BitMap: %u\r\n", bitmap);
+  }
   u32& entry = g_uiTorSplitType[slot][card][port];
   UpdateEntry(entry, split_type, command, kBoxSubPorts, kBoxSubPorts);
   log::Debug(
@@ -114,10 +121,12 @@ STK_ERRCODE STK_Set100GETorPortSplitTypeProcess(u32 slot, u32 card, u32 port, u3
 
 STK_ERRCODE STK_Set100GEPortSplitTypeProcess(u32 slot, u32 port, u32 split_type, u32 bitmap, u32 command, u32* table) {
   if (table == nullptr) return kFailed;
-  if (!IsSlot(slot))
+  if (!IsSlot(slot)) {
     return Refuse("[ERR]        : The slot ID is illegal when set 100ge port split type. SlotId: %u\r\n", slot);
-  if (port >= cfg::kSplitChassisPorts)
+  }
+  if (port >= cfg::kSplitChassisPorts) {
     return Refuse("[ERR]        : The port ID is illegal when set 100ge port split type. PortId: %u\r\n", port);
+  }
   if (split_type != kNotSplit && !cfg::IsSubPortType(split_type)) {
     return Refuse(
         "[ERR]        : The split type is illegal when setting 100ge port split type. PortId: %u, SplitTpye: %u\r\n",
@@ -156,10 +165,11 @@ STK_ERRCODE STK_GetCxpBoardType(u32 stack_id, u32 slot, u32* type) {
 STK_ERRCODE STK_CalculatePanelPortByNewCxpType(u32 command, STK_PANEL_PORT old_port, STK_PANEL_PORT* new_port) {
   if (new_port == nullptr) return kFailed;
   *new_port = kInvalidPort;
-  if (command > 1)
+  if (command > 1) {
     return Refuse(
         "[ERR]        : The command type is invalid when refresh panelport information in nvram. CmdType: %u\r\n",
         command);
+  }
   const bool to_cxp = command == 1;
   const PanelPort port(old_port);
   if (port.Type() != kIf10Ge && port.Type() != kIf40Ge) {

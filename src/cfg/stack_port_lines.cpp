@@ -89,8 +89,9 @@ STK_ERRCODE STK_CFG_ProcCfgStrOptForStackPort(char* block, STK_NVRAM_CFG_S* imag
   }
   // The text may name a member port before the view of its logical port.
   STK_NVRAM_LOGIC_PORT_S& section = image->LogicPort(number);
-  if (section.StackPortID != number && STK_CFG_ProcCfgStrOptForInterfaceStackPort(member, number) != kOk)
+  if (section.StackPortID != number && STK_CFG_ProcCfgStrOptForInterfaceStackPort(member, number) != kOk) {
     return kFailed;
+  }
   section.StackPortID = number;
   port->StackPort = number;
   if (STK_IsPortNeedToWirteNvram(port) == 1) AddToLogicPort(section, port->PanelPort);
@@ -119,10 +120,12 @@ STK_ERRCODE STK_CFG_ProcCfgStrOptForInterfaceStackPort(u32 stack_id, u32 logic_p
 void STK_CFG_PortCfgProc(STK_NVRAM_CFG_S* image, STK_MEMPORT_INFO_S* port, char* block) {
   if (image == nullptr || port == nullptr || block == nullptr) return;
   if (cfg::IsShutDown(block) && image->StackID == port->ChassisID) STK_CFG_SetPortAttri(port, kPortAttrShutdown, 1);
-  if (STK_Adp_PortCfgStrStr(block, "port copper mode sr4") != nullptr)
+  if (STK_Adp_PortCfgStrStr(block, "port copper mode sr4") != nullptr) {
     STK_CFG_SetPortAttri(port, kPortAttrCopperMode, cfg::kCopperModeSr4);
-  if (STK_Adp_PortCfgStrStr(block, "port copper mode cr4") != nullptr)
+  }
+  if (STK_Adp_PortCfgStrStr(block, "port copper mode cr4") != nullptr) {
     STK_CFG_SetPortAttri(port, kPortAttrCopperMode, cfg::kCopperModeCr4);
+  }
   if (cfg::Contains(block, "interface 25GE") &&
       (Model().HasTypedCards() || STK_If2460EIFirstEight25GEPort(port->PanelPort) == 1)) {
     log::Debug("[KEY]        : 25GE panelport is 0x%x\r\n\r\n", port->PanelPort);

@@ -10,6 +10,7 @@
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
 #include "pub/os/environment.h"
+#include "pub/os/startup_stamp.h"
 #include "vstk/common/mode/board_model.h"
 
 namespace swarm {
@@ -62,10 +63,7 @@ std::span<const u32> MenuOfThisBoard() {
 void Announce(int console, const char* type_name) {
   constexpr u32 kUplinkStampId = 0x0400001B;
   STK_OutPutCOMMUART(console, "Configured uplink port ....................................... %s\r\n", type_name);
-  platform::Stamp stamp{0, 0, kUplinkStampId};
-  const platform::StampOrigin origin{};
-  KERN_StartupStampGetTime(&stamp);
-  KERN_StartupStampAdd(platform::kStampCategoryStack, 0, &origin, &stamp, "%s", type_name);
+  pub::AddStartupStamp(kUplinkStampId, type_name);
 }
 
 }  // namespace

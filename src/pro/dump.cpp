@@ -74,8 +74,8 @@ void PrintNeighbours(const Printer& print, const STK_PRO_SWITCH_INFO_S& record) 
 }
 
 void PrintSyncState(const Printer& print, const STK_PRO_SWITCH_INFO_S& record) {
-  print("%12u         (%2u  %2u  %2u  %2u)         %18u %15u\r\n", record.SysErrordown, record.ModId[0], record.ModId[1],
-        record.ModId[2], record.ModId[3], record.StkInfoSyncAckFlag, record.InfoSyncSeriNum);
+  print("%12u         (%2u  %2u  %2u  %2u)         %18u %15u\r\n", record.SysErrordown, record.ModId[0],
+        record.ModId[1], record.ModId[2], record.ModId[3], record.StkInfoSyncAckFlag, record.InfoSyncSeriNum);
 }
 
 void PrintMembers(const Printer& print) {
@@ -149,8 +149,8 @@ void PrintTask(const Printer& print) {
       "Inner Heartbeat Msg Queue Id   :%d\r\n"
       "Tick Timer Count               :%d\r\n"
       "Thread Id                      :%d\r\n%s",
-      task->RecvQueId, task->MsgQueId, task->TimerQueId, task->TimerId, task->HeartbeatQueId,
-      task->InnerHeartbeatQueId, task->TickTimerCount, task->ThreadId, kRule);
+      task->RecvQueId, task->MsgQueId, task->TimerQueId, task->TimerId, task->HeartbeatQueId, task->InnerHeartbeatQueId,
+      task->TickTimerCount, task->ThreadId, kRule);
 }
 
 // In two pieces: as one it would exceed what STK_WriteLogToBuf takes.

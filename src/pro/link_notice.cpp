@@ -41,7 +41,8 @@ STK_ERRCODE STK_PRO_SendTreadMsg(const void* data, u32 length, u32 module) {
   if (pro::IsTooLong(length)) return kFailed;
   if (module != kModuleLcm) {
     log::FailureRecord(log::kPro, kFailed, "Wrong module type when PRO notifying board slave joining.");
-    log::Debug("[ERR][PRO]   : Wrong module type when PRO notifying board slave's joining. (msg-type=%d)\r\n\r\n", module);
+    log::Debug("[ERR][PRO]   : Wrong module type when PRO notifying board slave's joining. (msg-type=%d)\r\n\r\n",
+               module);
     return kFailed;
   }
   // The queue counts its length from the second word, so it reads one word past the message.
@@ -57,7 +58,7 @@ STK_ERRCODE STK_PRO_SendTreadMsg(const void* data, u32 length, u32 module) {
 STK_ERRCODE pro::NotifyLinkManagerOf(u32 stack_id) {
   const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
   if (members == nullptr) return kProNullArgument;
-  if (!IsLegalId(stack_id)) return kFailed;
+  if (!pub::IsLegalStackId(stack_id)) return kFailed;
   const STK_PRO_SWITCH_INFO_S& member = members[stack_id];
   log::Debug(
       "[INFO][PRO]  : Notify the member info to channel management module(Domain= %d, Stack Id= %d, "

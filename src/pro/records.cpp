@@ -5,10 +5,10 @@
 #include "adp/board/box_answers.h"
 #include "base/log.h"
 #include "base/model.h"
-#include "platform/host.h"
 #include "pro/member/chassis.h"
 #include "pub/board/attributes.h"
 #include "pub/board/limits.h"
+#include "pub/os/startup_stamp.h"
 #include "upg/state.h"
 #include "vstk/common/mode/enable_mode.h"
 
@@ -96,7 +96,7 @@ u32 STK_PRO_GetActiveMasterSlotID() {
 
 STK_ERRCODE STK_PRO_SetLocalStackID(u32 stack_id) {
   STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  if (local == nullptr || !pro::IsLegalId(stack_id)) return kFailed;
+  if (local == nullptr || !pub::IsLegalStackId(stack_id)) return kFailed;
   local->StackId = stack_id;
   return kOk;
 }
@@ -124,7 +124,7 @@ u32 STK_PRO_SetBoardStkRole(u32 stack_id, u32 role) {
   if (record == nullptr) return pro::kNoValue;
   const u32 old_role = record->LocalRole;
   if (stack_id == pro::kLocalRecord && role != old_role && role <= STK_ROLE_SLAVE && old_role <= STK_ROLE_SLAVE) {
-    pro::AddStartupStamp(kRoleStampId, kRoleStampTexts[old_role], kRoleStampTexts[role]);
+    pub::AddStartupStamp(kRoleStampId, log::Text("%s%s", kRoleStampTexts[old_role], kRoleStampTexts[role]).c_str());
   }
   record->LocalRole = role;
   return kOk;
@@ -208,7 +208,7 @@ u32 STK_PRO_GetMMBSlotByNetChip(u32 stack_id, u32 chip) {
 
 STK_ERRCODE STK_PRO_GetSlotCntByStackId(u32 stack_id, u32* count) {
   const STK_PRO_SWITCH_INFO_S* record = FindRecord(stack_id);
-  if (record == nullptr || count == nullptr || !pro::IsLegalId(stack_id)) return kFailed;
+  if (record == nullptr || count == nullptr || !pub::IsLegalStackId(stack_id)) return kFailed;
   *count = STK_GetSlotCntByDevType(record->DevType);
   return kOk;
 }
@@ -223,8 +223,6 @@ namespace pro {
 bool IsRunningMaster() {
   return IsMaster() && ReadField(kLocalRecord, &STK_PRO_SWITCH_INFO_S::State, kNoValue) == STK_STATE_RUNNING;
 }
-
-bool IsLegalId(u32 stack_id) { return IsMemberId(stack_id) && STK_JudgeStackIdLegal(stack_id) == 0; }
 
 void DescribeSelfAsMaster(STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SWITCH_INFO_S& local) {
   global.ActiveMasterMac = local.Mac;
@@ -252,13 +250,6 @@ void RecordStandby(STK_PRO_GLOBAL_INFO_S& global, u32 stack_id, u32 slot, const 
   global.StandbyMasterStackId = stack_id;
   global.StandbySlotId = slot;
   global.StandbyMasterMac = mac;
-}
-
-void AddStartupStamp(u32 id, const char* text, const char* more_text) {
-  platform::Stamp stamp{.Id = id};
-  const platform::StampOrigin this_board{};
-  KERN_StartupStampGetTime(&stamp);
-  KERN_StartupStampAdd(platform::kStampCategoryStack, 0, &this_board, &stamp, "%s%s", text, more_text);
 }
 
 void SetOwnRole(u32 role) {

@@ -2,6 +2,7 @@
 
 #include "base/codes.h"
 #include "pro/member_record.h"
+#include "pub/board/limits.h"
 
 namespace swarm {
 
@@ -164,9 +165,7 @@ inline bool IsStandby() { return STK_PRO_GetStkRole() == STK_ROLE_STANDBY; }
 inline bool IsSlave() { return STK_PRO_GetStkRole() == STK_ROLE_SLAVE; }
 bool IsRunningMaster();
 
-// Whether this model can have a member with that ID.
-bool IsLegalId(u32 stack_id);
-inline bool IsInUse(const STK_PRO_SWITCH_INFO_S& record) { return IsLegalId(record.StackId); }
+inline bool IsInUse(const STK_PRO_SWITCH_INFO_S& record) { return pub::IsLegalStackId(record.StackId); }
 inline bool HasFinishedElection(const STK_PRO_SWITCH_INFO_S& record) {
   return record.State == STK_STATE_COLLECTING || record.State == STK_STATE_RUNNING;
 }
@@ -188,9 +187,6 @@ inline u32 QueryOrZero(STK_ERRCODE (*query)(u32*)) {
   query(&value);
   return value;
 }
-
-// Gives the host a milestone of the start-up.
-void AddStartupStamp(u32 id, const char* text, const char* more_text = "");
 
 // Sets the role in the local record and in its copy among the members.
 void SetOwnRole(u32 role);

@@ -169,7 +169,9 @@ void STK_PRO_ThreadRxUnit(void* buffer, u32* heartbeat_handle) {
   for (const QueueToServe& queue : kQueuesToServe) {
     std::memset(buffer, 0, sizeof(STK_QUEUE_MSG_S));
     i32 length = 0;
-    if (STK_PRO_ReadMsgQue(task->*queue.Id, buffer, pub::kMaxQueueText, queue.Type, IPC_NOWAIT, &length) != kOk) continue;
+    if (STK_PRO_ReadMsgQue(task->*queue.Id, buffer, pub::kMaxQueueText, queue.Type, IPC_NOWAIT, &length) != kOk) {
+      continue;
+    }
     const pub::HeartbeatMonitor monitor(heartbeat_handle, pub::Patience::kProtocol);
     queue.Handler(buffer, queue.Type == pub::kProTick ? pub::kMaxQueueMessage : static_cast<u32>(length));
   }

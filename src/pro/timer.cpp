@@ -56,7 +56,7 @@ void RepeatCfgRequest() {
 void CountClashWait(STK_PRO_PRO_INFO_S& info) {
   if (STK_PRO_GetCfgClashWaitFlag() != 1) return;
   ++info.CfgClashWaitTimer;
-  if (STK_GetLinkType() != cfg::kStackModeLineCard) {
+  if (cfg::UsesSipPorts()) {
     if (info.CfgClashWaitTimer > kMaxSipClashWaitSteps) STK_PRO_SipCfgClashWaitTimeOutProc();
   } else if (info.CfgClashWaitTimer > STK_PRO_GetCfgCrashTime()) {
     g_uiCfgRequestTimtOutCnt = 0;

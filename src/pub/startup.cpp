@@ -19,6 +19,7 @@
 #include "pub/debug_log.h"
 #include "pub/mng/channel.h"
 #include "pub/os/environment.h"
+#include "pub/os/startup_stamp.h"
 #include "pub/os/timer.h"
 #include "vstk/common/adaptation/start.h"
 #include "vstk/common/front/link_front.h"
@@ -31,7 +32,8 @@ constexpr u32 kStartedStamp = 0x04000012;
 constexpr u32 kCellFabricGroup = 4124;
 
 void LogBanner() {
-  const log::Event rule("[INFO]       : ------------------------------------------------------------------------------\r\n\r\n");
+  const log::Event rule(
+      "[INFO]       : ------------------------------------------------------------------------------\r\n\r\n");
   rule.Write(log::kDebugStream).Write(log::kDebugStream);
   log::Debug("[INFO]       : --------------------------- I am the Cutting Line ----------------------------\r\n\r\n");
   rule.Write(log::kDebugStream).Write(log::kDebugStream);
@@ -56,14 +58,6 @@ STK_ERRCODE PublishIdentity() {
   pub::WriteEnvNumber(pub::Env::kMemory, "stackid", config->StackID);
   pub::SaveEnv(pub::Env::kMemory);
   return kOk;
-}
-
-void StampStarted() {
-  const platform::StampOrigin origin{};
-  platform::Stamp stamp{};
-  stamp.Id = kStartedStamp;
-  KERN_StartupStampGetTime(&stamp);
-  KERN_StartupStampAdd(platform::kStampCategoryStack, 0, &origin, &stamp, "N/A");
 }
 
 u32 CpuGroup() {
@@ -93,7 +87,8 @@ STK_ERRCODE STK_Entry() {
   if (PublishIdentity() != kOk) return kFailed;
 
   log::Debug("[INFO]       : Stack init: Begin to init global config.\r\n");
-  if (Failed(STK_GlobalCfgSet(), "[ERR]        : Stack init: Set global config failed. (errorno=%d)\r\n")) return FallBack();
+  if (Failed(STK_GlobalCfgSet(), "[ERR]        : Stack init: Set global config failed. (errorno=%d)\r\n"))
+    return FallBack();
   log::Debug("[INFO]       : Stack init: Set global config succeeded.\r\n").Startup(log::kTwoEnds);
 
   STK_MsgInit();
@@ -110,7 +105,7 @@ STK_ERRCODE STK_Entry() {
   log::Startup("[STK_LOG_SWITCH_STARTUP]Stack init:Create timer success\r\n\r\n");
 
   log::Debug("[INFO]       : Exit Stack Entry, turn out of the stack thread entry.\r\n");
-  StampStarted();
+  pub::AddStartupStamp(kStartedStamp);
   return kOk;
 }
 
@@ -140,7 +135,8 @@ STK_ERRCODE STK_SetStackIdToDrv() {
   u32 switch_mode = ~0U;
   STK_GetSwitchMode(&switch_mode);
 
-  const log::Event done("[INFO]       : Set stack id %u succeeded if it is remote. SwitchMode: %u\r\n", config->StackID, switch_mode);
+  const log::Event done("[INFO]       : Set stack id %u succeeded if it is remote. SwitchMode: %u\r\n", config->StackID,
+                        switch_mode);
   if (switch_mode == STK_RUNNING_STATE_TYPE_SWITCH) {
     if (const STK_ERRCODE rc = STK_SetSlotid(config->StackID); rc != kOk) {
       log::Debug("[ERR]        : STK Set Slotid %u failed.\r\n", config->StackID);

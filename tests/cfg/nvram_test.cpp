@@ -31,8 +31,11 @@ Ports StoredPortsOfLogicPort1(u32 count) {
 }
 
 TEST(Nvram, HoldsTheSameBytesOnEveryCpu) {
-  test::PowerOn({.DeviceType = kOldBox, .StackId = 2, .SavedText = "#\nstack member 2 domain 10\nstack member 2 priority 150\n#\n"
-      "interface Stack-Port2/1\n#\ninterface 40GE2/0/1\n port mode stack\n stack-port 2/1\n#\n"});
+  test::PowerOn({.DeviceType = kOldBox,
+                 .StackId = 2,
+                 .SavedText =
+                     "#\nstack member 2 domain 10\nstack member 2 priority 150\n#\n"
+                     "interface Stack-Port2/1\n#\ninterface 40GE2/0/1\n port mode stack\n stack-port 2/1\n#\n"});
   test::Folder().WriteNvram(0, test::Bytes(sizeof(STK_NVRAM_CFG_S), 0));
   test::Folder().WriteNvram(0, {0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0, 0, 0, 0, 0, 0x33, 0x33, 0x44, 0x44, 0, 0, 0, 2});
   test::Folder().WriteNvram(184, {0xA5, 0xA5, 0, 4});
@@ -42,9 +45,12 @@ TEST(Nvram, HoldsTheSameBytesOnEveryCpu) {
   ASSERT_EQ(STK_ReadNvramModID(), kOk);
 
   test::Bytes expected(cfg::kNvramSize, 0xFF);
-  const auto put = [&expected](u32 offset, const test::Bytes& bytes) { std::ranges::copy(bytes, expected.begin() + offset); };
+  const auto put = [&expected](u32 offset, const test::Bytes& bytes) {
+    std::ranges::copy(bytes, expected.begin() + offset);
+  };
   put(0, test::Bytes(200, 0));
-  put(0, {0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0, 0, 0, 0, 10, 0x33, 0x33, 0x44, 0x44, 0, 0, 0, 2, 0, 0, 0, 150, 0, 0, 0, 0, 0x55, 0x55, 0x66, 0x66});
+  put(0, {0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0,   0, 0, 0, 10, 0x33, 0x33, 0x44, 0x44,
+          0,    0,    0,    2,    0, 0, 0, 150, 0, 0, 0, 0,  0x55, 0x55, 0x66, 0x66});
   put(184, {0xA5, 0xA5, 0, 4});
   put(196, {0x12, 0x34, 1, 0, 0, 0, 2, 1});
   put(456, test::Bytes(16, 0));
@@ -185,14 +191,14 @@ TEST_P(DamagedNvram, EndsInAStartedSwitchWithDefaults) {
   EXPECT_EQ(STK_ADP_GetModNvramInfo()->Count, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedNvram, ::testing::Values(
-    Damage{"BlankNewBox", kNewBox, 0, test::Bytes(cfg::kNvramSize, 0xFF), 1},
-    Damage{"BlankOldBox", kOldBox, 0, test::Bytes(cfg::kNvramSize, 0xFF), 1},
-    Damage{"BadMagic", kNewBox, 0, {0}, 3},
-    Damage{"Id17NewBox", kNewBox, 19, {17}, 1},
-    Damage{"Id17OldBox", kOldBox, 19, {17}, 1},
-    Damage{"BadModuleCrc", kNewBox, 744, {1, 2, 3, 4, 0, 0, 0, 68}, 3}),
-    [](const auto& tested) { return tested.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedNvram,
+                         ::testing::Values(Damage{"BlankNewBox", kNewBox, 0, test::Bytes(cfg::kNvramSize, 0xFF), 1},
+                                           Damage{"BlankOldBox", kOldBox, 0, test::Bytes(cfg::kNvramSize, 0xFF), 1},
+                                           Damage{"BadMagic", kNewBox, 0, {0}, 3},
+                                           Damage{"Id17NewBox", kNewBox, 19, {17}, 1},
+                                           Damage{"Id17OldBox", kOldBox, 19, {17}, 1},
+                                           Damage{"BadModuleCrc", kNewBox, 744, {1, 2, 3, 4, 0, 0, 0, 68}, 3}),
+                         [](const auto& tested) { return tested.param.Name; });
 
 }  // namespace
 

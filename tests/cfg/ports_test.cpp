@@ -26,14 +26,19 @@ STK_PANEL_PORT PortOf(const char* name) {
 
 TEST(InterfaceNames, GoBothWays) {
   Become(22);
-  for (const auto& [name, port] : {std::pair{"10GE1/0/1", 0x10101U}, {"25GE16/2/48", 0x104530U}, {"40GE3/0/2", 0x30202U}, {"100GE1/0/6", 0x10306U}}) {
+  for (const auto& [name, port] : {std::pair{"10GE1/0/1", 0x10101U},
+                                   {"25GE16/2/48", 0x104530U},
+                                   {"40GE3/0/2", 0x30202U},
+                                   {"100GE1/0/6", 0x10306U}}) {
     EXPECT_EQ(PortOf(name), port) << name;
     EXPECT_STREQ(cfg::PortName(port, PanelPort(port).Slot()).Text, name);
   }
   EXPECT_EQ(PortOf("100GE2/1/0/4"), 0x02010304U);
   EXPECT_EQ(PortOf("FC1/1/3"), 0x12503U);
   EXPECT_STREQ(cfg::PortName(0x10001, 1).Text, "");
-  for (const char* bad : {"", "/", "10GE", "10GE1/0", "XGE1/0/1", "MEth0/0/0", "25GE1/0/1:1", ":", "100GE1/0/65:1"}) EXPECT_EQ(PortOf(bad), kInvalidPort) << bad;
+  for (const char* bad : {"", "/", "10GE", "10GE1/0", "XGE1/0/1", "MEth0/0/0", "25GE1/0/1:1", ":", "100GE1/0/65:1"}) {
+    EXPECT_EQ(PortOf(bad), kInvalidPort) << bad;
+  }
   u32 key = 0;
   EXPECT_EQ(STK_GetPortKeyByIfname("10GE1/0/1", &key), kOk);
   EXPECT_EQ(key, 0x11010010U);
@@ -46,8 +51,11 @@ TEST(InterfaceNames, NumberSubPortsByModel) {
     const char* Name;
     STK_PANEL_PORT Port;
   } cases[] = {
-      {13, kBoardZA2450VIv1, "40GE1/0/2:3", 0x10100 + 55}, {13, kBoardZA2450VIv4, "40GE1/0/2:3", 0x10100 + 31},
-      {2, 0, "40GE1/0/2:4", 0x10100 + 12}, {22, 0, "100GE1/0/2:1", 0x10500 + 53}, {11, 0, "40GE1/0/3:2", 0x10100 + 10},
+      {13, kBoardZA2450VIv1, "40GE1/0/2:3", 0x10100 + 55},
+      {13, kBoardZA2450VIv4, "40GE1/0/2:3", 0x10100 + 31},
+      {2, 0, "40GE1/0/2:4", 0x10100 + 12},
+      {22, 0, "100GE1/0/2:1", 0x10500 + 53},
+      {11, 0, "40GE1/0/3:2", 0x10100 + 10},
   };
   for (const auto& row : cases) {
     Become(row.Device, row.Board);
@@ -76,16 +84,28 @@ TEST(PortLegality, EndsAtEachModelsLastPort) {
     u32 Type;
     u32 Last;
   } cases[] = {
-      {2, 0, kIf10Ge, 4}, {17, 0, kIf10Ge, 12}, {8, 0, kIf40Ge, 0}, {11, 0, kIf40Ge, 32},
-      {10, kBoardDA2410ZOv1, kIf40Ge, 16}, {10, kBoardDA2410ZOv2, kIf40Ge, 4}, {12, kBoardZA2410DOv2, kIf10Ge, 48},
-      {13, kBoardZA2450VIv1, kIf40Ge, 18}, {21, kBoardKM2470EIv1, kIf10Ge, 24}, {21, kBoardKM2470EIv2, kIf40Ge, 0},
-      {22, kBoardKM2460EIv3, kIf100Ge, 18}, {33, 0, kIf25Ge, 80}, {36, 0, kIf100Ge, 6}, {24, kBoardKM7250EIv2, kIf25Ge, 248},
-      {37, 0, kIf100Ge, 10}, {34, 0, kIf25Ge, 16},
+      {2, 0, kIf10Ge, 4},
+      {17, 0, kIf10Ge, 12},
+      {8, 0, kIf40Ge, 0},
+      {11, 0, kIf40Ge, 32},
+      {10, kBoardDA2410ZOv1, kIf40Ge, 16},
+      {10, kBoardDA2410ZOv2, kIf40Ge, 4},
+      {12, kBoardZA2410DOv2, kIf10Ge, 48},
+      {13, kBoardZA2450VIv1, kIf40Ge, 18},
+      {21, kBoardKM2470EIv1, kIf10Ge, 24},
+      {21, kBoardKM2470EIv2, kIf40Ge, 0},
+      {22, kBoardKM2460EIv3, kIf100Ge, 18},
+      {33, 0, kIf25Ge, 80},
+      {36, 0, kIf100Ge, 6},
+      {24, kBoardKM7250EIv2, kIf25Ge, 248},
+      {37, 0, kIf100Ge, 10},
+      {34, 0, kIf25Ge, 16},
   };
   for (const auto& row : cases) {
     Become(row.Device, row.Board);
     for (const u32 number : {0U, 1U, row.Last, row.Last + 1}) {
-      EXPECT_EQ(STK_CFG_IsPortLegal(PanelPort::Of(1, 0, row.Type, number)), number >= 1 && number <= row.Last) << "model " << row.Device << " port " << number;
+      EXPECT_EQ(STK_CFG_IsPortLegal(PanelPort::Of(1, 0, row.Type, number)), number >= 1 && number <= row.Last)
+          << "model " << row.Device << " port " << number;
     }
   }
 }

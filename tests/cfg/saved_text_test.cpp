@@ -1,7 +1,7 @@
-#include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fstream>
+#include <random>
 
 #include "cfg/attributes.h"
 #include "cfg/command_words.h"
@@ -21,8 +21,9 @@
 namespace swarm {
 namespace {
 
-const std::string kText = "#\nstack member 2 domain 10\nstack member 2 priority 150\n#\ninterface Stack-Port2/1\n#\n"
-                          "interface 100GE2/0/1\n port mode stack\n stack-port 2/1\n#\n";
+const std::string kText =
+    "#\nstack member 2 domain 10\nstack member 2 priority 150\n#\ninterface Stack-Port2/1\n#\n"
+    "interface 100GE2/0/1\n port mode stack\n stack-port 2/1\n#\n";
 
 class SavedText : public ::testing::Test {
  protected:
@@ -102,9 +103,10 @@ TEST_F(SavedText, BindsOnlyWellFormedViewsOfLegalOwnPorts) {
 }
 
 TEST_F(SavedText, RecordsShutdownsSplitsAndTheExclusion) {
-  Read("#\ndevice exclude leaf-type ZE3910DO\nport split dimension interface 100GE2/0/1 to 100GE2/0/3 split-type 4*10GE\n#\n"
-       "interface 100GE2/0/4\n port mode stack\n shut\n#\ninterface 100GE2/0/5\n port mode stack\n undo shutdown\n#\n"
-       "interface Sip2/10/0/1\n shutdown\n#\n");
+  Read(
+      "#\ndevice exclude leaf-type ZE3910DO\nport split dimension interface 100GE2/0/1 to 100GE2/0/3 split-type 4*10GE\n#\n"
+      "interface 100GE2/0/4\n port mode stack\n shut\n#\ninterface 100GE2/0/5\n port mode stack\n undo shutdown\n#\n"
+      "interface Sip2/10/0/1\n shutdown\n#\n");
   EXPECT_EQ(STK_GetExcludeTypeFlag(), 1U);
   EXPECT_EQ(STK_GetSplitPortNameFlag(), 1U);
   EXPECT_EQ(g_uiTorSplitType[2][0][2], 0xF01U);
@@ -118,7 +120,8 @@ TEST_F(SavedText, RecordsShutdownsSplitsAndTheExclusion) {
 }
 
 TEST_F(SavedText, SurvivesCutAndScrambledTexts) {
-  const std::string text = kText + "port split dimension interface 100GE2/0/1 to 100GE2/0/4 split-type 12*10GE\n#\n"
+  const std::string text = kText +
+                           "port split dimension interface 100GE2/0/1 to 100GE2/0/4 split-type 12*10GE\n#\n"
                            "interface 40GE2/0/1:2\n description x\n port mode stack\n#/interface Sip/1\n#\n";
   std::minstd_rand random(1);
   for (u32 round = 0; round < 300; ++round) {
@@ -149,9 +152,12 @@ TEST(CommandWords, FindTheNumberOfAFabricPort) {
     u32 Form;
     u32 Number;
   } cases[] = {
-      {"\ninterface Fabric-Port12\n#", kFabricPortOwnView, 12}, {"\nint Fab 3\n#", kFabricPortOwnView, 3},
-      {"\ninterface Fabric-P 1\n#", kFabricPortOwnView, kNone}, {"\ninterface 10GE1/0/1\nfa 7\n#", kFabricPortBinding, 7},
-      {"\nfabric-port 7a\n#", kFabricPortBinding, kNone}, {"\nfabric-port", kFabricPortBinding, kNone},
+      {"\ninterface Fabric-Port12\n#", kFabricPortOwnView, 12},
+      {"\nint Fab 3\n#", kFabricPortOwnView, 3},
+      {"\ninterface Fabric-P 1\n#", kFabricPortOwnView, kNone},
+      {"\ninterface 10GE1/0/1\nfa 7\n#", kFabricPortBinding, 7},
+      {"\nfabric-port 7a\n#", kFabricPortBinding, kNone},
+      {"\nfabric-port", kFabricPortBinding, kNone},
   };
   for (auto row : cases) {
     u32 number = kNone;

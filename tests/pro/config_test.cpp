@@ -140,7 +140,8 @@ TEST_F(ConfigExchange, EachRuleCatchesItsOwnCase) {
       {kNone, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, 0x20000 | kPortA); }},
       {pro::kRuleShutdown, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, kPortA).Shutdown = 1; }},
       {pro::kRuleOtherStackPort, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 2, kPortA); }},
-      {pro::kRuleOnlyPhysicalPort, [](STK_CFG_MEMBER_CFG_S& member) { member.Cfg.MemPort[member.Cfg.TotalNum++] = kPortA; }},
+      {pro::kRuleOnlyPhysicalPort,
+       [](STK_CFG_MEMBER_CFG_S& member) { member.Cfg.MemPort[member.Cfg.TotalNum++] = kPortA; }},
       {pro::kRulePortType, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, 0x509); }},
       {pro::kRuleOtherCfg, [](STK_CFG_MEMBER_CFG_S& member) { Bind(member, 1, kPortA).OtherCfg = 1; }},
   };

@@ -32,7 +32,8 @@ class ElectionTest : public test::ProtocolTest {
   }
 
   static STK_PRO_STANDBY_DESIGNATE_PKT_S Designation(pro::DesignateKind kind, u32 member, const Mac& addressee) {
-    auto packet = From<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kind == pro::kDesignate ? 1 : member, kProPktStandbyDesignate, addressee);
+    auto packet =
+        From<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kind == pro::kDesignate ? 1 : member, kProPktStandbyDesignate, addressee);
     packet.IsAck = kind;
     packet.StackId = member;
     packet.Mac = MacOf(member);

@@ -18,7 +18,9 @@ constexpr u32 kListHeadSize = 16;
 
 TEST_F(ManagementTest, TheMemberListHasAllMembersOrTheOneAskedFor) {
   Join(1, 3, 1, 2);
-  for (const u32 wanted : {0, 2, 9}) Tell(kProSourceManagement, pro::kMngQueryMembers, pro::MemberListRequest{wanted, kContext});
+  for (const u32 wanted : {0, 2, 9}) {
+    Tell(kProSourceManagement, pro::kMngQueryMembers, pro::MemberListRequest{wanted, kContext});
+  }
   const auto answers = test::MngMessages(pro::kNoticeMemberList);
   ASSERT_EQ(answers.size(), 3U);
   EXPECT_EQ(answers[0].size(), 124U);
@@ -51,7 +53,8 @@ TEST_F(ManagementTest, TheForwardTablesAreEmptiedHoweverTheRequestEnds) {
   for (const Case c : {Case{24, true, 0}, {28, false, 0}, {28, true, 1}}) {
     STK_AddForwardTableNode(tables, "2", "a table");
     if (!c.HasMemory) standin::Refuse("KERN_Malloc_F", 0);
-    Tell(kProSourceManagement, pro::kMngQueryForwardTables, pro::ForwardTablesRequest{{.SourceId = 9}, {c.ContextLength}});
+    Tell(kProSourceManagement, pro::kMngQueryForwardTables,
+         pro::ForwardTablesRequest{{.SourceId = 9}, {c.ContextLength}});
     standin::Allow("KERN_Malloc_F");
     EXPECT_EQ(tables->Count, 0U);
     ASSERT_EQ(test::MngMessages(pro::kNoticeForwardTables).size(), c.Answers);

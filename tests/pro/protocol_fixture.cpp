@@ -23,9 +23,9 @@ Surroundings* around;
 }  // namespace
 
 // Declares the library's own function under the linker's name for it, and opens the one that takes its place.
-#define WRAP(name, ...)                      \
-  extern "C" decltype(name) __real_##name;   \
-  extern "C" decltype(name) __wrap_##name;   \
+#define WRAP(name, ...)                    \
+  extern "C" decltype(name) __real_##name; \
+  extern "C" decltype(name) __wrap_##name; \
   extern "C" u32 __wrap_##name(__VA_ARGS__)
 
 WRAP(STK_SendPacket, void* packet, u32 length) {

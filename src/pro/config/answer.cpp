@@ -1,4 +1,5 @@
 #include "cfg/member_config.h"
+#include "cfg/port_options.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/mng/notify.h"
@@ -14,7 +15,8 @@ namespace {
 void AnswerFromSavedText(STK_PRO_CFG_PKT_S& request) {
   STK_PRO_SHUTDOWN_LIST_S list = pro::EmptyShutdownList();
   u32 interface_seen = 0;
-  if (STK_CFG_ProcReadCfgByStackID(&request.Member, list.Port, request.StackId, &interface_seen) == kOk && interface_seen == 0) {
+  if (STK_CFG_ProcReadCfgByStackID(&request.Member, list.Port, request.StackId, &interface_seen) == kOk &&
+      interface_seen == 0) {
     log::Debug("[INFO]       : Did not exist off cfg of stack %lu.\r\n", request.StackId);
     request.NoOffCfg = 1;
   }
@@ -24,7 +26,7 @@ void AnswerFromSavedText(STK_PRO_CFG_PKT_S& request) {
 STK_PRO_PORT_ATTR_S AttributesOf(const STK_PRO_MNG_CFG_PORT_S& port) {
   STK_PRO_PORT_ATTR_S attributes{port.PanelPort, port.Shutdown == 1, port.OtherCfg == 1, 0, 0};
   if (port.Copper == 1) {
-    attributes.WorkMode = pro::kWorkModeCopper;
+    attributes.WorkMode = cfg::kWorkModeCopper;
     log::Debug("[INFO]       : panelport 0x%x work port mode is STK_CFG_PORT_WORK_COPPER.\r\n", port.PanelPort);
   }
   if (port.PortKind == pro::kPortKindNotStackPort) {
@@ -53,7 +55,8 @@ void TakePhysicalPorts(const STK_PRO_MNG_CFG_MSG_S& given, STK_NVRAM_CFG_S& bloc
     block.MemPort[i] = given.PhyPort[i];
     list.Port[i].PanelPort = given.PhyPort[i];
     list.Port[i].Shutdown = static_cast<u8>(given.PhyPortShutdown[i]);
-    log::Debug("[INFO][PRO]  : Stack port %x shutdown cfg flag is %u.\r\n", list.Port[i].PanelPort, list.Port[i].Shutdown);
+    log::Debug("[INFO][PRO]  : Stack port %x shutdown cfg flag is %u.\r\n", list.Port[i].PanelPort,
+               list.Port[i].Shutdown);
   }
 }
 
@@ -64,12 +67,15 @@ STK_ERRCODE STK_PRO_RecvCfgRequstOfSlave(void* packet, u32 length) {
   if (request == nullptr || pro::LocalRecord() == nullptr) return kProNullArgument;
   if (STK_IsBoardMaster() != 1 || pro::IsShortPacket<STK_PRO_CFG_PKT_S>(length, "CfgRequstOfSlave")) return kOk;
   if (!pro::IsForMe(request->Ctrl)) {
-    log::Debug("[INFO][PRO]  : PRO receive Cfg request: I am slave, just forward the request packet.src-mac:%x:%x:%x:%x:%x:%x, LogParam:%u.\r\n", request->Mac, STK_GetLogCnt());
+    log::Debug(
+        "[INFO][PRO]  : PRO receive Cfg request: I am slave, just forward the request packet.src-mac:%x:%x:%x:%x:%x:%x, LogParam:%u.\r\n",
+        request->Mac, STK_GetLogCnt());
     pro::Relay(*request, kProPktCfgRequest);
     return kOk;
   }
   pro::TakeCfgPacket(*request);
-  log::Debug("[INFO][PRO]  : PRO receive Cfg request from slave. StackID: %lu, LogParam:%u.\r\n", request->StackId, STK_GetLogCnt());
+  log::Debug("[INFO][PRO]  : PRO receive Cfg request from slave. StackID: %lu, LogParam:%u.\r\n", request->StackId,
+             STK_GetLogCnt());
   if (pub::IsMngRunning()) {
     log::Key(": STACKMNG is already start work.StackID: %lu, LogParam:%u.\r\n", request->StackId, STK_GetLogCnt());
     STK_PRO_SendCfgRequstToMng(&request->Ctrl);
@@ -116,11 +122,14 @@ STK_ERRCODE STK_PRO_RecvCfgAckFromMng(void* message, u32 length) {
   view->Mac = given.Mac;
   view->NoOffCfg = given.NoOffCfg;
   log::Key(": Send cfg message to slave. StackID: %u, NoOffCfg:%u\r\n\r\n", view->StackId, view->NoOffCfg);
-  if (const STK_ERRCODE rc = STK_PRO_SendCfgToSlave(&view->Ctrl, &list, 1); rc != kOk) log::Key(": Send cfg to slave failed. Ret=%#x\r\n\r\n", rc);
+  if (const STK_ERRCODE rc = STK_PRO_SendCfgToSlave(&view->Ctrl, &list, 1); rc != kOk) {
+    log::Key(": Send cfg to slave failed. Ret=%#x\r\n\r\n", rc);
+  }
   return kOk;
 }
 
-STK_ERRCODE STK_PRO_SendCfgToSlave(const STK_CTRL_WORD_S* request, const STK_PRO_SHUTDOWN_LIST_S* list, u8 from_management) {
+STK_ERRCODE STK_PRO_SendCfgToSlave(const STK_CTRL_WORD_S* request, const STK_PRO_SHUTDOWN_LIST_S* list,
+                                   u8 from_management) {
   const auto* asked = ViewPacket<STK_PRO_CFG_PKT_S>(request);
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (asked == nullptr || list == nullptr || local == nullptr) return kProNullArgument;
@@ -139,7 +148,10 @@ STK_ERRCODE STK_PRO_SendCfgToSlave(const STK_CTRL_WORD_S* request, const STK_PRO
   answer->List = *list;
   STK_PRO_CfgRequestHostToNet(&answer->Ctrl);
   const STK_ERRCODE rc = pro::Send(answer);
-  if (rc == kOk) log::Debug("[INFO]       : Send cfg to slave success. DestStkID:%u, DestMac:%02x:%02x:%02x:%02x:%02x:%02x\r\n", asked->StackId, asked->Mac);
+  if (rc == kOk) {
+    log::Debug("[INFO]       : Send cfg to slave success. DestStkID:%u, DestMac:%02x:%02x:%02x:%02x:%02x:%02x\r\n",
+               asked->StackId, asked->Mac);
+  }
   return rc;
 }
 

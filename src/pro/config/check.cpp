@@ -47,7 +47,10 @@ bool IsMemberPortUp(STK_PANEL_PORT port) {
 // False when the master's ports and those that it does not know are too many for one stack port.
 bool JudgeStackPort(u32 number, const STK_NVRAM_LOGIC_PORT_S& own, const STK_PRO_CFG_PKT_S& answer, Findings& found) {
   const auto ports = FirstOf(own.MemPort, own.TotalNum);
-  if (ports.count < own.TotalNum) log::Debug("[INFO]       : The number of member port exceed max value. PortNum: %u, Max: %u\r\n\r\n", own.TotalNum, ports.count);
+  if (ports.count < own.TotalNum) {
+    log::Debug("[INFO]       : The number of member port exceed max value. PortNum: %u, Max: %u\r\n\r\n", own.TotalNum,
+               ports.count);
+  }
   log::Debug("[INFO]       : Stack cfg check the member port is %u in local logic port %u.\r\n", ports.count, number);
   u32 state = 0;
   STK_LCM_GetStackportProState(lcm::kLocalNet, number, &state);
@@ -66,7 +69,9 @@ bool JudgeStackPort(u32 number, const STK_NVRAM_LOGIC_PORT_S& own, const STK_PRO
     if (!IsMemberPortUp(port)) continue;
     log::Debug("[INFO]       : The panel port protocol state is up. Port:%#x\r\n", port);
     ++judged;
-    if (STK_PRO_MemPortCfgCheck(port, index, &answer.Ctrl, &found.Names, found.Counters, found.Lengths) == 1) ++conflicting;
+    if (STK_PRO_MemPortCfgCheck(port, index, &answer.Ctrl, &found.Names, found.Counters, found.Lengths) == 1) {
+      ++conflicting;
+    }
   }
   if (conflicting == judged && judged > 0) STK_PRO_SendLogicPortCfgConflictMsg(STK_GetAdpStackID(), index);
   found.PortsUp += judged;
@@ -77,17 +82,25 @@ bool JudgeStackPort(u32 number, const STK_NVRAM_LOGIC_PORT_S& own, const STK_PRO
 void ReportTooManyPorts(u32 number, const Mac& master) {
   log::DebugAndKey("[INFO]       : The member port exceed the max.\r\n\r\n");
   STK_PRO_CfgCheckTroub();
-  const log::Text text("Configuration conflict in the startup stage: The sum of the numbers of Stack-Port %u/%u member ports configured on the local and master devices exceeds the upper limit (%u). (MasterMAC = %02x%02x-%02x%02x-%02x%02x)",
-                       STK_GetAdpStackID(), number, kMostPortsInStackPort, master);
+  const log::Text text(
+      "Configuration conflict in the startup stage: The sum of the numbers of Stack-Port %u/%u member ports configured on the local and master devices exceeds the upper limit (%u). (MasterMAC = %02x%02x-%02x%02x-%02x%02x)",
+      STK_GetAdpStackID(), number, kMostPortsInStackPort, master);
   if (!pro::ReportCfgConflict(pub::kTroubleMemberPortLimit, text)) log::Key(": malloc failed.\r\n");
 }
 
 log::Text DescribeBrokenRule(u32 rule, const char (&ports)[pro::kPortNamesSize], const Mac& master) {
   if (rule == pro::kRuleOnlyPhysicalPort) {
-    return log::Text("Configuration conflict in the startup stage: The port is configured as member port of Stack-Port on the local device, %s (Port(s) = %s MasterMAC = %02x%02x-%02x%02x-%02x%02x)", kReasons[rule], ports, master);
+    return log::Text(
+        "Configuration conflict in the startup stage: The port is configured as member port of Stack-Port on the local device, %s (Port(s) = %s MasterMAC = %02x%02x-%02x%02x-%02x%02x)",
+        kReasons[rule], ports, master);
   }
-  if (rule == pro::kRuleWorkMode) return log::Text("Configuration conflict: %s(port(s) = %s MasterMAC = %02x%02x-%02x%02x-%02x%02x)", kReasons[rule], ports, master);
-  return log::Text("Configuration conflict in the startup stage: %s (Port(s) = %s MasterMAC = %02x%02x-%02x%02x-%02x%02x)", kReasons[rule], ports, master);
+  if (rule == pro::kRuleWorkMode) {
+    return log::Text("Configuration conflict: %s(port(s) = %s MasterMAC = %02x%02x-%02x%02x-%02x%02x)", kReasons[rule],
+                     ports, master);
+  }
+  return log::Text(
+      "Configuration conflict in the startup stage: %s (Port(s) = %s MasterMAC = %02x%02x-%02x%02x-%02x%02x)",
+      kReasons[rule], ports, master);
 }
 
 void AppendName(char (&names)[pro::kPortNamesSize], u32& length, const char* name) {
@@ -125,7 +138,9 @@ STK_ERRCODE STK_PRO_StackCfgCheck(const STK_CTRL_WORD_S* answer) {
     ReportTooManyPorts(number, packet->Mac);
     return kFailed;
   }
-  log::Debug("[KEY]        : The protocol up num is %u, Conflict num is %u.\r\n\r\n", found->PortsUp, found->PortsInConflict).Key();
+  log::Debug("[KEY]        : The protocol up num is %u, Conflict num is %u.\r\n\r\n", found->PortsUp,
+             found->PortsInConflict)
+      .Key();
 
   // One good port is enough to join by.
   if (found->PortsInConflict != found->PortsUp) {
@@ -139,7 +154,8 @@ STK_ERRCODE STK_PRO_StackCfgCheck(const STK_CTRL_WORD_S* answer) {
   return kFailed;
 }
 
-u32 STK_PRO_MemPortCfgCheck(STK_PANEL_PORT port, u32 index, const STK_CTRL_WORD_S* answer, STK_PRO_CONFLICT_NAMES_S* names, u32* counters, u32* lengths) {
+u32 STK_PRO_MemPortCfgCheck(STK_PANEL_PORT port, u32 index, const STK_CTRL_WORD_S* answer,
+                            STK_PRO_CONFLICT_NAMES_S* names, u32* counters, u32* lengths) {
   if (answer == nullptr || names == nullptr || counters == nullptr || lengths == nullptr) return kProNullArgument;
   const cfg::PortName name(port, STK_GetAdpStackID());
   const STK_ERRCODE verdicts[] = {
@@ -174,7 +190,8 @@ STK_ERRCODE STK_PRO_RecordConflictPort(STK_PANEL_PORT port, u32 conflict) {
 
 STK_PRO_CONFLICT_PORT_INFO_S* STK_PRO_GetCfgConflictPortInfo() { return g_stCfgConflictPortInfo; }
 
-STK_ERRCODE STK_PRO_CfgCheckTroubShoot(const u32* counters, const STK_PRO_CONFLICT_NAMES_S* names, const STK_CTRL_WORD_S* answer) {
+STK_ERRCODE STK_PRO_CfgCheckTroubShoot(const u32* counters, const STK_PRO_CONFLICT_NAMES_S* names,
+                                       const STK_CTRL_WORD_S* answer) {
   if (counters == nullptr || names == nullptr || answer == nullptr) return kProNullArgument;
   const Mac& master = ViewPacket<STK_PRO_CFG_PKT_S>(answer)->Mac;
   for (u32 rule = 0; rule < pro::kCfgRuleSlots; ++rule) {
@@ -191,8 +208,10 @@ STK_ERRCODE STK_PRO_CfgCheckTroub() {
   u8 old_id = 0;
   STK_CFG_GetOldStackID(&old_id);
   const u32 own_id = STK_PRO_GetLocalStackID();
-  if (!pro::IsLegalId(old_id) || old_id == own_id) return kOk;
-  const log::Text text("After member ID %d is reallocated to the switch in the startup stage, the switch inherits the stack configuration of member %d.", own_id, old_id);
+  if (!pub::IsLegalStackId(old_id) || old_id == own_id) return kOk;
+  const log::Text text(
+      "After member ID %d is reallocated to the switch in the startup stage, the switch inherits the stack configuration of member %d.",
+      own_id, old_id);
   if (!WriteCfgTrouble(pub::kTroubleIdReallocated, text)) return kProNullArgument;
   g_uiTroubFlag = 1;
   return kOk;
@@ -207,7 +226,7 @@ STK_ERRCODE STK_PRO_CfgConflictTriggerErrorDown() {
 }
 
 STK_ERRCODE STK_PRO_SendLogicPortCfgConflictMsg(u32 stack_id, u32 index) {
-  if (index >= kStackPortCount || !pro::IsLegalId(stack_id)) return kFailed;
+  if (index >= kStackPortCount || !pub::IsLegalStackId(stack_id)) return kFailed;
   auto notice = pro::NewProPacket<STK_PRO_LOGIC_PORT_CONFLICT_PKT_S>(kProPktLogicPortCfgConflict);
   if (!notice) return kProNoMemory;
   pro::AddressToAll(notice->Ctrl);
@@ -215,28 +234,39 @@ STK_ERRCODE STK_PRO_SendLogicPortCfgConflictMsg(u32 stack_id, u32 index) {
   notice->LogicPort = index;
   STK_PRO_LogicPortCfgHostToNet(&notice->Ctrl);
   const STK_ERRCODE rc = pro::Send(notice);
-  if (rc == kOk) log::Debug("[INFO][PRO]  : Succeeded in sending logic port cfg conflict message to others devices. StackId: %u, LogicPort: %u\r\n", stack_id, index);
+  if (rc == kOk) {
+    log::Debug(
+        "[INFO][PRO]  : Succeeded in sending logic port cfg conflict message to others devices. StackId: %u, LogicPort: %u\r\n",
+        stack_id, index);
+  }
   return rc;
 }
 
 STK_ERRCODE STK_PRO_RecvLogicPortCfgConflictMsg(void* packet, u32 length) {
   auto* notice = ViewPacket<STK_PRO_LOGIC_PORT_CONFLICT_PKT_S>(packet);
   if (notice == nullptr) return kProNullArgument;
-  if (pro::IsMaster() || pro::IsShortPacket<STK_PRO_LOGIC_PORT_CONFLICT_PKT_S>(length, "LogicPortCfgConflict")) return kOk;
+  if (pro::IsMaster() || pro::IsShortPacket<STK_PRO_LOGIC_PORT_CONFLICT_PKT_S>(length, "LogicPortCfgConflict")) {
+    return kOk;
+  }
   STK_PRO_LogicPortCfgNetToHost(&notice->Ctrl);
-  log::Debug("[INFO][PRO]  : Received logic port cfg conflict message. StackId: %u, LogicPort: %u, RecvLogicPort: %u\r\n", notice->StackId, notice->LogicPort, notice->Ctrl.RecvStackPort);
+  log::Debug(
+      "[INFO][PRO]  : Received logic port cfg conflict message. StackId: %u, LogicPort: %u, RecvLogicPort: %u\r\n",
+      notice->StackId, notice->LogicPort, notice->Ctrl.RecvStackPort);
   STK_PRO_LogicPortCfgHostToNet(&notice->Ctrl);
   pro::Relay(*notice, kProPktLogicPortCfgConflict);
   STK_PRO_SetLogicPortConflictFlag(notice->Ctrl.RecvStackPort - 1, 1);
   return kOk;
 }
 
-u32 STK_PRO_GetLogicPortConflictFlag(u32 index) { return index < kStackPortCount ? g_aulLogicPortConflictFlag[index] : 0; }
+u32 STK_PRO_GetLogicPortConflictFlag(u32 index) {
+  return index < kStackPortCount ? g_aulLogicPortConflictFlag[index] : 0;
+}
 
 STK_ERRCODE STK_PRO_SetLogicPortConflictFlag(u32 index, u32 value) {
   if (index >= kStackPortCount) return kFailed;
   if (std::exchange(g_aulLogicPortConflictFlag[index], value) != value) {
-    log::Debug("[INFO][PRO]  : Succeeded in setting logic port conflict flag. LogicPort: %u, Flag: %u\r\n", index, value);
+    log::Debug("[INFO][PRO]  : Succeeded in setting logic port conflict flag. LogicPort: %u, Flag: %u\r\n", index,
+               value);
   }
   return kOk;
 }

@@ -13,7 +13,6 @@ namespace pro {
 inline constexpr u32 kMaxConflictPorts = 20;
 inline constexpr u32 kPortNamesSize = 832;
 
-
 // A troubleshooting record and the operator's log line. False when there was no memory for the record.
 bool ReportCfgConflict(u32 event, const log::Text& text);
 

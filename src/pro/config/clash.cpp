@@ -24,7 +24,9 @@ namespace {
 
 constexpr u32 kSipPortsPerBoard = 2;
 
-Entries<const STK_PRO_PORT_ATTR_S> SipPortsOf(const STK_PRO_CFG_PKT_S& packet) { return FirstOf(packet.Member.Attr[0].Port, cfg::kSipPortCount); }
+Entries<const STK_PRO_PORT_ATTR_S> SipPortsOf(const STK_PRO_CFG_PKT_S& packet) {
+  return FirstOf(packet.Member.Attr[0].Port, cfg::kSipPortCount);
+}
 
 bool IsShutByMaster(const STK_PRO_CFG_PKT_S& answer, STK_PANEL_PORT port) {
   for (const STK_PRO_PORT_ATTR_S& entry : SipPortsOf(answer)) {
@@ -34,7 +36,9 @@ bool IsShutByMaster(const STK_PRO_CFG_PKT_S& answer, STK_PANEL_PORT port) {
 }
 
 void ReportAllSipPortsShut(const Mac& master) {
-  const log::Text text("Configuration conflict in the startup stage: All sip ports which protocol state is up are shutdown on the master device configuration. Please check all sip ports' configuration. (MasterMAC = %02x%02x-%02x%02x-%02x%02x)", master);
+  const log::Text text(
+      "Configuration conflict in the startup stage: All sip ports which protocol state is up are shutdown on the master device configuration. Please check all sip ports' configuration. (MasterMAC = %02x%02x-%02x%02x-%02x%02x)",
+      master);
   if (pro::ReportCfgConflict(pub::kTroubleSipPortsShutDown, text)) {
     STK_PRO_CfgConflictTriggerErrorDown();
   } else {
@@ -79,7 +83,8 @@ STK_ERRCODE STK_PRO_CheckSipCfg(const STK_CTRL_WORD_S* answer) {
       ++shut;
     }
   }
-  log::Debug("[INFO]       : The CheckSipCfg conflict ShutdownPortNum: %d, UpPortNum: %d, LogCnt: %d\r\n", shut, up, STK_GetLogCnt());
+  log::Debug("[INFO]       : The CheckSipCfg conflict ShutdownPortNum: %d, UpPortNum: %d, LogCnt: %d\r\n", shut, up,
+             STK_GetLogCnt());
   if (up != shut) return kOk;
   if (STK_PRO_GetCfgClashWaitFlag() != 1) ReportAllSipPortsShut(packet->Mac);
   return kFailed;
@@ -89,7 +94,9 @@ STK_ERRCODE STK_PRO_SetSipPortID(STK_CTRL_WORD_S* scratch) {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (scratch == nullptr || local == nullptr) return kBadParameter;
   STK_PRO_LOGIC_PORT_ATTR_S& ports = ViewPacket<STK_PRO_CFG_PKT_S>(scratch)->Member.Attr[0];
-  const auto sip_port = [local](u32 slot, u32 index) -> STK_PANEL_PORT { return PanelPort().WithChassis(local->StackId).WithSlot(slot).WithNumber(index); };
+  const auto sip_port = [local](u32 slot, u32 index) -> STK_PANEL_PORT {
+    return PanelPort().WithChassis(local->StackId).WithSlot(slot).WithNumber(index);
+  };
   for (u32 index = 0; index < kSipPortsPerBoard; ++index) {
     ports.Port[index].PanelPort = sip_port(local->LocalSlot, index);
     ports.Port[kSipPortsPerBoard + index].PanelPort = local->PeerSlot == 0 ? 0 : sip_port(local->PeerSlot, index);
@@ -106,7 +113,8 @@ STK_ERRCODE STK_PRO_GetSipPortProState(STK_PANEL_PORT sip_port, u32* state) {
   const u8 stack_port = port.Number() == 1 ? 1 : 2;
   const u32 net = 1 - port.Slot() % 2;
   STK_LCM_GetStackportProState(net, stack_port, state);
-  log::Debug("[INFO]       : Get sip port state, Net:%u, Index:%u, ProState:%lu, Port:%#x\r\n", net, stack_port, *state, port);
+  log::Debug("[INFO]       : Get sip port state, Net:%u, Index:%u, ProState:%lu, Port:%#x\r\n", net, stack_port, *state,
+             port);
   return kOk;
 }
 

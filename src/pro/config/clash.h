@@ -25,7 +25,7 @@ STK_API u32 g_enPreCFGConflict;                          // pro::PreCfgConflictS
 // Leaves the stack for good: this switch becomes its own master with its stack ports down.
 STK_API STK_ERRCODE STK_PRO_IntoCfgClashProcess();
 
-// The check of the line-card link type. kOk unless the master shuts every SIP port that is up.
+// The check of a chassis that stacks by SIP ports. kOk unless the master shuts every SIP port that is up.
 STK_API STK_ERRCODE STK_PRO_CheckSipCfg(const STK_CTRL_WORD_S* answer);
 // Writes this member's four SIP ports into a zeroed STK_PRO_CFG_PKT_S.
 STK_API STK_ERRCODE STK_PRO_SetSipPortID(STK_CTRL_WORD_S* scratch);

@@ -16,7 +16,8 @@ namespace {
 
 constexpr u32 kClashWaitSteps = 120;
 constexpr u32 kKeepOwnSplitPorts = 0xA5A5A5A5;  // the master has no split settings for this member
-constexpr u32 kLengthUpToTheList = kFullLength<STK_PRO_CFG_ANSWER_PKT_S> - sizeof(STK_PRO_SHUTDOWN_LIST_S) + sizeof(STK_TLV_HEAD_S);
+constexpr u32 kLengthUpToTheList =
+    kFullLength<STK_PRO_CFG_ANSWER_PKT_S> - sizeof(STK_PRO_SHUTDOWN_LIST_S) + sizeof(STK_TLV_HEAD_S);
 static_assert(kLengthUpToTheList == 1488);
 
 bool MayAsk() { return !pro::IsMaster() && STK_IsBoardMaster() == 1; }
@@ -67,7 +68,8 @@ STK_ERRCODE STK_PRO_SendCfgRequestCondition() {
     log::Debug("[ERR][PRO]   : The pointer SwitchInfo is NULL.\r\n\r\n");
     return kFailed;
   }
-  const bool due = MayAsk() && STK_PRO_GetCfgRequestAckFlag() != 1 && local->State > STK_STATE_ELECTING && local->Assigned == 1;
+  const bool due =
+      MayAsk() && STK_PRO_GetCfgRequestAckFlag() != 1 && local->State > STK_STATE_ELECTING && local->Assigned == 1;
   return due ? kOk : kFailed;
 }
 
@@ -95,9 +97,11 @@ STK_ERRCODE STK_PRO_RecvCfgFromMasterCheck(STK_CTRL_WORD_S* ctrl, u32 /*length*/
   if (!MayAsk()) return kFailed;
   if (pro::IsForMe(*ctrl)) return STK_PRO_GetCfgRequestAckFlag() == 1 ? kFailed : kOk;
 
-  log::Debug("[INFO][PRO]  : PRO receive Cfg packet: not for me, just forward the packet, LogParam:%u.\r\n", STK_GetLogCnt());
+  log::Debug("[INFO][PRO]  : PRO receive Cfg packet: not for me, just forward the packet, LogParam:%u.\r\n",
+             STK_GetLogCnt());
   const bool with_list = ViewPacket<STK_PRO_CFG_PKT_S>(ctrl)->HasShutdownList == 1;
-  STK_PRO_ForwardPacket(ctrl, kProPktCfgFromMaster, with_list ? pro::kBodyLength<STK_PRO_CFG_ANSWER_PKT_S> : pro::kBodyLength<STK_PRO_CFG_PKT_S>);
+  STK_PRO_ForwardPacket(ctrl, kProPktCfgFromMaster,
+                        with_list ? pro::kBodyLength<STK_PRO_CFG_ANSWER_PKT_S> : pro::kBodyLength<STK_PRO_CFG_PKT_S>);
   return kFailed;
 }
 
@@ -115,7 +119,7 @@ STK_ERRCODE STK_PRO_RecvCfgFromMaster(void* packet, u32 length) {
   log::Key(": STK_PRO_SetCfgRequestAckFlag. NoOffCfg:%u\r\n\r\n", answer->NoOffCfg);
   STK_PRO_PrintCfgInfo(&answer->Ctrl);
 
-  const auto check = STK_GetLinkType() == cfg::kStackModeLineCard ? STK_PRO_StackCfgCheck : STK_PRO_CheckSipCfg;
+  const auto check = cfg::UsesSipPorts() ? STK_PRO_CheckSipCfg : STK_PRO_StackCfgCheck;
   if (check(&answer->Ctrl) == kOk) {
     GoOnJoining(answer->NoOffCfg);
   } else {
@@ -130,9 +134,11 @@ STK_ERRCODE STK_PRO_PrintCfgInfo(const STK_CTRL_WORD_S* ctrl) {
   log::Debug("[INFO]       : The physical port num is %u. LogCnt:%u\r\n", member.Cfg.TotalNum, STK_GetLogCnt());
   for (const u32 number : StackPortIds()) {
     const auto ports = FirstOf(member.Attr[number - 1].Port, member.Cfg.LogicPort(number).TotalNum);
-    log::Debug("[INFO]       : The physical port num  %u in logic port %u.LogCnt:%u\r\n", ports.count, number, STK_GetLogCnt());
+    log::Debug("[INFO]       : The physical port num  %u in logic port %u.LogCnt:%u\r\n", ports.count, number,
+               STK_GetLogCnt());
     for (const STK_PRO_PORT_ATTR_S& port : ports) {
-      log::Debug("[INFO]       : The port id %#x, shutdown:%u, other cfg:%u. LogCnt:%u\r\n", port.PanelPort, port.Shutdown, port.OtherCfg, STK_GetLogCnt());
+      log::Debug("[INFO]       : The port id %#x, shutdown:%u, other cfg:%u. LogCnt:%u\r\n", port.PanelPort,
+                 port.Shutdown, port.OtherCfg, STK_GetLogCnt());
     }
   }
   return kOk;
@@ -155,7 +161,7 @@ u32 STK_PRO_GetCfgClashWaitFlag() {
 void STK_PRO_SetCfgClashWaitFlag(u32 flag) {
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
   if (info == nullptr) return;
-  if (flag == 1 && info->CfgClashWaitTimer > STK_PRO_GetCfgCrashTime() && STK_GetLinkType() == cfg::kStackModeLineCard) return;
+  if (flag == 1 && info->CfgClashWaitTimer > STK_PRO_GetCfgCrashTime() && !cfg::UsesSipPorts()) return;
   info->CfgClashWaitFlag = flag;
 }
 

@@ -55,9 +55,7 @@ static_assert(sizeof(STK_PRO_LOGIC_PORT_CONFLICT_PKT_S) == 188);
 namespace pro {
 
 inline constexpr u32 kShutdownListTag = 25;
-inline constexpr u8 kWorkModeCopper = 1;
 inline constexpr u8 kPortKindNotStackPort = 6;
-
 
 constexpr STK_PRO_SHUTDOWN_LIST_S EmptyShutdownList() {
   STK_PRO_SHUTDOWN_LIST_S list{};

@@ -32,7 +32,9 @@ class MasterView {
     return FirstOf(packet_.Member.Attr[index].Port, packet_.Member.Attr[index].TotalNum);
   }
   // The attributes that stand beside an entry of Ports(index).
-  const STK_PRO_PORT_ATTR_S& Beside(u32 index, const be32& entry) const { return packet_.Member.Attr[index].Port[&entry - Ports(index).first]; }
+  const STK_PRO_PORT_ATTR_S& Beside(u32 index, const be32& entry) const {
+    return packet_.Member.Attr[index].Port[&entry - Ports(index).first];
+  }
 
  private:
   const STK_PRO_CFG_PKT_S& packet_;
@@ -73,7 +75,8 @@ STK_ERRCODE STK_PRO_PortIsShutDown(STK_PANEL_PORT port, u32* counter, const STK_
     }
     for (const u32 index : kIndexes) {
       if (const auto* entry = EntryOf(master.Attributes(index), port); entry != nullptr && entry->Shutdown == 1) {
-        log::Debug("[INFO]       : The port has been shut down in master find in logic port(%d). Port: %#x\r\n", index, port);
+        log::Debug("[INFO]       : The port has been shut down in master find in logic port(%d). Port: %#x\r\n", index,
+                   port);
         return true;
       }
     }
@@ -133,19 +136,24 @@ STK_ERRCODE STK_PRO_DualChipDevPortCheck(const STK_CTRL_WORD_S* answer, STK_PANE
     const u8 unit = adp::ChipPortOf(port).Unit;
     for (const STK_PRO_PORT_ATTR_S& listed : master.Attributes(index)) {
       if (adp::ChipPortOf(listed.PanelPort).Unit == unit) continue;
-      log::Debug("[INFO][PRO]  : The member port in same Stack-Port distributed into different chip.StackPort:%u, PanelPort:%#x, MasterPort:%#x\r\n", index, port, listed.PanelPort);
+      log::Debug(
+          "[INFO][PRO]  : The member port in same Stack-Port distributed into different chip.StackPort:%u, PanelPort:%#x, MasterPort:%#x\r\n",
+          index, port, listed.PanelPort);
       return true;
     }
     for (const STK_PRO_PORT_ATTR_S& listed : master.Attributes(1 - index)) {
       if (adp::ChipPortOf(listed.PanelPort).Unit != unit) continue;
-      log::Debug("[INFO][PRO]  : The member port in same chip distributed into different Stack-Port.StackPort:%u, PanelPort:%#x, MasterPort:%#x\r\n", index, port, listed.PanelPort);
+      log::Debug(
+          "[INFO][PRO]  : The member port in same chip distributed into different Stack-Port.StackPort:%u, PanelPort:%#x, MasterPort:%#x\r\n",
+          index, port, listed.PanelPort);
       return true;
     }
     return false;
   });
 }
 
-STK_ERRCODE STK_PRO_TrancWorkModeCheck(const STK_CTRL_WORD_S* answer, STK_PANEL_PORT port, u32 /*index*/, u32* counter) {
+STK_ERRCODE STK_PRO_TrancWorkModeCheck(const STK_CTRL_WORD_S* answer, STK_PANEL_PORT port, u32 /*index*/,
+                                       u32* counter) {
   return Judge(answer, 0, counter, [=](const MasterView& master) {
     if (!Model().HasTypedCards() && STK_If2460EIFirstEight25GEPort(port) != 1) return false;
     if (!master.IsFromManagement()) {
@@ -159,7 +167,9 @@ STK_ERRCODE STK_PRO_TrancWorkModeCheck(const STK_CTRL_WORD_S* answer, STK_PANEL_
         log::Debug("[KEY]        : panelport 0x%x is not a stack port in master device.\r\n\r\n", port).Key();
         return false;
       }
-      log::Debug("[KEY]        : valid port is 0x%x portworkmode is %u\r\n\r\n", PanelPort(port).OnBoard(), entry->WorkMode).Key();
+      log::Debug("[KEY]        : valid port is 0x%x portworkmode is %u\r\n\r\n", PanelPort(port).OnBoard(),
+                 entry->WorkMode)
+          .Key();
       u8 own_mode = 0;
       if (STK_GetPortWorkMode(port, &own_mode) == kOk && own_mode != entry->WorkMode) return true;
     }

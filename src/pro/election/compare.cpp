@@ -57,7 +57,9 @@ u32 STK_PRO_IsHigherPriority(const STK_CTRL_WORD_S* ctrl) {
   if (records.local->CCFlag == 1) return 1;
   if (spdu->CCFlag == 1) return 0;
   if (u32 sender_wins = 0; STK_PRO_CompPriorityByLTFRemoteNum(ctrl, &sender_wins) == kOk) return sender_wins;
-  if (const u32 sender_wins = STK_PRO_CompareStatePriorityVerPeerOnline(ctrl); sender_wins != kFailed) return sender_wins;
+  if (const u32 sender_wins = STK_PRO_CompareStatePriorityVerPeerOnline(ctrl); sender_wins != kFailed) {
+    return sender_wins;
+  }
   const i32 order = STK_PRO_CompareMacAddr(&spdu->Mac, &records.global->ActiveMasterMac);
   if (order == 0) log::NoticeRecord(log::kPro, "Device MAC is the same to me.");
   return order < 0;
@@ -87,11 +89,12 @@ STK_ERRCODE STK_PRO_CompPriorityByLTFRemoteNum(const STK_CTRL_WORD_S* ctrl, u32*
 
   *sender_wins = spdu->RemoteNum > own_leaves;
   if (*sender_wins != 0) {
-    log::Debug("[INFO][PRO]  : My priority is lower. Version:%d. Local ulRemoteNum: %d. Remote Number from SPDU: %d\r\n",
-               release, own_leaves, spdu->RemoteNum);
+    log::Debug(
+        "[INFO][PRO]  : My priority is lower. Version:%d. Local ulRemoteNum: %d. Remote Number from SPDU: %d\r\n",
+        release, own_leaves, spdu->RemoteNum);
   } else {
-    log::Debug("[INFO][PRO]  : My priority is higher. Local ulRemoteNum: %d. Remote Number from SPDU: %d\r\n", own_leaves,
-               spdu->RemoteNum);
+    log::Debug("[INFO][PRO]  : My priority is higher. Local ulRemoteNum: %d. Remote Number from SPDU: %d\r\n",
+               own_leaves, spdu->RemoteNum);
   }
   return kOk;
 }

@@ -27,7 +27,9 @@ u32 LeafCount() {
   if (!vstk::IsFabricEnabled() || VSTK_PRO_CheckIfInLateSplitState() != 1) return actual;
   const u32 announced = VSTK_PRO_GetVirtualLCNum();
   if (g_split_queries++ % kQueriesPerLogLine == 0) {
-    log::DebugAndKey("[INFO][PRO]  : Get the virtual LC number while in LTF split state. VirtualLCNum: %u, ActualLCNum: %u.\r\n\r\n", announced, actual);
+    log::DebugAndKey(
+        "[INFO][PRO]  : Get the virtual LC number while in LTF split state. VirtualLCNum: %u, ActualLCNum: %u.\r\n\r\n",
+        announced, actual);
   }
   return announced;
 }
@@ -108,7 +110,9 @@ STK_ERRCODE STK_PRO_ClearErrorDownType(u32 stack_id, u32 type) {
 
 u32 STK_PRO_GetBoardDadEnhancedStat() { return GetFlag(&STK_PRO_SWITCH_INFO_S::DadEnhancedFlag); }
 
-u32 STK_PRO_SetBoardDadEnhancedStat(u32 value) { return SetFlag(&STK_PRO_SWITCH_INFO_S::DadEnhancedFlag, value, kOffOrOn); }
+u32 STK_PRO_SetBoardDadEnhancedStat(u32 value) {
+  return SetFlag(&STK_PRO_SWITCH_INFO_S::DadEnhancedFlag, value, kOffOrOn);
+}
 
 u32 STK_PRO_GetBoardUplinkPortStat() { return GetFlag(&STK_PRO_SWITCH_INFO_S::UplinkPortTypeFlag); }
 

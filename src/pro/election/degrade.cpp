@@ -82,7 +82,9 @@ void FollowSwitchover(const Degrade& degrade, const pro::Records& records) {
   if (global.ActiveMasterMac != degrade.StandbyMac) {
     PromoteStandby(global);
     // A slave that knew no standby has ID 0 here, which is its own record.
-    if (pro::IsLegalId(global.ActiveMasterStackId)) STK_PRO_SetBoardStkRole(global.ActiveMasterStackId, STK_ROLE_MASTER);
+    if (pub::IsLegalStackId(global.ActiveMasterStackId)) {
+      STK_PRO_SetBoardStkRole(global.ActiveMasterStackId, STK_ROLE_MASTER);
+    }
   }
   AcceptOldMasterAsStandby(degrade, records);
 }
@@ -135,7 +137,7 @@ STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 /*length*/) {
   log::NoticeRecord(log::kPro, "Protocol receive master degrade from HA.").Debug(log::kInfoPro);
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   // Without a standby nobody would take over.
-  if (!pro::IsMaster() || !pro::IsLegalId(global.StandbyMasterStackId)) return kOk;
+  if (!pro::IsMaster() || !pub::IsLegalStackId(global.StandbyMasterStackId)) return kOk;
 
   const STK_PRO_SWITCH_INFO_S& local = *records.local;
   PromoteStandby(global);
@@ -178,7 +180,7 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
   STK_PRO_MasterDegradeNetToHost(&degrade->Ctrl);
   LogFields("Receive master degrade packet", *degrade);
   LogEvent("Receive master degrade packet", *degrade);
-  if (!pro::IsLegalId(degrade->StackId) || !IsNew(*degrade, records)) return kOk;
+  if (!pub::IsLegalStackId(degrade->StackId) || !IsNew(*degrade, records)) return kOk;
 
   VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktMasterDegrade, pro::kBodyLength<Degrade>);
   log::DebugAndKey("[INFO][PRO]  : forward recv master degrade packet to remote.\r\n\r\n");

@@ -56,7 +56,8 @@ u32 LoseMerge(const STK_PRO_SPDU_S& winner) {
   log::Key(
       ": My state is more than electing. My priority is lower than the received SPDU packet, I need to reboot\r\n\r\n");
   log::NoticeRecord(
-      log::kPro, "My state is more than electing. My priority is lower than the received SPDU packet, I need to reboot.");
+      log::kPro,
+      "My state is more than electing. My priority is lower than the received SPDU packet, I need to reboot.");
   pub::UserLog(pub::kUserLog, pub::kLogRebootReason, "[%s]", "Stack merge");
   const bool winner_runs = winner.State == STK_STATE_RUNNING;
   if (winner_runs) STK_SetCompeteFailFlag();
@@ -88,7 +89,7 @@ void CompeteWithStandby(const STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_
 
 void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   const u32 master_id = records.global->ActiveMasterStackId;
-  if (pro::IsLegalId(master_id) && pro::IsInUse(records.members[master_id])) return;  // not lost yet
+  if (pub::IsLegalStackId(master_id) && pro::IsInUse(records.members[master_id])) return;  // not lost yet
   log::NoticeRecord(log::kPro, "Receive standby's SPDU packet. The preterit standby is my new master now.");
   log::Key(": I am not master, and I receive standby's SPDU packet. The preterit standby is my new master now\r\n\r\n");
   AdoptMaster(*records.global, spdu);
@@ -155,8 +156,9 @@ void STK_PRO_ChangeToActiveMaster() {
 
   const u32 old_master_id = global.ActiveMasterStackId;
   if (old_master_id != 0) pro::RememberPreviousMaster(global);
-  log::Debug("[INFO][PRO]  : The pre active stack info(stackid: %d, slotid: %d, MAC:0x%x-0x%x-0x%x-0x%x-0x%x-0x%x).\r\n",
-             global.PreActiveMasterStackId, global.PreActiveSlotId, global.PreActiveMasterMac);
+  log::Debug(
+      "[INFO][PRO]  : The pre active stack info(stackid: %d, slotid: %d, MAC:0x%x-0x%x-0x%x-0x%x-0x%x-0x%x).\r\n",
+      global.PreActiveMasterStackId, global.PreActiveSlotId, global.PreActiveMasterMac);
   records.info->LoseMasterStackId = old_master_id;
   pro::DescribeSelfAsMaster(global, *records.local);
   STK_PRO_ClearStandByInfo();

@@ -96,7 +96,7 @@ bool IsCompatibleModel(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
 }
 
 bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
-  if (!pro::IsLegalId(spdu.StackId)) return false;
+  if (!pub::IsLegalStackId(spdu.StackId)) return false;
   if (STK_GetBlockHelloProcFlag() == 1) {
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
@@ -183,7 +183,8 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
     return VSTK_PRO_ForwardRecvPacket2Remote(&spdu->Ctrl, kProPktSpdu, kBaseBody) == kOk ? kOk : kFailed;
   }
   if (spdu->Mac == records.global->ActiveMasterMac) {
-    log::Debug("[ERR][PRO]   : Receive Master-SPDU Packet info PktHead mac = %x:%x:%x:%x:%x:%x.\r\n", spdu->Ctrl.SrcMac);
+    log::Debug("[ERR][PRO]   : Receive Master-SPDU Packet info PktHead mac = %x:%x:%x:%x:%x:%x.\r\n",
+               spdu->Ctrl.SrcMac);
     LogReceived(*spdu);
     return kOk;
   }
@@ -224,7 +225,8 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
   const bool is_from_standby =
       spdu->StackId == records.global->StandbyMasterStackId && ctrl->SrcMac == records.global->StandbyMasterMac;
   if (!IsDisabledByDad(*records.local) && STK_PRO_IsHigherPriority(ctrl) == 0 && !is_from_standby) {
-    log::Key(": My priority is higher; ignore the receiving SPDU packet from other.LogCnt: %d.\r\n\r\n", STK_GetLogCnt());
+    log::Key(": My priority is higher; ignore the receiving SPDU packet from other.LogCnt: %d.\r\n\r\n",
+             STK_GetLogCnt());
     log::NoticeRecord(log::kPro, "My priority is higher, and ignores the SPDU packet from other.");
     return kOk;
   }

@@ -60,11 +60,11 @@ STK_ERRCODE ChooseStandby(const STK_PRO_GLOBAL_INFO_S& global, bool is_issu, u32
     log::NoticeRecord(log::kPro, "Delay to vote standby before switch over. STACKID: %lu, SLOTID: %lu.",
                       global.PreStandbyMasterStackId, global.PreStandbySlotId)
         .Debug(log::kInfoPro);
-    stack_id = pro::IsLegalId(global.PreStandbyMasterStackId) ? global.PreStandbyMasterStackId : 0;
+    stack_id = pub::IsLegalStackId(global.PreStandbyMasterStackId) ? global.PreStandbyMasterStackId : 0;
     return kOk;
   }
   stack_id = global.StandbyMasterStackId;
-  return pro::IsLegalId(stack_id) ? kOk : STK_PRO_GetStanbyStackId(&stack_id);
+  return pub::IsLegalStackId(stack_id) ? kOk : STK_PRO_GetStanbyStackId(&stack_id);
 }
 
 void RecordDesignationSent(const Designation& packet) {
@@ -87,7 +87,7 @@ void FillAcknowledgement(Designation& ack, const STK_PRO_SWITCH_INFO_S& local) {
 }
 
 bool IsValid(const Designation& packet) {
-  if (!pro::IsLegalId(packet.StackId)) {
+  if (!pub::IsLegalStackId(packet.StackId)) {
     log::Debug("[ERR][PRO]   : Receive invalid standby ID, do not process it. (StackID=%d)\r\n\r\n", packet.StackId);
     return false;
   }
@@ -148,7 +148,7 @@ STK_ERRCODE STK_PRO_GetStanbyStackId(u32* stack_id) {
     if (id == records.global->ActiveMasterStackId || !pro::IsInUse(records.members[id])) continue;
     if (best == 0 || STK_PRO_PriorityCompare(id, best) == pro::kFirstWins) best = id;
   }
-  if (!pro::IsLegalId(best)) return kFailed;
+  if (!pub::IsLegalStackId(best)) return kFailed;
   *stack_id = best;
   return kOk;
 }
@@ -204,8 +204,9 @@ STK_ERRCODE STK_PRO_SendBoardSlave2StandBy() {
   packet->Ctrl.DestSlot = peer_slot;
   packet->Ctrl.DestMac = local->Mac;
   NameMember(*packet, pro::kDesignate, local->StackId, local->PeerSlot, local->Mac);
-  log::Debug("[INFO][PRO]  : Send Standby Designate info(StackId= %d, SlotId= %d, StackMac= %x:%x:%x:%x:%x:%x, IsAck= %d).\r\n",
-             packet->StackId, packet->SlotId, packet->Mac, packet->IsAck);
+  log::Debug(
+      "[INFO][PRO]  : Send Standby Designate info(StackId= %d, SlotId= %d, StackMac= %x:%x:%x:%x:%x:%x, IsAck= %d).\r\n",
+      packet->StackId, packet->SlotId, packet->Mac, packet->IsAck);
   STK_PRO_StandbyDesignateHostToNet(&packet->Ctrl);
   if (STK_SendPacket(packet.get(), packet.size()) != kOk) return kProSendFailed;
 
@@ -224,7 +225,7 @@ STK_ERRCODE STK_PRO_RecvSelfMsgStandbyDesignateProc(STK_CTRL_WORD_S* ctrl) {
   const pro::Records records;
   if (ack == nullptr || !records) return kProNullArgument;
   if (!pro::IsMaster() || STK_IsBoardMaster() != 1) return kOk;
-  if (!pro::IsForMe(*ctrl) || ack->IsAck != pro::kDesignateAck || !pro::IsLegalId(ack->StackId)) return kFailed;
+  if (!pro::IsForMe(*ctrl) || ack->IsAck != pro::kDesignateAck || !pub::IsLegalStackId(ack->StackId)) return kFailed;
 
   records.local->StandbyDesignateAckFlag |= pro::MemberBit(ack->StackId);
   log::Debug(
@@ -234,7 +235,7 @@ STK_ERRCODE STK_PRO_RecvSelfMsgStandbyDesignateProc(STK_CTRL_WORD_S* ctrl) {
   if (IsAcknowledgementMissing(records)) return kOk;
 
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
-  if (pro::IsLegalId(global.StandbyMasterStackId)) {
+  if (pub::IsLegalStackId(global.StandbyMasterStackId)) {
     log::NoticeRecord(log::kPro, "System standby designation is finished. STACKID: %u, SLOTID: %u, LogPara: %d.",
                       global.StandbyMasterStackId, global.StandbySlotId, STK_GetLogCnt());
     log::Key(": System Standby designation is acknowledged and finished. (device/slot=%u/%u, LogPara:%d)\r\n\r\n",

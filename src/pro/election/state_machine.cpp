@@ -12,6 +12,7 @@
 #include "pro/records.h"
 #include "pub/board/flags.h"
 #include "pub/board/stack_role.h"
+#include "pub/os/startup_stamp.h"
 #include "upg/checks.h"
 #include "vstk/common/modid/arrangement.h"
 
@@ -65,7 +66,7 @@ STK_ERRCODE STK_PRO_StateMachineEvent(STK_CTRL_WORD_S* spdu, u32 event) {
   if (next == kStay) next = cell.NextState;
   if (next == kStay || next == local->State) return kOk;
   STK_PRO_ChangeStatus(next);
-  if (next < pro::kStateCount) pro::AddStartupStamp(kStateStampIds[next], "N/A");
+  if (next < pro::kStateCount) pub::AddStartupStamp(kStateStampIds[next]);
   return kOk;
 }
 

@@ -108,11 +108,13 @@ void SetTimesForHardware(STK_PRO_PRO_INFO_S& info) {
   }
   if (STK_IsLCDirectLinkType() == 1) {
     info.ElectionTime = g_ulLCElectTime;
-    log::Debug("[KEY]        : Stack mode is line card, set electing over time as %u.\r\n\r\n", info.ElectionTime).Key();
+    log::Debug("[KEY]        : Stack mode is line card, set electing over time as %u.\r\n\r\n", info.ElectionTime)
+        .Key();
   }
   if (STK_IsDeviceSupportCard() == 1) {
     info.ElectionTime = STK_PRO_GetElectTime();
-    log::Debug("[KEY]        : The tor device have card, set electing over time as %u.\r\n\r\n", info.ElectionTime).Key();
+    log::Debug("[KEY]        : The tor device have card, set electing over time as %u.\r\n\r\n", info.ElectionTime)
+        .Key();
   }
 }
 

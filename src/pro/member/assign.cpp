@@ -33,8 +33,9 @@ constexpr u32 kDeviceListSize = 400;
 u32 g_assigns_logged;
 
 log::Event LogFields(const char* what, const Assign& assign) {
-  return log::Debug("[INFO][PRO]  : %s info (Stack Id=%d, Stack Mac= %02x:%02x:%02x:%02x:%02x:%02x, Assign Type= %d).\r\n",
-                    what, assign.StackId, assign.Mac, assign.AssignType);
+  return log::Debug(
+      "[INFO][PRO]  : %s info (Stack Id=%d, Stack Mac= %02x:%02x:%02x:%02x:%02x:%02x, Assign Type= %d).\r\n", what,
+      assign.StackId, assign.Mac, assign.AssignType);
 }
 
 STK_ERRCODE MayAssign() {
@@ -86,7 +87,8 @@ STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
 void TakeNewId(u32 stack_id) {
   log::NoticeRecord(log::kPro, "Slave receives new legal stack ID from master, set it as new stack ID. STACKID: %u.",
                     stack_id);
-  log::Debug("[KEY]        : Slave receives new legal stack ID(%u) from master, set it as new stackid.\r\n\r\n", stack_id)
+  log::Debug("[KEY]        : Slave receives new legal stack ID(%u) from master, set it as new stackid.\r\n\r\n",
+             stack_id)
       .Key();
   STK_PRO_ChangeStackIDPro(stack_id);
   STK_ADP_SetIfnameStackId(stack_id);
@@ -99,9 +101,9 @@ void GoErrorDown(STK_PRO_SWITCH_INFO_S& local, pro::ErrorDownReason reason, cons
 }
 
 void ReportUnfitModel(const Assign& refusal, STK_PRO_SWITCH_INFO_S& local) {
-  log::NoticeRecord(log::kPro,
-                    "Slave receives illegal stack ID from master, this device cannot join in the LTF system. STACKID: %u.",
-                    refusal.StackId)
+  log::NoticeRecord(
+      log::kPro, "Slave receives illegal stack ID from master, this device cannot join in the LTF system. STACKID: %u.",
+      refusal.StackId)
       .Key();
   log::Debug("[INFO][PRO]  : T-Device cannot join in the LTF system, set error-down flag\r\n");
   GoErrorDown(local, pro::kErrorDownNoParentModel,
@@ -157,14 +159,16 @@ STK_ERRCODE STK_PRO_SendAssign(u32 stack_id, const Mac* mac) {
   auto assign = NewAssign(pro::kAssign, stack_id, *mac);
   if (!assign) return kProNoMemory;
   assign->UpgradeState = static_cast<u8>(g_stUpgradeInfo.UpgradeState);
-  if (!pro::IsLegalId(stack_id)) assign->ErrorDownFlag = static_cast<u8>(ReasonOfRefusal(stack_id));
+  if (!pub::IsLegalStackId(stack_id)) assign->ErrorDownFlag = static_cast<u8>(ReasonOfRefusal(stack_id));
   if (g_assigns_logged < kAssignsLogged) {
     LogFields("Send Assign", *assign).Startup();
     ++g_assigns_logged;
   }
 
   const pro::ModuleIds modules = pro::ArrangeModuleIds(stack_id);
-  if (modules.Result != kOk) log::Debug("[ERR][PRO]   : stack pro Fail to get parent ModId, (StackId %d).\r\n", stack_id);
+  if (modules.Result != kOk) {
+    log::Debug("[ERR][PRO]   : stack pro Fail to get parent ModId, (StackId %d).\r\n", stack_id);
+  }
   assign->ModNum = modules.Count;
   modules.CopyTo(assign->ModId);
 
@@ -226,7 +230,8 @@ STK_ERRCODE STK_PRO_RecvAssignForwardPacketCheck(const STK_CTRL_WORD_S* ctrl) {
   if (assign == nullptr || !records) return kProNullArgument;
   if (pro::IsForMe(*ctrl)) return kOk;
   // Should this member become master, it hands out the same IDs.
-  if (assign->AssignType == pro::kAssign && pro::IsLegalId(assign->StackId) && assign->StackId != records.local->StackId) {
+  if (assign->AssignType == pro::kAssign && pub::IsLegalStackId(assign->StackId) &&
+      assign->StackId != records.local->StackId) {
     records.kept_ids[assign->StackId] = {assign->Mac, 1};
   }
   pro::Relay(*assign, kProPktAssign);
@@ -240,7 +245,7 @@ STK_ERRCODE STK_PRO_SlaveRecvAssignFromMaster(const STK_CTRL_WORD_S* ctrl) {
   if (local == nullptr) return kFailed;
   if (assign->StackId == local->StackId) {
     if (const STK_ERRCODE rc = AcceptOwnId(*assign, *local); rc != kOk) return rc;
-  } else if (pro::IsLegalId(assign->StackId)) {
+  } else if (pub::IsLegalStackId(assign->StackId)) {
     TakeNewId(assign->StackId);
   } else {
     StandAlone(*assign, *local);
@@ -266,7 +271,7 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   const auto* ack = ViewPacket<Assign>(ctrl);
   STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
   if (ack == nullptr || members == nullptr) return kProNullArgument;
-  if (!pro::IsLegalId(ack->StackId)) return kFailed;
+  if (!pub::IsLegalStackId(ack->StackId)) return kFailed;
   STK_PRO_SWITCH_INFO_S& member = members[ack->StackId];
   if (!pro::IsInUse(member)) return kOk;  // lost meanwhile
 
@@ -278,7 +283,9 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   }
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
-  if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk) STK_UPG_OldStandByAssignCheck(ack->UpgradeState);
+  if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk) {
+    STK_UPG_OldStandByAssignCheck(ack->UpgradeState);
+  }
   return kOk;
 }
 

@@ -12,7 +12,7 @@ STK_ERRCODE STK_PRO_CardBmpChange() {
   const pro::Records records;
   if (!records) return kFailed;
   const u32 own_id = records.local->StackId;
-  if (!pro::IsLegalId(own_id)) return kFailed;
+  if (!pub::IsLegalStackId(own_id)) return kFailed;
   if (!pro::IsMaster()) return STK_PRO_SendCardBmp(own_id);
   if (records.local->State != STK_STATE_RUNNING) return kFailed;
   records.local->CardBmp = pro::QueryOrZero(STK_GetDeviceCardBmp);
@@ -23,7 +23,7 @@ STK_ERRCODE STK_PRO_CardBmpChange() {
 
 STK_ERRCODE STK_PRO_SendCardBmp(u32 stack_id) {
   const pro::Records records;
-  if (!pro::IsLegalId(stack_id) || !records) return kFailed;
+  if (!pub::IsLegalStackId(stack_id) || !records) return kFailed;
   if (pro::IsMaster() || records.local->Assigned != 1) return kOk;
   auto report = pro::NewProPacket<STK_PRO_CARD_BMP_PKT_S>(kProPktCardBmpInfo);
   if (!report) return kProNoMemory;
@@ -33,7 +33,10 @@ STK_ERRCODE STK_PRO_SendCardBmp(u32 stack_id) {
   report->StackId = stack_id;
   report->CardBmp = bitmap;
   const STK_ERRCODE rc = pro::Send(report);
-  if (rc == kOk) log::Debug("[INFO][PRO]  : Sucess to send device card bitmap info to master.StackID: %d, CardMap: 0x%x\r\n", stack_id, bitmap);
+  if (rc == kOk) {
+    log::Debug("[INFO][PRO]  : Sucess to send device card bitmap info to master.StackID: %d, CardMap: 0x%x\r\n",
+               stack_id, bitmap);
+  }
   return rc;
 }
 
@@ -48,8 +51,9 @@ STK_ERRCODE STK_PRO_RecvCardBmpInfoProc(void* packet, u32 length) {
     return kOk;
   }
   if (!pro::IsForMe(report->Ctrl)) return kOk;
-  log::Debug("[INFO][PRO]  : Master Receive Device Card Bitmap Proc. ulStackID: %d, ulDeviceCardBmp: 0x%x\r\n", report->StackId, report->CardBmp);
-  if (!pro::IsLegalId(report->StackId)) return kFailed;
+  log::Debug("[INFO][PRO]  : Master Receive Device Card Bitmap Proc. ulStackID: %d, ulDeviceCardBmp: 0x%x\r\n",
+             report->StackId, report->CardBmp);
+  if (!pub::IsLegalStackId(report->StackId)) return kFailed;
   STK_SetTorCardType(report->StackId, report->CardBmp);
   records.members[report->StackId].CardBmp = report->CardBmp;
   STK_PRO_SendStkInfoSynReport();

@@ -22,7 +22,7 @@ constexpr DeviceSet kTwoChipModels{kDeviceKM2463, kDeviceKM2481};
 constexpr u32 kModuleIdsPerMember = 8;
 
 bool IsLegalDestination(u32 stack_id) {
-  if (pro::IsLegalId(stack_id)) return true;
+  if (pub::IsLegalStackId(stack_id)) return true;
   log::Debug("[ERR][PRO]   : Invalid dest slot, DestSlot: %u\r\n", stack_id);
   return false;
 }
@@ -36,7 +36,7 @@ void LogWrongModule(u32 stack_id, u32 chip, u32 chip_count, u32 stored) {
 }
 
 void SucceedSystemMaster(const pro::Records& records) {
-  if (!pro::IsLegalId(records.global->StandbyMasterStackId)) {
+  if (!pub::IsLegalStackId(records.global->StandbyMasterStackId)) {
     log::NoticeRecord(log::kPro, "Master and standby lost, member reset.");
     STK_MemberReset(kRebootLostMasterAndStandby);
     return;
@@ -115,8 +115,9 @@ STK_ERRCODE STK_PRO_BoardSlaveInfoClearProc(void* message, u32 length) {
     return kOk;
   }
   if (records.info->BoardRole == pro::kBoardSlave) {
-    log::Debug("[INFO][PRO]  : Board slave changed to board master stage, do not need clean board slave info. Slot: %d.\r\n",
-               slot);
+    log::Debug(
+        "[INFO][PRO]  : Board slave changed to board master stage, do not need clean board slave info. Slot: %d.\r\n",
+        slot);
     return kOk;
   }
 

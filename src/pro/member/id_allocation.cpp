@@ -49,7 +49,7 @@ pro::ModuleIds pro::ArrangeModuleIds(u32 stack_id) {
 u32 STK_PRO_GetNewStackId(const Mac* mac) {
   if (mac == nullptr) return kProNullArgument;
   const u32 own_id = STK_PRO_GetLocalStackID();
-  if (!pro::IsLegalId(own_id)) {
+  if (!pub::IsLegalStackId(own_id)) {
     log::NoticeRecord(log::kPro, "Master's stack ID is illegal. STACKID: %d.", own_id);
     log::Key(": Master's LocalStackID(%u) is illegal, can not get new StackID for slave\r\n\r\n", own_id);
     return 0;

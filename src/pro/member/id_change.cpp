@@ -33,15 +33,23 @@ STK_ERRCODE RememberFirstId() {
     log::Failure(log::kAdp, rc, "Failed to get old stack ID.");
     return rc;
   }
-  if (!pro::IsLegalId(old_id)) STK_CFG_SetOldStackID(static_cast<u8>(STK_PRO_GetLocalStackID()));
+  if (!pub::IsLegalStackId(old_id)) STK_CFG_SetOldStackID(static_cast<u8>(STK_PRO_GetLocalStackID()));
   return kOk;
 }
 
 void TakeIdAtOnce(u32 id) {
-  if (STK_SetSlotid(id) != kOk) log::FailureRecord(log::kPro, kProCallFailed, "Failed to set slot ID. STACKID: %u.", id);
-  if (STK_SlotChangeHookCall(id) != kOk) log::Debug("[ERR][PRO]   : STK notify tipc slot change fail(newslot=%d).\r\n\r\n", id);
-  if (STK_PRO_SetLocalStackID(id) != kOk) log::FailureRecord(log::kPro, kProCallFailed, "Failed to set local stack ID. STACKID: %u.", id);
-  if (STK_LCM_SetLocalStackID(id) != kOk) log::FailureRecord(log::kPro, kProCallFailed, "Failed to set local stack ID to LCM. STACKID: %u.", id);
+  if (STK_SetSlotid(id) != kOk) {
+    log::FailureRecord(log::kPro, kProCallFailed, "Failed to set slot ID. STACKID: %u.", id);
+  }
+  if (STK_SlotChangeHookCall(id) != kOk) {
+    log::Debug("[ERR][PRO]   : STK notify tipc slot change fail(newslot=%d).\r\n\r\n", id);
+  }
+  if (STK_PRO_SetLocalStackID(id) != kOk) {
+    log::FailureRecord(log::kPro, kProCallFailed, "Failed to set local stack ID. STACKID: %u.", id);
+  }
+  if (STK_LCM_SetLocalStackID(id) != kOk) {
+    log::FailureRecord(log::kPro, kProCallFailed, "Failed to set local stack ID to LCM. STACKID: %u.", id);
+  }
   STK_CFG_ClearPortAttri();
   STK_LCM_SendDetect();
   STK_LCM_SendHello();
@@ -54,7 +62,7 @@ STK_SLOT_CHANGE_HOOK pfuncStackIdChangeHook;
 
 STK_ERRCODE STK_PRO_ChangeStackIDPro(u32 new_stack_id) {
   if (pro::IsMaster()) return kFailed;
-  if (!pro::IsLegalId(new_stack_id)) {
+  if (!pub::IsLegalStackId(new_stack_id)) {
     log::FailureRecord(log::kPro, kProBadParameter, "Stack ID is invalid. STACKID: %u.", new_stack_id);
     return kFailed;
   }
@@ -83,7 +91,8 @@ STK_ERRCODE STK_PRO_ShutdownHgPort() {
     return kNullArgument;
   }
   if (image->TotalNum > STK_GetMaxStackPortNum()) {
-    log::Debug("[INFO][LCM]  : Total number of HG port in local Nvram info exceed. (number = %u)\r\n\r\n", image->TotalNum);
+    log::Debug("[INFO][LCM]  : Total number of HG port in local Nvram info exceed. (number = %u)\r\n\r\n",
+               image->TotalNum);
     image->TotalNum = STK_GetMaxStackPortNum();
   }
   for (const u32 port : cfg::CountedMemberPorts(*image)) {
@@ -100,7 +109,7 @@ STK_ERRCODE STK_PRO_ShutdownHgPort() {
 
 STK_ERRCODE STK_PRO_ClearOldStackID() {
   u32 stored_id = 0;
-  if (const STK_ERRCODE rc = cfg::ReadRow(cfg::kRowStackId, &stored_id); rc != kOk || !pro::IsLegalId(stored_id)) {
+  if (const STK_ERRCODE rc = cfg::ReadRow(cfg::kRowStackId, &stored_id); rc != kOk || !pub::IsLegalStackId(stored_id)) {
     log::Debug("[ERR][PRO]   : PRO read StackID(%u) from NVRAM failed, consider as 1, uiRet:0x%x.\r\n", stored_id, rc);
     stored_id = cfg::kDefaultStackId;
   }
@@ -129,6 +138,8 @@ STK_ERRCODE STK_SlotChangeHookReg(STK_SLOT_CHANGE_HOOK hook) {
   return kOk;
 }
 
-STK_ERRCODE STK_SlotChangeHookCall(u32 new_stack_id) { return pfuncStackIdChangeHook == nullptr ? kFailed : pfuncStackIdChangeHook(new_stack_id); }
+STK_ERRCODE STK_SlotChangeHookCall(u32 new_stack_id) {
+  return pfuncStackIdChangeHook == nullptr ? kFailed : pfuncStackIdChangeHook(new_stack_id);
+}
 
 }  // namespace swarm

@@ -36,7 +36,7 @@ void CountLostBoard(STK_PRO_GLOBAL_INFO_S& global) {
 STK_ERRCODE STK_PRO_SendStkInfoChange() {
   Owned<Change> change;
   if (const STK_ERRCODE rc = NewChange(kProPktInfoChange, Mac::Broadcast(), change); !change) return rc;
-  if (!pro::IsLegalId(change->StackId)) return kFailed;
+  if (!pub::IsLegalStackId(change->StackId)) return kFailed;
   pro::PublishLocalRecord();
   STK_PRO_DumpInfoChgPacket(&change->Ctrl);
   STK_PRO_InfoChanegHostToNet(&change->Ctrl);
@@ -90,7 +90,8 @@ u32 STK_PRO_IsNeedSyncInfoChg() {
   const pro::Records records;
   if (!records) return 0;
   for (u32 id : MemberIds()) {
-    if (id != records.local->StackId && records.members[id].StackId == id && records.info->InfoChgSync[id] == kAwaited) {
+    if (id != records.local->StackId && records.members[id].StackId == id &&
+        records.info->InfoChgSync[id] == kAwaited) {
       return 1;
     }
   }
@@ -99,7 +100,7 @@ u32 STK_PRO_IsNeedSyncInfoChg() {
 
 void STK_PRO_ClearInfoChgSyncAck(u32 stack_id) {
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
-  if (info != nullptr && pro::IsLegalId(stack_id)) info->InfoChgSync[stack_id] = 0;
+  if (info != nullptr && pub::IsLegalStackId(stack_id)) info->InfoChgSync[stack_id] = 0;
 }
 
 STK_ERRCODE STK_PRO_RecvStkInfoChangeAckProc(void* packet, u32 length) {
@@ -130,7 +131,7 @@ STK_ERRCODE STK_PRO_RecvStkInfoChangeProc(void* packet, u32 length) {
   if (pro::IsFromMe(change->Ctrl)) return kOk;
 
   STK_PRO_InfoChanegNetToHost(&change->Ctrl);
-  if (!pro::IsLegalId(change->StackId)) return kFailed;
+  if (!pub::IsLegalStackId(change->StackId)) return kFailed;
   const STK_PRO_SWITCH_INFO_S& sender = members[change->StackId];
   if (sender.StackId == 0) return kFailed;
   if (sender.StackId != change->StackId) return kOk;
@@ -152,8 +153,8 @@ STK_ERRCODE STK_PRO_SetGlobalInfoFromInfoChgPacket(const STK_CTRL_WORD_S* ctrl) 
   if (change->StackId > kMaxMembers) return kFailed;
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   const STK_PRO_SWITCH_INFO_S& sender = records.members[change->StackId];
-  log::Debug("[INFO][PRO]  : Info change(stackid= %d, local BoardSlaveReg= %d, BoardSlaveReg= %d).\r\n", change->StackId,
-             sender.BoardSlaReg, change->BoardSlaReg);
+  log::Debug("[INFO][PRO]  : Info change(stackid= %d, local BoardSlaveReg= %d, BoardSlaveReg= %d).\r\n",
+             change->StackId, sender.BoardSlaReg, change->BoardSlaReg);
   log::Debug("[INFO][PRO]  : Info change(ActiveMasterStackId=%d, StackId=%d, ulActiveSlotId=%d, PeerSlot= %d).\r\n",
              global.ActiveMasterStackId, change->StackId, global.ActiveSlotId, change->PeerSlot);
   if (sender.BoardSlaReg == 0 && change->BoardSlaReg != 0) {
@@ -180,7 +181,7 @@ STK_ERRCODE STK_PRO_SetSwitchInfoFromInfoChgPacket(const STK_CTRL_WORD_S* ctrl) 
   if (members == nullptr) return kProNoMemory;
   const auto* change = ViewPacket<Change>(ctrl);
   if (change == nullptr) return kProNullArgument;
-  if (!pro::IsLegalId(change->StackId)) return kBadParameter;
+  if (!pub::IsLegalStackId(change->StackId)) return kBadParameter;
   STK_PRO_SWITCH_INFO_S& sender = members[change->StackId];
   pro::CopyBoards(sender, *change);
   sender.State = change->State;

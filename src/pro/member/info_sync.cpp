@@ -32,7 +32,7 @@ bool MayTakeOver(const Sync& sync, const pro::Records& records) {
         sync.Ctrl.SrcMac, global.ActiveMasterMac, global.StandbyMasterMac);
     return false;
   }
-  if (const u32 own_id = STK_GetAdpStackID(); pro::IsLegalId(own_id)) {
+  if (const u32 own_id = STK_GetAdpStackID(); pub::IsLegalStackId(own_id)) {
     const STK_PRO_SWITCH_INFO_S& own = sync.Members[own_id - 1];
     if (own.StackId != own_id || own.Mac != records.local->Mac) {
       log::NoticeRecord(log::kPro,
@@ -72,7 +72,7 @@ void TakeOver(const Sync& sync, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
   std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
-  if (pro::IsLegalId(global.StandbyMasterStackId) && records.members[global.StandbyMasterStackId].StackId == 0) {
+  if (pub::IsLegalStackId(global.StandbyMasterStackId) && records.members[global.StandbyMasterStackId].StackId == 0) {
     log::Debug("[INFO][PRO]  : Need to clear standby message. StandbyId = %u\r\n", global.StandbyMasterStackId);
     STK_PRO_ClearStandByInfo();
   }
@@ -103,7 +103,7 @@ bool IsCurrent(const SyncAck& ack, const STK_PRO_SWITCH_INFO_S& local) {
         .NoticeRecord(log::kPro);
     return false;
   }
-  if (!pro::IsLegalId(ack.StackId)) {
+  if (!pub::IsLegalStackId(ack.StackId)) {
     log::Debug("[INFO][PRO]  : The stack ID in info-sync ACK packet is invalid. ACK-STACKID: %u.\r\n\r\n", ack.StackId)
         .NoticeRecord(log::kPro);
     return false;

@@ -27,12 +27,14 @@ constexpr u32 kTipcChassisMark = 0x100;
 auto UnitsOf(const lcm::AloneList& lost) { return FirstOf(lost.StackId, lost.AloneNum); }
 
 void LogMemberLeft(u32 stack_id, const Mac& mac) {
-  pub::UserLogVs(pub::kUserLog, 0, pub::kLogMemberLeft, "[%u][%u][%02x:%02x:%02x:%02x:%02x:%02x]", stack_id, stack_id, mac);
+  pub::UserLogVs(pub::kUserLog, 0, pub::kLogMemberLeft, "[%u][%u][%02x:%02x:%02x:%02x:%02x:%02x]", stack_id, stack_id,
+                 mac);
 }
 
 void AnnounceLoss(u32 stack_id, const STK_PRO_SWITCH_INFO_S& member) {
   if (const STK_TIPC_LOST_CHASSIS_FUNC notify_tipc = STK_GetTipcLostChassisReg()) {
-    log::Debug("[INFO][PRO]  : Notified TIPC chassis lost message. ulChassisSlotId = 0x%x\r\n", stack_id | kTipcChassisMark);
+    log::Debug("[INFO][PRO]  : Notified TIPC chassis lost message. ulChassisSlotId = 0x%x\r\n",
+               stack_id | kTipcChassisMark);
     notify_tipc(stack_id | kTipcChassisMark);
   } else {
     log::Debug("[INFO][PRO]  : TIPC have not registered call back function\r\n");
@@ -86,8 +88,8 @@ void RemoveMember(const pro::Records& records, u32 stack_id) {
 }
 
 void ReplaceLostMaster(const STK_PRO_GLOBAL_INFO_S& global) {
-  if (pro::IsLegalId(global.ActiveMasterStackId)) return;
-  if (!pro::IsLegalId(global.StandbyMasterStackId)) {
+  if (pub::IsLegalStackId(global.ActiveMasterStackId)) return;
+  if (!pub::IsLegalStackId(global.StandbyMasterStackId)) {
     log::Key(": Lost Master and Standby and Member Reset.\r\n");
     log::NoticeRecord(log::kPro, "Both of the master and standby lost, member reset.");
     STK_MemberReset(kRebootLostMasterAndStandby);
@@ -98,7 +100,7 @@ void ReplaceLostMaster(const STK_PRO_GLOBAL_INFO_S& global) {
 void MarkSlotsAbsent(const lcm::AloneList& lost, u32 own_id) {
   u32 index = 0;
   for (const u32 unit : UnitsOf(lost)) {
-    if (unit == own_id && pro::IsLegalId(own_id)) {
+    if (unit == own_id && pub::IsLegalStackId(own_id)) {
       log::Debug(
           "[INFO][PRO]  : Do not set local device absent. LocalSTKID: %u, AloneUnitIndex: %u, AloneUnitNum: %u.\r\n\r\n",
           own_id, index, lost.AloneNum);
@@ -155,7 +157,7 @@ void STK_PRO_DelAloneFromSwitchInfo(const lcm::AloneList* lost) {
       if (VSTK_PRPRO_NbrLostDelAloneLC(unit) != kOk) {
         log::Debug("[ERR][PRO]   : VSTK PRPRO NbrLostDelAloneLC fail(slotid: %d).\r\n\r\n", unit);
       }
-    } else if (pro::IsLegalId(unit) && unit != records.local->StackId) {
+    } else if (pub::IsLegalStackId(unit) && unit != records.local->StackId) {
       RemoveMember(records, unit);
     }
   }
@@ -165,10 +167,10 @@ STK_ERRCODE STK_PRO_SetAloneUnit(const lcm::AloneList* lost) {
   const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
   if (lost == nullptr || members == nullptr) return kProNullArgument;
   // A table keeps its units until another of their kind is lost.
-  if (std::ranges::any_of(lost->StackId, pro::IsLegalId)) g_stStkProAloneUnit = {};
+  if (std::ranges::any_of(lost->StackId, pub::IsLegalStackId)) g_stStkProAloneUnit = {};
   if (std::ranges::any_of(lost->StackId, vstk::IsLeafSlot)) g_stVstkProRemoteAloneUnit = {};
   for (const u32 unit : UnitsOf(*lost)) {
-    if (pro::IsLegalId(unit)) {
+    if (pub::IsLegalStackId(unit)) {
       g_stStkProAloneUnit.Units[g_stStkProAloneUnit.Count++] = {unit, members[unit].Mac};
     } else if (const VSTK_PRPRO_LC_INFO_S* leaf = vstk::IsLeafSlot(unit) ? VSTK_PRPRO_GetLCInfoPoint(unit) : nullptr) {
       g_stVstkProRemoteAloneUnit.Units[g_stVstkProRemoteAloneUnit.Count++] = {unit, leaf->MAC};

@@ -50,7 +50,7 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
 }  // namespace
 
 STK_ERRCODE STK_PRO_InitPresentDevBitmap(u32 own_id) {
-  if (!pro::IsLegalId(own_id)) {
+  if (!pub::IsLegalStackId(own_id)) {
     if (vstk::IsLeafMode(vstk::SwitchMode())) return kOk;
     log::Debug("[ERR][PRO]   : Invalid stack id %u when init present dev bitmap.\r\n\r\n", own_id);
     return kBadParameter;
@@ -60,7 +60,7 @@ STK_ERRCODE STK_PRO_InitPresentDevBitmap(u32 own_id) {
 }
 
 STK_ERRCODE STK_PRO_SetPresentDevBitmap(u32 stack_id, u32 present) {
-  if (!pro::IsLegalId(stack_id)) {
+  if (!pub::IsLegalStackId(stack_id)) {
     log::FailureRecord(log::kPro, kProBadParameter, "Invalid stack ID. StackID: %u.", stack_id);
     return kFailed;
   }
@@ -73,7 +73,7 @@ STK_ERRCODE STK_PRO_SetPresentDevBitmap(u32 stack_id, u32 present) {
 }
 
 STK_ERRCODE STK_PRO_SetDadPresentBitmap(u32 stack_id, u32 present) {
-  if (!pro::IsLegalId(stack_id) || present > 1) return kFailed;
+  if (!pub::IsLegalStackId(stack_id) || present > 1) return kFailed;
   g_dad_present = With(g_dad_present, stack_id, present);
   return kOk;
 }
@@ -107,7 +107,7 @@ STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id,
     records.info->SPDUBitMapCount = 0;
     return kFailed;
   }
-  if (!pro::IsLegalId(master_id) || !pro::IsLegalId(own_id)) {
+  if (!pub::IsLegalStackId(master_id) || !pub::IsLegalStackId(own_id)) {
     log::Debug(
         "[INFO][PRO]  : Invalid Master StackID or LocalStackID, can not further process(StackID=%u, "
         "LocalStackID=%u).\r\n",
@@ -149,8 +149,9 @@ u32 STK_PRO_CheckIfCollectFinished() {
   for (u32 id = 0; id < pro::kRecordCount; ++id) {
     const STK_LCM_NBR_INFO_S& neighbours = records[id].NbrInfo;
     for (u32 i = 0; i < kStackPortCount; ++i) {
-      if (neighbours.ExistFlag[i] != 1 || pro::IsLegalId(neighbours.NbrStackId[i])) continue;
-      log::DebugAndKey("[INFO][PRO]  : The Device[%d] has not reported Stk info yet.\r\n\r\n", neighbours.NbrStackId[i]);
+      if (neighbours.ExistFlag[i] != 1 || pub::IsLegalStackId(neighbours.NbrStackId[i])) continue;
+      log::DebugAndKey("[INFO][PRO]  : The Device[%d] has not reported Stk info yet.\r\n\r\n",
+                       neighbours.NbrStackId[i]);
       return 0;
     }
   }

@@ -89,7 +89,7 @@ u32 STK_PRO_IsExistMemberMac(const Mac* mac) {
 }
 
 u32 STK_PRO_MemberIsOnline(u32 stack_id) {
-  if (!pro::IsLegalId(stack_id)) return 0;
+  if (!pub::IsLegalStackId(stack_id)) return 0;
   const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
   return members == nullptr || members[pro::kLocalRecord].StackId == stack_id || members[stack_id].StackId == stack_id;
 }

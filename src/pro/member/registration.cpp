@@ -26,7 +26,9 @@ using Report = STK_PRO_STK_INFO_PKT_S;
 
 STK_ERRCODE AsSendResult(STK_ERRCODE rc) { return rc == kOk ? kOk : kProSendFailed; }
 
-STK_ERRCODE AssignId(u32 stack_id, const Report& report) { return AsSendResult(STK_PRO_SendAssign(stack_id, &report.Mac)); }
+STK_ERRCODE AssignId(u32 stack_id, const Report& report) {
+  return AsSendResult(STK_PRO_SendAssign(stack_id, &report.Mac));
+}
 
 void RegisterAs(u32 stack_id, Report& report) {
   report.StackId = stack_id;
@@ -48,7 +50,8 @@ bool GiveModuleIds(STK_PRO_SWITCH_INFO_S& member, Report& report) {
 
 // Finds another ID for a switch that reports the ID of `holder`. 0 when none is free.
 u32 ResolveConflict(const Report& report, const STK_PRO_SWITCH_INFO_S& holder) {
-  log::NoticeRecord(log::kPro, "Receive stack ID conflict info-packet. STACKID: %u, MAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.",
+  log::NoticeRecord(log::kPro,
+                    "Receive stack ID conflict info-packet. STACKID: %u, MAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.",
                     report.StackId, report.Mac);
   log::Key(": Receive Stack ID conflict Info Packet (Stack ID:%u, MAC:0x%02x:%02x:%02x:%02x:%02x:%02x)\r\n\r\n",
            report.StackId, report.Mac);
@@ -79,8 +82,8 @@ STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& member, Report& report) {
   if (!GiveModuleIds(member, report)) return kFailed;
   member.CpuPortMod = report.CpuPortMod;
   member.CpuPortPort = report.CpuPortPort;
-  log::Debug("[INFO][PRO]  : refresh mod(%d, %d, %d) notify lcm, StackId: %d.\r\n\r\n", member.ModId[0], member.ModId[1],
-             member.ModId[2], member.StackId);
+  log::Debug("[INFO][PRO]  : refresh mod(%d, %d, %d) notify lcm, StackId: %d.\r\n\r\n", member.ModId[0],
+             member.ModId[1], member.ModId[2], member.StackId);
   log::Debug("[INFO][PRO]  : refresh mod and port(%u, %u) of cpu port.\r\n", member.CpuPortMod, member.CpuPortPort);
   if (STK_PRO_StkInfoNotifyMsg(&report.Ctrl) != kOk) return kProSendFailed;
   return AssignId(report.StackId, report);
@@ -104,7 +107,7 @@ STK_ERRCODE Admit(STK_PRO_SWITCH_INFO_S& member, Report& report) {
   }
   if (member.Mac == report.Mac) return RepeatAssign(member, report);
   const u32 new_id = ResolveConflict(report, member);
-  if (!pro::IsLegalId(new_id)) return AssignId(new_id, report);
+  if (!pub::IsLegalStackId(new_id)) return AssignId(new_id, report);
   RegisterAs(new_id, report);
   return kOk;
 }
@@ -130,7 +133,8 @@ STK_ERRCODE Refresh(STK_PRO_SWITCH_INFO_S& member, Report& report) {
 void CountNewMember(const pro::Records& records) {
   ++records.global->StackSwitchNum;
   ++records.global->StackSlotNum;
-  log::Debug("[INFO][PRO]  : Add new info unit, present device total number is %u.\r\n\r\n", records.global->StackSwitchNum);
+  log::Debug("[INFO][PRO]  : Add new info unit, present device total number is %u.\r\n\r\n",
+             records.global->StackSwitchNum);
   if (!pro::IsMaster()) return;
   ++records.local->InfoSyncSeriNum;
   log::Debug("[INFO][PRO]  : Master plus info-sync packet serial number. SeriNumber: %u.\r\n\r\n",
@@ -140,7 +144,8 @@ void CountNewMember(const pro::Records& records) {
 // One older release reports a model by the number before its own.
 u32 TrueDeviceType(const Report& report, const STK_PRO_GLOBAL_INFO_S& global) {
   const bool runs_other_version = std::memcmp(report.Version, global.Version, TextOf(global.Version).size()) != 0;
-  const bool is_misnumbered = runs_other_version && STK_IsVersionK53(&report.Ctrl) == 1 && report.DevType == kDeviceVB274HI;
+  const bool is_misnumbered =
+      runs_other_version && STK_IsVersionK53(&report.Ctrl) == 1 && report.DevType == kDeviceVB274HI;
   return is_misnumbered ? u32{kDeviceKM2456HI} : report.DevType.Get();
 }
 
@@ -195,7 +200,7 @@ STK_ERRCODE STK_PRO_RecvStkInfoRefreshProc(void* packet, u32 length) {
   }
 
   STK_PRO_InfoNetToHost(&report->Ctrl);
-  if (pro::IsLegalId(report->StackId)) return Refresh(records.members[report->StackId], *report);
+  if (pub::IsLegalStackId(report->StackId)) return Refresh(records.members[report->StackId], *report);
   const u32 new_id = STK_PRO_GetNewStackId(&report->Mac);
   log::NoticeRecord(log::kPro,
                     "The stack ID in information packet from slave is illegal, master re-allocates new stack ID. "
@@ -211,7 +216,7 @@ STK_ERRCODE STK_PRO_RegisterSlaveInfo(STK_CTRL_WORD_S* report) {
   const pro::Records records;
   if (joiner == nullptr || !records) return kProNullArgument;
   const u32 stack_id = joiner->StackId;
-  if (!pro::IsLegalId(stack_id) || !pro::HasNeighbour(joiner->NbrInfo)) return kFailed;
+  if (!pub::IsLegalStackId(stack_id) || !pro::HasNeighbour(joiner->NbrInfo)) return kFailed;
 
   STK_PRO_SWITCH_INFO_S& member = records.members[stack_id];
   if (!pro::IsInUse(member)) CountNewMember(records);
@@ -241,7 +246,7 @@ STK_ERRCODE STK_PRO_RegisterSlaveInfo(STK_CTRL_WORD_S* report) {
 }
 
 u32 STK_PRO_IsJionedStackIdIllegal(u32 stack_id) {
-  return !pro::IsLegalId(stack_id) || (vstk::IsFabricEnabled() && !vstk::IsParentSlot(stack_id));
+  return !pub::IsLegalStackId(stack_id) || (vstk::IsFabricEnabled() && !vstk::IsParentSlot(stack_id));
 }
 
 u32 STK_IsVersionK53(const STK_CTRL_WORD_S* report) {

@@ -25,8 +25,12 @@ u32 g_ulActiveMasterChassis;
 u32 g_ulActiveMasterSlot;
 
 STK_ERRCODE STK_PRO_NotifyMngToLightLed(u32 type) { return SendType(type, kProCallFailed, /*logs_no_memory=*/true); }
-STK_ERRCODE STK_PRO_NotifyMngChange2Master(u32 type) { return SendType(type, kProCallFailed, /*logs_no_memory=*/false); }
-STK_ERRCODE STK_PRO_NotifyMngBatchBackupState(u32 type) { return SendType(type, kLcmCallFailed, /*logs_no_memory=*/true); }
+STK_ERRCODE STK_PRO_NotifyMngChange2Master(u32 type) {
+  return SendType(type, kProCallFailed, /*logs_no_memory=*/false);
+}
+STK_ERRCODE STK_PRO_NotifyMngBatchBackupState(u32 type) {
+  return SendType(type, kLcmCallFailed, /*logs_no_memory=*/true);
+}
 
 void STK_RRO_RecvBackup(u32 state) {
   if (STK_PRO_GetBoardStkRole(pro::kLocalRecord) != STK_ROLE_STANDBY || state != 0) return;

@@ -63,20 +63,23 @@ STK_ERRCODE STK_PRO_ResetArriChangeProc(STK_CTRL_WORD_S* ctrl) {
   if (reset == nullptr) return kProNullArgument;
   if (pro::IsMaster()) return kOk;
   const u32 own_id = STK_PRO_GetLocalStackID();
-  if (!pro::IsLegalId(own_id)) return kFailed;
+  if (!pub::IsLegalStackId(own_id)) return kFailed;
 
   const u32 target = reset->Order.Target;
   if (vstk::IsLeafSlot(target)) {
-    const STK_ERRCODE rc = VSTK_PRO_ForwardRecvPacket2Remote(ctrl, kProPktAttributeChange, pro::kBodyLength<ResetPacket>);
+    const STK_ERRCODE rc =
+        VSTK_PRO_ForwardRecvPacket2Remote(ctrl, kProPktAttributeChange, pro::kBodyLength<ResetPacket>);
     return rc == kOk ? kOk : kFailed;
   }
-  if (!pro::IsLegalId(target)) return kFailed;
+  if (!pub::IsLegalStackId(target)) return kFailed;
   if (target != own_id) return pro::Relay(*reset, kProPktAttributeChange) == kOk ? kOk : kProSendFailed;
   log::NoticeRecord(log::kPro, "Receive slot reset message. SLOT: %d.", target);
   STK_SelfBoardReset(reset->Order.Cause);
   return kOk;
 }
 
-STK_ERRCODE STK_PRO_RecvReset(void* packet, u32 /*length*/) { return packet == nullptr || pro::IsMaster() ? kFailed : kOk; }
+STK_ERRCODE STK_PRO_RecvReset(void* packet, u32 /*length*/) {
+  return packet == nullptr || pro::IsMaster() ? kFailed : kOk;
+}
 
 }  // namespace swarm

@@ -157,7 +157,9 @@ STK_ERRCODE STK_PRO_RcvMngPreCfgChkResult(void* message, u32 length) {
   const be32* result = pro::CheckedBody<be32>(message, length, "RcvMngPreCfgChkResult");
   if (result == nullptr) return kProNullArgument;
   log::Debug("[INFO]       : PRO receive pre-configuration check result from MNG success .\r\n");
-  if (STK_PRO_GetPreConfigConflictState() == pro::kPreCfgUnchecked) STK_PRO_SetPreConfigConflictState(pro::kPreCfgFirstResult);
+  if (STK_PRO_GetPreConfigConflictState() == pro::kPreCfgUnchecked) {
+    STK_PRO_SetPreConfigConflictState(pro::kPreCfgFirstResult);
+  }
   log::Debug("[INFO]       : Pre-configuration check result. Check Result: %u .\r\n", *result);
 
   const u32 state = STK_PRO_GetPreConfigConflictState();

@@ -12,6 +12,7 @@
 #include "pub/mng/channel.h"
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
+#include "pub/os/startup_stamp.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/pro/records.h"
@@ -49,13 +50,7 @@ bool IsLeafUplinkCause(u32 cause) {
          cause == kRebootLeafTypeExcluded;
 }
 
-void Stamp(u32 cause) {
-  const platform::StampOrigin origin{};
-  platform::Stamp stamp{};
-  stamp.Id = kRebootStamp;
-  KERN_StartupStampGetTime(&stamp);
-  KERN_StartupStampAdd(platform::kStampCategoryStack, 0, &origin, &stamp, "%x", cause);
-}
+void Stamp(u32 cause) { pub::AddStartupStamp(kRebootStamp, log::Text("%x", cause).c_str()); }
 
 void Wait(u32 half_seconds) {
   for (u32 i = 0; i < half_seconds; ++i) STK_NanoSleep(pub::kHalfSecond);

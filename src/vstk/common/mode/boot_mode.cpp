@@ -12,6 +12,7 @@
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
 #include "pub/os/environment.h"
+#include "pub/os/startup_stamp.h"
 #include "vstk/common/mode/ability_role.h"
 #include "vstk/common/mode/board_model.h"
 #include "vstk/common/mode/boot_keys.h"
@@ -44,16 +45,9 @@ enum StampId : u32 {
   kStampCurrentMode = 0x0400001A
 };
 
-void AddStamp(StampId id, const char* text) {
-  const platform::StampOrigin origin{};
-  platform::Stamp stamp{.Id = id};
-  KERN_StartupStampGetTime(&stamp);
-  KERN_StartupStampAdd(platform::kStampCategoryStack, 0, &origin, &stamp, "%s", text);
-}
-
 void StampModes(const Banner& configured, const Banner& current) {
-  AddStamp(kStampConfiguredMode, configured.Word);
-  AddStamp(kStampCurrentMode, current.Word);
+  pub::AddStartupStamp(kStampConfiguredMode, configured.Word);
+  pub::AddStartupStamp(kStampCurrentMode, current.Word);
 }
 
 void ShowBanner(int console, const Banner& configured, const Banner& current) {
@@ -213,7 +207,7 @@ STK_ERRCODE STK_SetDrvDevInfo() {
   } else {
     log::Debug("[INFO][LCM]  : Notify updatelpu MMB mode return %d.\r\n", notified);
   }
-  AddStamp(kStampModeSettled, "N/A");
+  pub::AddStartupStamp(kStampModeSettled);
   return saved == kOk && notified == kOk ? kOk : FailToPublish(saved, notified);
 }
 

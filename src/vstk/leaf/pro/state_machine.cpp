@@ -9,6 +9,7 @@
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/stack_role.h"
+#include "pub/os/startup_stamp.h"
 #include "vstk/common/adaptation/virtual_chassis.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/packets/lc_record.h"
@@ -29,7 +30,7 @@ constexpr leaf::Transition kStay{VSTK_RMPRO_SMIgnore, 0};
 constexpr leaf::Transition kRun{VSTK_RMPRO_SMIgnore, STK_STATE_RUNNING};
 constexpr leaf::Transition kAdopt{VSTK_RMPRO_SMMasterChange, 0};
 
-void StampSlot(u32 slot) { pro::AddStartupStamp(kStampSlotSet, log::Text("%d", slot).c_str()); }
+void StampSlot(u32 slot) { pub::AddStartupStamp(kStampSlotSet, log::Text("%d", slot).c_str()); }
 
 void SetOwnModIds(u32 slot) {
   if (STK_SetModid(slot) == kOk) {
@@ -98,7 +99,7 @@ STK_ERRCODE VSTK_RMPRO_StateMachineEvent(const STK_PRO_SPDU_S* spdu, u32 event) 
   if (next == 0 || next == self->State) return kOk;
 
   VSTK_RMPRO_ChangeStatus(next);
-  if (next == STK_STATE_RUNNING) pro::AddStartupStamp(kStampRunning, "N/A");
+  if (next == STK_STATE_RUNNING) pub::AddStartupStamp(kStampRunning);
   return kOk;
 }
 

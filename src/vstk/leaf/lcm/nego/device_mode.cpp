@@ -11,6 +11,7 @@
 #include "pub/board/stack_role.h"
 #include "pub/mng/reply.h"
 #include "pub/os/console.h"
+#include "pub/os/startup_stamp.h"
 #include "vstk/common/mode/boot_mode.h"
 #include "vstk/common/mode/run_state.h"
 #include "vstk/common/packets/detect.h"
@@ -96,7 +97,7 @@ bool StartStackAfterTimeOut() {
   ShowNegotiationDone();
   STK_OutPut2Console("Switch mode auto-negotiation result........................... TIMEOUT\r\n");
   STK_OutPut2Console("Current switch mode   ........................................ STACK\r\n");
-  pro::AddStartupStamp(kCurrentModeStamp, "STACK");
+  pub::AddStartupStamp(kCurrentModeStamp, "STACK");
   VSTK_RMLCM_FreeAllMemPort();
   VSTK_RMLCM_StartParentModule();
   return StartProtocol();
