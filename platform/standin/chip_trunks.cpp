@@ -166,9 +166,9 @@ int32_t FE_XGS_STK_GET_MODPORT_MAP_SW_TABLE(uint32_t unit, platform::RouteTable*
   STANDIN_ENTER();
   return OnUnit(unit, [=](Unit& chip) {
     *table = {};
-    for (uint8_t mod = 1; mod <= platform::kRouteTableEntries; ++mod) {
-      const std::vector<uint32_t> trunks = chip.Tables.Routes[mod].List();
-      if (!trunks.empty()) table->Entries[mod - 1] = {1, 1, static_cast<uint8_t>(trunks.front()), mod};
+    for (uint8_t number = 1; number <= platform::kRouteTableEntries; ++number) {
+      const std::vector<uint32_t> trunks = chip.Tables.Routes[number * platform::kModulesPerRouteEntry].List();
+      if (!trunks.empty()) table->Entries[number - 1] = {1, 1, static_cast<uint8_t>(trunks.front()), number};
     }
   });
 }

@@ -7,6 +7,7 @@
 #include "base/mac.h"
 #include "base/panel_port.h"
 #include "base/ranges.h"
+#include "cfg/nvram_layout.h"
 
 namespace swarm {
 
@@ -69,9 +70,9 @@ enum SchedulingMode : u32 { kStackScheduling = 1, kOrdinaryScheduling = 2 };
 // DownAlarmPending.
 enum PendingAlarm : u8 { kNoAlarmPending = 0, kRaisePending = 1, kClearPending = 2 };
 
-inline constexpr u32 kMaxMemberPorts = 32;      // of stack port 1 or 2
-inline constexpr u32 kMaxStackModePorts = 254;  // of a device, and so the longest member list there is
-inline constexpr u8 kMaxPortWaitTime = 20;      // 500 ms periods
+inline constexpr u32 kMaxMemberPorts = cfg::kMaxLogicPortMembers;   // of stack port 1 or 2
+inline constexpr u32 kMaxStackModePorts = cfg::kMaxStackModePorts;  // the longest member list there is
+inline constexpr u8 kMaxPortWaitTime = 20;                          // 500 ms periods
 inline constexpr u32 kTimeTextSize = 40;
 
 }  // namespace lcm
@@ -192,6 +193,11 @@ struct LocatedMember {
 };
 // Searches stack port 1, then 2.
 LocatedMember LocateMember(STK_PANEL_PORT port);
+
+// Its link is down, or the news that it is down is on its way to the link thread.
+inline bool IsDownAlready(const STK_LCM_MEMPORT_S& member) {
+  return member.LinkState == kPortDown || member.PreLinkState == STK_PORT_LINK_DOWN_PENDING;
+}
 
 // Clears what the link check notes of the far end from every detect, accepted or not.
 inline void ForgetPeerPort(STK_LCM_MEMPORT_S& member) {

@@ -16,7 +16,6 @@
 #include "pub/board/attributes.h"
 #include "vstk/common/mode/modes.h"
 #include "vstk/common/mode/run_state.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -1,7 +1,6 @@
 #include "lcm/stack_port.h"
 
 #include "base/format.h"
-#include "cfg/interface_name.h"
 
 namespace swarm {
 
@@ -26,12 +25,6 @@ void UnlinkMember(STK_LCM_STACKPORT_S& port, const STK_LCM_MEMPORT_S& member) {
     }
     previous = &candidate;
   }
-}
-
-PortName MemberPortName(STK_PANEL_PORT port, u32 stack_id) {
-  PortName name{};
-  STK_GetShowNameFromPanelPort(port, name.Text, stack_id);
-  return name;
 }
 
 PortName StackPortName(u32 stack_id, u32 stack_port) {

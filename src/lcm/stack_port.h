@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cfg/interface_name.h"
 #include "lcm/member_port.h"
 #include "lcm/neighbour_table.h"
 
@@ -61,14 +62,10 @@ inline auto Members(const STK_LCM_STACKPORT_S& port, u32 limit = kMaxStackModePo
 void AppendMember(STK_LCM_STACKPORT_S& port, STK_LCM_MEMPORT_S& member);
 void UnlinkMember(STK_LCM_STACKPORT_S& port, const STK_LCM_MEMPORT_S& member);
 
-inline constexpr u32 kPortNameSize = 20;
-
-struct PortName {
-  char Text[kPortNameSize];
-};
+using PortName = cfg::PortName;
 
 // The interface name of a panel port as it is shown on that member.
-PortName MemberPortName(STK_PANEL_PORT port, u32 stack_id);
+inline PortName MemberPortName(STK_PANEL_PORT port, u32 stack_id) { return {port, stack_id}; }
 PortName StackPortName(u32 stack_id, u32 stack_port);    // "Stack-Port1/2"
 PortName StackPortNumber(u32 stack_id, u32 stack_port);  // "1/2"
 

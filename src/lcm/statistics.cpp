@@ -3,7 +3,6 @@
 #include "adp/chip/counters.h"
 #include "adp/frame/statistics.h"
 #include "lcm/statistics_record.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 

@@ -101,11 +101,12 @@ TEST(Routes, FollowEveryModuleIdOfAMember) {
   EXPECT_EQ(STK_AddRouteTrunk(3, 2), kOk);
   EXPECT_TRUE(test::Logged("Add route trunk failed."));
   EXPECT_EQ(standin::RoutesTo(mod_ids[1]), Numbers32{1}) << "a refusal does not stop the rest";
+  EXPECT_TRUE(standin::RoutesTo(mod_ids[0]).empty());
 
-  u32 map[16] = {};
-  ASSERT_EQ(STK_GetSDKRouteTrunk(0, map, 16), kOk);
-  EXPECT_EQ(map[mod_ids[0] - 1], 0U);
-  EXPECT_EQ(map[mod_ids[1] - 1], 2U);
+  EXPECT_EQ(STK_AddRouteTrunk(3, 2), kOk);
+  Numbers32 by_member(16);
+  ASSERT_EQ(STK_GetSDKRouteTrunk(0, by_member.data(), 16), kOk);
+  EXPECT_EQ(by_member, (Numbers32{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(STK_DelRouteTrunk(3, 2), kOk);
   EXPECT_TRUE(standin::RoutesTo(mod_ids[1]).empty());
 }

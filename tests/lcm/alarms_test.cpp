@@ -3,9 +3,10 @@
 #include "lcm/report/loop_alarm.h"
 #include "lcm/report/port_alarms.h"
 #include "lcm/report/stack_alarms.h"
+#include "lcm/topology/unit_list.h"
+#include "pub/mng/alarm_record.h"
 #include "pub/mng/reply.h"
 #include "pub/mng/user_log.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
@@ -106,6 +107,50 @@ TEST_F(Alarms, LoopChecksGoOnWhenTheLastPortLeavesInMidPass) {
   STK_LCM_LoopPortAddOrDel(lcm::kUnwatchPort, PortOf(2));
   CheckLoops(9);
   EXPECT_EQ(g_astPortLoopAlarm.Port[0].CheckCnt, 2);
+}
+
+TEST_F(Alarms, MixedSpeedsAreAlarmedUntilTheOddPortLeaves) {
+  StartOnChip();
+  test::OpenManagementChannel();
+  standin::ChangePort(test::ChipPortOf(PortOf(1, 1)), [](standin::PortState& port) { port.Speed /= 4; });
+  Plug(1, 0);
+  EXPECT_EQ(Local().Port(1).SpeedDiffAlarm, 0);
+  Plug(1, 1);
+  EXPECT_EQ(Local().Port(1).SpeedDiffAlarm, 1);
+  STK_LCM_SpeedNotSameAlarmTimerProc();
+
+  test::LinkDown(PortOf(1, 1));
+  STK_LCM_TorPortPhyStateCheck();
+  EXPECT_EQ(Local().Port(1).SpeedDiffAlarm, 0);
+  STK_LCM_SpeedNotSameAlarmTimerProc();
+  EXPECT_EQ(test::RecordsWithId(pub::kAlarmPortSpeedDiffers).size(), 3U);
+}
+
+TEST_F(Alarms, TheMasterAlarmsAChainOfThreeUntilItIsARing) {
+  StartRunning();
+  Self().LocalRole = STK_ROLE_MASTER;
+  STK_LCM_TOPO_TABLE_S& table = *STK_LCM_GetRouteTableInfo();
+  table.TopoType = lcm::kTopoLink;
+  for (const auto& [joining, records] : {std::pair{3U, 0U}, {4U, 1U}, {5U, 1U}}) {
+    const STK_PRO_SWITCH_INFO_S member{.StackId = joining};
+    STK_TopoAddUnit(&member, STK_LCM_GetTopoUnitInfo());
+    STK_LCM_LinkTopoCheck();
+    EXPECT_EQ(test::MngMessages(pub::kMngAlarm).size(), records);
+  }
+  table.TopoType = lcm::kTopoRing;
+  STK_LCM_LinkTopoCheck();
+  EXPECT_EQ(test::MngMessages(pub::kMngAlarm).size(), 2U);
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->LinkTopoAlarm, 0);
+}
+
+TEST_F(Alarms, AChassisReportsItsSipPortsOnEveryCall) {
+  StartRunning(kDeviceKM93504);
+  for (const u32 up : {1U, 1U, 2U}) {
+    Local().Port(2).ProUpMemberPortNum = up;
+    EXPECT_EQ(STK_LCM_SipSingleUpPortAlarm(), kOk);
+  }
+  EXPECT_EQ(test::MngMessages(pub::kMngAlarm).size(), 3U);
+  EXPECT_TRUE(test::Logged("There are more than one up SIP port."));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "cfg/image.h"
 #include "lcm/control_boards.h"
 #include "lcm/dispatch.h"
@@ -7,12 +9,18 @@
 #include "lcm/link/hello.h"
 #include "lcm/local_info.h"
 #include "lcm/packet_types.h"
+#include "lcm/port/physical_state.h"
+#include "lcm/port/stored_lists.h"
 #include "lcm/records.h"
+#include "lcm/thread.h"
 #include "lcm/topology/sync_packet.h"
 #include "pro/records.h"
 #include "pro/start_values.h"
 #include "pub/board/device_type.h"
+#include "pub/board/trunks.h"
+#include "pub/mng/reply.h"
 #include "pub/os/queue.h"
+#include "pub/startup.h"
 
 namespace swarm {
 
@@ -26,8 +34,10 @@ class LinkFixture : public ::testing::Test {
   static constexpr Mac kPeerMac{{0x02, 0, 0, 0, 0, 0xA3}};
   static constexpr Mac kStrangerMac{{0x02, 0, 0, 0, 0, 0xB4}};
 
-  static void Configure(u32 device_type = kDeviceKM2460EI) {
-    test::PowerOn({.StackId = kOwnId});
+  static constexpr pub::RequestContext kContext{sizeof(pub::RequestContext), {7, 8, 9}};
+
+  static void Configure(u32 device_type = kDeviceKM2460EI, u32 board_of = kDeviceKM2460EI) {
+    test::PowerOn({.DeviceType = board_of, .StackId = kOwnId});
     test::LoadIdentity();
     STK_SetDeviceVar(device_type);
     STK_NVRAM_CFG_S& image = *STK_GetNvramCfg();
@@ -50,6 +60,23 @@ class LinkFixture : public ::testing::Test {
     for (auto [number, port] : lcm::StackPorts(Local())) {
       for (STK_LCM_MEMPORT_S& member : lcm::Members(port)) member.LinkState = lcm::kPortUp;
     }
+  }
+
+  // The same member on a board of its own type, which the library's start-up has programmed. No cable is plugged in.
+  static void StartOnChip(
+      u32 device_type = kDeviceKM2460EI, void (*before)() = [] {}) {
+    Configure(device_type, device_type);
+    for (const u32 number : StackPortIds()) {
+      for (const u32 index : {0U, 1U})
+        STK_LCM_UpdateLCMPortIntoADP(PortOf(number, index), lcm::kStackModeRecord, lcm::kAddPort);
+    }
+    STK_InitTrunkResTbl();
+    ASSERT_EQ(STK_PRO_GlobalVarInit(), kOk);
+    Self().StackId = kOwnId;
+    Self().State = STK_STATE_ELECTING;
+    before();
+    ASSERT_EQ(STK_LCM_Init(pub::kStageAllocate), kOk);
+    ASSERT_EQ(STK_LCM_Init(pub::kStageRestore), kOk);
   }
 
   static STK_PANEL_PORT PortOf(u32 stack_port, u32 index = 0) { return test::StackPort(2 * (stack_port - 1) + index); }
@@ -79,6 +106,39 @@ class LinkFixture : public ::testing::Test {
     return STK_LCM_PacketRcvPro(&buffer.Message, kQueued);
   }
 
+  // Hands over a message of the management process, which pads them all.
+  template <typename Body>
+  static void Tell(STK_LCM_PKT_TYPE_E type, const Body& body) {
+    constexpr u32 kPaddedLength = 256;
+    pub::ReceiveBuffer buffer{};
+    buffer.Message.Type = type;
+    std::memcpy(buffer.Message.Body, &body, sizeof(body));
+    ASSERT_EQ(STK_LCM_PacketRcvPro(&buffer.Message, kPaddedLength), kOk);
+  }
+
+  // The one answer to a query, less its end, which must be kContext.
+  template <typename Body>
+  static test::Bytes Ask(STK_LCM_PKT_TYPE_E type, const Body& body, pub::MngMessageType answer_type) {
+    const size_t before = test::MngMessages(answer_type).size();
+    Tell(type, body);
+    test::Bytes answer = test::MngMessages(answer_type).at(before);
+    const size_t tail = answer.size() - sizeof(pub::ReplyTail);
+    EXPECT_EQ(test::BytesOf(test::As<pub::ReplyTail>(answer, tail).Context), test::BytesOf(kContext));
+    answer.resize(tail);
+    return answer;
+  }
+
+  static u32 WordAt(const test::Bytes& bytes, size_t offset) { return test::As<be32>(bytes, offset); }
+
+  template <typename Entry>
+  static std::vector<Entry> EntriesOf(const test::Bytes& answer) {
+    constexpr size_t kFirstEntry = 16;
+    std::vector<Entry> entries(WordAt(answer, 8));
+    EXPECT_EQ(answer.size(), kFirstEntry + entries.size() * sizeof(Entry));
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = test::As<Entry>(answer, kFirstEntry + i * sizeof(Entry));
+    return entries;
+  }
+
   static STK_LCM_DETECT_PKT_S PeerDetect(u32 stack_port, u32 index = 0) {
     auto detect = Arriving<STK_LCM_DETECT_PKT_S>(kLcmPktDetect, stack_port, index);
     detect.Body = {.SysMac = kPeerMac,
@@ -105,6 +165,24 @@ class LinkFixture : public ::testing::Test {
     Dispatch(PeerDetect(stack_port, index));
     Dispatch(PeerDetect(stack_port, index));
     ASSERT_EQ(Member(stack_port, index).ProState, lcm::kPortUp);
+  }
+
+  // Plugs a cable into a port of StartOnChip, to a peer that answers until the port has joined its trunk.
+  static void Plug(u32 stack_port, u32 index = 0, const Mac& mac = kPeerMac, u32 stack_id = kPeerId) {
+    standin::SetCarrier(test::ChipPortOf(PortOf(stack_port, index)), true);
+    STK_LCM_TorPortPhyStateCheck();
+    auto detect = PeerDetect(stack_port, index);
+    detect.Ctrl.SendPortState = lcm::kPortUp;
+    detect.Body.SysMac = mac;
+    detect.Body.StackId = stack_id;
+    for (int sent = 0; sent < 3; ++sent) Dispatch(detect);
+    Dispatch(PeerHello(stack_port, mac, stack_id));
+    ASSERT_EQ(Member(stack_port, index).ReportState, lcm::kReportedUp);
+  }
+
+  static bool IsInTrunk(u32 stack_port, u32 index = 0) {
+    const std::vector<u32> members = standin::TrunkMembers(stack_port - 1);
+    return std::count(members.begin(), members.end(), test::ChipPortOf(PortOf(stack_port, index)).Port) != 0;
   }
 
   static void BringStackPortUp(u32 stack_port) {

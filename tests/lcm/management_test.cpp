@@ -17,32 +17,15 @@
 #include "pub/mng/reply.h"
 #include "pub/mng/trouble.h"
 #include "upg/state.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
-
-constexpr pub::RequestContext kContext{sizeof(pub::RequestContext), {7, 8, 9}};
 
 class Management : public LinkFixture {
  protected:
   static void StartManaged() {
     Start();
     test::OpenManagementChannel();
-  }
-
-  // The entries of the latest answer of that type, which must end in the request's context.
-  template <typename Entry>
-  static std::vector<Entry> Answered(u32 type) {
-    constexpr size_t kFirstEntry = 16;
-    const test::Bytes reply = test::MngMessages(type).back();
-    std::vector<Entry> entries(test::As<be32>(reply, 8));
-    for (size_t i = 0; i < entries.size(); ++i) entries[i] = test::As<Entry>(reply, kFirstEntry + i * sizeof(Entry));
-
-    const size_t tail = kFirstEntry + entries.size() * sizeof(Entry);
-    EXPECT_EQ(reply.size(), tail + sizeof(pub::ReplyTail));
-    EXPECT_EQ(test::BytesOf(test::As<pub::ReplyTail>(reply, tail).Context), test::BytesOf(kContext));
-    return entries;
   }
 };
 
@@ -54,8 +37,7 @@ TEST_F(Management, DownReasonsListOnlyThePortsThatExist) {
   lcm::DownReasonRequest request{{.LogicPort = 1}, kContext};
   std::memset(request.Query.StackPortName, 'x', sizeof(request.Query.StackPortName));
 
-  ASSERT_EQ(STK_LCM_RcvMngDownReasonQuery(&request, 248), kOk);
-  const auto entries = Answered<lcm::DownReasonEntry>(pub::kMngDownReasons);
+  const auto entries = EntriesOf<lcm::DownReasonEntry>(Ask(kLcmMngDownReason, request, pub::kMngDownReasons));
   ASSERT_EQ(entries.size(), 2U);
   EXPECT_EQ(entries[0].Reason, 3U);
   EXPECT_EQ(entries[1].Reason, 1U);
@@ -69,8 +51,7 @@ TEST_F(Management, APortKeepsItsLastFiftyEvents) {
 
   for (const auto& [wanted, first] : {std::pair{3U, "event 50"}, {99U, "event 3"}}) {
     lcm::PortEventRequest request{.LogicPort = 1, .Wanted = wanted, .Context = kContext};
-    ASSERT_EQ(STK_LCM_RcvMngPortEvent(&request, 56), kOk);
-    const auto entries = Answered<lcm::PortEventEntry>(pub::kMngPortEvents);
+    const auto entries = EntriesOf<lcm::PortEventEntry>(Ask(kLcmMngPortEvent, request, pub::kMngPortEvents));
     ASSERT_EQ(entries.size(), std::min(wanted, lcm::kMaxPortEvents));
     EXPECT_STREQ(entries.front().Event, first);
     EXPECT_STREQ(entries.back().Event, "event 52");
@@ -83,8 +64,7 @@ TEST_F(Management, BlockInformationNamesEachPortsStrongestBlock) {
   Local().Port(1).SrcModBlockSrcSlot = 13;
   lcm::BlockInfoRequest request{.StackId = kOwnId, .Context = kContext};
 
-  ASSERT_EQ(STK_LCM_RecvMngBlockInfoMsg(&request, 172), kOk);
-  const auto entries = Answered<lcm::BlockInfoEntry>(pub::kMngBlockInfo);
+  const auto entries = EntriesOf<lcm::BlockInfoEntry>(Ask(kLcmMngBlockInfo, request, pub::kMngBlockInfo));
   ASSERT_EQ(entries.size(), 2U);
   EXPECT_STREQ(entries[0].BlockSrc, "13");
   EXPECT_EQ(entries[0].BlockType, lcm::kBlockBySourceModule);

@@ -6,15 +6,18 @@
 #include <vector>
 
 #include "adp/port/port_state.h"
+#include "base/text.h"
+#include "cfg/interface_name.h"
 #include "lcm/mng/port_commands.h"
 #include "lcm/port/card_table.h"
 #include "lcm/port/cards.h"
 #include "lcm/port/chip_setup.h"
 #include "lcm/port/config_message.h"
+#include "lcm/port/membership.h"
 #include "lcm/port/pending_config.h"
 #include "lcm/port/saved_attributes.h"
 #include "lcm/port/stored_lists.h"
-#include "vstk/leaf/pro/dumps.h"
+#include "lcm/queues.h"
 
 namespace swarm {
 namespace {
@@ -124,6 +127,60 @@ TEST_F(PortConfig, WaitingCardPortsAreSetUpThreeAtATime) {
   for (u32 left : {2U, 0U}) {
     STK_LCM_BatchInitPort();
     EXPECT_EQ(STK_LCM_GetSaveStackPort()->WaitingNum, left);
+  }
+}
+
+TEST_F(PortConfig, ARemovalIsCompletedWithoutMemoryForItsTroubleshootingItem) {
+  Start();
+  Member(1).QosShortage = 1;
+  const STACKMNG_PORT_CFG_CHG_S change{lcm::kModeXe, lcm::kStackPort1, PortOf(1)};
+  standin::Refuse("KERN_Malloc_F", 0);
+  EXPECT_EQ(STK_LCM_DelPortCfgChg(&change, &Local().Port(1)), kOk);
+  EXPECT_EQ(STK_GetNvramCfg()->LogicPort1.TotalNum, 1);
+  EXPECT_EQ(STK_GetNvramCfg()->LogicPort1.MemPort[0], PortOf(1, 1));
+}
+
+TEST_F(PortConfig, PortsThatShareACoreBecomeServicePortsOnlyTogether) {
+  StartOnChip();
+  std::vector<STK_PANEL_PORT> core;
+  for (const u32 number : Numbers(1, 4)) {
+    core.push_back(PanelPort(standin::PanelPortOf({standin::k25GE, 0, number})).WithSlot(kOwnId));
+  }
+  const auto change = [](STK_PANEL_PORT port, u32 mode) {
+    STACKMNG_PORT_CFG_CHG_S request{mode, lcm::kNoLogicPort, port};
+    CopyText(request.Ifname, cfg::PortName(port, kOwnId).Text);
+    Tell(kLcmMngPortCfgChg, request);
+    STK_LCM_ProcOneMemPortMsg();
+  };
+  for (const STK_PANEL_PORT port : core) change(port, lcm::kModeHg);
+  for (const STK_PANEL_PORT leaving : core) {
+    for (const STK_PANEL_PORT port : core) EXPECT_EQ(test::StateOf(port).Type, platform::kStackPort);
+    change(leaving, lcm::kModeXe);
+  }
+  for (const STK_PANEL_PORT port : core) EXPECT_EQ(test::StateOf(port).Type, platform::kServicePort);
+}
+
+TEST_F(PortConfig, ACardThatComesBackGetsItsStackPortsBack) {
+  StartOnChip(kDeviceKM7261EI);
+  const u32 card = PanelPort(PortOf(1)).Card();
+  const u32 card_type = standin::PortManager().Cards.at(card);
+  ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
+  Plug(1);
+
+  EXPECT_EQ(STK_CardUsablePro(0, card, lcm::kCardUnusable), kOk);
+  pub::ReceiveBuffer buffer;
+  u32 heartbeat = 0;
+  STK_LCM_ProcMsgEntry(&buffer.Message, &heartbeat);
+  EXPECT_FALSE(IsInTrunk(1));
+  EXPECT_EQ(Local().Port(1).ProState, lcm::kPortDown);
+
+  standin::SetCard(card, 0);
+  standin::SetCard(card, card_type);
+  EXPECT_EQ(STK_CardUsablePro(0, card, lcm::kCardUsable), kOk);
+  for (int period = 0; period < 2; ++period) STK_LCM_BatchInitPort();
+  for (u32 index = 0; index < 4; ++index) {
+    EXPECT_EQ(test::StateOf(test::StackPort(index)).Type, platform::kStackPort);
+    EXPECT_TRUE(test::StateOf(test::StackPort(index)).Transmits());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "adp/chip/trunks.h"
 #include "adp/codes.h"
+#include "lcm/link/gate.h"
 #include "lcm/link/send_port.h"
 #include "lcm/port/chip_setup.h"
 #include "lcm/port/down.h"
@@ -11,7 +12,6 @@
 #include "lcm/report/events.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
@@ -125,6 +125,34 @@ TEST_F(PortDown, QueriesWriteNoMoreThanThereIs) {
   EXPECT_EQ(STK_LCM_GetNbrinfo(buffer.data(), 100), kOk);
   EXPECT_EQ(buffer[0], 0);
   EXPECT_EQ(buffer[sizeof(STK_LCM_NBR_INFO_S)], 0xEE);
+}
+
+TEST_F(PortDown, TheLastPortIsFinishedWithEvenWithoutMemory) {
+  StartOnChip();
+  Plug(1);
+  Member(1).PreLinkState = STK_PORT_LINK_DOWN_PENDING;
+  const lcm::PortDownPayload down{PortOf(1), lcm::kStackPort1};
+  standin::Refuse("KERN_Malloc_F", 0);
+  EXPECT_EQ(STK_LCM_RecvPortDownProc(&down), kLcmNullArgument);
+  EXPECT_EQ(Member(1).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(Member(1).ReportState, lcm::kReportedDown);
+}
+
+TEST_F(PortDown, TheGateAdmitsMoreKindsOfPacketAsTheLinkComesUp) {
+  Start();
+  const auto admitted = [] {
+    const auto packet = Arriving<BarePacket>(kLcmPktDetect, 1);
+    std::vector<u32> types;
+    for (const u32 type : {kLcmPktDetect, kLcmPktHello, kLcmPktTopoSync}) {
+      if (STK_LCM_CheckLogAndPhyPort(STK_PKT_MODULE_LCM, type, &packet.Ctrl) == kOk) types.push_back(type);
+    }
+    return types;
+  };
+  EXPECT_EQ(admitted(), std::vector<u32>{kLcmPktDetect});
+  BringMemberUp(1);
+  EXPECT_EQ(admitted(), (std::vector<u32>{kLcmPktDetect, kLcmPktHello}));
+  Dispatch(PeerHello(1));
+  EXPECT_EQ(admitted(), (std::vector<u32>{kLcmPktDetect, kLcmPktHello, kLcmPktTopoSync}));
 }
 
 }  // namespace

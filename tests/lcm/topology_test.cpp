@@ -1,71 +1,21 @@
-#include "lcm/link_fixture.h"
-
-#include <vector>
+#include "adp/chip/module_ids.h"
+#include "lcm/row_fixture.h"
 
 #include "adp/chip/blocks.h"
+#include "adp/chip/routes.h"
 #include "lcm/port/chip_setup.h"
+#include "lcm/protocol_messages.h"
 #include "lcm/topology/blocking.h"
-#include "lcm/topology/processing.h"
 #include "lcm/topology/queries.h"
-#include "lcm/topology/unit_list.h"
+#include "lcm/topology/routes.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
 
-using Ids = std::vector<u32>;
-
-// The members stand in a row, each with its stack port 1 cabled to stack port 2 of the next.
-class Topology : public LinkFixture {
+class Topology : public RowFixture {
  protected:
-  struct Sync : lcm::TopoSyncBody {
-    STK_TOPO_UNIT_S Unit[STK_MEMBER_NUM_MAX];
-  };
-
-  static Mac MacOf(u32 id) { return id == kOwnId ? Local().SysMac : Mac{{2, 0, 0, 0, 1, static_cast<u8>(id)}}; }
-  static u32 ModIdOf(u32 id) { return 4 * id; }
-
-  static void Cable(STK_TOPO_UNIT_S& unit, u32 port, const STK_TOPO_UNIT_S& peer) {
-    unit.NbrInfo.ExistFlag[port - 1] = 1;
-    unit.NbrInfo.NbrMac[port - 1] = peer.Mac;
-    unit.NbrInfo.NbrStackId[port - 1] = peer.StackId;
-    unit.NbrInfo.NetPort[port - 1] = {0, OtherStackPort(port)};
-  }
-
-  static Sync Row(const Ids& ids, bool closed) {
-    Sync sync{};
-    const u32 count = static_cast<u32>(ids.size());
-    sync.SwitchNum = count;
-    for (u32 i = 0; i < count; ++i) {
-      const u8 mod = static_cast<u8>(ModIdOf(ids[i]));
-      sync.Unit[i] = {
-          .StackId = ids[i], .ModId = {mod, static_cast<u8>(mod + 1), static_cast<u8>(mod + 2)}, .Mac = MacOf(ids[i])};
-    }
-    for (u32 i = 0; i < (closed ? count : count - 1); ++i) {
-      Cable(sync.Unit[i], 1, sync.Unit[(i + 1) % count]);
-      Cable(sync.Unit[(i + 1) % count], 2, sync.Unit[i]);
-    }
-    return sync;
-  }
-
-  // The member d hops away through stack port 1 has the ID kOwnId + d.
-  static Sync Ring(u32 size) {
-    Ids ids;
-    for (u32 hops = 0; hops < size; ++hops) ids.push_back(kOwnId + hops);
-    return Row(ids, true);
-  }
-
-  static STK_ERRCODE Apply(const Sync& sync, u32 master = kOwnId) {
-    EXPECT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
-    Table().MasterStackId = master;
-    return STK_LCM_TopoAndTableProc();
-  }
-
-  static lcm::TopoNode* Units() { return STK_LCM_GetTopoUnitInfo(); }
-  static STK_LCM_TOPO_TABLE_S& Table() { return *STK_LCM_GetRouteTableInfo(); }
-
   struct RingCase {
     Ids OutPorts;  // by hops through stack port 1, from 1
     u32 DroppedOnPort1;
@@ -187,6 +137,63 @@ TEST_F(Topology, SyncsOfSixteenStrangersDoNotDrainThePool) {
   Sync sync = Row({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false);
   sync.Unit[1].Mac = kStrangerMac;
   for (int round = 0; round < 300; ++round) ASSERT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
+}
+
+TEST_F(Topology, APortSplitHasTheRoutesWrittenAgain) {
+  StartOnChip();
+  ASSERT_EQ(Apply(Ring(3)), kOk);
+  for (const u32 number : StackPortIds()) STK_DelRouteTrunk(kOwnId + number, number);
+
+  STK_LCM_RefreshRouteTable(0, 0, lcm::kPortSplitEvent - 1);
+  EXPECT_EQ(standin::RoutesTo(ModIdOf(3)), Ids{});
+  STK_LCM_RefreshRouteTable(0, 0, lcm::kPortSplitEvent);
+  EXPECT_EQ(standin::RoutesTo(ModIdOf(3)), Ids{0});
+  EXPECT_EQ(standin::RoutesTo(ModIdOf(4)), Ids{1});
+}
+
+TEST_F(Topology, ANetworkProcessorInARingOfTwoKeepsItsPeerBlockedOnBothPorts) {
+  StartOnChip(kDeviceKM2480EI);
+  for (const u32 number : StackPortIds()) Plug(number);
+  ASSERT_EQ(Apply(Ring(2)), kOk);
+  for (const u32 number : StackPortIds()) {
+    const standin::PortTable table = standin::TableOf(test::ChipPortOf(PortOf(number)));
+    EXPECT_TRUE(table.BlockedSources.Has(adp::ModIdsOf(kPeerId).Ids[0])) << number;
+    EXPECT_EQ(table.BlockedSources.Has(adp::ModIdsOf(kOwnId).Ids[0]), number == lcm::kStackPort1) << number;
+  }
+}
+
+TEST_F(Topology, AMemberThatTheProtocolGivesUpIsCutOff) {
+  StartOnChip();
+  Plug(1, 0, MacOf(3), 3);
+  ASSERT_EQ(Apply(Row({2, 3}, false)), kOk);
+  lcm::DelAlonePayload alone{3, MacOf(3)};
+  ASSERT_EQ(STK_LCM_NbrLostDelAlone(&alone), kOk);
+  EXPECT_FALSE(IsInTrunk(1));
+  EXPECT_EQ(STK_TopoGetUnitNum(Units()), 1U);
+  EXPECT_EQ(standin::RoutesTo(ModIdOf(3)), Ids{});
+}
+
+TEST_F(Topology, TheHostLearnsWhoIsInTheStackAndBehindWhichPort) {
+  Start();
+  ASSERT_EQ(Apply(Ring(4)), kOk);
+  Ids reached(5, 9);
+  EXPECT_EQ(STK_TOPO_GetDevNumByLogPort(2, 5, reached.data()), kOk);
+  EXPECT_EQ(reached, (Ids{0, 0, 0, 1, 1}));
+  EXPECT_EQ(STK_TOPO_GetDevNumByLogPort(2, 4, reached.data()), kFailed);
+
+  std::vector<u8> present(5);
+  u32 count = 0;
+  EXPECT_EQ(STK_TOPO_GetMemberDevice(4, &count, present.data()), kBadMemberId);
+  EXPECT_EQ(STK_TOPO_GetMemberDevice(5, &count, present.data()), kOk);
+  EXPECT_EQ(present, (std::vector<u8>{0, 1, 1, 1, 1}));
+
+  Ids first(3);
+  EXPECT_EQ(STK_LCM_GetAllResveDev(3, first.data(), &count), kOk);
+  EXPECT_EQ(first, (Ids{2, 3, 0}));
+  STK_TOPO_UNIT_S units[3] = {};
+  EXPECT_EQ(STK_GetAllTopoUnitInfo(units, 3, &count), kOk);
+  EXPECT_EQ(count, 3U);
+  EXPECT_EQ(units[2].Mac, MacOf(4));
 }
 
 TEST_F(Topology, HostQueriesReadNothingOutOfBounds) {

@@ -21,8 +21,9 @@ struct RouteTarget {
   uint32_t TrunkId;
 };
 
-// The routes toward the module IDs 1 to 16.
+// The routes toward the members 1 to 16: entry number n holds that of the first module ID of the n-th block of four.
 inline constexpr uint32_t kRouteTableEntries = 16;
+inline constexpr uint32_t kModulesPerRouteEntry = 4;
 struct RouteTable {
   struct Entry {
     uint8_t Valid;

@@ -14,6 +14,7 @@ inline constexpr u32 kTipcGroup = 1022;
 
 inline constexpr u32 kJoinGroup = 1;
 inline constexpr u32 kLeaveGroup = 2;
+inline constexpr u32 kLeaveTipcGroup = 0;  // STK_PortAddDelMCGroup's word for it
 
 }  // namespace adp
 

@@ -17,7 +17,6 @@
 #include "lcm/stack_port.h"
 #include "pub/board/attributes.h"
 #include "pub/mng/reports.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -14,7 +14,6 @@
 #include "lcm/stack_port.h"
 #include "pub/board/attributes.h"
 #include "pub/resend.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -14,7 +14,6 @@
 #include "pub/board/attributes.h"
 #include "pub/board/port_facts.h"
 #include "pub/resend.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -11,7 +11,7 @@
 #include "lcm/notifications.h"
 #include "lcm/packets.h"
 #include "lcm/report/events.h"
-#include "lcm/topology/unit.h"
+#include "lcm/topology/unit_list.h"
 #include "pro/election/state_machine.h"
 #include "pro/records.h"
 #include "pub/board/compatibility.h"

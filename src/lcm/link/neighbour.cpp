@@ -18,7 +18,6 @@
 #include "pro/member_record.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
-#include "vstk/common/front/topology_front.h"
 #include "vstk/parent/link/detect/neighbour_report.h"
 
 namespace swarm {
@@ -133,10 +132,6 @@ void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_
   to.NbrStackId[index] = from.NbrStackId[index];
   to.NetPort[index] = from.NetPort[index];
   to.SlotId = from.SlotId;
-}
-
-void lcm::TellFabricOf(const STK_TOPO_UNIT_S& unit) {
-  VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&unit.Mac, unit.StackId, &unit.NbrInfo);
 }
 
 STK_ERRCODE STK_LCM_FindNbrPro(u32 net, u8 stack_port, u32 tell_operator) {

@@ -7,7 +7,6 @@ namespace swarm {
 // A found neighbour is worked into the topology by the master alone, a lost one by every member at once.
 
 struct STK_LCM_NBR_INFO_S;
-struct STK_TOPO_UNIT_S;
 
 namespace lcm {
 
@@ -17,9 +16,6 @@ enum FoundBy : u32 { kFoundByMaster = 1, kFoundByMember = 2 };
 
 // Copies one stack port's entry, and the owner's ID.
 void CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to);
-
-// Hands a unit, new or changed, to the fabric's topology.
-void TellFabricOf(const STK_TOPO_UNIT_S& unit);
 
 }  // namespace lcm
 

@@ -8,12 +8,11 @@
 #include "lcm/member_port.h"
 #include "lcm/stack_port.h"
 #include "pub/board/limits.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 
 u32 g_uiSendPortChooseCnt;
-STK_PANEL_PORT g_auiSendPort[2];
+STK_PANEL_PORT g_auiSendPort[kStackPortCount];
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "base/codes.h"
 #include "base/panel_port.h"
+#include "base/stack_limits.h"
 
 namespace swarm {
 
@@ -10,7 +11,7 @@ namespace swarm {
 struct STK_LCM_MEMPORT_S;
 
 STK_API u32 g_uiSendPortChooseCnt;
-STK_API STK_PANEL_PORT g_auiSendPort[2];  // the last choice, by stack port - 1
+STK_API STK_PANEL_PORT g_auiSendPort[kStackPortCount];  // the last choice, by stack port - 1
 
 STK_API STK_ERRCODE STK_GetAvailablePhyportByStackport(u8 stack_port, STK_PANEL_PORT* port);
 // Walks the list from `head`; *choice stays null when no port is protocol-up.

@@ -12,7 +12,6 @@
 #include "lcm/topology/unit_list.h"
 #include "pub/mng/report_lists.h"
 #include "vstk/common/mode/enable_mode.h"
-#include "vstk/leaf/pro/dumps.h"
 #include "vstk/parent/link/mng/forward_table.h"
 
 namespace swarm {

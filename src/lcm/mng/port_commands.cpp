@@ -19,7 +19,6 @@
 #include "pub/mng/trouble.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/mode/modes.h"
-#include "vstk/leaf/pro/dumps.h"
 #include "vstk/parent/link/mng/notices.h"
 #include "vstk/parent/link/port/physical_down.h"
 

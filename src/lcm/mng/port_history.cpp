@@ -13,7 +13,6 @@
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/mode/modes.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

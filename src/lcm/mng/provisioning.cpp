@@ -11,7 +11,6 @@
 #include "vstk/common/mode/modes.h"
 #include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/nego/device_mode.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

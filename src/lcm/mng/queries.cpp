@@ -12,7 +12,6 @@
 #include "lcm/stack_port.h"
 #include "pub/mng/reports.h"
 #include "vstk/common/limits.h"
-#include "vstk/leaf/pro/dumps.h"
 #include "vstk/parent/link/port/member_queries.h"
 
 namespace swarm {
@@ -22,8 +21,6 @@ lcm::QueryCounters g_stQueryMsgStat;
 namespace {
 
 constexpr lcm::MessageForm kStackInfoForm{"RcvGetStackInfo", 36};
-constexpr lcm::MessageForm kTopoInfoForm{"LCMSendTopoInfo", 36};
-constexpr lcm::MessageForm kMngTopoInfoForm{"LCMSendMngTopoInfo", 36};
 constexpr lcm::MessageForm kLinkTopoInfoForm{"RcvGetLinkTopoInfo", 68};
 constexpr lcm::MessageForm kDiagnoseForm{"RcvMngDiagnoseInfo", 56};
 constexpr lcm::MessageForm kDownReasonForm{"RcvMngDownReasonQuery", 248};
@@ -76,11 +73,11 @@ STK_ERRCODE STK_LCM_RcvGetStackInfo(void* message, u32 length) {
 }
 
 STK_ERRCODE STK_LCM_RcvGetTopoInfo(void* message, u32 length) {
-  return CountTopologyAnswer(STK_LCMSendTopoInfo(lcm::ViewMessage(message, length, kTopoInfoForm), length));
+  return CountTopologyAnswer(STK_LCMSendTopoInfo(message, length));
 }
 
 STK_ERRCODE STK_LCM_RcvGetMngTopoInfo(void* message, u32 length) {
-  return CountTopologyAnswer(STK_LCMSendMngTopoInfo(lcm::ViewMessage(message, length, kMngTopoInfoForm), length));
+  return CountTopologyAnswer(STK_LCMSendMngTopoInfo(message, length));
 }
 
 STK_ERRCODE STK_LCM_RcvGetLinkTopoInfo(void* message, u32 length) {

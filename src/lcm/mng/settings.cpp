@@ -13,7 +13,6 @@
 #include "pub/mng/reports.h"
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/front/topology_front.h"
-#include "vstk/leaf/pro/dumps.h"
 #include "vstk/parent/link/port/shutdown.h"
 
 namespace swarm {

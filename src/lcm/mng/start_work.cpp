@@ -24,7 +24,6 @@
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/mode/ability_role.h"
-#include "vstk/leaf/pro/dumps.h"
 #include "vstk/parent/topology/events.h"
 
 namespace swarm {

@@ -23,7 +23,6 @@
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
 #include "pub/mng/trouble.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

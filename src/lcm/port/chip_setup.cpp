@@ -29,7 +29,6 @@
 #include "pub/board/port_facts.h"
 #include "upg/state.h"
 #include "vstk/common/mode/ability_role.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

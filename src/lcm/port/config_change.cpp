@@ -35,7 +35,6 @@
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/mode/ability_role.h"
 #include "vstk/leaf/lcm/nego/leaf_type.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -39,7 +39,6 @@
 #include "vstk/common/mode/ability_role.h"
 #include "vstk/common/mode/modes.h"
 #include "vstk/common/mode/run_state.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
@@ -54,10 +53,6 @@ bool IsOutOfService(STK_PANEL_PORT port, u32 stack_port) {
   const STK_ERRCODE block_read = STK_GetPhyPortSTPBlockState(port, &block);
   const STK_ERRCODE trunk_read = STK_CheckIfPortIsInHGTrunk(port, stack_port - 1, &in_trunk);
   return block_read == kOk && trunk_read == kOk && block == adp::kBlock && in_trunk == 0;
-}
-
-bool IsDownAlready(const STK_LCM_MEMPORT_S& member) {
-  return member.LinkState == lcm::kPortDown || member.PreLinkState == STK_PORT_LINK_DOWN_PENDING;
 }
 
 void HandOver(STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_port) {
@@ -173,7 +168,7 @@ STK_ERRCODE STK_LCM_MemberportPhyDownQuickPro(u32 net, STK_PANEL_PORT port) {
         port, stack_port);
     return kOk;
   }
-  if (IsDownAlready(*member)) {
+  if (lcm::IsDownAlready(*member)) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d,%d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
         port, member->LinkState, member->PreLinkState);
@@ -188,7 +183,7 @@ STK_ERRCODE STK_LCM_MemberportPhyDownQuickPro(u32 net, STK_PANEL_PORT port) {
 STK_ERRCODE STK_LCM_KM2470PortPhyDownQuickPro(u8 stack_port, STK_LCM_MEMPORT_S* member,
                                               STK_LCM_STACKPORT_S* /*record*/) {
   const STK_PANEL_PORT port = member->PanelPort;
-  if (IsDownAlready(*member)) {
+  if (lcm::IsDownAlready(*member)) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
         port, member->LinkState, member->PreLinkState);

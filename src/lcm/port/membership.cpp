@@ -24,12 +24,10 @@
 #include "pub/board/limits.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/trouble.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
 
-enum SchedulingMode : u32 { kStackScheduling = 1, kOrdinaryScheduling = 2 };
 constexpr STK_ERRCODE kNoSchedulingResources = AdpError(0x21E);
 constexpr u32 kSchedulingNotification = 0x09A2104F;
 constexpr u32 kFarewellDetects = 3;
@@ -62,7 +60,7 @@ bool WriteShortageTrouble(std::string_view name, u32 action) {
 }
 
 STK_ERRCODE ClaimScheduling(STK_LCM_MEMPORT_S& member, std::string_view name) {
-  if (STK_SetQosSchMod(member.PanelPort, kStackScheduling) != kNoSchedulingResources) return kOk;
+  if (STK_SetQosSchMod(member.PanelPort, lcm::kStackScheduling) != kNoSchedulingResources) return kOk;
   member.QosShortage = 1;
   if (pub::IsMngRunning()) NotifyShortage(log::Text("%s", name).c_str());
   return WriteShortageTrouble(name, pub::kTroubleRaise) ? kOk : kLcmNullArgument;
@@ -212,7 +210,7 @@ STK_ERRCODE STK_LCM_DelPortCfgChg(const STACKMNG_PORT_CFG_CHG_S* change, STK_LCM
   if (member->QosShortage != 0) {
     WriteShortageTrouble(TextOf(change->Ifname), pub::kTroubleClear);
   } else {
-    STK_SetQosSchMod(port, kOrdinaryScheduling);
+    STK_SetQosSchMod(port, lcm::kOrdinaryScheduling);
   }
 
   lcm::FreeMemberPort(member);

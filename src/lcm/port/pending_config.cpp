@@ -12,7 +12,6 @@
 #include "lcm/packet_types.h"
 #include "lcm/port/config_change.h"
 #include "pub/board/device_type.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 

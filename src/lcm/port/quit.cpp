@@ -29,12 +29,10 @@
 #include "pub/mng/user_log.h"
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/mode/ability_role.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
 
-constexpr u32 kLeaveTipcGroup = 0;
 constexpr u32 kReasonMembersDown = 2;  // in the user log of a stack port that went down
 
 void LeaveTrunk(STK_PANEL_PORT port, u32 stack_port) {
@@ -76,7 +74,7 @@ void LeaveGroups(STK_PANEL_PORT port) {
     log::Debug("[INFO][LCM]  : Succeeded to delete port from vlan4095. (panelport = %x)\r\n\r\n", port);
   }
 
-  if (const STK_ERRCODE rc = STK_PortAddDelMCGroup(port, kLeaveTipcGroup); rc != kOk) {
+  if (const STK_ERRCODE rc = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup); rc != kOk) {
     log::Debug("[ERR][LCM]   : Member port quit multicast group when it turns down failed. (panelport = %x)\r\n\r\n",
                port);
     log::FailureRecord(log::kLcm, rc, "Delete member port from TIPC multicast failed. PANELPORT: %#x.", port);
@@ -145,7 +143,7 @@ bool PrepareLinkDown(STK_LCM_MEMPORT_S& member, u32 stack_port, u32 port) {
   log::Debug("[INFO][LCM]  : Link ERR Alarm Resume. (PeerPanelPort = %lu, PeerStackID = %lu)\r\n\r\n", member.PeerPort,
              member.PeerStackID);
   STK_LCM_AlarmResume(&member, member.PeerPort, member.PeerStackID);
-  if (member.LinkState != kPortDown && member.PreLinkState != STK_PORT_LINK_DOWN_PENDING) return true;
+  if (!IsDownAlready(member)) return true;
 
   log::Debug(
       "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",

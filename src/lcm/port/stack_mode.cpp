@@ -23,7 +23,6 @@
 #include "vstk/common/adaptation/port_type_change.h"
 #include "vstk/common/chip/port_block.h"
 #include "vstk/common/mode/ability_role.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

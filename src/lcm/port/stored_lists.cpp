@@ -11,7 +11,6 @@
 #include "lcm/stack_port.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -3,7 +3,6 @@
 #include <numeric>
 
 #include "base/ranges.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 

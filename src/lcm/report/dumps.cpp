@@ -25,7 +25,6 @@
 #include "pub/resend.h"
 #include "vstk/common/config/dump.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 

@@ -10,7 +10,6 @@
 #include "base/text.h"
 #include "lcm/local_info.h"
 #include "platform/safe_string.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

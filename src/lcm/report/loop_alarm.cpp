@@ -13,7 +13,6 @@
 #include "platform/date_time.h"
 #include "platform/logs.h"
 #include "pub/mng/channel.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 

@@ -10,7 +10,6 @@
 #include "pro/records.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -2,14 +2,11 @@
 
 #include "base/codes.h"
 #include "base/panel_port.h"
+#include "lcm/stack_port.h"
 
 namespace swarm {
 
-struct STK_LCM_MEMPORT_S;
-
 namespace lcm {
-
-struct PortName;
 
 // The three invalid-link alarms of a member port.
 enum class Miscabling { kLoop, kDifferentStackPorts, kDifferentDevices };

@@ -2,6 +2,7 @@
 
 #include "adp/chip/blocks.h"
 #include "adp/chip/counters.h"
+#include "adp/chip/module_ids.h"
 #include "adp/chip/port_settings.h"
 #include "adp/port/port_state.h"
 #include "base/device_set.h"
@@ -24,7 +25,6 @@
 #include "pro/records.h"
 #include "pub/board/device_type.h"
 #include "pub/board/port_facts.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
@@ -34,7 +34,6 @@ constexpr STK_PANEL_PORT kCpuPort = 0;
 constexpr u32 kControlQueue = 7;  // of a member port
 constexpr u32 kUnreadState = 2;
 constexpr u32 kMaxListedModIds = 32;
-constexpr u32 kModIdsPerSlot = 4;
 
 // A 64-bit counter as it is printed. Sums are taken word by word.
 struct Words {
@@ -104,7 +103,7 @@ void WriteChipBlocks(const lcm::Lines& out, STK_PANEL_PORT port) {
   if (STK_GetPhyPortSrcmodBlockState(port, &state, mods, &count) != kOk) return;
 
   out("  %x: (%x ; %x) SrcModBlockNum: %u\r\n", port, stp, state, count);
-  for (u32 mod : FirstOf(mods, count)) out("   BlockSrcSlot: %u\r\n", mod / kModIdsPerSlot);
+  for (u32 mod : FirstOf(mods, count)) out("   BlockSrcSlot: %u\r\n", mod / adp::kMaxModIdsPerSlot);
 }
 
 }  // namespace

@@ -16,24 +16,17 @@
 #include "lcm/topology/table.h"
 #include "lcm/topology/unit.h"
 #include "pro/member/query.h"
-#include "pub/board/attributes.h"
 #include "pub/board/limits.h"
 #include "pub/mng/alarm_record.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
 
 // The first value of an alarm record.
 enum AlarmScope : u32 { kScopePort = 2, kScopeStack = 3 };
-
-bool IsBox() {
-  u32 product = 0;
-  return STK_GetProductType(&product) == kOk && product == pub::kProductBox;
-}
 
 bool CheckOwnId(u32 stack_id) {
   if (pub::IsLegalStackId(stack_id)) return true;
@@ -99,7 +92,7 @@ void LogSinglePortChange(u32 stack_port, u32 up_count, bool raised) {
 }  // namespace
 
 u32 STK_LCM_IsPortSpeedSameInLogicPort(u32 stack_port, STK_PANEL_PORT changed_port) {
-  if (!IsBox()) return 1;
+  if (!Model().IsBox()) return 1;
   if (!IsStackPortId(stack_port)) {
     log::Debug("[INFO][LCM]  : Invalid logic port %u when compare port %#x speed in logic port for tor.\r\n",
                stack_port, changed_port);
@@ -135,7 +128,7 @@ u32 STK_LCM_IsPortSpeedSameInLogicPort(u32 stack_port, STK_PANEL_PORT changed_po
 }
 
 STK_ERRCODE STK_LCM_ProcPortSpeedNotSameAlarm(u32 stack_port, u32 action) {
-  if (!IsBox()) return kOk;
+  if (!Model().IsBox()) return kOk;
   if (!IsStackPortId(stack_port)) {
     log::Debug("[INFO][LCM]  : Invalid logic port %u when proc port speed not same alarm for tor.\r\n", stack_port);
     return kBadParameter;
@@ -152,7 +145,7 @@ STK_ERRCODE STK_LCM_ProcPortSpeedNotSameAlarm(u32 stack_port, u32 action) {
 }
 
 STK_ERRCODE STK_LCM_SpeedNotSameAlarmTimerProc() {
-  if (!IsBox()) return kOk;
+  if (!Model().IsBox()) return kOk;
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
   for (auto [number, record] : lcm::StackPorts(*local)) {
@@ -163,7 +156,7 @@ STK_ERRCODE STK_LCM_SpeedNotSameAlarmTimerProc() {
 
 STK_ERRCODE STK_LCM_LinkTopoCheck() {
   lcm::TopoNode* own_unit = STK_LCM_GetTopoUnitInfo();
-  if (own_unit == nullptr || !IsBox()) return kFailed;
+  if (own_unit == nullptr || !Model().IsBox()) return kFailed;
   if (!pub::IsMngRunning() || STK_PRO_IsActiveMaster() == 0) return kOk;
   const bool raise = STK_IsLinkTopoAlarm() == 1;
   if (raise == (own_unit->LinkTopoAlarm == 1)) return kOk;
@@ -198,7 +191,7 @@ STK_ERRCODE STK_LCM_CheckLogicSinlgePortAlarm(u32 stack_port) {
   if (local == nullptr) return kFailed;
   if (!pub::IsMngRunning()) return kOk;
   const u32 own_id = STK_GetAdpStackID();
-  if (!IsBox() || !CheckOwnId(own_id)) return kFailed;
+  if (!Model().IsBox() || !CheckOwnId(own_id)) return kFailed;
   if (!IsStackPortId(stack_port)) {
     log::Debug("[ERR][LCM]   : Invalid logic port. (logicport = %d)\r\n", stack_port);
     return kFailed;
@@ -223,7 +216,7 @@ STK_ERRCODE STK_LCM_SinglePortAlarmCheck() {
 }
 
 STK_ERRCODE STK_LCM_SipSingleUpPortAlarm() {
-  if (IsBox() || STK_IsLCDirectLinkType() == 1 || !pub::IsMngRunning()) return kOk;
+  if (Model().IsBox() || STK_IsLCDirectLinkType() == 1 || !pub::IsMngRunning()) return kOk;
   const u32 own_id = STK_GetAdpStackID();
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (!CheckOwnId(own_id) || local == nullptr) return kFailed;

@@ -10,7 +10,6 @@
 #include "lcm/stack_port.h"
 #include "pub/board/port_facts.h"
 #include "pub/mng/trouble.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

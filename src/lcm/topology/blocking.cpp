@@ -18,7 +18,6 @@
 #include "pub/debug_log.h"
 #include "vstk/common/chip/port_block.h"
 #include "vstk/common/front/topology_front.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

@@ -8,7 +8,6 @@
 #include "lcm/topology/unit_list.h"
 #include "pub/debug_log.h"
 #include "vstk/common/front/topology_front.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

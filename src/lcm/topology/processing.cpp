@@ -25,7 +25,6 @@
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/mode/modes.h"
 #include "vstk/common/mode/run_state.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
@@ -68,10 +67,6 @@ STK_ERRCODE ProgramChip(const lcm::TopoNode* units, lcm::TopoResult* result, STK
     log::Debug("[ERR][LCM]   : Set block point fail(Ret: %#x).\r\n", rc);
   }
   return kOk;
-}
-
-void TellFabric(const lcm::TopoNode& unit) {
-  VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&unit.Mac, unit.StackId, &unit.NbrInfo);
 }
 
 }  // namespace
@@ -204,7 +199,7 @@ STK_ERRCODE STK_LCM_RefreshTopoNbrInfo(const lcm::NeighbourReport* report, lcm::
   const STK_LCM_NBR_INFO_S link = lost ? reporter->NbrInfo : report->NbrInfo;
   STK_LCM_RecordLastNbrInfo(report, reporter);
   reporter->NbrInfo = report->NbrInfo;
-  TellFabric(*reporter);
+  lcm::TellFabricOf(*reporter);
 
   if (!lcm::IsLocalStackPort(report->Net, report->StackPort)) {
     log::Debug("[ERR][LCM]   : Stack port is illegal and do not further process. NetID: %u, PortID: %u.\r\n\r\n",
@@ -227,7 +222,7 @@ STK_ERRCODE STK_LCM_RefreshTopoNbrInfo(const lcm::NeighbourReport* report, lcm::
     return kFailed;
   }
   if (lost) peer->NbrInfo.ExistFlag[far_end.NbrStackport - 1] = 0;
-  TellFabric(*peer);
+  lcm::TellFabricOf(*peer);
   return kOk;
 }
 

@@ -7,7 +7,6 @@
 #include "pub/debug_log.h"
 #include "vstk/common/front/topology_front.h"
 #include "vstk/common/limits.h"
-#include "vstk/leaf/pro/dumps.h"
 #include "vstk/parent/link/records.h"
 
 namespace swarm {

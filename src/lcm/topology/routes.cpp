@@ -9,7 +9,6 @@
 #include "base/model.h"
 #include "pub/board/device_type.h"
 #include "pub/debug_log.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {

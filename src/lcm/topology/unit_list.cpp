@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "adp/chip/module_ids.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "lcm/topology/sync_packet.h"
@@ -10,14 +11,11 @@
 #include "pub/debug_log.h"
 #include "vstk/common/front/topology_front.h"
 #include "vstk/common/modid/arrangement.h"
-#include "vstk/leaf/pro/dumps.h"
 
 namespace swarm {
 namespace {
 
 constexpr u32 kModIdsPerUnit = sizeof(STK_TOPO_UNIT_S::ModId);
-// Where module IDs follow from the stack ID, each member has a run of this many.
-constexpr u32 kModIdStride = 4;
 
 void Describe(STK_TOPO_UNIT_S& unit, const STK_PRO_SWITCH_INFO_S& member) {
   unit.StackId = member.StackId;
@@ -43,7 +41,8 @@ void RecordModIds(const STK_TOPO_UNIT_S& image) {
   if (derived) log::Debug("[ERR]        : Syn modid is invalid, calc modid(StackId=%d).\r\n", image.StackId);
 
   u32 ids[kModIdsPerUnit];
-  for (u32 i = 0; i < kModIdsPerUnit; ++i) ids[i] = derived ? image.StackId * kModIdStride + i : image.ModId[i];
+  for (u32 i = 0; i < kModIdsPerUnit; ++i)
+    ids[i] = derived ? image.StackId * adp::kMaxModIdsPerSlot + i : image.ModId[i];
   if (VSTK_PRO_RecordModIdbySlot(image.StackId, kModIdsPerUnit, ids) != kOk) {
     log::Debug("[ERR]        : Record ModId by Slot fail(StackId=%d).\r\n", image.StackId);
   }
@@ -56,6 +55,10 @@ void SetAckFlags(lcm::TopoNode& local, u32 flag) {
 }
 
 }  // namespace
+
+void lcm::TellFabricOf(const STK_TOPO_UNIT_S& unit) {
+  VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&unit.Mac, unit.StackId, &unit.NbrInfo);
+}
 
 u32 STK_TopoGetUnitNum(const lcm::TopoNode* units) {
   if (units == nullptr) {
@@ -92,7 +95,7 @@ STK_ERRCODE STK_TopoAddUnit(const STK_PRO_SWITCH_INFO_S* member, lcm::TopoNode* 
 
   log::Debug("[INFO]       : Topo unit modid is %d, %d, %d.\r\n", unit.ModId[0], unit.ModId[1], unit.ModId[2]);
   log::Debug("[INFO]       : Add topo unit success. (Stack=%d, Mac=%x:%x:%x:%x:%x:%x)\r\n", unit.StackId, unit.Mac);
-  VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&unit.Mac, unit.StackId, &unit.NbrInfo);
+  lcm::TellFabricOf(unit);
   return kOk;
 }
 
@@ -129,7 +132,7 @@ STK_ERRCODE STK_CreateTopoString(const lcm::TopoSyncBody* sync, lcm::TopoNode* u
     log::Debug("[ERR]        : Total num of topo string is exceed. (SwitchNum=%d)\r\n", sync->SwitchNum);
     return kFailed;
   }
-  const Entries<const STK_TOPO_UNIT_S> images{sync->Images(), sync->SwitchNum};
+  const auto images = lcm::ImagesOf(*sync);
   for (const STK_TOPO_UNIT_S& image : images) {
     if (!IsMemberId(image.StackId)) return kFailed;
   }
@@ -143,7 +146,7 @@ STK_ERRCODE STK_CreateTopoString(const lcm::TopoSyncBody* sync, lcm::TopoNode* u
     } else if (!Append(units, image)) {
       return kLcmNoMemory;
     }
-    VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&image.Mac, image.StackId, &image.NbrInfo);
+    lcm::TellFabricOf(image);
     RecordModIds(image);
   }
   return kOk;

@@ -8,7 +8,12 @@ namespace swarm {
 struct STK_PRO_SWITCH_INFO_S;
 
 namespace lcm {
+
 struct TopoSyncBody;
+
+// Hands a unit, new or changed, to the fabric's topology.
+void TellFabricOf(const STK_TOPO_UNIT_S& unit);
+
 }  // namespace lcm
 
 STK_API u32 STK_TopoGetUnitNum(const lcm::TopoNode* units);
