@@ -37,23 +37,6 @@ STK_ERRCODE MakeEvent(const EventText& text, Owned<STK_LCM_PORT_EVENT_S>& event)
   return kOk;
 }
 
-// Gives the number of events afterwards.
-template <typename Port>
-u32 Append(Port& port, STK_LCM_PORT_EVENT_S* event) {
-  if (port.EventHead == nullptr || port.PortEventNum == 0) {
-    port.EventHead = port.EventTail = event;
-    return port.PortEventNum = 1;
-  }
-  if (port.PortEventNum >= lcm::kMaxPortEvents) {
-    STK_LCM_PORT_EVENT_S* oldest = std::exchange(port.EventHead, port.EventHead->Next);
-    Free(kModuleLcm, oldest);
-    --port.PortEventNum;
-  }
-  port.EventTail->Next = event;
-  port.EventTail = event;
-  return ++port.PortEventNum;
-}
-
 }  // namespace
 
 namespace lcm {
@@ -104,7 +87,7 @@ STK_ERRCODE STK_LCM_WriteStackPortEventMsg(u32 stack_port, const char* format, .
     log::FailureRecord(log::kLcm, rc, "MALLOC buffer failed for write STACK port event.");
   } else if (rc != kOk) {
     log::FailureRecord(log::kLcm, rc, "Get time failed before write STACK port event to buffer.");
-  } else if (const u32 count = Append(local->Port(stack_port), event.Release()); count == 1) {
+  } else if (const u32 count = lcm::AppendEvent(kModuleLcm, local->Port(stack_port), event.Release()); count == 1) {
     log::Debug("[INFO][LCM]  : Get the first port event. (event = %s)\r\n", text);
   } else {
     log::Debug("[INFO][LCM]  : Get the port event. (portnum =  %d, information = %s)\r\n", count, text);
@@ -122,7 +105,7 @@ STK_ERRCODE STK_LCM_WriteStackMemPortEventMsg(STK_LCM_MEMPORT_S* member, const c
 
   Owned<STK_LCM_PORT_EVENT_S> event;
   if (const STK_ERRCODE rc = MakeEvent(text, event); rc != kOk) return rc;
-  if (const u32 count = Append(*member, event.Release()); count == 1) {
+  if (const u32 count = lcm::AppendEvent(kModuleLcm, *member, event.Release()); count == 1) {
     log::Debug("[INFO][LCM]  : Get the first port event. (information = %s)\r\n", text);
   } else {
     log::Debug("[INFO][LCM]  : Get the port event. (portnum = %d, information = %s)\r\n", count, text);

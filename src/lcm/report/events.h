@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+
+#include "base/memory.h"
 #include "lcm/member_port.h"
 
 namespace swarm {
@@ -24,6 +27,23 @@ STK_API STK_ERRCODE STK_LCM_WriteStackMemPortEventMsg(STK_LCM_MEMPORT_S* member,
     STK_PRINTF(2, 3);
 
 namespace lcm {
+
+// Adds an event that is counted against `module`, and gives the number of events afterwards.
+template <typename Port>
+u32 AppendEvent(u32 module, Port& port, STK_LCM_PORT_EVENT_S* event) {
+  if (port.EventHead == nullptr || port.PortEventNum == 0) {
+    port.EventHead = port.EventTail = event;
+    return port.PortEventNum = 1;
+  }
+  if (port.PortEventNum >= kMaxPortEvents) {
+    STK_LCM_PORT_EVENT_S* oldest = std::exchange(port.EventHead, port.EventHead->Next);
+    Free(module, oldest);
+    --port.PortEventNum;
+  }
+  port.EventTail->Next = event;
+  port.EventTail = event;
+  return ++port.PortEventNum;
+}
 
 // Frees a whole event list.
 void FreePortEvents(STK_LCM_PORT_EVENT_S* head);

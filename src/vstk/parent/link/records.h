@@ -1,10 +1,10 @@
 #pragma once
 
-#include "vstk/common/packets/neighbour_info.h"
 #include "base/codes.h"
 #include "base/mac.h"
 #include "base/panel_port.h"
 #include "vstk/common/limits.h"
+#include "vstk/common/packets/neighbour_info.h"
 
 namespace swarm {
 
@@ -21,6 +21,7 @@ enum BlockState : u32 { kBlockAll = 1, kBlockSource = 2, kBlockOwnSlot = 3 };
 enum NbrAckState : u32 { kFoundNotAcked = 1, kLostNotAcked = 2 };
 
 inline constexpr u32 kUnset = 0xFFFFFFFF;
+inline constexpr STK_ERRCODE kNoLocalRecord = LcmError(0);
 
 // In periods of 500 ms.
 inline constexpr u32 kMaxDetectTimeout = 60;

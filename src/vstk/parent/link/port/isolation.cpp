@@ -90,7 +90,7 @@ STK_ERRCODE VSTK_PRLCM_SetLogPortFloodIsolate(u32 logic_port, u32 isolate) {
 
 STK_ERRCODE VSTK_PRLCM_SetBroadcastIsolate() {
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
-  if (local == nullptr) return LcmError(0);
+  if (local == nullptr) return parent::kNoLocalRecord;
   STK_PANEL_PORT isolated[adp::kIsolationPorts] = {};
   u32 count = 0;
   for (const VSTK_PRLCM_FABRIC_PORT_S& port : local->FabricPort) {
