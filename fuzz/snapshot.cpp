@@ -1,5 +1,6 @@
 #include "fuzz/snapshot.h"
 
+#include <dlfcn.h>
 #include <link.h>
 
 #include <cstdint>
@@ -15,8 +16,8 @@ namespace {
 struct Memory {
   std::map<void*, std::size_t> recent;      // blocks allocated since the snapshot
   std::map<void*, std::vector<char>> kept;  // with their contents at the snapshot; never really freed
-  uint64_t* globals = nullptr;
-  std::vector<uint64_t> saved_globals;
+  char* globals = nullptr;
+  std::vector<char> saved_globals;
 };
 
 Memory& State() {
@@ -25,8 +26,10 @@ Memory& State() {
 }
 
 // The sanitizer's guard zones lie between the globals, so they are copied behind its back.
-__attribute__((no_sanitize("address"))) void CopyGlobals(volatile uint64_t* to, const uint64_t* from, size_t count) {
-  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+void CopyGlobals(char* to, const char* from, size_t size) {
+  using Copy = void* (*)(void*, const void*, size_t);
+  static const auto unchecked = reinterpret_cast<Copy>(dlsym(dlopen("libc.so.6", RTLD_NOW), "memcpy"));
+  unchecked(to, from, size);
 }
 
 // The library's writable segment, less what the loader has made read-only.
@@ -41,8 +44,8 @@ int FindGlobals(dl_phdr_info* object, size_t /*size*/, void* library) {
     begin = std::max<uintptr_t>(begin, segment.p_vaddr);
     end = segment.p_vaddr + segment.p_memsz;
   }
-  State().globals = reinterpret_cast<uint64_t*>(object->dlpi_addr + begin);  // NOLINT(performance-no-int-to-ptr)
-  State().saved_globals.resize((end - begin + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+  State().globals = reinterpret_cast<char*>(object->dlpi_addr + begin);  // NOLINT(performance-no-int-to-ptr)
+  State().saved_globals.resize(end - begin);
   return 1;
 }
 

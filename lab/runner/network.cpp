@@ -151,6 +151,7 @@ void Network::Halt(Switch& device) {
 }
 
 void Network::UpdateCarriers() {
+  changed_ = true;
   for (Cable& cable : cables_) {
     for (CableEnd& end : cable.ends) {
       const bool carrier = end.owner->IsUp() && cable.plugged && end.Far().Transmits();
@@ -168,12 +169,12 @@ void Network::Post(Switch& device, const Message& message) {
   device.deadline = now_;
 }
 
-void Network::RunUntil(Time end, const std::function<void()>& on_new_tables) {
-  wants_tables_ = on_new_tables != nullptr;
+void Network::RunUntil(Time end, const std::function<void()>& on_change) {
+  wants_tables_ = on_change != nullptr;
   Time next_refresh = now_;
   for (;;) {
     Step();
-    if (on_new_tables && std::exchange(tables_changed_, false)) on_new_tables();
+    if (on_change && std::exchange(changed_, false)) on_change();
     if (now_ >= end && (settings_.real_time || NextEvent() > end)) return;
     if (!settings_.real_time) {
       now_ = std::min(NextEvent(), end);
@@ -190,7 +191,9 @@ void Network::RunUntil(Time end, const std::function<void()>& on_new_tables) {
 void Network::Refresh() {
   wants_tables_ = true;
   for (Switch& device : switches_) AwaitIdle(device);
-  for (Switch& device : switches_) Advance(device);
+  for (Switch& device : switches_) {
+    if (settings_.real_time || !device.told_tables || device.deadline <= now_) Advance(device);
+  }
   for (Switch& device : switches_) AwaitIdle(device);
 }
 
@@ -243,6 +246,7 @@ void Network::Advance(Switch& device) {
   device.process->channel().Flush();  // a switch that is gone is found when it is heard
   device.deadline = kNever;
   device.busy = true;
+  device.told_tables = wants_tables_;
 }
 
 void Network::AwaitIdle(Switch& device) {
@@ -277,7 +281,7 @@ void Network::Handle(Switch& device, const Message& message) {
       return SetStatus(device, RecordFrom<Status>(message.bytes));
     case Kind::kTables:
       device.tables = RecordFrom<standin::ChipTables>(message.bytes);
-      tables_changed_ = true;
+      changed_ = true;
       return;
     case Kind::kReset:
       Say(fmt::format("{} resets with {:#010x}", device.name, message.number));
@@ -294,7 +298,8 @@ void Network::Handle(Switch& device, const Message& message) {
   }
 }
 
-void Network::SetStatus(Switch& device, const Status& status) const {
+void Network::SetStatus(Switch& device, const Status& status) {
+  changed_ = true;
   const Status before = std::exchange(device.status, status);
   if (status.state != State::kRunning) return;
   if (status.role != Role::kLeaf) device.options.id = status.id;  // the host saves its configuration under that ID

@@ -46,8 +46,9 @@ class Network {
   void PowerOff(Switch& device);
   void Command(Switch& device, const std::string& line);
 
-  // Lets time pass. `on_new_tables`, if given, is called whenever some chip's tables have changed.
-  void RunUntil(Time end, const std::function<void()>& on_new_tables = {});
+  // Lets time pass. `on_change`, if given, is called whenever a switch's status, its chip's tables or a link has
+  // changed.
+  void RunUntil(Time end, const std::function<void()>& on_change = {});
   // Brings every switch's status and tables up to the present.
   void Refresh();
 
@@ -70,7 +71,7 @@ class Network {
   void AwaitIdle(Switch& device);
   void Receive(Switch& device);
   void Handle(Switch& device, const Message& message);
-  void SetStatus(Switch& device, const Status& status) const;
+  void SetStatus(Switch& device, const Status& status);
   void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);
   void Carry(CableEnd& from, std::string frame);
 
@@ -83,7 +84,7 @@ class Network {
   std::deque<Cable> cables_;
   std::multimap<Time, Delivery> in_flight_;
   bool wants_tables_ = false;
-  bool tables_changed_ = false;
+  bool changed_ = false;
 };
 
 std::string Seconds(Time time);

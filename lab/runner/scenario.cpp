@@ -212,7 +212,7 @@ Action Within(Words& words) {
     const Time start = network.now();
     const Time pace = std::clamp<Time>(limit / 100, 100us, 100ms);
     for (network.Refresh(); !check(network).holds && network.now() < start + limit; network.Refresh()) {
-      network.RunUntil(std::min(network.now() + pace, start + limit));
+      network.RunUntil(std::min(network.now() + pace, start + limit), [] {});  // keeps the tables fresh
     }
     Require(check, network);
     network.Say(fmt::format("{}: holds after {} s", text, Seconds(network.now() - start)));
@@ -222,11 +222,10 @@ Action Within(Words& words) {
 Action Throughout(Words& words) {
   const Time duration = words.Duration();
   return [duration, check = ParseCheck(words)](Network& network) {
-    const Time end = network.now() + duration;
-    for (network.Refresh(); network.now() < end; network.Refresh()) {
-      Require(check, network);
-      network.RunUntil(std::min(network.now() + Time(100ms), end), [&] { Require(check, network); });
-    }
+    network.Refresh();
+    Require(check, network);
+    network.RunUntil(network.now() + duration, [&] { Require(check, network); });
+    network.Refresh();
     Require(check, network);
   };
 }
@@ -242,7 +241,6 @@ Allocations FewestAllocations(Network& network, Time window) {
   Allocations fewest;
   for (const Time end = network.now() + window; network.now() < end;) {
     network.RunUntil(std::min(network.now() + Time(1s), end));
-    network.Refresh();
     for (const Switch& device : network.switches()) {
       for (uint32_t module = 0; module < swarm::kModuleCount; ++module) {
         const int32_t now = device.status.allocations[module];

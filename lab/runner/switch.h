@@ -56,7 +56,8 @@ struct Switch {
   // Of the present boot.
   std::unique_ptr<Process> process;
   Time deadline = kNever;
-  bool busy = false;  // it has yet to answer an advance
+  bool busy = false;         // it has yet to answer an advance
+  bool told_tables = false;  // at the end of its last turn
   Status status = {};
   standin::ChipTables tables;
   std::set<standin::ChipPort> transmitting;
