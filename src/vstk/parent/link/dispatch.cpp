@@ -229,6 +229,7 @@ STK_ERRCODE VSTK_PRLCM_RecvTopoSync(void* packet, u32 length) {
     log::Debug("[ERR][LCM]   : invalid message length, Length: %u\r\n", sync->DataLength);
     return kOk;
   }
+  parent::DropMissingEntries(*sync, length);
   const STK_ERRCODE rc = VSTK_PRTOPO_PUB_RecvTopoSyncPkt(&sync->Body);
   if (rc != kOk) log::Debug("[ERR][LCM]   : Failed to process topo sync packet.\r\n\r\n");
   return rc;

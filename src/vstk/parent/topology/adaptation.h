@@ -40,4 +40,13 @@ STK_API STK_ERRCODE VSTK_PRTOPO_ADP_DeleteRedundantRouteTable(u32 slot, u32 out_
 STK_API STK_ERRCODE VSTK_PRTOPO_ADP_NotifyAloneUnit(u32 count, const u32* unit_ids);
 STK_API STK_ERRCODE VSTK_PRTOPO_ADP_DeleteAlonePRUnit(u32 stack_id);
 
+namespace parent {
+
+inline bool IsSystemMaster() { return VSTK_PRTOPO_ADP_CheckIfLocalIsSysMaster() == 1; }
+
+// Logs the leaves and hands them to the protocol thread.
+void ReportAloneLeaves(u32 count, const u32* slots);
+
+}  // namespace parent
+
 }  // namespace swarm

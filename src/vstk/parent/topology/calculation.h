@@ -28,4 +28,11 @@ STK_API STK_ERRCODE VSTK_PRTOPO_RefreshPRTOPOResultToSTK(lcm::TopoResult* result
 // Distance 1 and the first usable stack port, or distance 2 and port 0.
 STK_API STK_ERRCODE VSTK_PRTOPO_GetHorizontalDistance(u32 from_index, u32 to_index, u32* distance, u32* stack_port);
 
+namespace parent {
+
+inline constexpr u32 kOneHop = 1;
+inline constexpr u32 kUnreachable = 2;
+
+}  // namespace parent
+
 }  // namespace swarm

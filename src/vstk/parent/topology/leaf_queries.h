@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vstk/parent/topology/records.h"
 #include "base/codes.h"
+#include "vstk/parent/topology/records.h"
 
 namespace swarm {
 
@@ -13,7 +13,6 @@ STK_API STK_ERRCODE VSTK_PRTOPO_GetRMLinkedPRNum(u32 slot, u32* count, u32* stac
 STK_API STK_ERRCODE VSTK_PRTOPO_GetSingleArmedRMNumByPRSlotID(u32 stack_id, u32* count, u32* slots);
 // The leaf's uplink - 1 that leads to the parent unit, or 2.
 STK_API u32 VSTK_PRTOPO_FindRMNbrIndexByPRUnitIndex(const VSTK_PRTOPO_RM_LINKS_S* links, u32 unit_index);
-STK_API STK_ERRCODE VSTK_PRTOPO_GetRemoteTopoRelation(u32 slot, u32* relation);
 
 // Counts the leaves by their parents now. The other two keep the counts from before a parent was deleted.
 STK_API STK_ERRCODE VSTK_PRTOPO_GetLinkedRMNumBeforeDelPRUnit(u32* master_only, u32* standby_only, u32* both);

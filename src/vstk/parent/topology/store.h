@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vstk/parent/topology/records.h"
 #include "base/codes.h"
 #include "vstk/parent/numbered.h"
+#include "vstk/parent/topology/records.h"
 
 namespace swarm {
 
@@ -49,10 +49,31 @@ inline bool InUse(const VSTK_PRTOPO_SYNC_RM_INFO_S& leaf) { return !leaf.RMMAC.I
 // `branch` is 1..26.
 inline VSTK_PRTOPO_RM_UNIT_S& LeafOn(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 branch) { return store.RMUnit[branch - 1]; }
 
+// The record of a branch, in use or not. NULL without the store and for a branch outside 3..26.
+inline VSTK_PRTOPO_RM_UNIT_S* LeafRecord(u32 branch) {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  return store != nullptr && vstk::IsFabricLogicPort(branch) ? &LeafOn(*store, branch) : nullptr;
+}
+
+// The first leaf in use with this slot, or NULL.
+const VSTK_PRTOPO_RM_UNIT_S* LeafInSlot(u32 slot);
+
+// The local parent's record, or NULL.
+VSTK_PRTOPO_PR_UNIT_S* OwnUnit();
+
+inline bool HasNeighbour(const VSTK_PRTOPO_PR_UNIT_S& unit, u32 stack_port) {
+  return unit.NbrExistFlag[stack_port - 1] == 1;
+}
+
+inline bool IsLinkedTo(const VSTK_PRTOPO_SYNC_RM_INFO_S& leaf, u32 unit_index) {
+  return leaf.Links.LinkedPRIndex[0] == unit_index || leaf.Links.LinkedPRIndex[1] == unit_index;
+}
+
 // These give (number, record) pairs, free records included: branches 3..26 and unit indexes 0 and 1.
 template <typename Store>
 auto Branches(Store& store) {
-  return Numbered(&store.RMUnit[vstk::kFirstFabricLogicPort - 1], vstk::kFirstFabricLogicPort, vstk::kLastFabricLogicPort);
+  return Numbered(&store.RMUnit[vstk::kFirstFabricLogicPort - 1], vstk::kFirstFabricLogicPort,
+                  vstk::kLastFabricLogicPort);
 }
 
 template <typename Store>

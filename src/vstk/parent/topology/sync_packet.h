@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vstk/parent/topology/records.h"
 #include "base/packet.h"
+#include "vstk/parent/topology/records.h"
 
 namespace swarm {
 
@@ -63,6 +63,17 @@ inline u32 EntryCount(const VSTK_PRTOPO_SYNC_RM_PART_S& part) {
   const u32 by_length = part.RemoteInfoLen / sizeof(VSTK_PRTOPO_SYNC_RM_INFO_S);
   const u32 count = part.RemoteNumber < by_length ? part.RemoteNumber.Get() : by_length;
   return count < vstk::kMaxLeaves ? count : vstk::kMaxLeaves;
+}
+
+// Cuts the list of leaves to what arrived: the zeros behind a short packet would read as links to parent unit 0.
+inline void DropMissingEntries(VSTK_PRLCM_TOPO_SYNC_PKT_S& packet, u32 received_length) {
+  constexpr u32 kBodyStart = offsetof(VSTK_PRLCM_TOPO_SYNC_PKT_S, Body) - sizeof(STK_TLV_HEAD_S);
+  constexpr u32 kListStart = offsetof(VSTK_PRTOPO_SYNC_PKT_S, Data.Remote.RemoteUnitInfo);
+  u32 filled = received_length > kBodyStart ? received_length - kBodyStart : 0;
+  if (packet.DataLength < filled) filled = packet.DataLength;
+  const u32 room = filled > kListStart ? filled - kListStart : 0;
+  be32& claimed = packet.Body.Data.Remote.RemoteInfoLen;
+  if (claimed > room) claimed = room;
 }
 
 }  // namespace parent

@@ -17,19 +17,38 @@ STK_API STK_ERRCODE VSTK_PRLCM_TopoBatchBackupPkt(const Mac* destination, u32 is
 STK_API STK_ERRCODE VSTK_PRLCM_TopoRealBackupPkt(u32 branch, const Mac* destination, u32 is_ack);
 
 // `length` is the capacity going in and the filled bytes coming out.
-STK_API STK_ERRCODE VSTK_PRTOPO_PUB_MasterFillBatchBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_PUB_MasterFillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_PUB_SlaveFillBatchBackupACKPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_PUB_SlaveFillRealTimeBackupACKPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_MasterFillBatchBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_MasterFillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_SlaveFillBatchBackupACKPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_SlaveFillRealTimeBackupACKPktPro(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch, const Mac* destination);
-STK_API STK_ERRCODE VSTK_PRTOPO_FillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch, const Mac* destination, u32 type);
+STK_API STK_ERRCODE VSTK_PRTOPO_PUB_MasterFillBatchBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length,
+                                                             const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_PUB_MasterFillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch,
+                                                                const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_PUB_SlaveFillBatchBackupACKPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length,
+                                                               const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_PUB_SlaveFillRealTimeBackupACKPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch,
+                                                                  const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_MasterFillBatchBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length,
+                                                         const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_MasterFillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch,
+                                                            const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_SlaveFillBatchBackupACKPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length,
+                                                           const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_SlaveFillRealTimeBackupACKPktPro(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch,
+                                                                 const Mac* destination);
+STK_API STK_ERRCODE VSTK_PRTOPO_FillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32* length, u32 branch,
+                                                      const Mac* destination, u32 type);
 // Fills everything ahead of the leaves.
-STK_API STK_ERRCODE VSTK_PRTOPO_FillSyncPktComInfo(VSTK_PRTOPO_SYNC_DATA_S* data, const Mac* destination, u32 index, i32 ring_state);
+STK_API STK_ERRCODE VSTK_PRTOPO_FillSyncPktComInfo(VSTK_PRTOPO_SYNC_DATA_S* data, const Mac* destination, u32 index,
+                                                   i32 ring_state);
 
 STK_API void VSTK_PRTOPO_TopoSyncPktHostToNet(VSTK_PRTOPO_SYNC_PKT_S* body);
 STK_API void VSTK_PRTOPO_TopoSyncPktNetToHost(VSTK_PRTOPO_SYNC_PKT_S* body);
+
+namespace parent {
+
+inline constexpr Mac kAnyParent = Mac::Broadcast();
+
+// The `is_ack` of the two senders.
+enum SyncDirection : u32 { kSendSync = 0, kSendAck = 1 };
+
+}  // namespace parent
 
 }  // namespace swarm

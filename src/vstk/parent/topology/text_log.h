@@ -5,6 +5,8 @@
 
 namespace swarm {
 
+struct VSTK_PRTOPO_TOTAL_INFO_S;
+
 // One line of the debug log. Lost while there is no store, and when it does not fit in 599 characters.
 STK_API void VSTK_PRTOPO_WriteLog(const char* format, ...) STK_PRINTF(1, 2);
 
@@ -16,6 +18,9 @@ STK_API STK_ERRCODE VSTK_PRTOPO_SetSprintfEnd(char* buffer, u32 length);
 namespace parent {
 
 inline constexpr u32 kMaxDumpLength = 20477;
+
+// Takes the store away, with its line buffer, once no other thread is writing a line. Gives the store.
+VSTK_PRTOPO_TOTAL_INFO_S* DetachStore();
 
 // Writes a line of the topology's log: TopoLog("Delete remote unit. PRBranchID: %u.\r\n", branch).Key();
 class TopoLog {

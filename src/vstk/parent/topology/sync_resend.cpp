@@ -1,0 +1,92 @@
+#include "vstk/parent/topology/sync_resend.h"
+
+#include "vstk/parent/topology/adaptation.h"
+#include "vstk/parent/topology/parent_units.h"
+#include "vstk/parent/topology/store.h"
+#include "vstk/parent/topology/sync_send.h"
+#include "vstk/parent/topology/text_log.h"
+
+namespace swarm {
+
+using namespace parent;
+
+namespace {
+
+void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, const Mac& parent_mac) {
+  TopoLog(
+      "Find VSTK-TOPO real time synchronization not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, PRBranchID :%u.\r\n",
+      index, parent_mac, branch);
+  if (leaf.SyncCnt >= kSyncCounterLast) {
+    log::Key(
+        ": VSTK-TOPO real time synchronization is not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, PRBranchID :%u.\r\n\r\n",
+        index, parent_mac, branch);
+  }
+  if (const STK_ERRCODE rc = VSTK_PRLCM_TopoRealBackupPkt(branch, &parent_mac, kSendSync); rc != kOk) {
+    const VSTK_PRTOPO_RM_LINKS_S& links = leaf.Links;
+    TopoLog(
+        "PRTOPO resend real backup packet failed. RetCode: 0x%x, PRBranchID: %u, PktIndex: %u, RMSlotID: %u, RMMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, LinkedPRNum: %u, LinkedParIndex: %u, %u, ForwParIndex: %u.\r\n",
+        rc, branch, leaf.SyncIndex, leaf.RMSlotID, leaf.RMMAC, links.LinkedPRNum, links.LinkedPRIndex[0],
+        links.LinkedPRIndex[1], links.ForwPRIndex)
+        .Key();
+  }
+}
+
+}  // namespace
+
+STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
+  if (VSTK_PRTOPO_CheckIfConstructionIsOver() != 1 || !IsSystemMaster()) return kOk;
+  return VSTK_PRTOPO_TimerCheckSyncACK();
+}
+
+STK_ERRCODE VSTK_PRTOPO_TimerCheckSyncACK() {
+  VSTK_PRTOPO_TimerCheckBatchSyncACK();
+  VSTK_PRTOPO_TimerCheckRealTimeSyncACK();
+  return kOk;
+}
+
+STK_ERRCODE VSTK_PRTOPO_TimerCheckBatchSyncACK() {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  const u32 own = VSTK_PRTOPO_GetLocalPRUnitIndex();
+  if (store == nullptr || !IsUnitIndex(own)) return kFailed;
+  const u32 other = OtherUnit(own);
+  const VSTK_PRTOPO_PR_UNIT_S& unit = store->PRUnit[other];
+  if (VSTK_PRTOPO_StartCounterCheck(&store->SyncStartCnt) != kOk || !InUse(unit) ||
+      store->SyncACKFlag[other] != kSyncWaiting)
+    return kOk;
+
+  TopoLog(
+      "Find VSTK-TOPO batch synchronization not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
+      other, unit.MAC);
+  if (store->SyncStartCnt > kSyncCounterLast) {
+    log::Key(
+        ": VSTK-TOPO batch synchronization is not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
+        other, unit.MAC);
+  }
+  if (const STK_ERRCODE rc = VSTK_PRLCM_TopoBatchBackupPkt(&unit.MAC, kSendSync); rc != kOk) {
+    TopoLog("PRTOPO resend batch backup packet failed. RetCode: 0x%x. PktIndex: %u.\r\n", rc, store->CurrSyncPktIndex)
+        .Key();
+  }
+  return kOk;
+}
+
+STK_ERRCODE VSTK_PRTOPO_TimerCheckRealTimeSyncACK() {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  const u32 own = VSTK_PRTOPO_GetLocalPRUnitIndex();
+  if (store == nullptr || !IsUnitIndex(own)) return kFailed;
+  const u32 other = OtherUnit(own);
+  const VSTK_PRTOPO_PR_UNIT_S& unit = store->PRUnit[other];
+
+  for (auto [branch, leaf] : Branches(*store)) {
+    if (!vstk::IsFabricLogicPort(leaf.PRBranchID) || VSTK_PRTOPO_StartCounterCheck(&leaf.SyncCnt) != kOk) continue;
+    if (InUse(unit) && unit.BatchBackupFlag != kTopoNo && leaf.SyncACKFlag[other] == kSyncWaiting)
+      ResendRealTime(branch, leaf, other, unit.MAC);
+  }
+  return kOk;
+}
+
+STK_ERRCODE VSTK_PRTOPO_StartCounterCheck(u32* counter) {
+  if (counter == nullptr || *counter < kSyncCounterStart || *counter > kSyncCounterLast) return kFailed;
+  return ++*counter >= kSyncCounterResend ? kOk : kFailed;
+}
+
+}  // namespace swarm
