@@ -1,0 +1,190 @@
+#include "vstk/leaf/lcm/detect/checks.h"
+
+#include "base/model.h"
+#include "pro/records.h"
+#include "pro/start_values.h"
+#include "support/switch.h"
+#include "vstk/common/mode/run_state.h"
+#include "vstk/leaf/lcm/codes.h"
+#include "vstk/leaf/lcm/detect/answer.h"
+#include "vstk/leaf/lcm/link_packet.h"
+#include "vstk/leaf/lcm/nego/records.h"
+#include "vstk/leaf/leaf_records.h"
+
+namespace swarm::leaf {
+namespace {
+
+using Request = VSTK_DETECT_PKT_S;
+
+constexpr u32 kDomain = 10;
+constexpr u32 kFabricPort = 3;
+
+// A leaf that runs under parent 1 on one uplink. A second uplink has just been cabled.
+class RunningLeaf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::PowerOn({.DeviceType = kDeviceZA2410DO});
+    test::LoadIdentity();
+    STK_GenerateCrc32Table();
+    ASSERT_EQ(STK_PRO_GlobalVarInit(), kOk);
+    STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterMac = ParentMac(1);
+    Rebuild();
+  }
+
+  void Rebuild() {
+    g_stRMLCMLocal = {};
+    STK_SetDevNegoState(STK_DEV_NEGO_STATE_IDLE);
+    VSTK_RMLCM_SetLeafNegoState(VSTK_LEAF_NEGO_FINISH);
+    local_ = &MakeLeaf();
+    local_->DomainId = kDomain;
+    g_stRMLCMLocal.LocalFabricPort = kFabricPort;
+    running_ = &AddUpMember(1, test::StackPort(0), 1);
+    running_->AckRecvFlag = 1;
+    cabled_ = &AddMember(1, test::StackPort(1));
+    cabled_->LinkState = kPortUp;
+    cabled_->AckRecvFlag = 1;
+    test::LinkUp(running_->PanelPort);
+    test::LinkUp(cabled_->PanelPort);
+    test::Forget();
+  }
+
+  static Request SoundRequest(const Member& receiver) {
+    Request request{};
+    request.Ctrl.RecvStackPort = 1;
+    request.Ctrl.RecvPanelPort = receiver.PanelPort;
+    request.Ctrl.DownReason = kLinkValid;
+    request.Body.SenderType = vstk::kSentByParent;
+    request.Body.DevType = kDeviceKM2450EI;
+    request.Body.SysMac = ParentMac(1);
+    request.Body.SystemMasterMAC = ParentMac(1);
+    request.Body.StackId = 1;
+    request.Body.StackPortId = kFabricPort;
+    request.Body.AllocatedSlot = kTestSlot;
+    request.Body.DomainId = kDomain;
+    return request;
+  }
+
+  static STK_ERRCODE Deliver(Request request, u32 crc_error = 0) {
+    request.Crc = DetectCrc(request.Body) ^ crc_error;
+    return VSTK_RMLCM_RecvDetectReq(&request.Ctrl, kFullLength<Request>);
+  }
+
+  static std::vector<test::SentPacket> Answers() {
+    return test::SentPackets(STK_PKT_MODULE_VSTK_LCM, kVstkPktDetectAck);
+  }
+
+  LocalInfo* local_ = nullptr;
+  Member* running_ = nullptr;
+  Member* cabled_ = nullptr;
+};
+
+TEST_F(RunningLeaf, SecondSoundRequestTurnsTheMemberUp) {
+  Deliver(SoundRequest(*cabled_));
+  EXPECT_FALSE(IsProUp(*cabled_));
+  Deliver(SoundRequest(*cabled_));
+  EXPECT_TRUE(IsProUp(*cabled_));
+  EXPECT_EQ(cabled_->PeerMac, ParentMac(1));
+  EXPECT_EQ(LogicPortAt(*local_, 1).ProUpMemberNum, 2U);
+  EXPECT_EQ(Answers().size(), 2U);
+}
+
+TEST_F(RunningLeaf, RefusedRequestsAreAnsweredWithTheirCodeAndDisturbNothing) {
+  const struct {
+    u32 code;
+    bool declared_invalid;
+    void (*spoil)(Request&, Member&);
+  } cases[] = {
+      {3, false, [](Request&, Member& m) { m.AckRecvFlag = 0; }},
+      {4, true,
+       [](Request& r, Member&) {
+         r.Body.NegotiationFlag = 1;
+         STK_SetDevNegoState(STK_DEV_NEGO_STATE_RUNNING);
+       }},
+      {5, false, [](Request& r, Member&) { r.Body.SysMac = g_pstRMLCMLocalInfo->Mac; }},
+      {7, true, [](Request&, Member& m) { m.PeerLogicPort = kFabricPort + 1; }},
+      {7, true, [](Request& r, Member&) { r.Body.StackPortId = kFabricPort + 1; }},
+      {9, true, [](Request& r, Member&) { r.Body.SystemMasterMAC = {}; }},
+      {10, true, [](Request& r, Member&) { r.Body.SystemMasterMAC = ParentMac(9); }},
+      {11, true,
+       [](Request& r, Member&) {  // a third parent
+         AddUpMember(2, test::StackPort(2), 2);
+         r.Body.SysMac = ParentMac(3);
+       }},
+      {12, false, [](Request& r, Member&) { r.Body.DomainId = kDomain + 1; }},
+      {13, false, [](Request& r, Member&) { r.Body.DomainId = 0; }},
+      {14, true, [](Request& r, Member&) { r.Body.AllocatedSlot = 100; }},
+      {16, true, [](Request& r, Member&) { r.Body.StackPortId = 25; }},
+      {21, false, [](Request& r, Member&) { r.Ctrl.DownReason = kLinkInvalid; }},
+      {23, true, [](Request& r, Member&) { r.Body.AllocatedSlot = kTestSlot + 1; }},
+  };
+  for (const auto& [code, declared_invalid, spoil] : cases) {
+    SCOPED_TRACE(code);
+    Rebuild();
+    Request request = SoundRequest(*cabled_);
+    spoil(request, *cabled_);
+    const test::Bytes view = test::BytesOf(g_stRMLCMLocal);
+    const test::Bytes running = test::BytesOf(*running_);
+
+    EXPECT_EQ(Deliver(request), kOk);
+    EXPECT_EQ(Deliver(request), kOk);
+
+    ASSERT_EQ(Answers().size(), 2U);
+    const auto answer = test::As<Request>(Answers().back().Packet);
+    EXPECT_EQ(answer.Body.CheckCode, code);
+    EXPECT_EQ(answer.Ctrl.DownReason == kLinkInvalid, declared_invalid);
+    EXPECT_EQ(answer.Crc, DetectCrc(answer.Body));
+    EXPECT_FALSE(IsProUp(*cabled_));
+    EXPECT_EQ(test::BytesOf(g_stRMLCMLocal), view);
+    EXPECT_EQ(test::BytesOf(*running_), running);
+    EXPECT_EQ(local_->DomainId, kDomain);
+    EXPECT_EQ(LogicPortAt(*local_, 1).ProUpMemberNum, 1U);
+  }
+}
+
+TEST_F(RunningLeaf, RequestsOfNoParentOrOnNoPortGetNoAnswer) {
+  const struct {
+    STK_ERRCODE result;
+    void (*spoil)(Request&);
+  } cases[] = {
+      {kOk, [](Request& r) { r.Body.SenderType = vstk::kSentByLeaf; }},
+      {kOk, [](Request& r) { r.Body.DevType = kDeviceKM41704; }},
+      {kLcmCallFailed, [](Request& r) { r.Ctrl.RecvStackPort = 0x101; }},
+      {kLcmCallFailed, [](Request& r) { r.Ctrl.RecvStackPort = 2; }},
+  };
+  for (const auto& [result, spoil] : cases) {
+    Request request = SoundRequest(*running_);
+    spoil(request);
+    EXPECT_EQ(Deliver(request), result);
+    EXPECT_TRUE(Answers().empty());
+    EXPECT_TRUE(IsProUp(*running_));
+  }
+}
+
+TEST_F(RunningLeaf, SixthBadCrcInARowTurnsTheMemberDown) {
+  AddUpMember(1, test::StackPort(2), 1);
+  for (u32 count : Numbers(1, 5)) {
+    EXPECT_EQ(Deliver(SoundRequest(*running_), 1), kOk);
+    EXPECT_TRUE(IsProUp(*running_)) << count;
+  }
+  EXPECT_EQ(Deliver(SoundRequest(*running_), 1), kLcmLinkRefused);
+  EXPECT_EQ(test::As<Request>(Answers().back().Packet).Body.CheckCode, 2U);
+  EXPECT_FALSE(IsProUp(*running_));
+}
+
+TEST_F(RunningLeaf, SecondParentMovesItsMemberToTheFreeLogicPort) {
+  Request request = SoundRequest(*cabled_);
+  request.Body.SysMac = ParentMac(2);
+  Deliver(request);
+  EXPECT_EQ(cabled_->PortCheckRlt, kCheckOtherLogicPort);
+  EXPECT_EQ(LogicPortAt(*local_, 1).MemberNum, 1U);
+  EXPECT_EQ(LogicPortAt(*local_, 1).MemberTail, running_);
+  EXPECT_EQ(LogicPortAt(*local_, 2).MemberHead, cabled_);
+
+  request.Ctrl.RecvStackPort = 2;
+  Deliver(request);
+  EXPECT_TRUE(IsProUp(*cabled_));
+  EXPECT_EQ(LogicPortAt(*local_, 2).ProUpMemberNum, 1U);
+}
+
+}  // namespace
+}  // namespace swarm::leaf
