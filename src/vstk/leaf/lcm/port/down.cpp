@@ -145,12 +145,17 @@ STK_ERRCODE VSTK_RMLCM_PortStateProc(u32 logic_port, VSTK_RMLCM_MEMBER_PORT_S* m
 
   leaf::ForgetPeer(*member);
   member->ProState = leaf::kPortDown;
-  u32& up_count = leaf::LogicPortAt(*local, logic_port).ProUpMemberNum;
+  leaf::LogicPort& port = leaf::LogicPortAt(*local, logic_port);
+  u32& up_count = port.ProUpMemberNum;
   if (up_count == 0) {
     log::Debug("[ERR][LCM]   : Invalid port up count, ProUpMemberNum: %u, PanelPort: %x\r\n", up_count,
                member->PanelPort);
   } else {
     --up_count;
+  }
+  if (up_count == 0) {
+    port.ProState = leaf::kPortDown;
+    local->DomainId = leaf::kNoDomain;
   }
   return kOk;
 }
