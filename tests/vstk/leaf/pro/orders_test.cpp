@@ -1,0 +1,115 @@
+#include "cfg/image.h"
+#include "lcm/notifications.h"
+#include "pro/election/degrade.h"
+#include "pub/board/reboot.h"
+#include "upg/state.h"
+#include "vstk/common/chip/route_trunk.h"
+#include "vstk/common/modid/arrangement.h"
+#include "vstk/common/packets/leaf_upgrade.h"
+#include "vstk/common/packets/split.h"
+#include "vstk/leaf/collecting_leaf.h"
+#include "vstk/leaf/pro/link_notices.h"
+#include "vstk/leaf/pro/master_change.h"
+#include "vstk/leaf/pro/messages.h"
+#include "vstk/leaf/pro/split.h"
+#include "vstk/leaf/pro/upgrade_group.h"
+
+namespace swarm::leaf {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+template <typename Fields>
+STK_ERRCODE Post(STK_ERRCODE (*handler)(void*, u32), const Fields& body) {
+  TypedMessage<Fields> message{{}, body};
+  return handler(&message, kMessageLength<Fields>);
+}
+
+TEST(LeafMasterChange, ADegradeSwapsTheParentsOnce) {
+  StartCollecting();
+  Deliver(
+      VSTK_RMPRO_RecvMasterDegradeProc,
+      STK_PRO_MASTER_DEGRADE_PKT_S{.StackId = 1, .SeqNo = 1, .MasterMac = ParentMac(1), .StandbyMac = ParentMac(2)});
+  Deliver(
+      VSTK_RMPRO_RecvMasterDegradeProc,
+      STK_PRO_MASTER_DEGRADE_PKT_S{.StackId = 2, .SeqNo = 1, .MasterMac = ParentMac(2), .StandbyMac = ParentMac(1)});
+  EXPECT_EQ(System().ActiveMasterStackId, 2U);
+  EXPECT_EQ(System().StandbyMasterStackId, 1U);
+  EXPECT_EQ(g_stRMLCMLocal.SysMasterMAC, ParentMac(2));
+}
+
+TEST(LeafSplit, FollowsAReachableStandbyAndAnswersThreeTimes) {
+  StartCollecting();
+  AddUpMember(2, Uplink(2), 2);
+  Self().Assigned = 1;
+  VSTK_PRPRO_SPLIT_NOTIFY_PKT_S notify{
+      .Ctrl = {.RecvStackPort = 2}, .PktType = vstk::NOTIFY_CHANGE_MASTER, .NewMasterStackId = 3};
+  Deliver(VSTK_RMPRO_RecvSplitNotifyPkt, notify);
+  EXPECT_EQ(test::TimesLogged("send split notify ACK"), 0U);
+
+  notify.NewMasterStackId = 2;
+  Deliver(VSTK_RMPRO_RecvSplitNotifyPkt, notify);
+  EXPECT_EQ(System().ActiveMasterMac, ParentMac(2));
+  EXPECT_EQ(System().PreActiveMasterStackId, 1U);
+  EXPECT_EQ(Self().Assigned, 0U);
+  EXPECT_EQ(test::TimesLogged("CurrMasterSTKID: 2, CurrStandbySTKID: 0."), 3U);
+  EXPECT_TRUE(test::Logged("SendPktType: 4, SendLogicPortID: 1,"));
+}
+
+TEST(LeafSplit, KeepsAStandbyThatItStillReaches) {
+  StartCollecting();
+  AddUpMember(2, Uplink(2), 2);
+  const VSTK_PRPRO_SPLIT_NOTIFY_PKT_S notify{
+      .Ctrl = {.RecvStackPort = 1}, .PktType = vstk::NOTIFY_LOST_STANDBY, .SrcMac = ParentMac(1)};
+  Deliver(VSTK_RMPRO_RecvSplitNotifyPkt, notify);
+  EXPECT_EQ(System().StandbyMasterStackId, 2U);
+  ParentOf(2) = {};
+  Deliver(VSTK_RMPRO_RecvSplitNotifyPkt, notify);
+  EXPECT_EQ(System().StandbyMasterStackId, 0U);
+}
+
+TEST(LeafLostParents, ResetsWithTheLastWhateverTheCountClaims) {
+  StartCollecting();
+  Post(VSTK_RMPRO_NbrLostDelAlone, lcm::AloneList{0xFFFFFFFF, {2}});
+  EXPECT_THAT(TakeResets(), IsEmpty());
+  Post(VSTK_RMPRO_NbrLostDelAlone, lcm::AloneList{1, {1}});
+  EXPECT_THAT(TakeResets(), ElementsAre(kRebootLostMasterAndStandby));
+  EXPECT_EQ(System().PreActiveMasterStackId, 1U);
+}
+
+TEST(LeafRouteUpdate, AnOverlongListMovesNothing) {
+  StartCollecting(kParentBox, kDeviceZI3955DO);
+  STK_SetRemStackID(kTestSlot);
+  const u32 own_mod = 10;
+  VSTK_PRO_RecordModIdbySlot(kTestSlot, 1, &own_mod);
+  Self().Assigned = 1;
+  Self().State = STK_STATE_RUNNING;
+  VSTK_RMLCM_ROUTE_UPDATE_S update{
+      .Kind = kRoutesOfChip, .InOrOutFlag = vstk::kToInnerTrunk, .ModList = {5}, .ModNum = 70};
+  EXPECT_EQ(Post(VSTK_RMPRO_UpdateRouteTable, update), kOk);
+  EXPECT_EQ(standin::Calls("FE_XGS_STK_AddRouteTrunk"), 0U);
+  update.ModNum = 1;
+  Post(VSTK_RMPRO_UpdateRouteTable, update);
+  EXPECT_GT(standin::Calls("FE_XGS_STK_AddRouteTrunk"), 0U);
+}
+
+TEST(LeafUpgrade, TakesOnlyOrdersForItsOwnSlot) {
+  StartCollecting();
+  VSTK_RMPRO_SetUpgGroupInfo(kInUpgradeGroup, 2, 0);
+  Post(VSTK_RMPRO_RcvUpgOnline, UpgradeOnlineCommand{kLeafOnline});
+  EXPECT_EQ(Deliver(VSTK_RMPRO_RcvUpgOnlineAck, VSTK_PRO_LEAF_ONLINE_PKT_S{.Slot = 102, .AckFlag = 1}), kFailed);
+  EXPECT_EQ(Deliver(VSTK_RMPRO_RcvClearUpgState, VSTK_PRO_LEAF_CLEAR_UPG_PKT_S{.Slot = 102}), kFailed);
+  EXPECT_EQ(Deliver(VSTK_RMPRO_RcvClearUpgState, VSTK_PRO_LEAF_CLEAR_UPG_PKT_S{.AckFlag = 1, .Slot = kTestSlot}),
+            kFailed);
+  EXPECT_EQ(g_stVstkUpgradeInfo.OnlineAck, 1U);
+
+  Deliver(VSTK_RMPRO_RcvUpgOperPort,
+          VSTK_PRO_LEAF_OPER_PORT_PKT_S{.OperType = upg::kPortOperClosePanel, .Slot = kTestSlot});
+  EXPECT_EQ(g_stVstkUpgradeInfo.ClosePort, upg::kPortOperClosePanel);
+  Deliver(VSTK_RMPRO_RcvClearUpgState, VSTK_PRO_LEAF_CLEAR_UPG_PKT_S{.Slot = kTestSlot});
+  EXPECT_EQ(test::BytesOf(g_stVstkUpgradeInfo), test::BytesOf(VSTK_UPGRADE_INFO_S{}));
+}
+
+}  // namespace
+}  // namespace swarm::leaf
