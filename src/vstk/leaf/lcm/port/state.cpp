@@ -37,7 +37,10 @@ STK_ERRCODE Report(const leaf::LocalInfo& local, const leaf::Member& member, u8 
 }
 
 void WithdrawRoutes(leaf::Member& member) {
+  // The new trunk order must not bring the port back, but the routes go by the arm type that the unit had with it.
+  member.ReportState = leaf::kReportedDown;
   VSTK_RMLCM_SetPortTrunkOrder();
+  member.ReportState = leaf::kReportedUp;
   VSTK_RMLCM_UpdateRouteTableByPannelPort(member.PanelPort, leaf::kRouteDelete);
   member.ReportState = leaf::kReportedDown;
 }

@@ -1,0 +1,131 @@
+#include "vstk/common/chip/eth_trunk.h"
+#include "vstk/leaf/lcm/forward/eth_trunk.h"
+#include "vstk/leaf/lcm/forward/mod_lookup.h"
+#include "vstk/leaf/lcm/forward/route_table.h"
+#include "vstk/leaf/lcm/forward/routes.h"
+#include "vstk/leaf/lcm/forward/sub_trunk.h"
+#include "vstk/leaf/lcm/forward/traffic_maximize.h"
+#include "vstk/leaf/lcm/forward/trunk_order.h"
+#include "vstk/leaf/lcm/port/down.h"
+#include "vstk/leaf/lcm/thread_messages.h"
+#include "vstk/leaf/lcm/up_flow.h"
+#include "vstk/leaf/uplink_fixture.h"
+
+namespace swarm::leaf {
+namespace {
+
+using standin::RoutesTo;
+using standin::TrunkMembers;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using LeafForwarding = UplinkTest;
+
+TEST_F(LeafForwarding, EachParentHasItsSubTrunkUntilOneIsLost) {
+  Boot(kDeviceZA2410DO);
+  Connect(0, 1);
+  EXPECT_THAT(RoutesTo(ModOf(1)), ElementsAre(vstk::kOuterTrunk));
+  EXPECT_THAT(RoutesTo(kOwnMod), IsEmpty());
+  EXPECT_THAT(RoutesTo(kUnroutedMod), IsEmpty());
+
+  Member& first = Connect(1, 2);
+  Member& second = Connect(2, 2);
+  EXPECT_THAT(RoutesTo(ModOf(1)), ElementsAre(2));
+  EXPECT_THAT(RoutesTo(ModOf(2)), ElementsAre(3));
+  EXPECT_THAT(RoutesTo(kOtherLeafMod), ElementsAre(vstk::kOuterTrunk));
+  EXPECT_THAT(TrunkMembers(2), ElementsAre(ChipPort(0)));
+
+  ASSERT_EQ(VSTK_RMLCM_MemPortDownProc(&first, 2), kOk);
+  EXPECT_THAT(TrunkMembers(3), ElementsAre(ChipPort(2)));
+  EXPECT_THAT(RoutesTo(ModOf(2)), ElementsAre(3));
+
+  ASSERT_EQ(VSTK_RMLCM_MemPortDownProc(&second, 2), kOk);
+  for (u32 parent : {1, 2}) {
+    EXPECT_THAT(RoutesTo(ModOf(parent)), ElementsAre(vstk::kOuterTrunk));
+    EXPECT_THAT(TrunkMembers(vstk::SubTrunkOf(parent)), IsEmpty());
+  }
+  EXPECT_THAT(TrunkMembers(vstk::kOuterTrunk), ElementsAre(ChipPort(0)));
+}
+
+TEST_F(LeafForwarding, SubTrunkHashStopsAtTheFirstRefusal) {
+  Boot(kDeviceZA2410DO);
+  Connect(0, 1);
+  Connect(1, 2);
+  ASSERT_EQ(VSTK_RMLCM_SetSubTrunkHash(2, 0, 3), kOk);
+  standin::Refuse("FE_XGS_STK_SetTrunkHashMode", FE_E_INTERNAL, 1);
+  EXPECT_EQ(VSTK_RMLCM_SetSubTrunkHash(2, 0, 4), kFailed);
+  for (u32 trunk : {2, 3}) EXPECT_EQ(standin::Settings().TrunkHashModes[trunk], 3U);
+}
+
+TEST_F(LeafForwarding, TrunkIsWrittenWhileAThirdMemberHasNotJoinedYet) {
+  Boot(kDeviceZE3910DO);
+  AddUpMember(1, Port(0), 1);
+  AddUpMember(2, Port(1), 2);
+  AddUpMember(2, Port(2), 2).ReportState = kReportedDown;
+  EXPECT_EQ(VSTK_RMLCM_SetPortTrunkFor3910(), kOk);
+  EXPECT_THAT(TrunkMembers(vstk::kOuterTrunk), ::testing::UnorderedElementsAre(ChipPort(0), ChipPort(1)));
+}
+
+TEST_F(LeafForwarding, NineMembersLeaveTheTrunkAlone) {
+  Boot(kDeviceZA2410DO);
+  for (u32 number : Numbers(1, 9)) AddUpMember(1, Uplink(number), 1);
+  EXPECT_EQ(VSTK_RMLCM_SetPortTrunkFor2400(), kFailed);
+  EXPECT_EQ(standin::Calls("FE_XGS_STK_AddPortInHgtrunk"), 0U);
+}
+
+TEST_F(LeafForwarding, OverridesFollowTheTrafficModeAndTheLastMember) {
+  Boot(kDeviceZE3910DO);
+  ASSERT_EQ(STK_GetChipCount(), 1U);
+  const auto flags = [] { return std::vector{VSTK_RMLCM_GetOverrideFlag(1), VSTK_RMLCM_GetOverrideFlag(2)}; };
+  AddUpMember(1, Port(0), 1);
+  Member& last = AddUpMember(2, Port(1), 2);
+
+  VSTK_RMLCM_UpdateRouteTablePro(Port(1), kRouteAdd);
+  EXPECT_THAT(flags(), ElementsAre(kSteeringSet, kSteeringSet));
+  VSTK_RMLCM_UpLinkTrafficChange(kUpFlowMaximized);
+  EXPECT_THAT(flags(), ElementsAre(kSteeringUndone, kSteeringUndone));
+  VSTK_RMLCM_UpLinkTrafficChange(0);
+  EXPECT_THAT(flags(), ElementsAre(kSteeringSet, kSteeringSet));
+  VSTK_RMLCM_MemPortDownProc(&last, 2);
+  EXPECT_THAT(flags(), ElementsAre(kSteeringUndone, kSteeringUndone));
+}
+
+TEST_F(LeafForwarding, LostRouteMessageFailsOnlyItsSender) {
+  Boot(kDeviceZE3910DO);
+  AddUpMember(1, Port(0), 1);
+  const VSTK_RMLCM_ROUTE_UPDATE_S update{};
+  EXPECT_EQ(VSTK_RMLCM_NotifyUpdateRouteTable(&update), kFailed);
+  EXPECT_EQ(VSTK_RMLCM_UpdateRouteTableByPannelPort(Port(0), kRouteAdd), kOk);
+  EXPECT_EQ(test::TimesLogged("RMLCM failed to notify RMPRO to update route table."), 2U);
+}
+
+TEST_F(LeafForwarding, ParentWithTooManyModuleIdsGivesFour) {
+  Boot(kDeviceZA2410DO);
+  AddUpMember(1, Port(0), 1);
+  for (u32 mod : Numbers(40, 50)) GiveMod(1, mod);
+  VSTK_RMLCM_PARENTMODE_INFO parents[2] = {};
+  ASSERT_EQ(VSTK_RMLCM_GetLinkParentMod(Port(0), &parents[0].ulModNum, parents[0].aulMod), kOk);
+  EXPECT_EQ(parents[0].ulModNum, 4U);
+  EXPECT_EQ(parents[1].ulModNum, 0U);
+}
+
+TEST_F(LeafForwarding, EthTrunkListsHoldTheMembersThatStay) {
+  Boot(kDeviceZA2410DO, kParentChassis);
+  for (u32 index : {0, 1}) AddUpMember(1, Port(index), 1);
+  VSTK_ETH_TRUNK_PORT_INFO_S joining{};
+  VSTK_ETH_TRUNK_PORT_INFO_S leaving{};
+  ASSERT_EQ(VSTK_RMLCM_FillPortInfoForEthTrunk(Port(0), 1, &joining, kEthTrunkJoin), kOk);
+  ASSERT_EQ(VSTK_RMLCM_FillPortInfoForEthTrunk(Port(0), 1, &leaving, kEthTrunkLeave), kOk);
+  EXPECT_EQ(joining.All.Count, 2U);
+  EXPECT_EQ(leaving.All.Count, 1U);
+  EXPECT_EQ(leaving.Changed.Port[0], joining.All.Port[0]);
+  EXPECT_EQ(leaving.All.Port[0], joining.All.Port[1]);
+  EXPECT_NE(joining.All.Port[0], joining.All.Port[1]);
+
+  for (u32 number : Numbers(1, 8)) AddUpMember(1, Uplink(number), 1);
+  VSTK_RMLCM_FillPortInfoForEthTrunk(Port(0), 1, &joining, kEthTrunkJoin);
+  EXPECT_EQ(joining.All.Count, vstk::kMaxFabricMemberPorts);
+}
+
+}  // namespace
+}  // namespace swarm::leaf
