@@ -1,6 +1,10 @@
 #include <unistd.h>
 
 #include "adp/codes.h"
+#include "adp/port/chip_port.h"
+#include "base/model.h"
+#include "base/ranges.h"
+#include "cfg/forward_model.h"
 #include "cfg/image.h"
 #include "cfg/module_id_block.h"
 #include "cfg/nvram_store.h"
@@ -199,6 +203,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedNvram,
                                            Damage{"Id17OldBox", kOldBox, 19, {17}, 1},
                                            Damage{"BadModuleCrc", kNewBox, 744, {1, 2, 3, 4, 0, 0, 0, 68}, 3}),
                          [](const auto& tested) { return tested.param.Name; });
+
+TEST(PortLists, EndAtTheFirstPortThatIsInvalidOrNoMember) {
+  Boot(kOldBox);
+  STK_NVRAM_CFG_S& image = *STK_GetNvramCfg();
+  std::ranges::copy(Ports{0x201, 0x202, 0x200, 0x203}, image.MemPort);
+  image.TotalNum = 4;
+  image.LogicPort1 = {cfg::kSectionMagic, 1, 3, {0x201, 0x203, 0x202}};
+  ASSERT_EQ(STK_CFG_Check(), kOk);
+  EXPECT_EQ(image.TotalNum, 2);
+  EXPECT_EQ(Ports(image.MemPort, image.MemPort + 4), (Ports{0x201, 0x202, kFree, kFree}));
+  EXPECT_EQ(image.LogicPort1.TotalNum, 1);
+  EXPECT_EQ(image.LogicPort1.MemPort[2], kFree);
+}
+
+TEST(PortLists, KeepEachStackPortOfATwoChipBoxOnAChipOfItsOwn) {
+  Boot(kDeviceZI3955DO);
+  Ports on_chip[2];
+  for (const u32 number : Numbers(1, 12)) {
+    if (const adp::ChipPort chip = adp::ChipPortOf(0x100 + number)) on_chip[chip.Unit].push_back(0x100 + number);
+  }
+  const auto is_kept = [](u8 logic_port, u32 first, u32 second) {
+    const be32 source[] = {first, second};
+    be32 result[2] = {};
+    STK_MemberportChipCheck(logic_port, result, source, 1);
+    return result[1] == second;
+  };
+  STK_GetNvramCfg()->LogicPort1.MemPort[0] = on_chip[0].at(0);
+  EXPECT_TRUE(is_kept(1, on_chip[0].at(0), on_chip[0].at(1)));
+  EXPECT_FALSE(is_kept(1, on_chip[0].at(0), on_chip[1].at(0)));
+  EXPECT_TRUE(is_kept(2, on_chip[1].at(0), on_chip[1].at(1)));
+  EXPECT_FALSE(is_kept(2, on_chip[0].at(1), on_chip[0].at(1)));
+}
+
+TEST(PortLists, ReportAPortOnceAndCloseUpBehindIt) {
+  Boot(kNewBox);
+  for (const u32 port : {0x301, 0x302, 0x20301, 0x303}) STK_AddPortToReport(port);
+  EXPECT_EQ(STK_DelPortToReport(0x304), adp::kPortNotFound);
+  EXPECT_EQ(STK_DelPortToReport(0x301), kOk);
+  EXPECT_EQ(Ports(g_auiReportStackPort, g_auiReportStackPort + STK_GetReportStackPortNum()), (Ports{0x302, 0x303}));
+}
+
+TEST(ForwardModel, FollowsTheModelAndRefusesAnUnknownOne) {
+  for (const auto& [device, saved] : {std::pair{kDeviceKM1750EI, "0"}, {kDeviceKM1755EI, "2"}}) {
+    Boot(device);
+    ASSERT_EQ(STK_ADP_InitForwarModel(), kOk);
+    EXPECT_EQ(STK_ADP_SetForwardModel(3), kFailed);
+    EXPECT_EQ(standin::SavedEnv("vstack_forward_model"), saved);
+  }
+  EXPECT_STREQ(STK_ADP_GetForwardModelStr(STK_ADP_GetForwardModel()), "hybrid");
+}
 
 }  // namespace
 

@@ -175,6 +175,58 @@ TEST(BoardNames, AnUnknownPackBoardHasNone) {
   EXPECT_EQ(STK_GetBoardNameByBoardType(0x14000001, 1, name), kFailed);
 }
 
+TEST(InterfaceNames, GiveSlotAndCardOfABoxAndOfAChassis) {
+  Become(22);
+  for (const auto& [name, slot, card] : {std::tuple{"10GE12/3/4", 12U, 3U}, {"40GE2/11/1/4:2", 11U, 1U}}) {
+    u32 value = 0;
+    EXPECT_EQ(STK_ADP_GetLpuSlotByIfName(name, &value), kOk);
+    EXPECT_EQ(value, slot) << name;
+    EXPECT_EQ(STK_ADP_GetCardIDByIfName(name, &value), kOk);
+    EXPECT_EQ(value, card) << name;
+  }
+}
+
+TEST(SplitRadix, FallsBackOnTheModelWhenAMembersBoardIsUnknown) {
+  Become(22);
+  constexpr u32 kNone = 99;
+  for (const auto& [device, expected] : {std::pair{25U, 48U}, {22U, 48U}, {2U, 4U}, {11U, 0U}, {19U, kNone}}) {
+    u32 radix = kNone;
+    EXPECT_EQ(STK_GetPortSplitRadix(device, &radix, kMaxMembers + 1), expected == kNone ? kFailed : kOk) << device;
+    EXPECT_EQ(radix, expected) << device;
+  }
+}
+
+TEST(MemberPortTable, FindsAPortByNameAndANameByPort) {
+  Become(22);
+  STK_MEMPORT_INFO_S record{};
+  ASSERT_EQ(STK_GetMemPortInfoByIfname("100GE1/0/2:3", &record), kOk);
+  STK_ADP_UpdateAllPortCfgVar(kMemberPortAdd, &record);
+
+  STK_PANEL_PORT port = 0;
+  STK_MEMPORT_INFO_S found{};
+  ASSERT_EQ(STK_GetPanelPortByMemPortInfo(&record, &port), kOk);
+  ASSERT_EQ(STK_GetMemPortInfoByPanelPort(PanelPort(port).OnBoard(), &found), kOk);
+  EXPECT_EQ(found.SplitPortID, 3U);
+  EXPECT_EQ(STK_GetMemPortInfoByPanelPort(port + 1, &found), kFailed);
+  record.SplitPortID = 4;
+  EXPECT_EQ(STK_GetPanelPortByMemPortInfo(&record, &port), kFailed);
+}
+
+TEST(UplinkMenu, AnnouncesTheStoredTypeOrTheModelsDefault) {
+  Become(2);
+  for (const auto& [stored, name] : {std::pair{"4", "4*10GE"}, {"9", "2*40GE"}}) {
+    int line[2];
+    ASSERT_EQ(pipe(line), 0);
+    standin::SetEnv("vstack_port_type", stored);
+    const u32 mode_was_changed = 0;
+    EXPECT_EQ(STK_GetUplinkPortType(line[1], &mode_was_changed), kOk);
+    close(line[1]);
+    char text[128] = {};
+    ASSERT_GT(read(line[0], text, sizeof(text) - 1), 0);
+    EXPECT_TRUE(std::string_view(text).ends_with(std::string(name) + "\r\n")) << text;
+  }
+}
+
 }  // namespace
 
 }  // namespace swarm

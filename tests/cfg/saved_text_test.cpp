@@ -176,6 +176,33 @@ TEST(Digest, IsTheMd5OfTheNextConfigurationFile) {
   EXPECT_STREQ(text, "900150983cd24fb0d6963f7d28e17f72");
 }
 
+TEST_F(SavedText, GivesOnlyTheSipPortsOfTheMemberAskedFor) {
+  STK_GetNvramCfg()->StackMode = cfg::kStackModeMainBoard;
+  test::Folder().SaveConfiguration(
+      "#\ninterface Sip3/9/0/0\n#\ninterface Sip3/9/0/1\n shutdown\n#\ninterface Sip2/9/0/0\n shutdown\n#\n"
+      "interface 100GE3/0/1\n port mode stack\n stack-port 3/1\n#\n");
+  STK_CFG_MEMBER_CFG_S record{};
+  u32 seen = 0;
+  ASSERT_EQ(STK_CFG_ProcReadCfgByStackID(&record, nullptr, 3, &seen), kOk);
+  EXPECT_EQ(seen, 1U);
+  ASSERT_EQ(record.Attr[0].TotalNum, 2U);
+  EXPECT_EQ(record.Attr[0].Port[0].Shutdown, 0);
+  EXPECT_EQ(record.Attr[0].Port[1].Shutdown, 1);
+  EXPECT_EQ(record.Attr[0].Port[1].PanelPort, 0x03090001U);
+}
+
+TEST_F(SavedText, CopperModeSpreadsOverAGroupOfFourPorts) {
+  Read(
+      "#\ninterface 25GE2/0/1\n port mode stack\n port mode copper\n#\ninterface 25GE2/0/4\n port mode stack\n#\n"
+      "interface 25GE2/0/5\n port mode stack\n#\n");
+  STK_CFG_RefreshStkPortWorkMode(cfg::kWorkModeCopper, 0x501);
+  for (const auto& [port, expected] : {std::pair{0x501, 1}, {0x504, 1}, {0x505, 0}}) {
+    u8 mode = 9;
+    STK_CFG_GetPortAttri(port, kPortAttrWorkMode, &mode);
+    EXPECT_EQ(mode, expected) << port;
+  }
+}
+
 }  // namespace
 
 }  // namespace swarm

@@ -1,8 +1,12 @@
+#include "adp/port/chip_port.h"
+#include "base/model.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"
+#include "cfg/port_options.h"
 #include "pro/config/check.h"
 #include "pro/config/clash.h"
 #include "pro/config/exchange.h"
+#include "pro/config/rules.h"
 #include "pro/protocol_fixture.h"
 #include "pub/mng/channel.h"
 #include "pub/resend.h"
@@ -234,6 +238,64 @@ TEST_F(ConfigExchange, SipPortsConflictOnlyWhenAllThatAreUpAreShut) {
   Bind(answer.Member, 1, 0x02090001).Shutdown = 1;
   EXPECT_EQ(STK_PRO_CheckSipCfg(&answer.Ctrl), kFailed);
   EXPECT_EQ(Local().SysErrordown, pro::kErrorDownCfgConflict);
+}
+
+TEST_F(ConfigExchange, EachStackPortOfATwoChipBoxKeepsToItsOwnChip) {
+  Join(2, 2, 1, 0, kDeviceZI3955DO);
+  std::vector<STK_PANEL_PORT> on_chip[2];
+  for (const u32 number : Numbers(1, 12)) {
+    const STK_PANEL_PORT port = 0x100 + number;
+    if (const adp::ChipPort chip = adp::ChipPortOf(port)) on_chip[chip.Unit].push_back(port);
+  }
+  const struct {
+    u32 StackPort;
+    u32 Chip;
+    u32 Broken;
+  } cases[] = {{1, 0, 0}, {1, 1, 1}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& row : cases) {
+    Answer answer = AnswerTo(2);
+    Bind(answer.Member, row.StackPort, on_chip[row.Chip].at(1));
+    u32 broken = 0;
+    STK_PRO_DualChipDevPortCheck(&answer.Ctrl, on_chip[0].at(0), 0, &broken);
+    EXPECT_EQ(broken, row.Broken) << "stack port " << row.StackPort << " on chip " << row.Chip;
+  }
+}
+
+TEST_F(ConfigExchange, CopperModeMustAgreeOnceManagementHasAnswered) {
+  BeJoiner();
+  constexpr STK_PANEL_PORT kPort = 0x501;
+  Answer answer = AnswerTo(2);
+  STK_PRO_PORT_ATTR_S& entry = Bind(answer.Member, 1, kPort);
+  const auto differs = [&answer] {
+    u32 count = 0;
+    return STK_PRO_TrancWorkModeCheck(&answer.Ctrl, kPort, 0, &count) == kOk;
+  };
+  entry.WorkMode = cfg::kWorkModeCopper;
+  EXPECT_FALSE(differs());
+  answer.FromManagement = 1;
+  EXPECT_TRUE(differs());
+  entry.WorkMode = 0;
+  EXPECT_FALSE(differs());
+}
+
+TEST_F(ConfigExchange, AWaitingJoinerAsksAgainWhenTheWaitIsOver) {
+  BeJoiner();
+  Info().CfgRequestAck = 1;
+  STK_PRO_SetCfgClashWaitFlag(1);
+  const auto run_beside_master = [this](u32 steps) {
+    for (u32 step = 0; step < steps; ++step) {
+      Info().SpduLostCount = 0;
+      RunSteps(1);
+    }
+  };
+  run_beside_master(120);
+  EXPECT_TRUE(Sent(kProPktCfgRequest).empty());
+  run_beside_master(1);
+  EXPECT_FALSE(Sent(kProPktCfgRequest).empty());
+
+  STK_PRO_SetCfgClashWaitFlag(0);
+  STK_PRO_SetCfgClashWaitFlag(1);
+  EXPECT_EQ(STK_PRO_GetCfgClashWaitFlag(), 0U) << "there is no second wait";
 }
 
 }  // namespace

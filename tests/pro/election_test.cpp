@@ -258,5 +258,23 @@ TEST_F(ElectionTest, AMasterChangeNoticeEndsAtItsSender) {
   EXPECT_EQ(Sent(kProPktMasterChange, 2).size(), 1U);
 }
 
+TEST_F(ElectionTest, ASlaveRecordsRelaysAndAcknowledgesAValidDesignation) {
+  Join(3, 3, 1);
+  auto designation = Designation(pro::kDesignate, 2, MacOf(2));
+  designation.Mac = Mac::Broadcast();
+  Deliver(designation);
+  EXPECT_THAT(around_.Packets, IsEmpty());
+
+  Deliver(Designation(pro::kDesignate, 2, MacOf(2)));
+  EXPECT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(2));
+  EXPECT_EQ(Member(2).LocalRole, STK_ROLE_STANDBY);
+  EXPECT_EQ(Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate, 2).at(0).IsAck, pro::kDesignate);
+  const auto ack = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate).at(0);
+  EXPECT_EQ(ack.IsAck, pro::kDesignateAck);
+  EXPECT_EQ(ack.StackId, 3U);
+  EXPECT_EQ(ack.Ctrl.DestMac, MacOf(1));
+}
+
 }  // namespace
 }  // namespace swarm

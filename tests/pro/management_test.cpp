@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "pro/config/clash.h"
+#include "pro/election/lost_merge.h"
 #include "pro/mng/notify.h"
 #include "pro/mng/remote_reset.h"
 #include "pro/mng/requests.h"
@@ -90,6 +92,27 @@ TEST_F(ManagementTest, ThePeerSynchronisationLibraryHearsOfEachMasterOnce) {
   pro::DescribeSelfAsMaster(Global(), Member(2));
   STK_PRO_NotifySRV();
   EXPECT_EQ(standin::Host().MasterSlot, 2U);
+}
+
+TEST_F(ManagementTest, APreConfigurationConflictCanEndButNotReturn) {
+  Start();
+  for (const auto& [passed, state] : {std::pair{0U, pro::kPreCfgConflict},
+                                      {0U, pro::kPreCfgConflict},
+                                      {1U, pro::kPreCfgNoConflict},
+                                      {0U, pro::kPreCfgNoConflict}}) {
+    Tell(kProSourceManagement, pro::kMngPreCfgCheckResult, be32{passed});
+    EXPECT_EQ(STK_PRO_GetPreConfigConflictState(), state);
+  }
+}
+
+TEST_F(ManagementTest, TheEndOfASaveResetsOnlyTheLoserOfAMerge) {
+  Join(1, 1, 1);
+  Tell(kProSourceManagement, pro::kMngSaveCfgResult, be32{pro::kSaveDone});
+  ASSERT_EQ(STK_CheckSaveCfgReset(), kOk);
+  Tell(kProSourceManagement, pro::kMngSaveCfgResult, be32{pro::kSaveRunning});
+  EXPECT_TRUE(Reboots().empty());
+  Tell(kProSourceManagement, pro::kMngSaveCfgResult, be32{pro::kSaveFailed});
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
 }
 
 }  // namespace

@@ -2,16 +2,21 @@
 
 #include "base/model.h"
 #include "pro/member/assign.h"
+#include "pro/member/card_bitmap.h"
 #include "pro/member/chassis.h"
 #include "pro/member/info_change.h"
 #include "pro/member/info_report.h"
 #include "pro/member/info_sync.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
+#include "pro/member/query.h"
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
 #include "pub/mng/reply.h"
+#include "vstk/common/config/fabric_config.h"
 #include "vstk/common/modid/arrangement.h"
+#include "vstk/parent/protocol/lc_list.h"
+#include "vstk/parent/protocol/task.h"
 
 namespace swarm {
 namespace {
@@ -229,6 +234,101 @@ TEST_F(MemberTest, TheModuleIdsOfATwoChipMemberFollowTheRuleAndNotItsRecord) {
   EXPECT_EQ(count, 2U);
   EXPECT_THAT(modules, ElementsAre(16, 17));
   EXPECT_EQ(test::TimesLogged("Invalid mod to chip"), 1U);
+}
+
+TEST_F(MemberTest, ARefreshIsAcknowledgedAndRegistersOnlyAnUnknownMember) {
+  Join(1, 2, 1);
+  const auto refresh = [](u32 sender, u32 stack_id) {
+    auto report = Report(sender, stack_id);
+    report.Head.Type = kProPktInfoRefresh;
+    Deliver(report);
+  };
+  refresh(2, 2);
+  EXPECT_EQ(LastAssign().AssignType, pro::kInfoRefreshAck);
+  EXPECT_EQ(Member(2).NbrInfo.ExistFlag[1], 1U);
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+
+  refresh(5, 5);
+  EXPECT_EQ(Member(5).Mac, MacOf(5));
+  refresh(9, 2);
+  EXPECT_EQ(Member(2).Mac, MacOf(2));
+  EXPECT_EQ(Member(3).Mac, MacOf(9));
+  refresh(10, 17);
+  EXPECT_EQ(LastAssign().StackId, 4U);
+  EXPECT_EQ(Global().StackSwitchNum, 4U);
+}
+
+TEST_F(MemberTest, AChangeIsAwaitedUntilEveryOtherMemberHasAcknowledged) {
+  Join(1, 3, 1);
+  STK_PRO_SendStkInfoChange();
+  const auto acknowledge = [](u32 member, const Mac& addressee) {
+    auto ack = From<STK_PRO_INFO_CHANGE_PKT_S>(member, kProPktInfoChangeAck, addressee);
+    ack.StackId = member;
+    Deliver(ack);
+    return STK_PRO_IsNeedSyncInfoChg();
+  };
+  EXPECT_EQ(acknowledge(2, MacOf(1)), 1U);
+  EXPECT_EQ(acknowledge(3, MacOf(2)), 1U);
+  EXPECT_EQ(acknowledge(3, MacOf(1)), 0U);
+}
+
+TEST_F(MemberTest, ASlaveTellsItsMasterOfACardChangeOnceItIsAssigned) {
+  Join(2, 2, 1);
+  for (const u32 assigned : {0, 1}) {
+    Local().Assigned = assigned;
+    STK_PRO_CardBmpChange();
+  }
+  const auto reports = Sent<STK_PRO_CARD_BMP_PKT_S>(kProPktCardBmpInfo);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].StackId, 2U);
+  EXPECT_EQ(reports[0].Ctrl.DestMac, MacOf(1));
+}
+
+TEST_F(MemberTest, OnlyModulesThatFitAndAreOwnedCountAsInUse) {
+  Join(1, 3, 1);
+  const u8 modules[][2] = {{0xFF, 0xFF}, {0, 1}, {0, 5}, {8, 0xFF}};
+  for (u32 id = 0; id < CountOf(modules); ++id) std::copy_n(modules[id], 2, Member(id).ModId);
+  u8 in_use[8] = {};
+  u32 count = 0;
+  ASSERT_EQ(STK_PRO_GetAllModInUse(sizeof(in_use), &count, in_use), kOk);
+  EXPECT_THAT(in_use, ElementsAre(1, 1, 0, 0, 0, 1, 0, 0));
+  EXPECT_EQ(count, 3U);
+}
+
+// The master of two parents, with one leaf.
+class FabricMemberTest : public MemberTest {
+ protected:
+  static constexpr u32 kLeaf = 101;
+
+  void SetUp() override {
+    Join(1, 2, 1, 2, kDeviceKM1750EI);
+    g_stVstkCfg.EnableFlag = 1;
+    ASSERT_EQ(VSTK_PRPRO_Init(), kOk);
+    const VSTK_PRPRO_LC_INFO_S leaf{.Slot = kLeaf, .MAC = MacOf(kLeaf)};
+    ASSERT_EQ(VSTK_PRPRO_AddLCInfobyLCNode(&leaf), kOk);
+  }
+};
+
+TEST_F(FabricMemberTest, AThirdParentIsRefused) {
+  Deliver(Report(7, 1));
+  EXPECT_EQ(LastAssign().StackId, pro::kRefusedNoRoom);
+  EXPECT_EQ(LastAssign().ErrorDownFlag, pro::kErrorDownParentLimit);
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+
+  Deliver(Report(2, 2));
+  EXPECT_EQ(LastAssign().StackId, 2U);
+}
+
+TEST_F(FabricMemberTest, ParentsAndLeavesAreFoundBySlot) {
+  for (const u32 slot : {2U, kLeaf}) {
+    Mac mac{};
+    EXPECT_EQ(STK_PRO_GetMacAddr(slot, sizeof(mac) - 1, &mac), kFailed);
+    EXPECT_EQ(STK_PRO_GetMacAddr(slot, sizeof(mac), &mac), kOk);
+    EXPECT_EQ(mac, MacOf(slot));
+    EXPECT_NE(STK_PRO_GetMacAddr(slot + 1, sizeof(mac), &mac), kOk);
+    EXPECT_EQ(STK_PRO_GetStackIdByMac(&mac), slot == kLeaf ? pro::kNoValue : slot);
+  }
+  EXPECT_EQ(pro::QueryOrZero(STK_PRO_GetRemoteNum), 1U);
 }
 
 }  // namespace
