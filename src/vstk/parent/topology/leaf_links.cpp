@@ -243,8 +243,8 @@ STK_ERRCODE VSTK_PRTOPO_DeleteRemoteInfo(u32 branch, u32* slot) {
   *slot = leaf->RMSlotID;
   leaf->RMMAC = Mac::Broadcast();
   leaf->MODIDNum = 0;
-  for (be32& mod : leaf->MODID) mod = 0;
-  for (be32& index : leaf->Links.LinkedPRIndex) index = kNoUnit;
+  std::fill_n(leaf->MODID, kMaxLeafMods, 0U);
+  std::fill_n(leaf->Links.LinkedPRIndex, vstk::kLeafLogicPortCount, kNoUnit);
 
   CheckBlockResult(VSTK_PRTOPO_ClearBlockState(branch), branch);
   VSTK_PRTOPO_ClearRMForwLink(branch);
@@ -271,10 +271,11 @@ STK_ERRCODE VSTK_PRTOPO_RefreshRMInfo(const VSTK_PRTOPO_SYNC_RM_INFO_S* entry, u
 STK_ERRCODE VSTK_PRTOPO_RefreshAllRMUnit(const VSTK_PRTOPO_SYNC_RM_PART_S* leaves, u32* alone_count, u32* alone_slots) {
   if (leaves == nullptr || alone_count == nullptr || alone_slots == nullptr) return kFailed;
   u32 count = 0;
-  for (const VSTK_PRTOPO_SYNC_RM_INFO_S& entry : FirstOf(leaves->RemoteUnitInfo, EntryCount(*leaves))) {
+  for (u32 k = 0; k < EntryCount(*leaves); ++k) {
     u32 alone = kTopoNo;
     u32 slot = 0;
-    if (VSTK_PRTOPO_RefreshRMInfo(&entry, &alone, &slot) == kOk && alone == kTopoYes) alone_slots[count++] = slot;
+    if (VSTK_PRTOPO_RefreshRMInfo(&leaves->RemoteUnitInfo[k], &alone, &slot) == kOk && alone == kTopoYes)
+      alone_slots[count++] = slot;
   }
   *alone_count = count;
   VSTK_PRTOPO_DumpTotalInfo();

@@ -1,0 +1,298 @@
+#include "lcm/local_info.h"
+#include "lcm/topology/table.h"
+#include "pub/board/trunks.h"
+#include "vstk/common/modid/arrangement.h"
+#include "vstk/parent/link/dispatch.h"
+#include "vstk/parent/link/packets.h"
+#include "vstk/parent/link/ports.h"
+#include "vstk/parent/parent_fixture.h"
+#include "vstk/parent/topology/calculation.h"
+#include "vstk/parent/topology/events.h"
+#include "vstk/parent/topology/leaf_links.h"
+#include "vstk/parent/topology/parent_units.h"
+#include "vstk/parent/topology/queries.h"
+#include "vstk/parent/topology/stack_port_block.h"
+#include "vstk/parent/topology/store.h"
+#include "vstk/parent/topology/sync_packet.h"
+#include "vstk/parent/topology/sync_resend.h"
+#include "vstk/parent/topology/text_log.h"
+
+namespace swarm {
+namespace {
+
+using namespace parent;
+using test::LeafMac;
+using ::testing::ElementsAre;
+using SyncPacket = VSTK_PRLCM_TOPO_SYNC_PKT_S;
+
+constexpr Mac kOther{{0xFE, 0, 0, 0, 0, 9}};  // larger than any board's MAC
+
+// The local parent is unit 0 and the other unit 1; each stack port leads to the other's opposite one.
+class Topology : public test::ParentTest {
+ protected:
+  void Build(STK_PRO_ROLE_E role = STK_ROLE_MASTER) {
+    Start(role);
+    STK_InitTrunkResTbl();
+    own_id_ = role == STK_ROLE_MASTER ? 1 : 2;
+    stack_.Port(1).ProUpMemberPortNum = 1;
+    g_pstLCMLocalInfo = &stack_;
+    g_pstLCMTopoTable = &table_;
+    NewLocalInfo();
+    ASSERT_EQ(VSTK_PRTOPO_PUB_Construct(), kOk);
+    store_ = VSTK_PRTOPO_GetPRTopoTotalInfo();
+    own_ = store_->MAC;
+    Cable(1);
+  }
+
+  void Cable(u32 links) {
+    STK_LCM_NBR_INFO_S here{};
+    STK_LCM_NBR_INFO_S there{};
+    for (u32 k = 0; k < links; ++k) {
+      here.ExistFlag[k] = there.ExistFlag[1 - k] = 1;
+      here.NbrMac[k] = kOther;
+      there.NbrMac[1 - k] = own_;
+      here.NbrStackId[k] = 3 - own_id_;
+      there.NbrStackId[1 - k] = own_id_;
+      here.NetPort[k].NbrStackport = 2 - k;
+      there.NetPort[1 - k].NbrStackport = k + 1;
+    }
+    VSTK_PRTOPO_PUB_AddOrRefreshPRUnit(&own_, own_id_, &here);
+    VSTK_PRTOPO_PUB_AddOrRefreshPRUnit(&kOther, 3 - own_id_, &there);
+    lcm::TopoResult result{};
+    VSTK_PRTOPO_PUB_CalculatePro(&result);
+  }
+
+  // Leaf `slot` has the one module ID slot - 90.
+  static STK_ERRCODE Link(const Mac& parent, u32 branch, u8 slot, u32 uplink) {
+    const u32 mods[kMaxLeafMods] = {slot - 90U};
+    AddLeaf(slot);
+    VSTK_PRO_RecordModIdbySlot(slot, 1, mods);
+    const Mac leaf = LeafMac(slot);
+    return VSTK_PRTOPO_AddOrRefreshRMAndPRNbrInfo(&parent, branch, &leaf, slot, uplink, 1, mods, kNoUnit);
+  }
+
+  static VSTK_PRTOPO_SYNC_RM_INFO_S Entry(u8 slot, u32 first, u32 second) {
+    return {.PRBranchID = 3,
+            .RMMAC = LeafMac(slot),
+            .RMSlotID = slot,
+            .MODIDNum = 1,
+            .MODID = {11},
+            .Links = {.ForwPRIndex = 1, .LinkedPRIndex = {first, second}}};
+  }
+
+  SyncPacket FromOther(u32 type, u32 index, const VSTK_PRTOPO_SYNC_RM_INFO_S& entry = {}) const {
+    SyncPacket packet{.MessageType = kVstkPktTopoSync, .DataLength = 0x17C};
+    packet.Body = {.PacketType = type,
+                   .Data = {.DestMAC = Mac::Broadcast(),
+                            .SrcMAC = kOther,
+                            .SyncPktIndex = index,
+                            .ParentUnitInfo = {store_->PRUnit[0], store_->PRUnit[1]},
+                            .Remote = {1, sizeof(entry), {entry}}}};
+    return packet;
+  }
+
+  static void Deliver(SyncPacket packet, u32 length = kFullLength<SyncPacket>) {
+    VSTK_PRLCM_RecvTopoSync(&packet.Ctrl, length);
+  }
+
+  std::vector<VSTK_PRTOPO_SYNC_PKT_S> TakeSyncs() {
+    std::vector<VSTK_PRTOPO_SYNC_PKT_S> bodies;
+    for (const test::Bytes& bytes : std::exchange(sent, {})) {
+      if (bytes.size() == sizeof(SyncPacket)) bodies.push_back(test::As<SyncPacket>(bytes).Body);
+    }
+    return bodies;
+  }
+
+  std::vector<u32> BlockList(u32 stack_port) const {
+    const auto& block = store_->StkportBlock[stack_port - 1];
+    return {block.BlockMemberIDList, block.BlockMemberIDList + block.BlockMemNum};
+  }
+
+  STK_LCM_LOCAL_INFO_S stack_{};
+  STK_LCM_TOPO_TABLE_S table_{};
+  VSTK_PRTOPO_TOTAL_INFO_S* store_ = nullptr;
+  Mac own_{};
+  u32 own_id_ = 0;
+};
+
+TEST_F(Topology, ARingStaysBrokenOnItsNewLink) {
+  Build();
+  for (const u32 links : {1, 2}) {
+    Cable(links);
+    EXPECT_EQ(table_.TopoType, links == 1 ? lcm::kTopoLink : lcm::kTopoRing);
+    EXPECT_EQ(VSTK_PRTOPO_CheckIfIsGlobalBlockPoint(2, 1), 1U);
+    EXPECT_EQ(VSTK_PRTOPO_CheckIfIsGlobalBlockPoint(1, 2), 1U);
+    EXPECT_EQ(store_->RouteTable[0].OutStkport, 1U);
+    EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
+  }
+}
+
+TEST_F(Topology, FloodingAndRoutesFollowTheLinks) {
+  Build();
+  const VSTK_PRTOPO_RM_UNIT_S& leaf = LeafOn(*store_, 3);
+  Link(own_, 3, 101, 1);
+  Link(kOther, 3, 101, 2);
+  EXPECT_EQ(leaf.IsolateState, kFlooding);
+  EXPECT_THAT(standin::RoutesTo(11), ElementsAre(2));
+
+  VSTK_PRTOPO_PUB_LoseNbr(&own_, 3);
+  EXPECT_EQ(leaf.Links.ForwPRIndex, 1U);
+  EXPECT_EQ(leaf.IsolateState, kIsolated);
+  EXPECT_THAT(standin::RoutesTo(11), ElementsAre(0));
+
+  u32 count = 0;
+  u32 slots[vstk::kMaxLeaves] = {};
+  EXPECT_EQ(VSTK_PRTOPO_DelPRUnit(&kOther, &count, slots), kOk);
+  EXPECT_EQ(count, 1U);
+  EXPECT_EQ(slots[0], 101U);
+  EXPECT_THAT(standin::RoutesTo(11), ElementsAre());
+
+  Link(own_, 5, 101, 1);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_GetOutBranchIDByDestSlotID(101), 5U) << "the old branch must not hide the new one";
+}
+
+TEST_F(Topology, AnUnknownParentChangesNothing) {
+  Build();
+  EXPECT_EQ(Link(test::ParentMac(7), 3, 101, 1), kFailed);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 0U);
+  EXPECT_EQ(LeafOn(*store_, 3).Links.LinkedPRNum, 0U);
+  EXPECT_FALSE(test::Logged("Set remote slot present"));
+}
+
+TEST_F(Topology, SyncedSlotsAndModuleIdsAreChecked) {
+  Build(STK_ROLE_STANDBY);
+  const struct {
+    u32 Slot, Mod;
+    bool Linked;
+  } cases[] = {{100, 11, false}, {255, 11, false}, {0x10065, 11, false}, {101, 69, false}, {101, 11, true}};
+  for (const auto& c : cases) {
+    auto entry = Entry(101, 1, kNoUnit);
+    entry.RMSlotID = c.Slot;
+    entry.MODID[0] = c.Mod;
+    entry.MODID[1] = 999;  // beyond the count
+    u32 alone = kTopoNo;
+    u32 slot = 0;
+    test::Forget();
+    EXPECT_EQ(VSTK_PRTOPO_RefreshRMInfo(&entry, &alone, &slot), kOk);
+    EXPECT_EQ(InUse(LeafOn(*store_, 3)), c.Linked) << c.Slot << " " << c.Mod;
+    EXPECT_EQ(test::TimesLogged("Failed to add or refresh"), c.Linked ? 0U : 1U);
+  }
+}
+
+TEST_F(Topology, OnlyALeafThatIsGoneIsReportedAlone) {
+  Build(STK_ROLE_STANDBY);
+  auto replaced = Entry(101, kNoUnit, 1);
+  replaced.RMMAC = LeafMac(7);
+  const std::pair<VSTK_PRTOPO_SYNC_RM_INFO_S, u32> cases[] = {{Entry(101, kNoUnit, 1), kTopoNo},
+                                                              {replaced, kTopoYes},
+                                                              {Entry(102, kNoUnit, 1), kTopoYes},
+                                                              {Entry(101, kNoUnit, kNoUnit), kTopoYes}};
+  for (const auto& [entry, expected] : cases) {
+    VSTK_PRTOPO_PUB_LoseNbr(&kOther, 3);
+    Link(kOther, 3, 101, 1);
+    u32 alone = kTopoNo;
+    u32 slot = 0;
+    VSTK_PRTOPO_RefreshRMInfo(&entry, &alone, &slot);
+    EXPECT_EQ(alone, expected);
+  }
+}
+
+TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
+  Build();
+  ASSERT_EQ(TakeSyncs().size(), 1U);
+  for (u32 second = 0; second < 30; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  EXPECT_EQ(TakeSyncs().size(), 17U);
+
+  Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
+  Link(own_, 3, 101, 1);
+  ASSERT_EQ(VSTK_PRTOPO_PUB_LoseNbr(&own_, 3), kOk);
+  const auto syncs = TakeSyncs();
+  ASSERT_EQ(syncs.size(), 1U);
+  EXPECT_EQ(syncs[0].PacketLength, 0x174U);
+  EXPECT_FALSE(InUse(syncs[0].Data.Remote.RemoteUnitInfo[0]));
+
+  for (const u32 index : {0, 1}) {
+    Deliver(FromOther(kPrTopoRealTimeAck, index, Entry(101, kNoUnit, kNoUnit)));
+    for (u32 second = 0; second < 5; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+    EXPECT_EQ(TakeSyncs().size(), 1 - index);
+  }
+}
+
+TEST_F(Topology, TheOtherParentAppliesOnlyWhatIsNewAndWhole) {
+  Build(STK_ROLE_STANDBY);
+  const auto linked = Entry(101, 1, kNoUnit);
+  Deliver(FromOther(kPrTopoRealTime, 1, linked));
+  EXPECT_TRUE(TakeSyncs().empty()) << "before the first batch";
+
+  Deliver(FromOther(kPrTopoBatch, 1, linked), 0xB4 + 0x17C - 8 - 1);
+  Deliver(FromOther(kPrTopoBatch, 1, linked));
+  EXPECT_EQ(TakeSyncs().size(), 2U);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 0U) << "the first was cut off, the second old";
+
+  Deliver(FromOther(kPrTopoRealTime, 1, linked));
+  EXPECT_EQ(VSTK_PRTOPO_PUB_GetOutBranchIDByDestSlotID(101), 1U);
+  const auto acks = TakeSyncs();
+  ASSERT_EQ(acks.size(), 1U);
+  EXPECT_EQ(acks[0].PacketType, kPrTopoRealTimeAck);
+  EXPECT_EQ(acks[0].Data.DestMAC, kOther);
+}
+
+TEST_F(Topology, RingAndLinkChangesMoveBlocksAndRoutes) {
+  Build();
+  Link(own_, 3, 101, 1);
+  Link(kOther, 4, 102, 1);
+  Link(kOther, 5, 103, 1);
+  const auto change = [&](lcm::TopologyType type, i32 stp1, i32 stp2) {
+    const i32 stp[] = {stp1, stp2};
+    const i32 blocks[] = {0, 0};
+    const u32 sources[] = {0, 2};
+    table_.TopoType = type;
+    EXPECT_EQ(VSTK_PRTOPO_PUB_HorTopoRingLinkChangePro(&table_, stp, blocks, sources), kOk);
+  };
+
+  change(lcm::kTopoLink, 0, 1);
+  change(lcm::kTopoRing, 0, 0);
+  EXPECT_THAT(BlockList(1), ElementsAre());
+  EXPECT_THAT(BlockList(2), ElementsAre(2, 101, 102, 103));
+  EXPECT_EQ(VSTK_PRTOPO_PUB_CheckIfMODIDHasBeenSetBlock(2, 12), 1U);
+
+  Link(own_, 6, 104, 1);
+  VSTK_PRTOPO_RefreshStkportBlockStateTORM(6);
+  EXPECT_THAT(BlockList(2), ElementsAre(2, 101, 102, 103, 104));
+  VSTK_PRTOPO_PUB_LoseNbr(&own_, 6);
+  VSTK_PRTOPO_RefreshStkportBlockStateTORM(6);
+  EXPECT_THAT(BlockList(2), ElementsAre(2, 101, 102, 103));
+
+  change(lcm::kTopoLink, 1, 0);
+  EXPECT_THAT(BlockList(2), ElementsAre());
+  EXPECT_THAT(standin::RoutesTo(11), ElementsAre(2)) << "a local leaf keeps its fabric port";
+  EXPECT_THAT(standin::RoutesTo(12), ElementsAre(1));
+  EXPECT_THAT(standin::RoutesTo(13), ElementsAre(1));
+}
+
+TEST_F(Topology, ADumpStaysInsideItsBuffer) {
+  Build();
+  Link(own_, 3, 101, 1);
+  std::string text(kMaxDumpLength + 1, '#');
+  EXPECT_EQ(VSTK_PRTOPO_PUB_GetTotalInfoByString(text.data(), kMaxDumpLength + 1), kFailed);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_GetTotalInfoByString(text.data(), 0), kFailed);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_GetTotalInfoByString(text.data(), 200), kOk);
+  EXPECT_EQ(text.substr(199, 2), std::string("\0#", 2));
+  EXPECT_EQ(VSTK_PRTOPO_PUB_GetTotalInfoByString(text.data(), kMaxDumpLength), kOk);
+  EXPECT_THAT(
+      text, ::testing::HasSubstr("   3          02:00:00:00:01:65 101           1          11, 00, 00, 0      1\r\n"));
+}
+
+TEST_F(Topology, ADestroyedStoreStaysReadable) {
+  Build();
+  Link(own_, 3, 101, 1);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_Destruct(), kOk);
+  EXPECT_EQ(VSTK_PRTOPO_GetPRTopoTotalInfo(), nullptr);
+  EXPECT_THAT(standin::RoutesTo(11), ElementsAre());
+  EXPECT_EQ(VSTK_PRTOPO_PUB_Construct(), kOk);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 0U);
+  EXPECT_EQ(LeafOn(*store_, 3).RMSlotID, 101U);
+}
+
+}  // namespace
+}  // namespace swarm
