@@ -5,6 +5,7 @@
 
 #include "lab/runner/errors.h"
 #include "lab/runner/report.h"
+#include "lab/runner/upgrade.h"
 
 namespace lab {
 namespace {
@@ -24,6 +25,12 @@ Check Counts(Words& words, uint32_t (*count)(const Switch&)) {
   const std::string name = words.SwitchName();
   return Equals(name, std::to_string(words.Number()),
                 [count](Network&, const Switch& device) { return std::to_string(count(device)); });
+}
+
+// A check of the form "A VALUE".
+Check Reads(Words& words, Fact fact) {
+  const std::string name = words.SwitchName();
+  return Equals(name, words.Next("a value"), std::move(fact));
 }
 
 std::string Choice(Words& words, std::initializer_list<std::string_view> choices) {
@@ -186,6 +193,10 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"route", RouteCheck},
     {"blocks", BlocksCheck},
     {"trunk", TrunkCheck},
+    {"version", [](Words& words) { return Reads(words, VersionOf); }},
+    {"result", [](Words& words) { return Reads(words, StoredResultOf); }},
+    {"upgrade-flag", [](Words& words) { return Reads(words, UpgradeFlagOf); }},
+    {"serving", ServingCheck},
 };
 
 Check ParseOneCheck(Words& words) {

@@ -9,6 +9,7 @@
 #include "lab/runner/errors.h"
 #include "lab/runner/provisioning.h"
 #include "lab/runner/report.h"
+#include "lab/runner/upgrade.h"
 
 namespace lab {
 namespace {
@@ -126,6 +127,7 @@ void Network::Command(Switch& device, const std::string& line) {
 void Network::Boot(Switch& device) {
   const SwitchOptions& options = device.options;
   SaveConfiguration(device, cables_);
+  LoadPackage(device);
   const lab::Boot boot = {.folder = device.folder.Path(),
                           .board = options.board,
                           .time = now_,

@@ -7,6 +7,7 @@
 #include "lab/runner/checks.h"
 #include "lab/runner/errors.h"
 #include "lab/runner/report.h"
+#include "lab/runner/upgrade.h"
 
 namespace lab {
 namespace {
@@ -282,6 +283,10 @@ const std::map<std::string_view, Parser> kEvents = {
     {"configure", [](Words& words) { return Configure(words, true); }},
     {"unconfigure", [](Words& words) { return Configure(words, false); }},
     {"shut", Shut},
+    {"upgrade", Upgrade},
+    {"rollback-time", RollbackTime},
+    {"package", NextPackage},
+    {"report", ChangeReport},
 };
 
 const std::map<std::string_view, Parser> kQuietLines = {

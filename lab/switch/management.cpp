@@ -47,6 +47,7 @@ void Management::Start() {
   standin::Spawn([this] {
     while (Observe().state != State::kRunning) standin::Sleep(500ms);
     Announce();
+    upgrade_.Start();
     worker_.Serve();
   });
 }
@@ -77,7 +78,7 @@ void Management::Handle(const std::string& message) {
     case swarm::pub::kMngSaveConfig:
       return PostToProtocol(swarm::pro::kMngSaveCfgResult, BytesOf(be32(kSaveSucceeded)));
     default:
-      return;
+      return upgrade_.Handle(type, message);
   }
 }
 
@@ -86,6 +87,7 @@ void Management::Obey(const std::vector<std::string>& words) {
   if (words[0] == "add-port") ChangePort(swarm::lcm::kModeHg, number(1), number(2));
   if (words[0] == "remove-port") ChangePort(swarm::lcm::kModeXe, number(1), number(2));
   if (words[0] == "shut-port") shut_ports_.emplace(number(1), number(2));
+  upgrade_.Obey(words);
 }
 
 // The stack's configuration has each member's ports as the member itself has them, but for those that were shut.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/switch/upgrade_management.h"
 #include "lab/switch/worker.h"
 
 namespace lab {
@@ -25,6 +26,7 @@ class Management {
   void AnswerConfigurationRequest(const std::string& request) const;
 
   Worker worker_;
+  UpgradeManagement upgrade_;
   std::set<std::pair<uint32_t, uint32_t>> shut_ports_;  // member ID and port
 };
 

@@ -1,0 +1,130 @@
+#include "lab/runner/upgrade.h"
+
+#include <algorithm>
+
+#include "cfg/nvram_layout.h"
+#include "lab/runner/errors.h"
+#include "upg/persistence.h"
+#include "upg/report_file.h"
+
+namespace lab {
+namespace {
+
+using namespace std::chrono_literals;
+namespace upg = swarm::upg;
+
+constexpr Time kCommandTime = 500ms;  // for a switch to take one
+
+std::string PackageOf(const std::string& version) { return version + ".pkg"; }
+
+Switch& MasterOf(Network& network) {
+  const auto master =
+      std::ranges::find(network.switches(), Role::kMaster, [](const Switch& s) { return s.status.role; });
+  if (master == network.switches().end()) throw Failure("there is no master");
+  return *master;
+}
+
+// A running switch would write over the change.
+const standin::Folder& FolderAtRest(Network& network, const std::string& name) {
+  const Switch& device = network.Find(name);
+  if (device.IsUp()) throw Failure("{} is running", name);
+  return device.folder;
+}
+
+void FlipLastByte(const std::string& path) {
+  std::string content = standin::ReadFile(path);
+  if (content.empty()) throw Failure("there is no report");
+  content.back() = static_cast<char>(~content.back());
+  standin::WriteFile(path, content);
+}
+
+// Every port without a cable of the lab is a service port.
+bool Serves(Network& network, const Switch& device) {
+  std::set<standin::ChipPort> open = device.transmitting;
+  for (const Cable& cable : network.cables()) {
+    for (const CableEnd& end : cable.ends) {
+      if (end.owner == &device) open.erase(end.port.Chip);
+    }
+  }
+  return !open.empty();
+}
+
+}  // namespace
+
+void LoadPackage(Switch& device) {
+  standin::Environment environment = device.folder.ReadEnvironment();
+  std::string& version = device.options.board.Version;
+  const std::string package = environment.try_emplace(upg::kKeyNextBootFile, PackageOf(version)).first->second;
+  environment[upg::kKeyLastBootFile] = package;
+  environment[upg::kKeyLastPackageVersion] = std::exchange(version, std::filesystem::path(package).stem());
+  device.folder.WriteEnvironment(environment);
+}
+
+Action Upgrade(Words& words) {
+  return [package = PackageOf(words.Next("a version"))](Network& network) {
+    Switch& master = MasterOf(network);
+    for (Switch& device : network.switches()) {
+      if (device.IsUp()) network.Command(device, "next-package " + package);
+    }
+    network.Command(master, "start-upgrade");
+    network.RunUntil(network.now() + kCommandTime);
+    for (Switch& device : network.switches()) {
+      const Role role = device.status.role;
+      if (role == Role::kStandby || role == Role::kSlave) network.Command(device, "start-upgrade");
+    }
+  };
+}
+
+Action RollbackTime(Words& words) {
+  const Time time = words.Duration();
+  if (time % 1min != Time::zero()) throw Unplayable("the roll-back time is in whole minutes");
+  return [time](Network& network) { network.Command(MasterOf(network), fmt::format("rollback-time {}", time / 1min)); };
+}
+
+Action NextPackage(Words& words) {
+  const std::string name = words.SwitchName();
+  return [name, package = PackageOf(words.Next("a version"))](Network& network) {
+    const standin::Folder& folder = FolderAtRest(network, name);
+    standin::Environment environment = folder.ReadEnvironment();
+    environment[upg::kKeyNextBootFile] = package;
+    folder.WriteEnvironment(environment);
+  };
+}
+
+Action ChangeReport(Words& words) {
+  enum Change { kFrom, kFlip, kJam };
+  const std::string name = words.SwitchName();
+  const std::size_t change = ParseChoice(words.Next("a change"), {"from", "flip", "jam"});
+  return [name, change, source = change == kFrom ? words.SwitchName() : ""](Network& network) {
+    const std::string path = FolderAtRest(network, name).ReportFile();
+    if (change == kFrom) standin::WriteFile(path, standin::ReadFile(network.Find(source).folder.ReportFile()));
+    if (change == kFlip) FlipLastByte(path);
+    if (change == kJam) std::filesystem::create_directories(path + ".tmp/in-the-way");
+  };
+}
+
+std::string VersionOf(Network&, const Switch& device) { return device.IsUp() ? device.options.board.Version : "none"; }
+
+std::string StoredResultOf(Network&, const Switch& device) {
+  constexpr std::size_t kHeadSize = sizeof(swarm::STK_UPG_REPORT_FILE_HEAD_S);
+  const std::string file = standin::ReadFile(device.folder.ReportFile());
+  if (file.size() < kHeadSize) return "none";
+  return std::to_string(RecordFrom<swarm::STK_UPG_REPORT_S>(file.substr(kHeadSize)).UpgradeRslt);
+}
+
+std::string UpgradeFlagOf(Network&, const Switch& device) {
+  const auto block = RecordFrom<swarm::STK_NVRAM_CFG_S>(standin::ReadFile(device.folder.NvramFile()));
+  return std::to_string(block.StkFastUpgradeFlag);
+}
+
+Check ServingCheck(Words& words) {
+  return [names = words.SwitchNames()](Network& network) {
+    for (const Switch& device : network.switches()) {
+      if (!names.empty() && std::ranges::count(names, device.name) == 0) continue;
+      if (Serves(network, device)) return Verdict{true, device.name + " has service ports open"};
+    }
+    return Verdict{false, "no service port is open"};
+  };
+}
+
+}  // namespace lab
