@@ -202,7 +202,6 @@ STK_ERRCODE STK_UPG_SendOpenPortStepOne(const STK_UPG_CFG_RESTORE_MSG_S* restore
 }
 
 STK_RESEND_MSG_INFO_S upg::NewResendRecord(u32 type, u32 query_key, u32 times, u32 step) {
-  constexpr u32 kListOwnsCopy = 1;
   STK_RESEND_MSG_INFO_S record{};
   STK_GetMsgIndexBuModule(kModulePro, &record.MessageKey);
   record.ModuleId = kModulePro;
@@ -210,7 +209,7 @@ STK_RESEND_MSG_INFO_S upg::NewResendRecord(u32 type, u32 query_key, u32 times, u
   record.MessageQueryKey = query_key;
   record.ResendTimes = times;
   record.ResendStep = step;
-  record.MemoryProc = kListOwnsCopy;
+  record.MemoryProc = pub::kResendOwnsCopy;
   return record;
 }
 

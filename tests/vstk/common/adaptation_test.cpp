@@ -1,3 +1,4 @@
+#include "pro/message_types.h"
 #include "pub/mng/user_log.h"
 #include "pub/os/queue.h"
 #include "pub/os/threads.h"
@@ -9,7 +10,10 @@
 #include "vstk/common/adaptation/thread.h"
 #include "vstk/common/adaptation/tipc.h"
 #include "vstk/common/adaptation/virtual_chassis.h"
+#include "vstk/common/config/exchange.h"
 #include "vstk/common/config/exchange_packets.h"
+#include "vstk/common/config/fabric_config.h"
+#include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/fabric_fixture.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/mode/run_state.h"
@@ -165,6 +169,47 @@ TEST_F(AdaptationTest, LeafPresenceIsReportedOnlyInTheChassisMode) {
   const test::Bytes report = test::MngMessages(0xDB).at(0);
   EXPECT_EQ(report.size(), 44U);
   EXPECT_EQ(test::As<VSTK_MNG_LEAF_ALL_PRESENT_S>(report).Leaf[1].Slot, 130U);
+}
+
+TEST_F(AdaptationTest, TipcEntryNeedsTheHostsHook) {
+  PowerOn({.DeviceType = kDeviceZA2410DO});
+  EXPECT_EQ(VSTK_ACL_NotifyTipcAddEntry(), kFailed);
+  VSTK_TipcAddAclEntryReg([] { return 5U; });
+  EXPECT_EQ(VSTK_ACL_NotifyTipcAddEntry(), kOk);
+  EXPECT_TRUE(test::Logged("Notify TIPC add entry. Ret:0x5"));
+}
+
+TEST_F(AdaptationTest, MessagesAboutLeavesAreCheckedBeforeTheyCount) {
+  Join({.DeviceType = kDeviceKM1750EI});
+  for (const auto& [slot, result] : {std::pair(0U, kOk), {100U, kFailed}, {101U, kOk}, {255U, kFailed}}) {
+    vstk::SingleHomedMessage alarm{pro::kThreadSingleHomed, 0, slot, vstk::kSingleHomedClear};
+    EXPECT_EQ(VSTK_PRO_RecvSingleHomed(&alarm, 196), result) << slot;
+  }
+  EXPECT_EQ(test::TimesLogged("Receive single homed alarm"), 2U);
+
+  be32 switch_mode[] = {33, 12, 0x101};
+  EXPECT_EQ(VSTK_PRO_RecvLeafSwitchModeCfg(switch_mode, 19), kOk);
+  EXPECT_TRUE(test::Logged("[ERR][PRO]   : The RecvLeafSwitchModeCfg packet's length is wrong."));
+  EXPECT_EQ(pro::LocalRecord()->CCFlag, 1);
+
+  for (u32 slot : {100, 254, 255}) {
+    const VSTK_LEAF_CFG_INFO_S info{.LeafMemID = slot, .Terminator = 'x', .uiUpLinkMode = slot};
+    VSTK_ADP_UpdateLeafMemInfo(&info);
+  }
+  EXPECT_EQ(g_astLeafCfgInfo[vstk::kLeafSlotCount - 1].uiUpLinkMode, 254U);
+  EXPECT_EQ(g_astLeafCfgInfo[vstk::kLeafSlotCount - 1].Terminator, '\0');
+}
+
+TEST_F(AdaptationTest, ShutdownRequestGoesOutOfBothStackPortsWithAKeyEach) {
+  Join({.DeviceType = kDeviceKM1750EI, .StackId = 2}, STK_ROLE_SLAVE);
+  ASSERT_EQ(STK_SalGlobalInit(), kOk);
+  ASSERT_EQ(VSTK_ADP_InitAdpGlobal(), kOk);
+  ASSERT_EQ(VSTK_ADP_ReqShutdownCfg(), kOk);
+  ASSERT_THAT(Routes(), ElementsAre(std::pair<u32, u32>(2, 1), std::pair<u32, u32>(2, 2)));
+  const auto first = test::As<VSTK_ADP_SHUTDOWN_REQ_PKT_S>(sent[0]);
+  EXPECT_EQ(first.StackId, 2U);
+  EXPECT_NE(first.Key, test::As<VSTK_ADP_SHUTDOWN_REQ_PKT_S>(sent[1]).Key);
+  EXPECT_EQ(VSTK_ADP_GetCfgSyncFlag(), 0U);
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include "base/text.h"
 #include "cfg/forward_model.h"
 #include "cfg/port_arrays.h"
+#include "vstk/common/chip/port_block.h"
+#include "vstk/common/chip/port_list.h"
 #include "vstk/common/config/changes.h"
 #include "vstk/common/config/dump.h"
 #include "vstk/common/config/leaf_preconfig.h"
+#include "vstk/common/config/port_recording.h"
 #include "vstk/common/config/saved_config.h"
 #include "vstk/common/config/serdes_conflict.h"
 #include "vstk/common/config/shutdown_table.h"
@@ -202,6 +205,79 @@ TEST_F(ConfigTest, ReplacedRecordStaysReadable) {
   VSTK_ADP_ClearGlobalVar();
   EXPECT_EQ(held.BindSlot, 101);
   for (u32 i = 0; i < 100; ++i) ASSERT_EQ(VSTK_ADP_InitAdpGlobal(), kOk);
+}
+
+TEST_F(ConfigTest, PortLeavesItsFabricPortWithOrWithoutLeavingStackMode) {
+  const STK_PANEL_PORT port = Port40GE(1, 1);
+  const struct {
+    STK_ERRCODE (*Change)(STK_PANEL_PORT, VSTK_SPINE_CFG_S*);
+    size_t Members;
+    u32 InStackMode;
+  } kCases[] = {{VSTK_ADP_AddPortForChgHG, 1, 1},
+                {VSTK_ADP_DeletePortFromLgcPort, 0, 1},
+                {VSTK_ADP_DeletePortForChgSTK, 0, 1},
+                {VSTK_ADP_DeletePortForChgXE, 0, 0}};
+  for (const auto& [change, members, in_stack_mode] : kCases) {
+    Read("interface 40GE1/0/1\n port mode stack\n fabric-port 3\n#\n");
+    EXPECT_EQ(change(port, vstk::SpineOf(1)), kOk);
+    EXPECT_EQ(Members(3).size(), members);
+    u32 type = 7;
+    EXPECT_EQ(VSTK_ADP_GetUnitPortType(port, &type), kOk);
+    EXPECT_EQ(type, in_stack_mode);
+  }
+}
+
+TEST_F(ConfigTest, CountsFromAnotherParentBoundNoWalk) {
+  Read("interface 40GE1/0/1\n port mode stack\n fabric-port 3\n#\n");
+  // The word behind the stack-mode ports, read as a port.
+  const STK_PANEL_PORT beyond = PanelPort(0x0100).WithSlot(1);
+  vstk::SpineOf(1)->LogicPort[0] = {.FabricPort = 1};
+  vstk::SpineOf(1)->PhyPortNum = FabricPort(3).PhyPortNum = 200;
+  u32 found = 0;
+  EXPECT_EQ(VSTK_ADP_IsVStackPhyPort(beyond, &found), kOk);
+  EXPECT_EQ(found, 0U);
+  EXPECT_EQ(VSTK_ADP_GetUnitPortType(beyond, &found), kOk);
+  EXPECT_EQ(found, 0U);
+  EXPECT_EQ(VSTK_ADP_SetLogPortSTPBlock(vstk::LogicPortOf(3), vstk::kBlock), kFailed);
+  EXPECT_EQ(VSTK_ADP_MemPortFloodIsolate(Port40GE(1, 1), vstk::LogicPortOf(3), 1), kFailed);
+
+  VSTK_ADP_SetEnableFlag(1);
+  VSTK_ADP_PrintAllCofigInfo();
+  EXPECT_EQ(test::TimesLogged("th member port"), vstk::kMaxFabricMemberPorts);
+}
+
+TEST_F(ConfigTest, MemberPortsAreBlockedAndShieldedFromFloods) {
+  Read("interface 40GE1/0/1\n port mode stack\n fabric-port 3\n#\n");
+  VSTK_ADP_ConstructPortInfo();
+  const standin::ChipPort member = test::ChipPortOf(Port40GE(1, 1));
+  const standin::ChipPort other = test::ChipPortOf(Port10GE(1, 1));
+  for (u32 state : {1, 0}) {
+    EXPECT_EQ(VSTK_ADP_SetLogPortSTPBlock(vstk::LogicPortOf(3), state), kOk);
+    EXPECT_EQ(standin::TableOf(member).StpBlocked, state == 1);
+    EXPECT_EQ(VSTK_ADP_MemPortFloodIsolate(Port40GE(1, 1), vstk::LogicPortOf(3), state), kOk);
+    EXPECT_EQ(standin::TableOf(other).FloodBlocks.back().List(), std::vector<u32>(state, member.Port));
+  }
+
+  VSTK_ADP_SetPhyPortSTPBlock(Port40GE(1, 1), vstk::kBlock);
+  EXPECT_EQ(standin::TableOf(member).BlockedSources.List().size(), 67U);
+  VSTK_ADP_SetPhyPortInitBlock(Port40GE(1, 1));
+  EXPECT_TRUE(standin::TableOf(member).StpBlocked);
+  EXPECT_THAT(standin::TableOf(member).BlockedSources.List(), IsEmpty());
+}
+
+TEST_F(ConfigTest, SampleConfigurationIsDumpedWholeOrInShort) {
+  Read("#\nvstack enable\n#\n");
+  EXPECT_EQ(VSTK_ADP_ReadVstkEnableCfg(), 1U);
+  ASSERT_EQ(VSTK_ADP_StartVstkCfgStub(), kOk);
+  std::string whole(log::kDumpSize, '\0');
+  VSTK_ADP_GetDiagDumpCfg(whole.data());
+  const std::string rule = std::string(80, '-') + "\r\n";
+  EXPECT_THAT(whole, HasSubstr("Stack Mode Port:\r\n0x40101   "));
+  EXPECT_THAT(whole, HasSubstr("DetectTimeOut\r\n" + rule + "         1          1      101 "));
+
+  VSTK_ADP_PrintDiagDumpToLog();
+  EXPECT_TRUE(test::Logged("B. ADP local data information of parent"));
+  EXPECT_FALSE(test::Logged("Stack Mode Port"));
 }
 
 }  // namespace

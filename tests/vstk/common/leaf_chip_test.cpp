@@ -1,5 +1,6 @@
 #include "adp/board/board_types.h"
 #include "adp/chip/isolation.h"
+#include "cfg/forward_model.h"
 #include "platform/chip_trunks.h"
 #include "pub/board/reboot.h"
 #include "vstk/common/chip/control_acl.h"
@@ -203,6 +204,57 @@ TEST_F(LeafChipTest, AgedIsolationBankIsRetiredForAtMostEightPipes) {
   VSTK_ADP_DelCPCARAclEntry();
   EXPECT_EQ(standin::Calls("FE_XGS_ACL_DeleteEntry"), 3U * 8 * 2);
   EXPECT_EQ(VSTK_ADP_GetIsolateAgeAclSeq(2), vstk::kNoAclSequence);
+}
+
+TEST_F(LeafChipTest, CombinedUplinkIsUndoneByAResetOnlyWhere10GEIsWanted) {
+  for (const auto& [type, resets] : {std::pair("2", 0U), {"4", 1U}}) {
+    Start(kBoardZA2410DOv1, type);
+    standin::SetEnv("BitMap_10G", "1");
+    EXPECT_EQ(VSTK_UpLinkPortAggreRebootCheck(), resets == 1 ? kFailed : kOk);
+    EXPECT_EQ(Reboots(), std::vector<u32>(resets, kRebootLeafUplinkSplit));
+    EXPECT_EQ(standin::SavedEnv("BitMap_10G"), resets == 1 ? std::string(64, '0') : "1");
+  }
+}
+
+TEST_F(LeafChipTest, OnlyTwoChipsRouteThroughTheInnerTrunk) {
+  for (const auto& [board, routes] : {std::pair<u32, size_t>(kBoardZI3955DOv2, 0), {kBoardZI3955DOv1, 1}}) {
+    Start(board, "4");
+    FE_XGS_STK_CreateTrunk(0, vstk::kInnerTrunk);
+    ASSERT_EQ(VSTK_ADP_AddInnerRouteTrunk(kOwnSlot, 0), kOk);
+    for (u32 mod : {0, 2, 67}) EXPECT_EQ(standin::RoutesTo(mod), std::vector<u32>(routes, vstk::kInnerTrunk)) << mod;
+    EXPECT_THAT(standin::RoutesTo(1), IsEmpty());
+    ASSERT_EQ(VSTK_ADP_DelInnerRouteTrunk(kOwnSlot, 0), kOk);
+    for (u32 mod : {0, 2, 67}) EXPECT_THAT(standin::RoutesTo(mod), IsEmpty()) << mod;
+  }
+  EXPECT_EQ(VSTK_ADP_AddInnerRouteTrunk(kOwnSlot, 2), kBadParameter);
+
+  const u32 chip_ports[] = {50, 51, 52};
+  EXPECT_NE(STK_SetDualChipTrunkPortBitMap(0, vstk::kInnerTrunk, 3, chip_ports), kOk);
+  EXPECT_EQ(STK_SetDualChipTrunkPortBitMap(0, vstk::kInnerTrunk, 2, chip_ports), kOk);
+  EXPECT_THAT(standin::TrunkMembers(vstk::kInnerTrunk), ElementsAre(50, 51));
+}
+
+TEST_F(LeafChipTest, UplinkSettingsReachThePortsThatConvert) {
+  Start(kBoardZA2410DOv1);
+  const standin::ChipPort last = test::ChipPortOf(Uplink(3));
+  EXPECT_EQ(VSTK_ADP_AddPortBaseTrunk(test::Port40GE(1, 200), vstk::kOuterTrunk), kBadParameter);
+  FE_XGS_STK_CreateTrunk(0, vstk::kOuterTrunk);
+  EXPECT_EQ(VSTK_ADP_AddPortBaseTrunk(Uplink(3), vstk::kOuterTrunk), kOk);
+  EXPECT_EQ(standin::SettingsOf(last).BaseTrunk, vstk::kOuterTrunk);
+
+  g_stGlobalPort.PanelPort[1] = 0;
+  EXPECT_EQ(VSTK_SetUplinkPortMacMove(1), kOk);
+  EXPECT_EQ(standin::Calls("FE_XGS_MAC_SetPortStaticMove"), 3U);
+  EXPECT_EQ(standin::SettingsOf(last).StaticMove, 1U);
+}
+
+TEST_F(LeafChipTest, CpuIsIsolatedUnlessTheLeafForwardsOnItsOwn) {
+  Start(kBoardZI3955DOv1);
+  for (u32 model : {kForwardDistributed, kForwardCentralized}) {
+    VSTK_ADP_SetRemoteForward(model);
+    VSTK_ADP_SetCPUOutIsolate();
+    for (u32 unit : {0, 1}) EXPECT_EQ(standin::Settings(unit).CpuEgressMask, model == kForwardCentralized);
+  }
 }
 
 }  // namespace

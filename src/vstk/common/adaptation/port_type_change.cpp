@@ -21,18 +21,14 @@ vstk::PortChangeTables g_stAllPortChg;
 
 namespace {
 
+using adp::ChipPort;
 using vstk::PortChange;
 
-struct ChipPort {
-  u8 Unit = 0;
-  u8 Port = 0;
-};
-
 // True when the port manager has changed the type.
-bool SetType(const PortChange& change, ChipPort& at) {
+bool SetType(const PortChange& change, ChipPort at) {
   const STK_PANEL_PORT port = change.PanelPort;
   const u32 mode = change.PortChgMode;
-  if (STK_GetUintAndPort(port, &at.Unit, &at.Port) != kOk) {
+  if (!at) {
     log::Debug("[ERR]        : Get unit and port according to panel port %x failed, PortType: %u\r\n\r\n", port, mode);
     return false;
   }
@@ -107,8 +103,8 @@ STK_ERRCODE VSTK_ADP_RecordMemPortCfgMsg(STK_PANEL_PORT port, u32 unit, u32 chip
 
 STK_ERRCODE VSTK_ADP_GetMemPortCfgMsg(STK_PANEL_PORT port, u32* mode) {
   if (!vstk::IsTorParent()) return kFailed;
-  ChipPort at;
-  if (STK_GetUintAndPort(port, &at.Unit, &at.Port) != kOk) {
+  const ChipPort at = adp::ChipPortOf(port);
+  if (!at) {
     log::Debug("[ERR]        : Failed to get unit and port, PanelPort: %x\r\n\r\n", port);
     return kFailed;
   }
@@ -150,7 +146,7 @@ STK_ERRCODE VSTK_ADP_ProcOneMemPortChg() {
     log::Debug(
         "[INFO]       : The port info in ADP and LCM as list: ADP->port:%#x, ChgMod:%u, LCM->port:%#x, ChgMod:%u, ifname: %s\r\n",
         applied.PanelPort, applied.PortChgMode, change.PanelPort, change.PortChgMode, change.IfName);
-    ChipPort at;
+    const ChipPort at = adp::ChipPortOf(change.PanelPort);
     const bool changed = SetType(change, at);
     applied = change;
     if (changed) {

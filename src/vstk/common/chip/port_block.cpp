@@ -27,7 +27,6 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kOwnStackId = 0;
 constexpr u8 kCountUnset = 0xFF;
 constexpr u32 kIsolateByKind = 0;  // broadcasts and unknown destinations, unlike adp::kIsolateEveryFlood
 constexpr STK_ERRCODE kBadEnableFlag = 0x214;
@@ -50,7 +49,7 @@ const VSTK_LOGIC_PORT_CFG_S* OwnLogicPort(u32 logic_port) {
     log::Debug("[ERR]        : Invalid ingress logic port, port: %u\r\n\r\n", logic_port);
     return nullptr;
   }
-  const VSTK_SPINE_CFG_S* spine = VSTK_ADP_GetVstkCfg(kOwnStackId);
+  const VSTK_SPINE_CFG_S* spine = VSTK_ADP_GetVstkCfg(vstk::kOwnStackId);
   return spine != nullptr ? &spine->LogicPort[logic_port - vstk::kFirstFabricLogicPort] : nullptr;
 }
 
@@ -61,9 +60,8 @@ bool CheckMemberCount(u32 count) {
 }
 
 void SetStaticMove(STK_PANEL_PORT port, u32 mode) {
-  u8 unit = 0;
-  u8 chip_port = 0;
-  if (STK_GetUintAndPort(port, &unit, &chip_port) != kOk) {
+  const auto [converted, unit, chip_port] = adp::ChipPortOf(port);
+  if (converted != kOk) {
     log::Debug("[ERR][LCM]   : Get unit and port according to panel port %x failed\r\n\r\n", port);
   } else if (const i32 rc = FE_XGS_MAC_SetPortStaticMove(unit, chip_port, mode); rc != FE_E_NONE) {
     log::Debug("[ERR][LCM]   : Failed to set port static mode, Ret: %x, Unit: %u, Port: %u, Type: %u\r\n", rc, unit,

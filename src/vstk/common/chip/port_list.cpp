@@ -94,6 +94,14 @@ void Add3955Port40GE(u32 unit, u32 chip_port) {
   }
 }
 
+constexpr u32 UplinksIn10GESet(u32 set) { return set == vstk::kFour10GE ? 4 : 8; }
+
+// The last 10GE ports of the panel.
+Numbers ChipPortsOf10GESet(u32 set) {
+  const u32 last = VSTK_ADP_IsDevice24xx24x2Q() == 1 ? 24 : 48;
+  return {last - UplinksIn10GESet(set) + 1, last};
+}
+
 Numbers ChipPortsOf40GESet(u32 set) {
   switch (set) {
     case vstk::kTwo40GE:
@@ -160,11 +168,9 @@ STK_ERRCODE STK_PUB_GetLeafFNIUnitPort(STK_PUB_LEAF_FNI_PORT_S* out) {
   if (out == nullptr) return kAdpNullArgument;
   out->PortNum = 0;
   for (u32 slot = 0; slot < list.PortCnt && slot < vstk::kMaxUplinkPorts; ++slot) {
-    u8 unit = 0;
-    u8 chip_port = 0;
     const STK_PANEL_PORT port = list.PanelPort[slot];
-    if (port != kInvalidPort && STK_GetUintAndPort(port, &unit, &chip_port) == kOk)
-      out->UnitPort[out->PortNum++] = {unit, chip_port};
+    if (port == kInvalidPort) continue;
+    if (const adp::ChipPort at = adp::ChipPortOf(port)) out->UnitPort[out->PortNum++] = {at.Unit, at.Port};
   }
   return kOk;
 }
@@ -287,15 +293,12 @@ STK_ERRCODE VSTK_ADP_Construct2400Remote10GEPort(u32 set) {
     log::Debug("[ERR][VADP]  : Invalid 10GE port type %u\r\n", set);
     return kOk;
   }
-  // The uplinks are the last 10GE ports of the panel.
-  const u32 count = set == vstk::kFour10GE ? 4 : 8;
-  const u32 last = VSTK_ADP_IsDevice24xx24x2Q() == 1 ? 24 : 48;
-  for (u32 chip_port : Numbers(last - count + 1, last)) {
+  for (u32 chip_port : ChipPortsOf10GESet(set)) {
     const PanelPort port = PanelPortAt(0, chip_port);
     Append(port);
     if (port.Type() != kIf10Ge) VSTK_UpLinkPortAggreRebootCheck();
   }
-  if (list.PortCnt == count) return kOk;
+  if (list.PortCnt == UplinksIn10GESet(set)) return kOk;
   if (set == vstk::kFour10GE) {
     log::Debug("[ERR][VADP]  : Invalid port count when construct 4*10GE port, PortCnt: %u\r\n", list.PortCnt);
   } else {

@@ -14,7 +14,7 @@ namespace swarm {
 namespace {
 
 constexpr STK_ERRCODE kBadPortCount = 0x52;
-constexpr u8 kUnconverted = 0xFF;
+constexpr u32 kUnconverted = 0xFF;
 constexpr u32 kMaxDualChipPorts = 2;
 
 bool CheckLogicPort(u32 logic_port) {
@@ -26,9 +26,8 @@ bool CheckLogicPort(u32 logic_port) {
 }  // namespace
 
 STK_ERRCODE VSTK_ADP_AddPortBaseTrunk(STK_PANEL_PORT port, u32 trunk) {
-  u8 unit = kUnconverted;
-  u8 chip_port = kUnconverted;
-  if (STK_GetUintAndPort(port, &unit, &chip_port) != kOk) unit = kUnconverted;
+  const auto [converted, found_unit, chip_port] = adp::ChipPortOf(port);
+  const u32 unit = converted == kOk ? found_unit : kUnconverted;
   if (unit >= vstk::kMaxChipUnits) {
     log::Debug("[ERR]        : Unit NO(%u) is invalid when add inter route\r\n\r\n", unit);
     return kBadParameter;
@@ -74,13 +73,12 @@ STK_ERRCODE STK_SetTrunkPortBitMap(u32 unit, u32 trunk, u32 count, const STK_PAN
   }
   u32 p[vstk::kMaxFabricMemberPorts] = {};
   for (u32 i = 0; i < count; ++i) {
-    u8 port_unit = 0;
-    u8 chip_port = 0;
-    if (STK_GetUintAndPort(ports[i], &port_unit, &chip_port) != kOk) {
+    const adp::ChipPort at = adp::ChipPortOf(ports[i]);
+    if (!at) {
       log::Debug("[ERR]        : Failed to get port, PanelPort: %x, Loop: %u\r\n\r\n", ports[i], i);
       return kFailed;
     }
-    p[i] = chip_port;
+    p[i] = at.Port;
   }
   const i32 rc = FE_XGS_STK_AddPortInHgtrunk(unit, trunk, p, count);
   if (rc == FE_E_NONE) {
@@ -97,9 +95,8 @@ STK_ERRCODE STK_SetTrunkPortBitMap(u32 unit, u32 trunk, u32 count, const STK_PAN
 STK_ERRCODE VSTK_ADP_AddSubTrunk(STK_PANEL_PORT port, u32 logic_port) {
   if (STK_ADP_IsDeviceSubtrunk() != kOk || !CheckLogicPort(logic_port)) return kFailed;
   const u32 trunk = vstk::SubTrunkOf(logic_port);
-  u8 unit = kUnconverted;
-  u8 chip_port = kUnconverted;
-  if (const STK_ERRCODE rc = STK_GetUintAndPort(port, &unit, &chip_port); rc != kOk) return rc;
+  const auto [converted, unit, chip_port] = adp::ChipPortOf(port);
+  if (converted != kOk) return converted;
   log::Debug("[INFO]       : Begin to add port in subtrunk, Unit: %lu, Port: %lu, TrunkID: %lu, PanelPort: %#x.\r\n",
              unit, chip_port, trunk, port);
   const i32 rc = FE_XGS_STK_TrunkAddPort(unit, trunk, chip_port);
@@ -120,9 +117,8 @@ STK_ERRCODE VSTK_ADP_DelSubTrunk(STK_PANEL_PORT port, u32 logic_port) {
   if (STK_ADP_IsDeviceSubtrunk() != kOk) return kFailed;
   if (!CheckLogicPort(logic_port)) return kBadParameter;
   const u32 trunk = vstk::SubTrunkOf(logic_port);
-  u8 unit = kUnconverted;
-  u8 chip_port = kUnconverted;
-  if (const STK_ERRCODE rc = STK_GetUintAndPort(port, &unit, &chip_port); rc != kOk) return rc;
+  const auto [converted, unit, chip_port] = adp::ChipPortOf(port);
+  if (converted != kOk) return converted;
   if (const i32 rc = FE_XGS_STK_TrunkDelPort(unit, trunk, chip_port); !adp::DeleteOk(rc)) {
     log::Debug("[ERR]        : Failed to del port in trunk, Ret: %x, Unit: %lu, Port: %lu, TrunkID: %lu\r\n\r\n", rc,
                unit, chip_port, trunk);

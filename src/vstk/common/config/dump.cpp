@@ -1,5 +1,6 @@
 #include "vstk/common/config/dump.h"
 
+#include "base/dump_printer.h"
 #include "base/log.h"
 #include "base/panel_port.h"
 #include "base/ranges.h"
@@ -12,42 +13,22 @@
 namespace swarm {
 namespace {
 
-constexpr char kStars[] = "********************************************************************************\r\n";
-constexpr char kDashes[] = "--------------------------------------------------------------------------------\r\n";
 constexpr u32 kPortsPerLine = 5;
 
-// Writes to the text of a diagnostic dump or, without one, to the debug log.
-struct Printer {
-  char* Dump;
+using Printer = log::DumpPrinter;
 
-  template <typename... Args>
-  void operator()(log::Format<Args...> text, const Args&... args) const {
-    if (Dump != nullptr) {
-      log::Append<Args...>(Dump, text, args...);
-    } else {
-      log::Untimed<Args...>(log::kDebugStream, text, args...);
-    }
-  }
-  void Rule() const { (*this)("%s", kDashes); }
-  void EndSection() const { (*this)("%s\r\n", kDashes); }
-};
+void EndSection(Printer print) { print("%s\r\n", log::kDashes); }
 
 void PrintGlobal(Printer print) {
-  print("%s", kStars);
-  print("********************** The VADP Configration Information ***********************\r\n");
-  print("%s", kStars);
+  print.Title("********************** The VADP Configration Information ***********************");
   print("A. Global configration of fabric:\r\n");
-  print.Rule();
-  print("EnableFlag    Resource\r\n");
-  print.Rule();
+  print.Header("EnableFlag    Resource");
   print("%10u    %8u\r\n", g_stVstkCfg.EnableFlag, g_stVstkCfg.SyncEnableFlag);
-  print.EndSection();
+  EndSection(print);
 }
 
 void PrintSpine(Printer print, const VSTK_SPINE_CFG_S& spine) {
-  print.Rule();
-  print("StackId         EnableFlag         PhyPortNum\r\n");
-  print.Rule();
+  print.Header("StackId         EnableFlag         PhyPortNum");
   print("%#10x      %#10x         %10u\r\n\r\n", spine.StackId, spine.EnableFlag, spine.PhyPortNum);
   print("Stack Mode Port:\r\n");
   u32 shown = 0;
@@ -55,7 +36,7 @@ void PrintSpine(Printer print, const VSTK_SPINE_CFG_S& spine) {
     print("%#x   ", port);
     if (++shown % kPortsPerLine == 0) print("\r\n");
   }
-  print("\r\n%s", kDashes);
+  print("\r\n%s", log::kDashes);
   print("FabricPort PhyPortNum BindSlot BindDevType HashType NEGOFlag   DetectTimeOut\r\n");
   print.Rule();
   for (const VSTK_LOGIC_PORT_CFG_S& entry : spine.LogicPort) {
@@ -78,21 +59,22 @@ void PrintLocalData(Printer print) {
   print.Rule();
   print("Fabric configuration request flag:\r\n");
   for (u32 flag : local.CfgReqFlag) print("%2u  ", flag);
-  print("\r\n%s\r\n", kDashes);
+  print("\r\n%s\r\n", log::kDashes);
 }
 
-void PrintPortChanges(Printer print, bool with_records) {
+// The debug log gets the headings alone.
+void PrintPortChanges(Printer print) {
   u32 index = 0;
   for (const auto* changes : {&g_stAllPortChg.Applied, &g_stAllPortChg.Recorded}) {
     print("\r\nThreadIndex: %2u  (PanelPort, PortChangeMode, Ifname)\r\n", index++);
     u32 shown = 0;
     for (const vstk::PortChange& change : *changes) {
-      if (!with_records || change.PanelPort == 0) continue;
+      if (print.IsLog() || change.PanelPort == 0) continue;
       print("(%#x, %2u, %s)  ", change.PanelPort, change.PortChgMode, change.IfName);
       if (++shown % kPortsPerLine == 0) print("\r\n");
     }
   }
-  print.EndSection();
+  EndSection(print);
 }
 
 void LogFabricPort(u32 fabric_port, VSTK_LOGIC_PORT_CFG_S& entry) {
@@ -129,26 +111,26 @@ void VSTK_ADP_PrintAllCofigInfo() {
 
 STK_ERRCODE VSTK_ADP_GetDiagDumpCfg(char* buffer) {
   if (buffer == nullptr) return kFailed;
-  const Printer print{buffer};
+  const Printer print(buffer);
   PrintGlobal(print);
   print("B. ADP configration of each spine: \r\n");
   vstk::ForEachSpine([&](u32, const VSTK_SPINE_CFG_S& spine) { PrintSpine(print, spine); });
-  print.EndSection();
+  EndSection(print);
   print("C. ADP local data information of parent \r\n");
   PrintLocalData(print);
   print("D. All port configration:");
-  PrintPortChanges(print, true);
+  PrintPortChanges(print);
   return kOk;
 }
 
 STK_ERRCODE VSTK_ADP_PrintDiagDumpToLog() {
-  const Printer print{nullptr};
+  const Printer print;
   PrintGlobal(print);
-  print.EndSection();
+  EndSection(print);
   print("B. ADP local data information of parent \r\n");
   PrintLocalData(print);
   print("C. All port configration:");
-  PrintPortChanges(print, false);
+  PrintPortChanges(print);
   return kOk;
 }
 

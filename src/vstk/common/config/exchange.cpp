@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adp/codes.h"
 #include "adp/frame/send.h"
 #include "adp/port/member_ports.h"
 #include "base/log.h"
@@ -37,7 +38,6 @@ using RelayedCfgRequest = vstk::AdpRequest<528>;
 using RelayedShutdownRequest = vstk::AdpRequest<204>;
 
 constexpr STK_ERRCODE kPassOn = AdpError(0x62);
-constexpr STK_ERRCODE kNoMemoryForAck = 0x212;
 
 constexpr u32 kCfgResendTimes = 100;
 constexpr u32 kShutdownResendTimes = 30;
@@ -76,7 +76,7 @@ STK_ERRCODE SendRequest(Request& request, STK_RESEND_MSG_INFO_S resend, LogFailu
   resend.ModuleId = kModuleVstkLcm;
   resend.MessageType = request.Head.Type;
   resend.ResendStep = 1;
-  resend.MemoryProc = 1;
+  resend.MemoryProc = pub::kResendOwnsCopy;
   for (u32 port : StackPortIds()) {
     STK_GetMsgIndexBuModule(kModuleVstkLcm, &resend.MessageKey);
     request.Key = resend.MessageKey;
@@ -306,7 +306,7 @@ STK_ERRCODE VSTK_ADP_RecvShutdownReqProc(void* packet, u32 length) {
 
 STK_ERRCODE VSTK_ADP_SendCfgSyncAck(STK_PANEL_PORT port, u32 key) {
   const auto ack = NewAck<VSTK_ADP_CFG_ACK_PKT_S>(VSTK_ADP_PKT_TYPE_CFG_ACK, port);
-  if (!ack) return kNoMemoryForAck;
+  if (!ack) return adp::kNoFrameBuffer;
   CfgAckBody& body = ack->Body;
   body.Key = key;
   body.EnableFlag = g_stVstkCfg.EnableFlag;
@@ -329,7 +329,7 @@ STK_ERRCODE VSTK_ADP_SendCfgSyncAck(STK_PANEL_PORT port, u32 key) {
 
 STK_ERRCODE VSTK_ADP_SendShutdownAck(STK_PANEL_PORT port, u32 key) {
   const auto ack = NewAck<VSTK_ADP_SHUTDOWN_ACK_PKT_S>(VSTK_ADP_PKT_TYPE_SHUTDOWN_ACK, port);
-  if (!ack) return kNoMemoryForAck;
+  if (!ack) return adp::kNoFrameBuffer;
   ack->Key = key;
   std::copy_n(g_astVStkMemportCfgparse, vstk::kLastParentSlot, ack->Table);
   log::Debug("[INFO]       : master send shutdown parse ack packet. (Index = %u).\r\n\r\n", key);

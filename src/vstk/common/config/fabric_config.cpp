@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adp/board/identity.h"
+#include "adp/port/chip_port.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
@@ -28,7 +29,6 @@ const u32 g_auiVLogPortMapTrunk[vstk::kFabricPortCount] = {2,  3,  4,  5,  6,  7
 
 namespace {
 
-constexpr u32 kOwnStackId = 0;
 constexpr u8 kUnsetByte = 0xFF;
 constexpr u32 kDefaultHashType = 6;
 constexpr STK_ERRCODE kTimeOutNotSet = 0x61;
@@ -54,7 +54,7 @@ void ReplaceSpine(u32 stack_id, VSTK_SPINE_CFG_S* spine) {
 bool HasStackModePort(const VSTK_SPINE_CFG_S* spine, STK_PANEL_PORT port) {
   if (spine == nullptr) return false;
   for (STK_PANEL_PORT listed : FirstOf(spine->StackModePort, spine->PhyPortNum)) {
-    if (PanelPort(listed).OnBoard() == PanelPort(port).OnBoard()) return true;
+    if (adp::SameOnBoard(listed, port)) return true;
   }
   return false;
 }
@@ -115,7 +115,7 @@ VSTK_SPINE_CFG_S* VSTK_ADP_GetVstkCfg(u32 stack_id) {
 }
 
 VSTK_SPINE_CFG_S* VSTK_ADP_GetVstkCfgPr(u32 stack_id) {
-  if (stack_id == kOwnStackId) {
+  if (stack_id == vstk::kOwnStackId) {
     const u32 own = g_stParAdpLocal.StackId;
     return pub::IsLegalStackId(own) ? vstk::SpineOf(own) : nullptr;
   }
@@ -156,7 +156,7 @@ STK_ERRCODE VSTK_ADP_SetSyncEnableFlag(u32 flag) {
 }
 
 u32 VSTK_ADP_IsVstackEnable() {
-  const VSTK_SPINE_CFG_S* spine = VSTK_ADP_GetVstkCfgPr(kOwnStackId);
+  const VSTK_SPINE_CFG_S* spine = VSTK_ADP_GetVstkCfgPr(vstk::kOwnStackId);
   if (spine == nullptr) return 0;
   for (const VSTK_LOGIC_PORT_CFG_S& entry : spine->LogicPort) {
     if (entry.Exists()) return 1;
@@ -250,13 +250,13 @@ STK_ERRCODE VSTK_ADP_IsVStackPhyPort(STK_PANEL_PORT port, u32* found) {
 
 STK_ERRCODE VSTK_ADP_GetPanelPortType(STK_PANEL_PORT port, u32* type) {
   if (type == nullptr) return kNullArgument;
-  *type = HasStackModePort(VSTK_ADP_GetVstkCfg(kOwnStackId), port);
+  *type = HasStackModePort(VSTK_ADP_GetVstkCfg(vstk::kOwnStackId), port);
   return kOk;
 }
 
 STK_ERRCODE VSTK_ADP_GetUnitPortType(STK_PANEL_PORT port, u32* type) {
   if (type == nullptr) return kNullArgument;
-  const VSTK_SPINE_CFG_S* spine = VSTK_ADP_GetVstkCfg(kOwnStackId);
+  const VSTK_SPINE_CFG_S* spine = VSTK_ADP_GetVstkCfg(vstk::kOwnStackId);
   *type = HasStackModePort(spine, port);
   return spine != nullptr ? kOk : kFailed;
 }

@@ -8,6 +8,8 @@ namespace swarm {
 
 namespace vstk {
 
+inline constexpr u32 kOwnStackId = 0;  // asks for the own record
+
 enum TrunkOperation : u32 { kTrunkDelete = 0, kTrunkCreate = 1 };
 
 // The record of a stack ID, or null. It stays readable after another thread has replaced it.

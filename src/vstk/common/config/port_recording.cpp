@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adp/codes.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/ranges.h"
@@ -20,9 +21,6 @@ namespace {
 constexpr u32 kAddPort = 1;
 constexpr u32 kNoFabricPort = 0;
 
-constexpr STK_ERRCODE kNoSpineRecord = 0x31;
-constexpr STK_ERRCODE kPortListed = 0x116;
-constexpr STK_ERRCODE kPortNotListed = 0x20B;
 constexpr STK_ERRCODE kBadFabricPort = 0x214;
 
 STK_ERRCODE AddStackModePort(VSTK_SPINE_CFG_S& spine, STK_PANEL_PORT port) {
@@ -33,7 +31,7 @@ STK_ERRCODE AddStackModePort(VSTK_SPINE_CFG_S& spine, STK_PANEL_PORT port) {
   }
   const STK_ERRCODE rc = STK_AddPortInArray(port, spine.StackModePort, vstk::kMaxStackModePorts);
   if (rc == kOk) ++spine.PhyPortNum;
-  if (rc != kPortListed) return rc;
+  if (rc != adp::kPortExists) return rc;
   log::Debug("[ERR]        : The port exist, PortCnt: %u, PanelPort: %x, cfgmode: %u\r\n", spine.PhyPortNum, port,
              kAddPort);
   return kOk;
@@ -46,7 +44,7 @@ STK_ERRCODE RemoveStackModePort(VSTK_SPINE_CFG_S& spine, STK_PANEL_PORT port, u3
   }
   const STK_ERRCODE rc = STK_DeletePortFromArray(port, spine.StackModePort, vstk::kMaxStackModePorts);
   if (rc == kOk) --spine.PhyPortNum;
-  if (rc != kPortNotListed) return rc;
+  if (rc != adp::kPortNotFound) return rc;
   log::Debug("[INFO]       : The port not exist, PortCnt: %u, PanelPort: %x, cfgmode: %u\r\n", spine.PhyPortNum, port,
              mode);
   return kOk;
@@ -124,7 +122,7 @@ STK_ERRCODE VSTK_ADP_ProcVstkPortCfg(STK_PANEL_PORT port, u32 mode) {
 STK_ERRCODE VSTK_ADP_PortJoinTrunk(STK_PANEL_PORT port, u32 fabric_port, VSTK_SPINE_CFG_S* spine) {
   if (spine == nullptr) {
     log::Debug("[ERR]        : Invalid logic port, PanelPort: %x, LogicPort: %u\r\n", port, fabric_port);
-    return kNoSpineRecord;
+    return adp::kNullData;
   }
   if (!vstk::IsFabricPort(fabric_port)) {
     log::Debug("[ERR]        : Invalid logic port when port join in trunk, TrunkID: %u\r\n", fabric_port);
@@ -144,7 +142,7 @@ STK_ERRCODE VSTK_ADP_PortJoinTrunk(STK_PANEL_PORT port, u32 fabric_port, VSTK_SP
   }
   const STK_ERRCODE rc = STK_AddPortInArray(port, entry.MemberPort, vstk::kMaxFabricMemberPorts);
   if (rc == kOk) ++entry.PhyPortNum;
-  if (rc != kPortListed) return rc;
+  if (rc != adp::kPortExists) return rc;
   log::Debug("[INFO]       : The port exist, PortCnt: %u, PanelPort: %x, TrunkID: %u\r\n", entry.PhyPortNum, port,
              fabric_port);
   return kOk;

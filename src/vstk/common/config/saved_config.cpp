@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "adp/codes.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
@@ -36,7 +37,7 @@ constexpr char kCombinedName[] = "4x10GE";
 constexpr u32 kHighestFabricPortWritten = 32;
 constexpr u32 kHighestSlotWritten = 255;
 constexpr u32 kNameLevels = 3;
-constexpr STK_ERRCODE kBadDimension = AdpError(0xFF01);
+constexpr STK_ERRCODE kBadDimension = AdpError(adp::kConfigConflict);
 
 void LogOpenFailure(int error) {
   if (error == ENOENT) {

@@ -1,5 +1,6 @@
 #include "vstk/common/config/shutdown_table.h"
 
+#include "adp/port/chip_port.h"
 #include "base/log.h"
 #include "base/ranges.h"
 
@@ -47,7 +48,7 @@ STK_ERRCODE VSTK_ADP_GetShutdownParse(STK_PANEL_PORT port, u8* shutdown) {
   if (!vstk::IsParentSlot(fields.Slot())) return kAdpBadMemberId;
   if (!kPortNumbers.Contains(fields.Number())) return kBadPortNumber;
   for (const Entry& entry : g_astVStkMemportCfgparse[fields.Slot() - 1].Port) {
-    if (PanelPort(entry.PanelPort).OnBoard() != fields.OnBoard()) continue;
+    if (!adp::SameOnBoard(entry.PanelPort, port)) continue;
     *shutdown = entry.Shutdown == 1;
     break;
   }

@@ -1,6 +1,7 @@
 #include "vstk/common/front/link_front.h"
 
 #include "adp/chip/trunks.h"
+#include "adp/codes.h"
 #include "base/log.h"
 #include "base/ranges.h"
 #include "cfg/port_arrays.h"
@@ -42,8 +43,6 @@ using vstk::Front;
 using vstk::LeafFront;
 using vstk::ParentFront;
 using vstk::Sides;
-
-constexpr STK_ERRCODE kNoPortTowardSlot = 0x20B;
 
 STK_ERRCODE InitParent(u32 /*stage*/) { return VSTK_PRLCM_Init(); }
 
@@ -124,7 +123,7 @@ STK_ERRCODE VSTK_LCM_ProcNegoMsgEntry(void* buffer, u32 length, u32* heartbeat) 
 }
 
 STK_ERRCODE VSTK_LCM_GetPortByDestSlot(u32 slot, STK_PANEL_PORT* port) {
-  return Front(Sides{VSTK_PRLCM_GetPortByDestSlot, VSTK_RMLCM_GetPortByDestSlot, kNoPortTowardSlot}, slot, port);
+  return Front(Sides{VSTK_PRLCM_GetPortByDestSlot, VSTK_RMLCM_GetPortByDestSlot, adp::kPortNotFound}, slot, port);
 }
 
 STK_ERRCODE VSTK_LCM_GetPhyportByLogPort(u32 logic_port, STK_PANEL_PORT* port) {

@@ -1,5 +1,6 @@
 #include "vstk/common/modid/dump.h"
 
+#include "base/dump_printer.h"
 #include "base/log.h"
 #include "base/ranges.h"
 #include "pub/debug_log.h"
@@ -11,9 +12,6 @@ namespace swarm {
 namespace {
 
 constexpr const VSTK_MOD_ARRANGE_S& table = g_ulModArrageAndSyn;
-
-constexpr char kStars[] = "********************************************************************************\r\n";
-constexpr char kDashes[] = "--------------------------------------------------------------------------------\r\n";
 
 void LogByMod(const u32* values) {
   constexpr u32 kListed = 64;
@@ -77,7 +75,7 @@ void VSTK_PRO_ShowModInfo() {
 STK_ERRCODE VSTK_PRO_DiagLogDumpGlobleModInfo(char* buffer) {
   if (buffer == nullptr) return kOk;
   log::Append(buffer, "%s****************************** Global Mod Arrange ******************************\r\n%s%s",
-              kStars, kStars, kDashes);
+              log::kStars, log::kStars, log::kDashes);
   if (u32 enabled = 0; VSTK_ADP_GetEnableFlag(&enabled) == kOk && enabled != 1) {
     DumpStackView(buffer);
   } else {
@@ -85,16 +83,16 @@ STK_ERRCODE VSTK_PRO_DiagLogDumpGlobleModInfo(char* buffer) {
   }
 
   constexpr u32 kModsPerLine = 10;
-  log::Append(buffer, "\r\n%sB. Mod arranged information:\r\n", kDashes);
+  log::Append(buffer, "\r\n%sB. Mod arranged information:\r\n", log::kDashes);
   for (u32 mod = 0; mod < vstk::kModIdCount; ++mod) {
     if (mod % kModsPerLine == 0) log::Append(buffer, "\r\n");
     log::Append(buffer, "%6u ", table.ModOwner[mod]);
   }
 
-  log::Append(buffer, "\r\n%sC. Extra mod usable information: \r\n", kDashes);
+  log::Append(buffer, "\r\n%sC. Extra mod usable information: \r\n", log::kDashes);
   log::Append(buffer, "Mod Synchronization Serial   : %u\r\n", table.SynSerial);
   log::Append(buffer, "Mod Usable Num               : %lu\r\n", table.UsableNum);
-  log::Append(buffer, "Mod Synchronization Ack Flag : %lu\r\n%s", table.SynAckFlag, kDashes);
+  log::Append(buffer, "Mod Synchronization Ack Flag : %lu\r\n%s", table.SynAckFlag, log::kDashes);
   return kOk;
 }
 

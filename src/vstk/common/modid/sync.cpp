@@ -10,6 +10,7 @@
 #include "pro/member_record.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
+#include "pro/send.h"
 #include "vstk/common/front/byte_order.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/mode/enable_mode.h"
@@ -33,8 +34,6 @@ constexpr VSTK_MOD_ARRANGE_S& table = g_ulModArrageAndSyn;
 
 // More than a parent has: the sends on the others simply fail.
 constexpr Numbers kSyncFabricPorts(1, 31);
-
-constexpr log::LineEnd kLengthLineEnd{" \r\n\r\n"};
 
 // The head of an acknowledgement, which is all that a member passes on.
 struct RelayedAck {
@@ -178,7 +177,7 @@ STK_ERRCODE VSTK_PRO_SendSynModArrageInfo2LC() {
 STK_ERRCODE VSTK_PRO_RecvSynModArrageInfo(void* packet, u32 length) {
   if (vstk::IsChassisLeaf()) return kOk;
   if (packet == nullptr) return kProNullArgument;
-  if (log::IsShort<SyncPacket>(length, "SynModArrageInfo", log::kErrFcm, kLengthLineEnd)) return kOk;
+  if (pro::IsShortPacket<SyncPacket>(length, "SynModArrageInfo")) return kOk;
   VSTK_PRO_ModIdArrageSynPktNetToHost(packet);
   SyncPacket& sync = *ViewPacket<SyncPacket>(packet);
   u32 mode = STK_RUNNING_STATE_TYPE_BUTT;
@@ -213,7 +212,7 @@ STK_ERRCODE VSTK_PRO_ForwardSynModArrageInfo(void* packet) {
 STK_ERRCODE VSTK_PRO_RecvSynModArrayAckProc(void* packet, u32 length) {
   if (packet == nullptr) return kProNullArgument;
   if (vstk::IsChassisLeaf()) return kOk;
-  if (log::IsShort<RelayedAck>(length, "SynModArrayAck", log::kErrFcm, kLengthLineEnd)) return kOk;
+  if (pro::IsShortPacket<RelayedAck>(length, "SynModArrayAck")) return kOk;
   VSTK_PRO_ModIdArrageSynPktNetToHost(packet);
   if (!pro::IsMaster()) {
     VSTK_PRO_ForwardSynModAck(packet);
