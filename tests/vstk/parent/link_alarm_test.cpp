@@ -1,5 +1,4 @@
 #include "adp/chip/isolation.h"
-#include "lcm/local_info.h"
 #include "lcm/port/down.h"
 #include "lcm/report/events.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
@@ -7,44 +6,20 @@
 #include "vstk/parent/link/alarm/sync.h"
 #include "vstk/parent/link/mng/forward_table.h"
 #include "vstk/parent/link/mng/notices.h"
-#include "vstk/parent/link/packets.h"
 #include "vstk/parent/link/port/events.h"
 #include "vstk/parent/link/port/member_queries.h"
 #include "vstk/parent/link/port/physical_down.h"
-#include "vstk/parent/link/ports.h"
 #include "vstk/parent/link/queues.h"
-#include "vstk/parent/parent_fixture.h"
+#include "vstk/parent/link_fixture.h"
 
 namespace swarm {
 namespace {
 
 using namespace parent;
 
-// The master, with both stack ports up and two of fabric port 1's three configured members.
-class LinkAlarms : public test::ParentTest {
- protected:
-  void SetUp() override {
-    Start();
-    ASSERT_EQ(STK_ResendMsgMutexInit(), kOk);
-    stack_.StackId = 1;
-    stack_.Port(1).ProState = stack_.Port(2).ProState = lcm::kPortUp;
-    g_pstLCMLocalInfo = &stack_;
-    NewLocalInfo()->StackId = 1;
-    port_ = &PortOf(*g_pstPRLCMLocalInfo, 1);
-    *port_ = {.id = 1, .ProState = lcm::kPortUp, .MemberNum = 3, .ProUpNum = 2, .PhyUpNum = 1, .BindSlot = 101};
-    for (u32 index : {0, 1}) {
-      member_[index] = NewMember(test::StackPort(index));
-      member_[index]->LinkState = member_[index]->ProState = lcm::kPortUp;
-      AppendMember(*port_, *member_[index]);
-    }
-  }
+using LinkAlarms = test::FabricLinkTest;
 
-  static u32 Waiting() { return g_astResendMsgQue[kModuleVstkLcm].MessageCount; }
-
-  STK_LCM_LOCAL_INFO_S stack_{};
-  VSTK_PRLCM_FABRIC_PORT_S* port_ = nullptr;
-  STK_LCM_MEMPORT_S* member_[2] = {};
-};
+u32 Waiting() { return g_astResendMsgQue[kModuleVstkLcm].MessageCount; }
 
 TEST_F(LinkAlarms, ANewSyncReplacesEveryWaitingCopy) {
   VSTK_PRLCM_FabPortProAlarm(101);

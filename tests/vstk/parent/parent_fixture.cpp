@@ -30,28 +30,24 @@ STK_ERRCODE __wrap_STK_GetPeerBoardPresent(u32* present);
 
 STK_ERRCODE __wrap_STK_SendPacket(void* packet, u32 length) {
   if (running == nullptr) return __real_STK_SendPacket(packet, length);
-  if (running == nullptr) return __wrap_STK_SendPacket(packet, length);
   running->sent.emplace_back(static_cast<u8*>(packet), static_cast<u8*>(packet) + length);
   return kOk;
 }
 
 u8 __wrap_VSTK_PRO_GetAndRerutnVStkEnableMode() {
   return running != nullptr ? running->enable_mode : __real_VSTK_PRO_GetAndRerutnVStkEnableMode();
-  return running != nullptr ? running->enable_mode : __wrap_VSTK_PRO_GetAndRerutnVStkEnableMode();
 }
 
 u32 __wrap_STK_IsBoardMaster() { return running != nullptr ? running->board_master : __real_STK_IsBoardMaster(); }
 
 STK_ERRCODE __wrap_STK_GetPeerBoardSlotID(u32* slot) {
   if (running == nullptr) return __real_STK_GetPeerBoardSlotID(slot);
-  if (running == nullptr) return __wrap_STK_GetPeerBoardSlotID(slot);
   *slot = ParentTest::kPeerBoardSlot;
   return kOk;
 }
 
 STK_ERRCODE __wrap_STK_GetPeerBoardPresent(u32* present) {
   if (running == nullptr) return __real_STK_GetPeerBoardPresent(present);
-  if (running == nullptr) return __wrap_STK_GetPeerBoardPresent(present);
   *present = 1;
   return kOk;
 }

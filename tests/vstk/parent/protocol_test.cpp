@@ -1,6 +1,11 @@
+#include "base/log.h"
 #include "lcm/topology/alone_list.h"
+#include "pro/packet_types.h"
+#include "pub/board/reboot.h"
 #include "vstk/common/adaptation/leaf_messages.h"
 #include "vstk/common/packets/lc_info.h"
+#include "vstk/common/packets/leaf_upgrade.h"
+#include "vstk/common/packets/reboot_notice.h"
 #include "vstk/parent/parent_fixture.h"
 #include "vstk/parent/protocol/admission.h"
 #include "vstk/parent/protocol/board_sync.h"
@@ -8,9 +13,13 @@
 #include "vstk/parent/protocol/heartbeat.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/lc_sync.h"
+#include "vstk/parent/protocol/leaf_upgrade.h"
+#include "vstk/parent/protocol/notices.h"
 #include "vstk/parent/protocol/present_state.h"
+#include "vstk/parent/protocol/relay.h"
 #include "vstk/parent/protocol/split_check.h"
 #include "vstk/parent/protocol/sync_state.h"
+#include "vstk/parent/protocol/task.h"
 #include "vstk/parent/protocol/unit_deletion.h"
 
 namespace swarm {
@@ -30,13 +39,16 @@ u32 Serial() { return pro::QueryOrZero(VSTK_PRPRO_GetLocalLCInfoSyncSeriNum); }
 TEST_F(ParentProtocol, DispatchFiltersByPortStateAndRenumbersForAChassis) {
   Start();
   static u32 handled;
-  g_pfVSTKPrProRecvProc[21] = [](void* ctrl, u32) { return handled = static_cast<STK_CTRL_WORD_S*>(ctrl)->RecvStackPort, kOk; };
+  g_pfVSTKPrProRecvProc[21] = [](void* ctrl, u32) {
+    return handled = static_cast<STK_CTRL_WORD_S*>(ctrl)->RecvStackPort, kOk;
+  };
   g_pfVSTKPrProRecvProc[24] = [](void*, u32) { return handled = 24, kOk; };
   g_pfVSTKPrProRecvProc[31] = [](void*, u32) { return handled = 31, kOk; };
   const struct {
     u8 Mode;
     u32 Type, PortUp, Handled, Result;
-  } cases[] = {{2, 21, 1, 6, kOk}, {2, 21, 0, 0, kOk}, {2, 31, 0, 31, kOk}, {1, 21, 0, 24, kOk}, {2, 5, 1, 0, kFailed}, {2, 61, 1, 0, kFailed}};
+  } cases[] = {{2, 21, 1, 6, kOk},  {2, 21, 0, 0, kOk},    {2, 31, 0, 31, kOk},
+               {1, 21, 0, 24, kOk}, {2, 5, 1, 0, kFailed}, {2, 61, 1, 0, kFailed}};
   for (const auto& c : cases) {
     BarePacket packet{};
     packet.Head.Type = c.Type;
@@ -75,7 +87,8 @@ TEST_F(ParentProtocol, ALeafOutsideTheTopologyAgesOut) {
 
 TEST_F(ParentProtocol, AWalkerSurvivesTheRemovalOfItsRecord) {
   Start();
-  for (const auto remove : {+[] { return VSTK_PRPRO_DelLCInfo(101); }, VSTK_PRPRO_ClearLCInfo, VSTK_PRPRO_OfflineAndClearAllLC}) {
+  for (const auto remove :
+       {+[] { return VSTK_PRPRO_DelLCInfo(101); }, VSTK_PRPRO_ClearLCInfo, VSTK_PRPRO_OfflineAndClearAllLC}) {
     VSTK_PRPRO_ClearLCInfo();
     VSTK_PRPRO_LC_INFO_S* held = &AddLeaf(101);
     AddLeaf(102);
@@ -145,7 +158,8 @@ TEST_F(ParentProtocol, AHeartbeatRequestRestartsThePresentCheck) {
   AddLeaf(102);
   for (u32 check = 0; check < 60; ++check) VSTK_PRPRO_TimeCheckLCPresent();
   EXPECT_FALSE(test::Logged("Long time not recv"));
-  VSTK_PRPRO_LC_HEARTBEAT_PKT_S request{.PktType = vstk::kHeartbeatRequest, .MasterMac = test::ParentMac(1), .LeafSlot = 101};
+  VSTK_PRPRO_LC_HEARTBEAT_PKT_S request{
+      .PktType = vstk::kHeartbeatRequest, .MasterMac = test::ParentMac(1), .LeafSlot = 101};
   EXPECT_EQ(VSTK_PRPRO_RecvLCHeartBeatPkt(&request.Ctrl, sizeof(request)), kOk);
   request.LeafSlot = 102;
   request.MasterMac = test::ParentMac(2);
@@ -206,6 +220,71 @@ TEST_F(ParentProtocol, AChassisWaitsOutTheAssignDelayAndSendsNothing) {
     EXPECT_EQ(test::TimesLogged("Send LC-Assign Packet info"), built);
   }
   EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(ParentProtocol, TheStandbyPassesUpgradeOrdersDownAndLeafReportsAcross) {
+  Start(STK_ROLE_STANDBY);
+  const auto way = [this](auto packet, auto handler) {
+    sent.clear();
+    EXPECT_EQ(handler(&packet.Ctrl, kFullLength<decltype(packet)>), kOk);
+    EXPECT_EQ(sent.at(0).size(), sizeof(packet));
+    const auto relayed = test::As<decltype(packet)>(sent.at(0));
+    EXPECT_EQ(relayed.Slot, 101U);
+    return relayed.Ctrl.SendMode.Get();
+  };
+  for (const u32 ack : {0, 1}) {
+    const u32 order = ack == 0 ? STK_SEND_MODE_FABRIC_PORT : STK_SEND_MODE_STACK_PORT;
+    const u32 report = ack == 1 ? STK_SEND_MODE_FABRIC_PORT : STK_SEND_MODE_STACK_PORT;
+    EXPECT_EQ(way(VSTK_PRO_LEAF_OPER_PORT_PKT_S{.AckFlag = ack, .Slot = 101}, VSTK_PRPRO_RcvLeafOperPort), order);
+    EXPECT_EQ(way(VSTK_PRO_LEAF_CLEAR_UPG_PKT_S{.AckFlag = ack, .Slot = 101}, VSTK_PRPRO_RcvLeafClearUpgState), order);
+    EXPECT_EQ(way(VSTK_PRO_LEAF_UPG_INFO_PKT_S{.AckFlag = ack, .Slot = 101}, VSTK_PRPRO_RcvLeafNotifyUpgInfo), order);
+    EXPECT_EQ(way(VSTK_PRO_LEAF_ONLINE_PKT_S{.Slot = 101, .AckFlag = ack}, VSTK_PRPRO_RcvLeafOnlineState), report);
+  }
+}
+
+TEST_F(ParentProtocol, OnlyAKnownLeafHasItsOnlineStateAcknowledged) {
+  Start();
+  VSTK_PRO_LEAF_ONLINE_PKT_S report{.Slot = 101, .OnlineState = 1, .GroupID = 2};
+  EXPECT_EQ(VSTK_PRPRO_SendLeafOnlineAck(&report.Ctrl), kFailed);
+  AddLeaf(101);
+  EXPECT_EQ(VSTK_PRPRO_SendLeafOnlineAck(&report.Ctrl), kOk);
+  ASSERT_EQ(sent.size(), 1U);
+  const auto ack = test::As<decltype(report)>(sent[0]);
+  EXPECT_EQ(ack.Ctrl.DestMac, test::LeafMac(101));
+  EXPECT_EQ(ack.AckFlag, 1U);
+  EXPECT_EQ(ack.GroupID, 2U);
+}
+
+TEST_F(ParentProtocol, OnlyALostCompetitionRebootsTheLeaves) {
+  Start();
+  EXPECT_EQ(VSTK_PRPRO_NotifyLocalRemoteToReboot(kRebootCompeteFailed + 1), kFailed);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(VSTK_PRPRO_NotifyLocalRemoteToReboot(kRebootCompeteFailed), kOk);
+  ASSERT_EQ(sent.size(), 5U * 31);
+  EXPECT_EQ(test::As<VSTK_PRO_NOTIFY_REBOOT_PKT_S>(sent.back()).RebootCause, 0x80000021U);
+}
+
+TEST_F(ParentProtocol, ARelayedBodyMayBeShorterThanAControlBlock) {
+  Start();
+  const be32 body = 7;
+  EXPECT_EQ(VSTK_PRPRO_ForwardPacket2PeerFather(&body, kProPktInfo, sizeof(body)), kOk);
+  EXPECT_EQ(sent.at(1).size(), sizeof(STK_PKT_HEAD_S) + sizeof(body));
+  EXPECT_EQ(VSTK_PRPRO_ForwardPacket2PeerFather(&body, kProPktInfo, 0xFFFFFFFF), kProNoMemory);
+}
+
+TEST_F(ParentProtocol, TheDumpsAppendToOneText) {
+  Start();
+  AddLeaf(101);
+  std::vector<char> text(log::kDumpSize);
+  size_t length = 0;
+  for (const auto dump : {VSTK_PRPRO_DiagLogDumpRemoteInfo, VSTK_PRPRO_DiagLogDumpThreadInfo,
+                          VSTK_PRPRO_DiagLogDumpSyncInfo, VSTK_PRPRO_DiagLogDumpLCPresentBitmap}) {
+    dump(nullptr);
+    dump(text.data());
+    EXPECT_GT(std::strlen(text.data()), length);
+    length = std::strlen(text.data());
+  }
+  EXPECT_THAT(text.data(), ::testing::ContainsRegex("Leaf num:1\r.* 101 +0 +[0-9]+  02:00:00:00:01:65 "));
 }
 
 }  // namespace

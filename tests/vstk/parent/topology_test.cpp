@@ -1,16 +1,24 @@
 #include "lcm/local_info.h"
 #include "lcm/topology/table.h"
 #include "pub/board/trunks.h"
+#include "pub/mng/report_lists.h"
+#include "pub/mng/user_log.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/link/dispatch.h"
+#include "vstk/parent/link/mng/forward_table.h"
+#include "vstk/parent/link/mng/queries.h"
 #include "vstk/parent/link/packets.h"
 #include "vstk/parent/link/ports.h"
+#include "vstk/parent/link/table/records.h"
 #include "vstk/parent/parent_fixture.h"
+#include "vstk/parent/protocol/lc_list.h"
+#include "vstk/parent/protocol/single_homed.h"
 #include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/events.h"
 #include "vstk/parent/topology/leaf_links.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/queries.h"
+#include "vstk/parent/topology/relations.h"
 #include "vstk/parent/topology/stack_port_block.h"
 #include "vstk/parent/topology/store.h"
 #include "vstk/parent/topology/sync_packet.h"
@@ -37,7 +45,7 @@ class Topology : public test::ParentTest {
     stack_.Port(1).ProUpMemberPortNum = 1;
     g_pstLCMLocalInfo = &stack_;
     g_pstLCMTopoTable = &table_;
-    NewLocalInfo();
+    NewLocalInfo()->StackId = own_id_;
     ASSERT_EQ(VSTK_PRTOPO_PUB_Construct(), kOk);
     store_ = VSTK_PRTOPO_GetPRTopoTotalInfo();
     own_ = store_->MAC;
@@ -292,6 +300,68 @@ TEST_F(Topology, ADestroyedStoreStaysReadable) {
   EXPECT_EQ(VSTK_PRTOPO_PUB_Construct(), kOk);
   EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 0U);
   EXPECT_EQ(LeafOn(*store_, 3).RMSlotID, 101U);
+}
+
+TEST_F(Topology, ASingleHomedLeafIsAnnouncedUntilItHasBothParents) {
+  Build();
+  test::OpenManagementChannel();
+  Link(own_, 3, 101, 1);
+  Link(kOther, 4, 102, 1);
+  const auto alarms = [] { return test::RecordsWithId(pub::kAlarmLeafSingleHomed).size(); };
+  const size_t before = alarms();
+  for (u32 second = 1; second <= 120; ++second) {
+    VSTK_PRPRO_SingleHomedAlarmActive();
+    ASSERT_EQ(alarms() - before, (second >= 100 ? 1U : 0U) + (second == 120 ? 1U : 0U)) << second;
+  }
+
+  pub::RequestContext query{.Length = 28};
+  ASSERT_EQ(VSTK_PRLCM_RecvQuerySingleRmInfo(&query, 36), kOk);
+  const auto reply = test::As<VSTK_PRLCM_SINGLE_HOMED_REPLY_S>(test::MngMessages(206).at(0), 8);
+  EXPECT_EQ(reply.Count, 1U);
+  EXPECT_EQ(reply.Slot[0], 101U);
+
+  const VSTK_PRPRO_LC_INFO_S& leaf = *VSTK_PRPRO_GetLCInfoPoint(101);
+  VSTK_PRPRO_SingleHomedDisableResume();
+  EXPECT_EQ(leaf.IsLeafSingleLink, 0U);
+  VSTK_PRPRO_SingleHomedEnableActive();
+  VSTK_PRPRO_SingleHomedAlarmResumeRemote(101);
+  EXPECT_EQ(leaf.IsLeafSingleLink, 1U);
+  Link(kOther, 3, 101, 2);
+  VSTK_PRPRO_SingleHomedAlarmResumeRemote(101);
+  EXPECT_EQ(leaf.IsLeafSingleLink, 0U);
+}
+
+TEST_F(Topology, AfterASplitASharedLeafBelongsToTheParentChosenFirst) {
+  Build();
+  Link(own_, 3, 101, 1);
+  Link(kOther, 4, 102, 1);
+  Link(own_, 5, 103, 1);
+  Link(kOther, 5, 103, 2);
+  EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemoteTopoRelationEmpty(), 1U);
+  VSTK_PRTOPO_PUB_SetRemoteTopoRelation();
+  EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemotePresent(103), 1U);
+
+  u32 count = 0;
+  u32 slots[vstk::kMaxLeaves] = {};
+  VSTK_PRTOPO_PUB_GetDadNotifyProRemote(&count, slots);
+  EXPECT_THAT(std::vector(slots, slots + count), ElementsAre(102));
+
+  VSTK_PRTOPO_PUB_SetRemoteHomeType(kHomeToOther);
+  VSTK_PRTOPO_PUB_SetRemoteHomeType(kHomeToLocal);
+  for (const u32 slot : {101, 102, 103, 104}) EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemotePresent(slot), slot == 101) << slot;
+}
+
+TEST_F(Topology, TheForwardTableReachesAFarLeafByTheStackPort) {
+  Build();
+  for (const u32 number : {1, 2}) LinksOf(number) = {.UpPortCnt = 1, .PeerSlot = static_cast<u8>(100 + number)};
+  PortOf(*g_pstPRLCMLocalInfo, 1).ProUpNum = 1;
+  EXPECT_EQ(VSTK_PRLCM_StoreSpineForwardTableInfo(2), kFailed);
+  ASSERT_EQ(VSTK_PRLCM_StoreSpineForwardTableInfo(1), kOk);
+  std::vector<std::string> rows;
+  for (const auto* row = g_stSpineForwardInfo.First; row != nullptr; row = row->Next) {
+    rows.push_back(std::string(row->Name) + " " + row->Text);
+  }
+  EXPECT_THAT(rows, ElementsAre("2 Stack-Port1/1()", "101 Fabric-Port1()", "102 Stack-Port1/1()"));
 }
 
 }  // namespace

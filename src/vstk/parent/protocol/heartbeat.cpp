@@ -14,7 +14,7 @@
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/packets/heartbeat.h"
 #include "vstk/common/packets/lc_record.h"
-#include "vstk/parent/protocol/dump_writer.h"
+#include "vstk/parent/dump_writer.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/packets.h"
 #include "vstk/parent/protocol/role.h"

@@ -17,6 +17,7 @@
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/common/packets/lc_info.h"
 #include "vstk/common/packets/lc_record.h"
+#include "vstk/parent/link/ports.h"
 #include "vstk/parent/protocol/packets.h"
 #include "vstk/parent/protocol/present_state.h"
 #include "vstk/parent/protocol/single_homed.h"
@@ -43,8 +44,6 @@ RecordPool<VSTK_PRPRO_LC_INFO_HEAD_S, 2> head_pool;
 RecordPool<Node, 2 * vstk::kLeafSlotCount> node_pool;
 
 bool IsEmpty() { return VSTK_PRPRO_GetLCInfoHead() == nullptr; }
-
-bool IsLeafMac(const Mac& mac) { return !mac.IsZero() && !mac.IsBroadcast(); }
 
 void Append(Node& node) {
   VSTK_PRPRO_LC_INFO_HEAD_S& head = *g_stVstkRmSwitchInfoHead;
@@ -187,7 +186,7 @@ STK_ERRCODE VSTK_PRPRO_AddLCInfo(void* packet) {
 STK_ERRCODE VSTK_PRPRO_RefreshAntiquatedLCInfo(void* packet) {
   const auto* info = ViewPacket<VSTK_RM_LC_INFO_PKT_S>(packet);
   if (info == nullptr) return kNullArgument;
-  if (!vstk::IsLeafSlot(info->Slot) || !IsLeafMac(info->MAC)) return kBadParameter;
+  if (!vstk::IsLeafSlot(info->Slot) || !parent::IsPeerMac(info->MAC)) return kBadParameter;
   if (g_stVstkRmSwitchInfoHead == nullptr) return kFailed;
   for (Node& node : parent::Leaves(vstk::kMaxLeaves)) {
     if (node.Slot != info->Slot) continue;
@@ -269,7 +268,7 @@ STK_ERRCODE VSTK_PRPRO_DelLCInfo(u32 slot) {
 STK_ERRCODE VSTK_PRPRO_DeleteRedundantLCInfo(u32 new_slot, const Mac* mac) {
   if (!vstk::IsLeafSlot(new_slot) || g_stVstkRmSwitchInfoHead == nullptr) return kFailed;
   if (mac == nullptr) return kNullArgument;
-  if (!IsLeafMac(*mac)) return kBadParameter;
+  if (!parent::IsPeerMac(*mac)) return kBadParameter;
   for (const Node& node : parent::Leaves(vstk::kMaxLeaves)) {
     if (node.MAC != *mac || node.Slot == new_slot) continue;
     log::DebugAndKey(

@@ -8,7 +8,7 @@
 #include "vstk/common/limits.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/packets/lc_record.h"
-#include "vstk/parent/protocol/dump_writer.h"
+#include "vstk/parent/dump_writer.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {

@@ -4,6 +4,7 @@
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/mng/user_log.h"
+#include "vstk/common/chip/port_block.h"
 #include "vstk/common/front/topology_front.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/modid/arrangement.h"
@@ -264,7 +265,7 @@ STK_ERRCODE VSTK_PRTOPO_PUB_HorTopoRingLinkChangePro(const STK_LCM_TOPO_TABLE_S*
 }
 
 STK_ERRCODE VSTK_PRTOPO_PUB_SetMemberportBlockStateToRM(STK_PANEL_PORT panel_port, u32 stack_port) {
-  return IsConstructed() ? VSTK_PRTOPO_SetMemberportBlockStateToRM(panel_port, stack_port, 1) : kOk;
+  return IsConstructed() ? VSTK_PRTOPO_SetMemberportBlockStateToRM(panel_port, stack_port, vstk::kBlock) : kOk;
 }
 
 STK_ERRCODE VSTK_PRTOPO_PUB_RefreshForwLinkWhenPreReset(u32 stack_id) {

@@ -44,7 +44,7 @@ STK_ERRCODE CheckFabricPort(const VSTK_PRLCM_FABRIC_PORT_S* port) {
 
 STK_ERRCODE ForPortsBoundTo(u32 slot, STK_ERRCODE (*change)(VSTK_PRLCM_FABRIC_PORT_S*)) {
   VSTK_PRLCM_LOCAL_INFO_S* local = VSTK_PRLCM_GetLCMLocalInfo();
-  if (local == nullptr) return kFailed;
+  if (local == nullptr) return kNoLocalRecord;
   if (!IsActiveMaster()) return kOk;
   for (VSTK_PRLCM_FABRIC_PORT_S& port : local->FabricPort) {
     if (port.BindSlot == slot) change(&port);

@@ -31,18 +31,14 @@ STK_ERRCODE SendSync(Packet& packet, u32 query_key, u32 step, OnFailure on_failu
   packet.Ctrl.SendMode = STK_SEND_MODE_STACK_PORT;
   StopAllResends(query_key, packet.Head.Type);
 
-  STK_ERRCODE result = kOk;
-  for (const u32 stack_port : StackPortIds()) {
-    if (!IsStackPortUp(stack_port)) continue;
+  return OnUpStackPorts([&](u32 stack_port) {
     packet.Ctrl.OutPort = stack_port;
     packet.Body.MessageKey = NewResendKey();
     KeepForResend(packet.Head, {packet.Body.MessageKey, query_key, kResendTimes, step});
-    if (const STK_ERRCODE rc = SendOnStackPort(packet, stack_port); rc != kOk) {
-      on_failure(stack_port, rc);
-      result = kLcmSendFailed;
-    }
-  }
-  return result;
+    const STK_ERRCODE rc = SendOnStackPort(packet, stack_port);
+    if (rc != kOk) on_failure(stack_port, rc);
+    return rc;
+  });
 }
 
 template <typename Packet, typename OnFailure>

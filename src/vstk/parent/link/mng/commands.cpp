@@ -5,14 +5,13 @@
 #include "adp/chip/isolation.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
-#include "cfg/image.h"
 #include "lcm/member_port.h"
-#include "pro/member/query.h"
 #include "vstk/common/chip/isolate_acl.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/limits.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
+#include "vstk/parent/link/conditions.h"
 #include "vstk/parent/link/port/isolation.h"
 #include "vstk/parent/link/port/saved_shutdown.h"
 #include "vstk/parent/link/ports.h"
@@ -43,7 +42,7 @@ VSTK_PRLCM_LOCAL_INFO_S* CheckedLocalInfo() {
 }
 
 bool IsOwnStackModePort(STK_PANEL_PORT port) {
-  if (PanelPort(port).Slot() != STK_GetAdpStackID()) return false;
+  if (!parent::IsOwnPort(port)) return false;
   u32 found = 0;
   VSTK_ADP_IsVStackPhyPort(port, &found);
   return found == 1;
@@ -101,7 +100,7 @@ STK_ERRCODE VSTK_PRLCM_RecvMngFabPortPhyState(void* message, u32 length) {
   if (report == nullptr) return kLcmNullArgument;
   VSTK_PRLCM_LOCAL_INFO_S* local = CheckedLocalInfo();
   if (local == nullptr) return kFailed;
-  if (STK_PRO_IsActiveMaster() != 1) return kOk;
+  if (!parent::IsActiveMaster()) return kOk;
   for (auto [number, port] : parent::FabricPorts(*local)) {
     if (port.id != report->FabricPort) continue;
     port.PhyUpNum = report->PhyState;

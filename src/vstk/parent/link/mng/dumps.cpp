@@ -1,6 +1,7 @@
 #include "vstk/parent/link/mng/dumps.h"
 
 #include "base/log.h"
+#include "vstk/parent/dump_writer.h"
 #include "vstk/parent/link/ports.h"
 #include "vstk/parent/link/queues.h"
 #include "vstk/parent/link/start.h"
@@ -15,37 +16,28 @@ using namespace parent;
 
 namespace {
 
-void Stars(char* buffer) {
-  log::Append(buffer, "********************************************************************************\r\n");
-}
-
-void Dashes(char* buffer) {
-  log::Append(buffer, "--------------------------------------------------------------------------------\r\n");
-}
-
 void DumpBasics(char* buffer, const VSTK_PRLCM_LOCAL_INFO_S& local) {
-  log::Append(buffer, "A. Basic Information:\r\n");
-  log::Append(
-      buffer,
+  const DumpWriter write{buffer};
+  write("A. Basic Information:\r\n");
+  write(
       "StackId DomainId Priority MAC            StackRole RunState \r\n"
       "%7u %8u %8u %02x%02x-%02x%02x-%02x%02x %9u %8u \r\n\r\nSingleHomedAlarmEnable VSTKEnable \r\n%22u %10u\r\n",
       local.StackId, local.DomainId, local.Priority, local.MAC, local.StackRole, local.RunState, g_uiValarmEnable,
       g_uiVSTKEnable);
-  Dashes(buffer);
+  write.Rule();
 
   const VSTK_PRLCM_RES_INFO_S& queues = g_stPRLCMResInfo;
-  log::Append(buffer, "\r\nB. Resource Information:\r\n");
-  log::Append(buffer, "TimerQueID PktQueID MsgQueID DetectPktQueID\r\n");
-  log::Append(buffer, "%10d %8d %8d %14d\r\n", queues.TimerQueID, queues.PktQueID, queues.MsgQueID,
-              queues.DetectPktQueID);
-  Dashes(buffer);
+  write("\r\nB. Resource Information:\r\n");
+  write("TimerQueID PktQueID MsgQueID DetectPktQueID\r\n");
+  write("%10d %8d %8d %14d\r\n", queues.TimerQueID, queues.PktQueID, queues.MsgQueID, queues.DetectPktQueID);
+  write.Rule();
 
   const VSTK_PRLCM_TIME_LOCAL_INFO_S& seen = g_stPRLCMTimeLocalInfo;
-  log::Append(buffer, "\r\nC. Time Local Information:\r\n");
-  log::Append(buffer, "StackMngRun ReportPort FeStartWork RunState StackRole\r\n");
-  log::Append(buffer, "%11d %10d %11d %8u %9u\r\n", seen.StackMngRun, seen.ReportPort, seen.FeStartWork, seen.RunState,
-              seen.StackRole);
-  Dashes(buffer);
+  write("\r\nC. Time Local Information:\r\n");
+  write("StackMngRun ReportPort FeStartWork RunState StackRole\r\n");
+  write("%11d %10d %11d %8u %9u\r\n", seen.StackMngRun, seen.ReportPort, seen.FeStartWork, seen.RunState,
+        seen.StackRole);
+  write.Rule();
 }
 
 }  // namespace
@@ -54,21 +46,19 @@ void VSTK_PRLCM_DiagLogDumpFabricInfo(char* buffer) {
   const VSTK_PRLCM_LOCAL_INFO_S* local = VSTK_PRLCM_GetLCMLocalInfo();
   if (buffer == nullptr || local == nullptr) return;
 
-  Stars(buffer);
-  log::Append(buffer, "************* Local Information of Parent Logic Channel Management *************\r\n");
-  Stars(buffer);
-  Dashes(buffer);
+  const DumpWriter write{buffer};
+  write.Title("************* Local Information of Parent Logic Channel Management *************\r\n");
   DumpBasics(buffer, *local);
 
-  log::Append(buffer, "\r\nD. Neighbor Information(Only Remote):\r\n");
+  write("\r\nD. Neighbor Information(Only Remote):\r\n");
   VSTK_PRLCM_DiagLogDumpNbrInfo(buffer, local);
-  Dashes(buffer);
-  log::Append(buffer, "\r\nE. Fabric Port Information:\r\n");
+  write.Rule();
+  write("\r\nE. Fabric Port Information:\r\n");
   VSTK_PRLCM_DiagLogDumpFabricPortInfo(buffer, local);
-  Dashes(buffer);
-  log::Append(buffer, "\r\nF. Member Port Information:\r\n");
+  write.Rule();
+  write("\r\nF. Member Port Information:\r\n");
   VSTK_PRLCM_DiagLogDumpMemberPortInfo(buffer, local);
-  Dashes(buffer);
+  write.Rule();
 }
 
 STK_ERRCODE VSTK_PRLCM_DiagLogDumpFabricPortInfo(char* buffer, const VSTK_PRLCM_LOCAL_INFO_S* local) {
@@ -124,33 +114,34 @@ STK_ERRCODE VSTK_PRLCM_DiagLogDumpMemberPortInfo(char* buffer, const VSTK_PRLCM_
 
 STK_ERRCODE VSTK_PRLCM_DiagLogDumpAllPortLink(char* buffer) {
   if (buffer == nullptr) return kOk;
-  Stars(buffer);
-  log::Append(buffer, "************************* The All Port Link Information ************************\r\n");
-  Stars(buffer);
+  const DumpWriter write{buffer};
+  write.Stars();
+  write("************************* The All Port Link Information ************************\r\n");
+  write.Stars();
 
-  log::Append(buffer, "A. Logic-Port information: \r\n");
-  Dashes(buffer);
-  log::Append(buffer, "FabricPortID  UpPortCnt  PeerMAC            PeerSlot  PeerDevType  \r\n");
-  Dashes(buffer);
+  write("A. Logic-Port information: \r\n");
+  write.Rule();
+  write("FabricPortID  UpPortCnt  PeerMAC            PeerSlot  PeerDevType  \r\n");
+  write.Rule();
   for (const u32 number : FabricPortIds()) {
     const VSTK_PRLCM_PORT_LINK_S& links = LinksOf(number);
-    log::Append(buffer, "%12u  %9u  %02x-%02x-%02x-%02x-%02x-%02x  %8u  %11u\r\n", number, links.UpPortCnt,
-                links.PeerMAC, links.PeerSlot, links.PeerDevType);
+    write("%12u  %9u  %02x-%02x-%02x-%02x-%02x-%02x  %8u  %11u\r\n", number, links.UpPortCnt, links.PeerMAC,
+          links.PeerSlot, links.PeerDevType);
   }
-  log::Append(buffer, "--------------------------------------------------------------------------------\r\n\r\n");
+  write("--------------------------------------------------------------------------------\r\n\r\n");
 
-  log::Append(buffer, "B. MemPort information: \r\n\r\n");
-  Dashes(buffer);
-  log::Append(buffer, "FabricPortID PanelPort   DownReason  PeerMAC            PortState  LogPort  \r\n");
-  Dashes(buffer);
+  write("B. MemPort information: \r\n\r\n");
+  write.Rule();
+  write("FabricPortID PanelPort   DownReason  PeerMAC            PortState  LogPort  \r\n");
+  write.Rule();
   for (const u32 number : FabricPortIds()) {
     for (const auto& entry : LinksOf(number).Member) {
       if (entry.PanelPort == 0) continue;
-      log::Append(buffer, "%u %#x %10u  %02x-%02x-%02x-%02x-%02x-%02x  %9u  %7u\r\n", number, entry.PanelPort,
-                  entry.DownReason, entry.PeerMAC, entry.PortState, entry.LogPort);
+      write("%u %#x %10u  %02x-%02x-%02x-%02x-%02x-%02x  %9u  %7u\r\n", number, entry.PanelPort, entry.DownReason,
+            entry.PeerMAC, entry.PortState, entry.LogPort);
     }
   }
-  Dashes(buffer);
+  write.Rule();
   return kOk;
 }
 

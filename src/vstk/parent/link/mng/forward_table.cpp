@@ -218,8 +218,8 @@ STK_ERRCODE VSTK_PRLCM_StoreSpineForwardTableInfo(u32 stack_id) {
 
   char text[kTextSize] = {};
   if (const u32 other_id = store->PRUnit[OtherUnit(own)].StackID; vstk::IsParentSlot(other_id)) {
-    VSTK_PRLCM_GetStackPortForwardTable(stack_id, other_id,
-                                        text);  // the other parent is listed even without a way to it
+    // The other parent is listed even without a way to it.
+    VSTK_PRLCM_GetStackPortForwardTable(stack_id, other_id, text);
     AddRow(list, other_id, text);
   }
   for (const VSTK_PRLCM_PORT_LINK_S& links : g_stAllPortLink.Link) {

@@ -74,7 +74,7 @@ void WithdrawFromChip(u32 logic_port, STK_PANEL_PORT port) {
   VSTK_ADP_MemPortFloodIsolate(port, logic_port, 0);
   VSTK_PRLCM_SetBroadcastIsolate();
   log::Debug("[INFO][LCM]  : Cancel flood isolate. (Panelport: 0x%x)\r\n\r\n", port).Traffic(log::kTwoEnds);
-  VSTK_PRLCM_SetOutDirSrcMODBlockState(vstk::FabricPortOf(logic_port), port, 0);
+  VSTK_PRLCM_SetOutDirSrcMODBlockState(vstk::FabricPortOf(logic_port), port, vstk::kUnblock);
 
   const STK_ERRCODE rc = STK_UpdataRouteTablebyPannelPort(port, lcm::kRoutePortDown);
   log::Debug("[INFO][LCM]  : Update route table return 0x%x. (panelport=0x%x).\r\n\r\n", rc, port)
