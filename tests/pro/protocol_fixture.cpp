@@ -32,8 +32,8 @@ WRAP(STK_SendPacket, void* packet, u32 length) {
   if (around == nullptr) return __real_STK_SendPacket(packet, length);
   const Bytes bytes(static_cast<const u8*>(packet), static_cast<const u8*>(packet) + length);
   const auto start = As<BarePacket>(bytes);
-  if (start.Head.Module != STK_PKT_MODULE_PRO) return kOk;  // a copy for the fabric leaves
-  around->Packets.push_back({start.Head.Type, start.Ctrl.OutPort, bytes});
+  auto& sent = start.Head.Module == STK_PKT_MODULE_PRO ? around->Packets : around->FabricPackets;
+  sent.push_back({start.Head.Type, start.Ctrl.OutPort, bytes});
   return kOk;
 }
 

@@ -29,6 +29,7 @@ struct Surroundings {
   bool IsSecondBoard = false;
   std::optional<u32> PeerBoardSlot;
   std::vector<Sent> Packets;
+  std::vector<Sent> FabricPackets;
 };
 
 // One switch with its records and queues, and no thread: the test calls the handlers. Member n has MacOf(n).

@@ -1,0 +1,136 @@
+#include "upg/exchange.h"
+
+#include "pub/board/flags.h"
+#include "pub/board/reboot.h"
+#include "upg/checks.h"
+#include "upg/ports.h"
+#include "upg/timer.h"
+#include "upg/upgrade_fixture.h"
+
+namespace swarm {
+namespace {
+
+using UpgradeExchange = test::UpgradeTest;
+
+struct WithPayload {
+  STK_PKT_HEAD_S Head;
+  STK_CTRL_WORD_S Ctrl;
+  be32 Words[10];
+};
+
+struct Payload {
+  const char* What;
+  std::vector<u32> Words;
+  u32 Claimed;
+  u32 Arrived;
+  bool Taken;
+
+  // Whatever lies beyond the bytes that arrived is still in the buffer.
+  STK_ERRCODE HandTo(STK_ERRCODE (*handler)(void*, u32)) const {
+    WithPayload packet{};
+    packet.Ctrl.SrcMac = test::MacOf(2);
+    packet.Ctrl.RecvStackPort = 1;
+    packet.Ctrl.BodyLength = sizeof(packet.Ctrl) + Claimed;
+    std::copy(Words.begin(), Words.end(), packet.Words);
+    return handler(&packet.Ctrl, kFullLength<BarePacket> + Arrived);
+  }
+};
+
+TEST_F(UpgradeExchange, ARollBackIsReadOnlyAsFarAsItArrived) {
+  BeUpgrading(1);
+  const Payload cases[] = {
+      {"whole", {2, 32, 9}, 40, 40, true},
+      {"behind an unknown entry", {7, 4, 0, 2, 4, 9}, 24, 24, true},
+      {"claimed but not received", {2, 32, 9}, 40, 8, false},
+      {"a length that wraps", {2, 0xFFFFFFF8, 9}, 40, 40, false},
+      {"too short for its type", {2, 0, 9}, 12, 12, false},
+  };
+  for (const Payload& payload : cases) {
+    info_.FsmState = STK_UPG_STATE_STANDBY;
+    info_.Report.UpgradeRslt = upg::kResultRunning;
+    EXPECT_EQ(payload.HandTo(STK_UPG_RecvProRollBack), kOk);
+    EXPECT_EQ(info_.Report.UpgradeRslt, payload.Taken ? 9U : 3U) << payload.What;
+  }
+  EXPECT_EQ((Payload{"too long", {2, 32, 9}, 41, 40}.HandTo(STK_UPG_RecvProRollBack)), kFailed);
+  EXPECT_EQ(Sent(kProPktRollBackAck).size(), std::size(cases));
+}
+
+TEST_F(UpgradeExchange, LeafReportsAreReadOnlyAsFarAsTheyArrived) {
+  Be(1);
+  const Payload cases[] = {
+      {"whole", {1, 16, 101, 1, 86400, 3}, 24, 24, true},
+      {"claimed but not received", {1, 16, 101, 1, 86400, 3}, 24, 20, false},
+      {"a body length below the control block's", {1, 16, 101, 1, 86400, 3}, 0xFFFFFFFC, 0, false},
+      {"too short for its type", {1, 12, 101, 1, 86400, 3}, 24, 24, false},
+  };
+  for (const Payload& payload : cases) {
+    STK_UPG_ClearLocalReportInfo();
+    upg::AddMemberReport(101, 1, upg::kStatusUpgrading);
+    payload.HandTo(STK_UPG_RecvStandByGrpOver);
+    EXPECT_EQ(STK_UPG_GetReportByStackID(101)->Status, payload.Taken ? 3U : 1U) << payload.What;
+    EXPECT_EQ(STK_UPG_GetReportByStackID(101)->EndTime.Day, payload.Taken ? 2 : 0) << payload.What;
+  }
+}
+
+TEST_F(UpgradeExchange, ALateRollBackIsAcknowledgedAndChangesNothing) {
+  Be(1);
+  info_.Report.UpgradeRslt = upg::kResultSuccess;
+  Payload{"", {2, 32, 4}, 40, 40}.HandTo(STK_UPG_RecvProRollBack);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  EXPECT_EQ(Sent(kProPktRollBackAck).size(), 1U);
+  EXPECT_TRUE(test::Logged("type is invalid. TYPE: 13."));
+}
+
+TEST_F(UpgradeExchange, ARollBackDuringTheRebootDelayLetsTheOldMasterHearAgain) {
+  BeUpgrading(1);
+  Deliver(From<BarePacket>(2, kProPktStandbyOver));
+  Deliver(From<BarePacket>(2, kProPktOpenAllPortAck));
+  ASSERT_EQ(STK_GetBlockHelloProcFlag(), 1U);
+  ASSERT_FALSE(standin::Driver().ManagementEthernetOpen[0]);
+
+  Payload{"", {2, 32, 3}, 40, 40}.HandTo(STK_UPG_RecvProRollBack);
+  for (u32 second = 0; second < upg::kRebootDelaySeconds; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(STK_GetBlockHelloProcFlag(), 0U);
+  EXPECT_TRUE(standin::Driver().ManagementEthernetOpen[0]);
+  EXPECT_TRUE(test::MngMessages(37).empty());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+}
+
+TEST_F(UpgradeExchange, AnOldMasterThatStartsTooEarlySendsTheStandbyBack) {
+  BeUpgrading(2);
+  Deliver(From<BarePacket>(1, kProPktMasterStartUpg));
+  EXPECT_EQ(Sent(kProPktMasterStartUpgAck).size(), 1U);
+  EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], upg::kResultMasterStateInvalid);
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+}
+
+TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut) {
+  BeUpgrading(1);
+  info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
+  for (u32 boot = 0; boot < 4; ++boot) STK_UPG_ChangeToMasterCheck();
+  EXPECT_EQ(Reboots(), std::vector<u32>(3, kRebootUpgradeMaster));
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterTimeout);
+  EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsKeptShut);
+  const Mac neighbour = test::MacOf(2);
+  EXPECT_EQ(STK_UPG_StackDetectCheck(&neighbour), kFailed);
+
+  Command(pro::kMngDadOver, be32(0));
+  EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+}
+
+TEST_F(UpgradeExchange, AStrangerThatRegistersEndsTheSecondHalf) {
+  BeUpgrading(2);
+  Deliver(From<BarePacket>(1, kProPktOpenAllPort));
+  info_.OldMasterMac = test::MacOf(1);
+  const Mac stranger = test::MacOf(3);
+  STK_UPG_OldMasterCheck(&info_.OldMasterMac, 1);
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  STK_UPG_OldMasterCheck(&stranger, 3);
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStrangerJoined);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+}
+
+}  // namespace
+}  // namespace swarm

@@ -1,0 +1,64 @@
+#include <cerrno>
+
+#include "upg/report_file.h"
+#include "upg/upgrade_fixture.h"
+
+namespace swarm {
+namespace {
+
+using UpgradePersistence = test::UpgradeTest;
+
+TEST_F(UpgradePersistence, GroupsPeerAndTimeSurviveTheReboot) {
+  Be(2);
+  PutInGroup(1, 1);
+  PutInGroup(2, 2);
+  PutInGroup(101, 2);
+  info_.ConfigTimerCnt = 600;
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_EQ(standin::SavedEnv("groupidstr2"), "2;101");
+  standin::SetEnv("groupidstr1", "0;17;1");
+  STK_UPG_ClearLocalReportInfo();
+
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  const Mac leaf = test::MacOf(101);
+  EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(info_.MyGroupID, 2U);
+  EXPECT_EQ(upg::CountNodes(upg::GroupNodes()), 3U);
+  EXPECT_EQ(STK_UPG_IsInGroupList(101, &leaf, 2), kOk);
+  EXPECT_EQ(info_.OldMasterMac, test::MacOf(1));
+  EXPECT_EQ(info_.StandbyTimerOut, 600U);
+  EXPECT_EQ(STK_UPG_GetReportByStackID(2)->Status, upg::kStatusUpgrading);
+}
+
+TEST_F(UpgradePersistence, AForeignPackageIsReportedAlsoWhereTheRestoreRunsTwice) {
+  BeUpgrading(2);
+  STK_UPG_ClearLocalReportInfo();
+  standin::SetEnv(upg::kKeyNextBootFile, "other.pkg");
+  STK_UPG_InitUpgInfo();
+  STK_UPG_InitUpgInfo();
+  STK_UPG_ReadUpgradeInfo();
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultInvalidSoftware);
+  EXPECT_EQ(Sent(kProPktRollBack).size(), 1U);
+}
+
+TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
+  Be(2);
+  standin::Refuse("write /dev/nvram", EIO);
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kFailed);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_TRUE(test::MngMessages(37).empty());
+}
+
+TEST(UpgradeBaseRelease, TheServicePackTagDoesNotCount) {
+  const std::pair<const char*, bool> cases[] = {
+      {"REL-4.3.0-b0071", false},       {"REL-4.3.0-b0070", true}, {"REL-4.3.0-bFXP1230070", true},
+      {"REL-4.3.0-bFXP0000071", false}, {"REL-4.3.0-bFXP", true},  {"", true},
+  };
+  for (const auto& [version, is_before] : cases) EXPECT_EQ(upg::IsBeforeBaseRelease(version), is_before) << version;
+}
+
+}  // namespace
+}  // namespace swarm

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "base/model.h"
+#include "pro/protocol_fixture.h"
+#include "upg/persistence.h"
+#include "upg/report.h"
+#include "upg/state_machine.h"
+#include "vstk/common/config/fabric_config.h"
+#include "vstk/parent/protocol/lc_list.h"
+
+namespace swarm::test {
+
+// One of two members: 1 is the master and 2 the standby.
+class UpgradeTest : public ProtocolTest {
+ protected:
+  static constexpr u32 kBox = kDeviceKM2460EI;
+  static constexpr u32 kParent = kDeviceKM1750EI;
+  static constexpr u32 kChassis = kDeviceKM41708;
+  static constexpr u32 kPeerBoardSlot = 7;
+
+  ~UpgradeTest() override { g_stVstkRmSwitchInfoHead = nullptr; }
+
+  void Be(u32 own_id, u32 device_type = kBox) {
+    Join(own_id, 2, 1, 2, device_type);
+    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+    info_.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+  }
+
+  void BeUpgrading(u32 own_id, u32 device_type = kBox) {
+    Be(own_id, device_type);
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+    info_.PeerMemberID = own_id == 1 ? 2 : 1;
+    around_.Packets.clear();
+    Forget();
+  }
+
+  // Gives a kParent one assigned leaf.
+  VSTK_PRPRO_LC_INFO_S& AttachLeaf(u32 slot) {
+    leaf_.Slot = slot;
+    leaf_.MAC = MacOf(slot);
+    leaf_.Assigned = 1;
+    leaves_ = {1, &leaf_, &leaf_};
+    g_stVstkRmSwitchInfoHead = &leaves_;
+    g_stVstkCfg.EnableFlag = 1;
+    return leaf_;
+  }
+
+  static void PutInGroup(u32 member, u32 group) {
+    const Mac mac = MacOf(member);
+    ASSERT_EQ(STK_UPG_SetUpgGroupInfo(member, group, &mac), kOk);
+  }
+
+  template <typename Body>
+  static STK_ERRCODE Command(u32 type, const Body& body) {
+    return Tell(kProSourceManagement, type, body);
+  }
+
+  // Whichever way they left.
+  template <typename Packet = BarePacket>
+  std::vector<Packet> AllSent(u32 type) const {
+    std::vector<Packet> packets;
+    for (const auto* list : {&around_.Packets, &around_.FabricPackets}) {
+      for (const Surroundings::Sent& sent : *list) {
+        if (sent.Type == type) packets.push_back(As<Packet>(sent.Packet));
+      }
+    }
+    return packets;
+  }
+
+  STK_UPG_INFO_S& info_ = g_stUpgradeInfo;
+
+ private:
+  vstk::LcNode leaf_{};
+  VSTK_PRPRO_LC_INFO_HEAD_S leaves_{};
+};
+
+}  // namespace swarm::test
