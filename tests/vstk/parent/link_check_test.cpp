@@ -1,5 +1,6 @@
 #include <set>
 
+#include "adp/board/board_types.h"
 #include "lcm/link/detect_packet.h"
 #include "pub/crc32.h"
 #include "pub/mng/user_log.h"
@@ -174,6 +175,16 @@ TEST_F(LinkChecks, ARelayedPacketHasASoundLengthAndLeavesByTheOtherPort) {
   EXPECT_EQ(VSTK_PRLCM_ForwardPacket(&ctrl, sizeof(ctrl), 1, kVstkPktPortLinkInfo), kOk);
   ASSERT_EQ(sent.size(), 1U);
   EXPECT_EQ(test::As<BarePacket>(sent[0]).Ctrl.OutPort, 2U);
+}
+
+TEST_F(LinkChecks, LeafBoardsThatExcludeEachOtherMixOnlyWhenAllowed) {
+  LinksOf(2) = {.PeerBoardType = kBoardZA2410DOv1, .PeerDevType = kDeviceZA2410DO};
+  EXPECT_EQ(VSTK_PRLCM_IsMixedLeafCheckLegal(kBoardZE3910DOv1), 0U);
+  LinksOf(2) = {.PeerBoardType = kBoardZE3910DOv1, .PeerDevType = kDeviceZE3910DO};
+  EXPECT_EQ(VSTK_PRLCM_IsMixedLeafCheckLegal(kBoardZE3910DOv2), 1U);
+  EXPECT_EQ(VSTK_PRLCM_IsMixedLeafCheckLegal(kBoardZA2410DOv1), 0U);
+  VSTK_PRLCM_SetMixedLeafConfig(1);
+  EXPECT_EQ(VSTK_PRLCM_IsMixedLeafCheckLegal(kBoardZA2410DOv1), 1U);
 }
 
 }  // namespace

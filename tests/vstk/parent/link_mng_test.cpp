@@ -1,15 +1,19 @@
 #include "base/log.h"
+#include "lcm/mng/settings.h"
 #include "lcm/report/events.h"
 #include "pub/mng/report_lists.h"
 #include "vstk/common/chip/port_block.h"
 #include "vstk/common/config/changes.h"
 #include "vstk/common/config/fabric_config.h"
+#include "vstk/common/packets/port_config.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
+#include "vstk/parent/link/detect/config_sync.h"
 #include "vstk/parent/link/mng/bulk_config.h"
 #include "vstk/parent/link/mng/commands.h"
 #include "vstk/parent/link/mng/dumps.h"
 #include "vstk/parent/link/mng/event_query.h"
 #include "vstk/parent/link/mng/forward_table.h"
+#include "vstk/parent/link/mng/notices.h"
 #include "vstk/parent/link/mng/port_reports.h"
 #include "vstk/parent/link/mng/queries.h"
 #include "vstk/parent/link/mng/trunk_config.h"
@@ -191,6 +195,20 @@ TEST_F(LinkManagement, TheDumpsListMembersAndLinks) {
   EXPECT_THAT(text.data(),
               ContainsRegex(" 1 +10 +0 0200-0000-0001 .* 3\\( 2,  1\\).*Fabric Port 1\r.*02:00:00:00:01:65"));
   EXPECT_THAT(text.data(), ContainsRegex("\n24 0x20101 +2  02-00-00-00-01-7c "));
+}
+
+TEST_F(LinkManagement, ANewHashIsRepeatedToEachLeafUntilAcknowledged) {
+  local_->Neighbours.NbrFlag[0] = 1;
+  const lcm::EnhancedHashMessage hash{.HashMode = 2, .HashOffset = 5};
+  ASSERT_EQ(VSTK_PRLCM_UpdateEnhashInfo(&hash), kOk);
+  ASSERT_EQ(sent.size(), 1U);
+  auto ack = test::As<VSTK_PRLCM_LOGPORT_CFG_SYNC_PKT_S>(sent[0]);
+  EXPECT_EQ(ack.Body.EnhashOffset, 5U);
+  EXPECT_EQ(g_astResendMsgQue[kModuleVstkLcm].MessageCount, 1U);
+  ack.Ctrl.RecvStackPort = 1;
+  ack.Body.PacketType = vstk::kPortConfigAck;
+  EXPECT_EQ(VSTK_PRLCM_RecvPortCfgAck(&ack.Ctrl, kFullLength<decltype(ack)>), kOk);
+  EXPECT_EQ(g_astResendMsgQue[kModuleVstkLcm].MessageCount, 0U);
 }
 
 }  // namespace
