@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "lab/runner/errors.h"
+#include "lab/runner/fabric_report.h"
 #include "lab/runner/report.h"
 #include "lab/runner/upgrade.h"
 
@@ -166,6 +167,40 @@ Check TrunkCheck(Words& words) {
   });
 }
 
+Check ModulesCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  const std::string owner = words.SwitchName();
+  return Equals(name, words.Next("module IDs"), [owner](Network& network, const Switch& device) {
+    return DescribeModules(device, network.Find(owner));
+  });
+}
+
+Check LeavesCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  return Equals(name, words.Next("its leaves"), DescribeLeaves);
+}
+
+Check ForwarderCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  const std::string leaf = words.SwitchName();
+  return Equals(name, words.Next("a parent"), [leaf](Network& network, const Switch& device) {
+    return DescribeForwarder(network, device, network.Find(leaf));
+  });
+}
+
+Check VerdictCheck(Words& words) {
+  const PortReference port = words.Port();
+  return Equals(port.owner, words.Next("a check result"), [port](Network& network, const Switch& device) {
+    std::set<uint32_t> verdicts;
+    for (const CableEnd* end : port.Resolve(network)) {
+      for (const LinkStatus& link : device.status.fabric.links) {
+        if (link.port == standin::PanelPortOf(end->port.Name)) verdicts.insert(link.verdict);
+      }
+    }
+    return verdicts.empty() ? "none" : fmt::format("{}", fmt::join(verdicts, ","));
+  });
+}
+
 Check ParseOneCheck(Words& words);
 
 Check Negation(Words& words) {
@@ -197,6 +232,10 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"result", [](Words& words) { return Reads(words, StoredResultOf); }},
     {"upgrade-flag", [](Words& words) { return Reads(words, UpgradeFlagOf); }},
     {"serving", ServingCheck},
+    {"modules", ModulesCheck},
+    {"leaves", LeavesCheck},
+    {"forwarder", ForwarderCheck},
+    {"verdict", VerdictCheck},
 };
 
 Check ParseOneCheck(Words& words) {
@@ -219,7 +258,10 @@ Check ParseCheck(Words& words) {
 
 Tracer TracerOf(Network& network) {
   Tracer tracer;
-  for (const Switch& device : network.switches()) tracer.AddSwitch(device.name, device.tables);
+  for (const Switch& device : network.switches()) {
+    const std::size_t number = tracer.AddSwitch(device.name, device.tables);
+    if (device.status.fabric.parents_flood) tracer.LetFloodsReturn(number);
+  }
   for (const Cable& cable : network.cables()) {
     for (const CableEnd& end : cable.ends) {
       if (!cable.IsUp() || end.muted) continue;

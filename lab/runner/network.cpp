@@ -84,8 +84,9 @@ void Network::AddStackCable(Switch& a, uint32_t a_port, Switch& b, uint32_t b_po
            {.owner = &b, .label = std::to_string(b_port), .stack_port = b_port});
 }
 
-void Network::AddUplink(Switch& leaf, Switch& parent, uint32_t slot) {
-  AddCable({.owner = &leaf, .label = parent.name}, {.owner = &parent, .label = leaf.name, .leaf_slot = slot});
+void Network::AddUplink(Switch& leaf, Switch& parent, uint32_t slot, uint32_t own_slot) {
+  AddCable({.owner = &leaf, .label = parent.name, .leaf_slot = own_slot},
+           {.owner = &parent, .label = leaf.name, .leaf_slot = slot});
 }
 
 // A port of a switch that is running stays a service port until its management process is told otherwise.

@@ -39,7 +39,8 @@ class Network {
   std::vector<CableEnd*> EndsOf(const Switch& owner, const std::string& label);
 
   void AddStackCable(Switch& a, uint32_t a_port, Switch& b, uint32_t b_port);
-  void AddUplink(Switch& leaf, Switch& parent, uint32_t slot);
+  // With `own_slot` the leaf is a parent too, and its end is on the fabric port for that slot.
+  void AddUplink(Switch& leaf, Switch& parent, uint32_t slot, uint32_t own_slot);
   void SetPlugged(Cable& cable, bool plugged);
 
   void PowerOn(Switch& device);

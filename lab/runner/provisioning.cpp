@@ -17,15 +17,25 @@ std::vector<const CableEnd*> EndsAt(const Switch& device, const std::deque<Cable
   return ends;
 }
 
-// Fabric ports are numbered in the order in which their slots were first cabled, alike on both parents.
-uint32_t FabricPortOf(uint32_t slot, const std::deque<Cable>& cables) {
-  std::vector<uint32_t> slots;
-  for (const Cable& cable : cables) {
-    for (const CableEnd& end : cable.ends) {
-      if (end.leaf_slot != 0 && std::ranges::count(slots, end.leaf_slot) == 0) slots.push_back(end.leaf_slot);
+// A leaf is known by its uplinks: cables that end on a fabric port at the far end alone.
+bool IsLeaf(const Switch& device, const std::deque<Cable>& cables) {
+  return std::ranges::any_of(EndsAt(device, cables),
+                             [](const CableEnd* end) { return end->leaf_slot == 0 && end->Far().leaf_slot != 0; });
+}
+
+standin::Configuration ConfigurationOf(const Switch& device, const std::deque<Cable>& cables) {
+  standin::Configuration configuration{device.options.id, device.options.domain, device.options.priority};
+  for (const CableEnd* end : EndsAt(device, cables)) {
+    if (!end->configured) continue;
+    if (end->stack_port != 0) {
+      configuration.StackPorts[end->stack_port].push_back(end->port.Name);
+    } else {
+      auto& fabric_port = configuration.FabricPorts[FabricPortOf(end->leaf_slot, cables)];
+      fabric_port.Slot = end->leaf_slot;
+      fabric_port.Ports.push_back(end->port.Name);
     }
   }
-  return std::ranges::find(slots, slot) - slots.begin() + 1;
+  return configuration;
 }
 
 }  // namespace
@@ -50,20 +60,39 @@ void Unpack(const Switch& device) {
   device.folder.WriteEnvironment(device.options.environment);
 }
 
-void SaveConfiguration(const Switch& device, const std::deque<Cable>& cables) {
-  standin::Configuration configuration{device.options.id, device.options.domain, device.options.priority};
-  for (const CableEnd* end : EndsAt(device, cables)) {
-    if (end->Far().leaf_slot != 0) return;  // a leaf has none
-    if (!end->configured) continue;
-    if (end->stack_port != 0) {
-      configuration.StackPorts[end->stack_port].push_back(end->port.Name);
-    } else {
-      auto& fabric_port = configuration.FabricPorts[FabricPortOf(end->leaf_slot, cables)];
-      fabric_port.Slot = end->leaf_slot;
-      fabric_port.Ports.push_back(end->port.Name);
+uint32_t FabricPortOf(uint32_t slot, const std::deque<Cable>& cables) {
+  std::vector<uint32_t> slots;
+  for (const Cable& cable : cables) {
+    for (const CableEnd& end : cable.ends) {
+      if (end.leaf_slot != 0 && std::ranges::count(slots, end.leaf_slot) == 0) slots.push_back(end.leaf_slot);
     }
   }
-  device.folder.SaveConfiguration(standin::ConfigurationText(configuration));
+  return std::ranges::find(slots, slot) - slots.begin() + 1;
+}
+
+std::vector<Switch*> StackOf(Switch& device, const std::deque<Cable>& cables) {
+  std::vector<Switch*> stack = {&device};
+  for (std::size_t i = 0; i < stack.size(); ++i) {
+    for (const CableEnd* end : EndsAt(*stack[i], cables)) {
+      if (end->stack_port != 0 && std::ranges::count(stack, end->Far().owner) == 0) stack.push_back(end->Far().owner);
+    }
+  }
+  return stack;
+}
+
+// The master hands each parent its fabric ports, so in a fabric every parent's text covers the whole stack.
+void SaveConfiguration(Switch& device, const std::deque<Cable>& cables) {
+  if (IsLeaf(device, cables)) return;
+  std::string whole_stack;
+  bool has_fabric = false;
+  for (const Switch* member : StackOf(device, cables)) {
+    const standin::Configuration configuration = ConfigurationOf(*member, cables);
+    has_fabric = has_fabric || !configuration.FabricPorts.empty();
+    whole_stack += standin::ConfigurationText(configuration);
+  }
+  standin::Configuration own = ConfigurationOf(device, cables);
+  own.FabricPorts.clear();
+  device.folder.SaveConfiguration(has_fabric && device.options.fabric ? whole_stack : standin::ConfigurationText(own));
 }
 
 }  // namespace lab

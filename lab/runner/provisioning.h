@@ -13,7 +13,13 @@ standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cable
 // Gives a new switch its folder, with valid NVRAM and its boot environment.
 void Unpack(const Switch& device);
 
-// Writes the saved configuration text from the switch's options and cables.
-void SaveConfiguration(const Switch& device, const std::deque<Cable>& cables);
+// Writes the saved configuration text from the switch's options and cables. A leaf has none.
+void SaveConfiguration(Switch& device, const std::deque<Cable>& cables);
+
+// Fabric ports are numbered in the order in which their slots were first cabled, alike on both parents.
+uint32_t FabricPortOf(uint32_t slot, const std::deque<Cable>& cables);
+
+// The switch itself, then all that stack cables join it to.
+std::vector<Switch*> StackOf(Switch& device, const std::deque<Cable>& cables);
 
 }  // namespace lab

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "lab/runner/fabric_report.h"
+
 namespace lab {
 namespace {
 
@@ -140,6 +142,7 @@ void Show(Network& network) {
   ShowTable(network);
   fmt::print("\n");
   DrawStacks(network);
+  ShowLeaves(network);
   ShowBlocks(network);
   fmt::print("\n");
 }

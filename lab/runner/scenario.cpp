@@ -6,6 +6,7 @@
 #include "lab/runner/chaos.h"
 #include "lab/runner/checks.h"
 #include "lab/runner/errors.h"
+#include "lab/runner/provisioning.h"
 #include "lab/runner/report.h"
 #include "lab/runner/upgrade.h"
 
@@ -44,6 +45,8 @@ void SetOption(SwitchOptions& options, const std::string& name, const std::strin
     options.board.Version = value;
   } else if (name == "management") {
     options.management = ParseChoice(value, {"off", "on"}) == 1;
+  } else if (name == "fabric") {
+    options.fabric = ParseChoice(value, {"off", "on"}) == 1;
   } else if (name == "record") {
     options.record = ParseChoice(value, {"off", "on"}) == 1;
   } else if (name.starts_with(kEnvironmentPrefix)) {
@@ -98,8 +101,9 @@ Action AddCable(Words& words) {
 Action AddUplink(Words& words) {
   const std::string leaf = words.SwitchName();
   const std::string parent = words.SwitchName();
-  return [leaf, parent, slot = words.Number(1)](Network& network) {
-    network.AddUplink(network.Find(leaf), network.Find(parent), slot);
+  const uint32_t slot = words.Number(1);
+  return [leaf, parent, slot, own_slot = words.AtEnd() ? 0 : words.Number(1)](Network& network) {
+    network.AddUplink(network.Find(leaf), network.Find(parent), slot, own_slot);
   };
 }
 
@@ -170,9 +174,21 @@ Action Switchover(Words& words) {
   return [name = words.SwitchName()](Network& network) { network.Command(network.Find(name), "switchover"); };
 }
 
+// Both parents keep the whole fabric's configuration.
+void ConfigureFabricPort(Network& network, const CableEnd& end) {
+  const std::string line = fmt::format("{} {} {} {} {}", end.configured ? "add-fabric-port" : "remove-fabric-port",
+                                       FabricPortOf(end.leaf_slot, network.cables()), end.leaf_slot,
+                                       end.owner->options.id, standin::PanelPortOf(end.port.Name));
+  for (Switch* parent : StackOf(*end.owner, network.cables())) {
+    if (parent->IsUp()) network.Command(*parent, line);
+  }
+}
+
 Action Configure(Words& words, bool configured) {
   return AtEachEnd(words.Port(), [configured](Network& network, CableEnd& end) {
     end.configured = configured;
+    if (end.leaf_slot != 0) return ConfigureFabricPort(network, end);
+    if (end.stack_port == 0) throw Unplayable("{} is a leaf, which has no configuration", end.owner->name);
     network.Command(*end.owner, fmt::format("{} {} {}", configured ? "add-port" : "remove-port", end.stack_port,
                                             standin::PanelPortOf(end.port.Name)));
   });
@@ -187,6 +203,20 @@ Action Shut(Words& words) {
         fmt::format("shut-port {} {}", end.owner->options.id, standin::PanelPortOf(end.port.Name)));
     if (device.IsUp()) network.Command(device, device.standing_orders.back());
   });
+}
+
+Action Ping(Words& words) {
+  const std::string parent = words.SwitchName();
+  return [parent, leaf = words.SwitchName()](Network& network) {
+    network.Command(network.Find(parent), fmt::format("ping {}", network.Find(leaf).status.id.Get()));
+  };
+}
+
+Action SingleHomedAlarm(Words& words) {
+  const std::string parent = words.SwitchName();
+  return [parent, on = ParseChoice(words.Next("on or off"), {"off", "on"})](Network& network) {
+    network.Command(network.Find(parent), fmt::format("single-homed-alarm {}", on));
+  };
 }
 
 // Letting time pass.
@@ -287,6 +317,8 @@ const std::map<std::string_view, Parser> kEvents = {
     {"rollback-time", RollbackTime},
     {"package", NextPackage},
     {"report", ChangeReport},
+    {"ping", Ping},
+    {"single-homed-alarm", SingleHomedAlarm},
 };
 
 const std::map<std::string_view, Parser> kQuietLines = {

@@ -25,6 +25,7 @@ struct SwitchOptions {
   std::string cpu;
   standin::Board board;
   bool management = true;
+  bool fabric = true;  // its saved configuration has the fabric ports
   bool record = false;
   standin::Environment environment;  // of its first boot
 };

@@ -15,6 +15,14 @@ bool IsFloodStopped(const standin::UnitTables& unit, uint32_t in, uint32_t out) 
                      [&](const standin::Isolation& rule) { return rule.In.Has(in) && rule.Out.Has(out); });
 }
 
+// A sub-trunk gives the routes a part of an earlier trunk to choose. Floods know only the whole.
+bool IsSubTrunk(const standin::UnitTables& unit, const standin::TrunkTable& trunk) {
+  const std::vector<uint32_t> ports = trunk.Members.List();
+  return std::any_of(unit.Trunks.data(), &trunk, [&](const standin::TrunkTable& earlier) {
+    return earlier.Exists && std::ranges::all_of(ports, [&](uint32_t port) { return earlier.Members.Has(port); });
+  });
+}
+
 }  // namespace
 
 std::size_t Tracer::AddSwitch(std::string name, const standin::ChipTables& tables) {
@@ -123,26 +131,26 @@ std::vector<Tracer::Flood> Tracer::FloodsFrom(std::size_t node) const {
   std::vector<Flood> floods;
   for (const Source& source : SourcesOf(node)) {
     for (uint32_t hash = 0; hash < widest_trunk_; ++hash) {
-      Spread(floods.emplace_back(Flood{source, hash}), source.chip, std::nullopt);
+      Spread(floods.emplace_back(Flood{source, hash}), source.chip, platform::kCpuPort);
     }
   }
   return floods;
 }
 
-std::vector<uint32_t> Tracer::FloodExits(Chip chip, std::optional<uint32_t> in, uint32_t hash) const {
+std::vector<uint32_t> Tracer::FloodExits(Chip chip, uint32_t in, uint32_t hash) const {
   const standin::UnitTables& unit = TablesOf(chip);
   std::vector<uint32_t> exits;
   for (const standin::TrunkTable& trunk : unit.Trunks) {
-    if (!trunk.Exists || (in && trunk.Members.Has(*in))) continue;
+    if (!trunk.Exists || trunk.Members.Has(in)) continue;
     const std::vector<uint32_t> ports = trunk.Members.List();
-    if (ports.empty()) continue;
+    if (ports.empty() || IsSubTrunk(unit, trunk)) continue;
     const uint32_t out = ports[hash % ports.size()];
-    if (!in || !IsFloodStopped(unit, *in, out)) exits.push_back(out);
+    if (!IsFloodStopped(unit, in, out)) exits.push_back(out);
   }
   return exits;
 }
 
-void Tracer::Spread(Flood& flood, Chip chip, std::optional<uint32_t> in) const {
+void Tracer::Spread(Flood& flood, Chip chip, uint32_t in) const {
   for (uint32_t out : FloodExits(chip, in, flood.hash)) {
     const std::optional<Port> next = Cross({chip, out}, flood.source.module);
     if (!next) continue;
@@ -165,7 +173,9 @@ Tracer::Finding Tracer::FindLoop(const Flood& flood) const {
 Tracer::Finding Tracer::FindDuplicate(const Flood& flood) const {
   if (flood.loop) return FindLoop(flood);
   for (const auto& [chip, count] : flood.arrivals) {
-    if (chip == flood.source.chip) return fmt::format("a flood from {} comes back", Describe(flood.source));
+    if (chip == flood.source.chip && !served_by_parents_.contains(chip.node)) {
+      return fmt::format("a flood from {} comes back", Describe(flood.source));
+    }
     if (count > 1) return fmt::format("a flood from {} arrives twice at {}", Describe(flood.source), names_[chip.node]);
   }
   return std::nullopt;

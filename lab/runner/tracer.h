@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class Tracer {
 
   // Gives the switch's number. The tables must outlive the tracer.
   std::size_t AddSwitch(std::string name, const standin::ChipTables& tables);
+  // That leaf leaves it to its parents to flood to its own ports, so its floods may come back to it once.
+  void LetFloodsReturn(std::size_t leaf) { served_by_parents_.insert(leaf); }
   // One direction of a cable that carries frames.
   void AddLink(std::size_t from, standin::ChipPort out, std::size_t to, standin::ChipPort in);
 
@@ -60,9 +63,10 @@ class Tracer {
 
   Finding Unicast(const Source& source, const Source& target, Chip at, std::size_t hops_left) const;
 
+  // A switch's own floods enter its chip by the CPU's port.
   std::vector<Flood> FloodsFrom(std::size_t node) const;
-  std::vector<uint32_t> FloodExits(Chip chip, std::optional<uint32_t> in, uint32_t hash) const;
-  void Spread(Flood& flood, Chip chip, std::optional<uint32_t> in) const;
+  std::vector<uint32_t> FloodExits(Chip chip, uint32_t in, uint32_t hash) const;
+  void Spread(Flood& flood, Chip chip, uint32_t in) const;
   Finding FindLoop(const Flood& flood) const;
   Finding FindDuplicate(const Flood& flood) const;
   Finding FindGap(const Flood& flood, const std::vector<std::size_t>& members) const;
@@ -70,6 +74,7 @@ class Tracer {
 
   std::vector<std::string> names_;
   std::vector<const standin::ChipTables*> tables_;
+  std::set<std::size_t> served_by_parents_;
   std::map<Port, Port> links_;
   std::size_t widest_trunk_ = 1;
 };

@@ -52,8 +52,9 @@ void Host::ListenToBoard() {
     if (!change.On) driver_.Post(standin::ReportLostLinks);
   });
   standin::Messages().Listen([this](const standin::Message& message) {
-    if (message.SubInterface != platform::kToManagement) return;
-    management_.Receive({message.Bytes.begin() + sizeof(swarm::STK_MNG_MSG_HEAD_S), message.Bytes.end()});
+    const std::string payload(message.Bytes.begin() + sizeof(swarm::STK_MNG_MSG_HEAD_S), message.Bytes.end());
+    if (message.SubInterface == platform::kToManagement) management_.Receive(payload);
+    if (message.SubInterface == platform::kToForwardingEngine) engine_.Receive(payload);
   });
   standin::Reboots().Listen([this](const standin::Reboot& reboot) { outside_({Kind::kReset, reboot.Cause}); });
 }
@@ -63,7 +64,9 @@ void Host::StartLibrary() {
   const uint32_t result = LIBRARY(STK_Entry)();
   NoteInLogbook(result == swarm::kOk ? "the library has started" : "the library has failed to start");
   standin::OpenServicePorts();
-  if (boot_.management) management_.Start();
+  if (!boot_.management) return;
+  management_.Start();
+  engine_.Start();
 }
 
 void Host::Obey(const std::string& line) {

@@ -4,6 +4,7 @@
 
 #include "lab/common/boot.h"
 #include "lab/common/channel.h"
+#include "lab/switch/forwarding_engine.h"
 #include "lab/switch/management.h"
 #include "lab/switch/worker.h"
 
@@ -32,6 +33,7 @@ class Host {
   Outside outside_;
   Worker driver_;  // the context of the chip driver's and the port manager's callbacks
   Management management_;
+  ForwardingEngine engine_;
 };
 
 }  // namespace lab

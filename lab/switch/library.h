@@ -11,7 +11,7 @@ void* FindExport(const char* name);
 
 }  // namespace lab
 
-// An exported function of the library, with the type that its header gives it.
+// An exported function of the library, or the address of a variable, with the type that its header gives it.
 #define LIBRARY(name)                                                                           \
   ([] {                                                                                         \
     static const auto found = reinterpret_cast<decltype(&swarm::name)>(lab::FindExport(#name)); \

@@ -2,6 +2,7 @@
 
 #include "base/panel_port.h"
 #include "base/text.h"
+#include "lab/switch/fabric_management.h"
 #include "lab/switch/logbook.h"
 #include "lab/switch/observer.h"
 #include "lab/switch/queues.h"
@@ -46,8 +47,10 @@ void ChangePort(swarm::lcm::PortMode mode, uint32_t stack_port, uint32_t port) {
 void Management::Start() {
   standin::Spawn([this] {
     while (Observe().state != State::kRunning) standin::Sleep(500ms);
+    AwaitFabricPorts();
     Announce();
     upgrade_.Start();
+    WatchBackups();
     worker_.Serve();
   });
 }
@@ -62,6 +65,7 @@ void Management::Command(std::vector<std::string> words) {
 
 void Management::Announce() {
   NoteInLogbook("management process runs");
+  if (Observe().role == Role::kLeaf) return AnnounceToLeaf(kProcessId, kComponentId);
   PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngRun,
                     BytesOf(swarm::lcm::RunMessage{.Pid = kProcessId, .Cid = kComponentId}) + BytesOf(be32(0)));
   PostToLinkManager(swarm::STK_QUEUE_LCM_PACKET, swarm::kLcmMngFesStartWork);
@@ -72,6 +76,7 @@ void Management::Announce() {
 void Management::Handle(const std::string& message) {
   const uint32_t type = RecordFrom<swarm::STK_TLV_HEAD_S>(message).Type;
   NoteInLogbook("management message " + std::to_string(type));
+  HandleFabricMessage(type, message);
   switch (type) {
     case swarm::pro::kNoticeCfgRequest:
       return AnswerConfigurationRequest(message);
@@ -84,6 +89,7 @@ void Management::Handle(const std::string& message) {
 
 void Management::Obey(const std::vector<std::string>& words) {
   const auto number = [&](std::size_t i) { return static_cast<uint32_t>(std::stoul(words.at(i))); };
+  ObeyFabricCommand(words);
   if (words[0] == "add-port") ChangePort(swarm::lcm::kModeHg, number(1), number(2));
   if (words[0] == "remove-port") ChangePort(swarm::lcm::kModeXe, number(1), number(2));
   if (words[0] == "shut-port") shut_ports_.emplace(number(1), number(2));

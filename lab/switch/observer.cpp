@@ -1,14 +1,25 @@
 #include "lab/switch/observer.h"
 
+#include <algorithm>
+#include <bit>
+
+#include "cfg/forward_model.h"
 #include "lab/switch/library.h"
 #include "lcm/topology/table.h"
 #include "lcm/topology/unit.h"
 #include "pro/records.h"
+#include "pub/board/device_type.h"
 #include "pub/os/threads.h"
 #include "standin/board.h"
+#include "vstk/common/mode/ability_role.h"
+#include "vstk/common/mode/forward_model.h"
 #include "vstk/common/mode/modes.h"
 #include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/pro/records.h"
+#include "vstk/parent/link/ports.h"
+#include "vstk/parent/link/records.h"
+#include "vstk/parent/protocol/lc_list.h"
+#include "vstk/parent/topology/store.h"
 
 namespace lab {
 namespace {
@@ -50,10 +61,49 @@ Status ObserveProtocol() {
   return status;
 }
 
+uint32_t ForwarderOf(uint32_t slot) {
+  const swarm::VSTK_PRTOPO_TOTAL_INFO_S* store = LIBRARY(VSTK_PRTOPO_GetPRTopoTotalInfo)();
+  if (store == nullptr) return 0;
+  for (const auto& leaf : store->RMUnit) {
+    const uint32_t parent = leaf.Links.ForwPRIndex;
+    if (swarm::parent::InUse(leaf) && leaf.RMSlotID == slot && swarm::parent::IsUnitIndex(parent)) {
+      return store->PRUnit[parent].StackID;
+    }
+  }
+  return 0;
+}
+
+void ObserveParent(FabricStatus& fabric) {
+  LeafStatus* next = fabric.leaves;
+  for (const auto& leaf : swarm::vstk::LcRecords(LIBRARY(VSTK_PRPRO_GetLCInfoHead)(), std::size(fabric.leaves))) {
+    *next++ = {static_cast<uint8_t>(leaf.Slot), static_cast<uint8_t>(ForwarderOf(leaf.Slot)),
+               std::bit_cast<decltype(next->mac)>(leaf.MAC), static_cast<uint8_t>(leaf.ModId[0])};
+  }
+  const swarm::VSTK_PRLCM_LOCAL_INFO_S* local = LIBRARY(VSTK_PRLCM_GetLCMLocalInfo)();
+  if (local == nullptr) return;
+  LinkStatus* link = fabric.links;
+  for (const auto& port : local->FabricPort) {
+    for (const auto& member : swarm::parent::Members(port)) {
+      if (link == std::end(fabric.links)) return;
+      *link++ = {static_cast<uint16_t>(member.PanelPort), static_cast<uint8_t>(member.CheckRet)};
+    }
+  }
+}
+
+void ObserveFabric(Status& status) {
+  FabricStatus& fabric = status.fabric;
+  std::copy_n(LIBRARY(g_ulModArrageAndSyn)->ModOwner, std::size(fabric.module_owners), fabric.module_owners);
+  if (status.role != Role::kLeaf) return ObserveParent(fabric);
+  fabric.parents_flood = LIBRARY(VSTK_ADP_GetRemoteForward)() != swarm::kForwardDistributed;
+}
+
 }  // namespace
+
+bool IsParentCapable() { return LIBRARY(VSTK_ADP_IsTorParentAbilityRole)(LIBRARY(STK_GetDeviceTypeVar)()) == 1; }
 
 Status Observe() {
   Status status = ObserveProtocol();
+  ObserveFabric(status);
   for (uint32_t module = 0; module < swarm::kModuleCount; ++module) {
     uint32_t allocations = 0;
     uint32_t releases = 0;

@@ -1,0 +1,111 @@
+#include "lab/switch/fabric_management.h"
+
+#include "base/panel_port.h"
+#include "lab/switch/library.h"
+#include "lab/switch/logbook.h"
+#include "lab/switch/observer.h"
+#include "lab/switch/queues.h"
+#include "lcm/mng/start_work.h"
+#include "pro/message_types.h"
+#include "standin/kernel/kernel.h"
+#include "vstk/common/config/changes.h"
+#include "vstk/common/config/fabric_config.h"
+#include "vstk/common/config/records.h"
+#include "vstk/common/limits.h"
+#include "vstk/leaf/lcm/mng/messages.h"
+#include "vstk/parent/link/mng/commands.h"
+#include "vstk/parent/link/mng/message_types.h"
+#include "vstk/parent/link/mng/port_config.h"
+#include "vstk/parent/link/mng/trunk_config.h"
+#include "vstk/parent/link/ping.h"
+#include "vstk/parent/link/port/init.h"
+
+namespace lab {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kDefaultHashType = 6;
+
+void PostFabricMessage(uint32_t type, const std::string& body = {}) {
+  PostToLinkManager(swarm::VSTK_QUEUE_LCM_MSG, type, body);
+}
+
+// Every parent is told of every change; the one that has the port acts on it.
+void AddFabricPort(uint32_t fabric_port, uint32_t slot, uint32_t member, uint32_t port) {
+  const uint32_t panel_port = swarm::PanelPort(port).WithSlot(member);
+  PostFabricMessage(swarm::kPrlcmMsgTrunkConfig,
+                    BytesOf(swarm::VSTK_PRLCM_TRUNK_CFG_MSG_S{fabric_port, swarm::vstk::kTrunkCreate, slot,
+                                                              kDefaultHashType, swarm::vstk::kDefaultDetectTimeOut}));
+  PostFabricMessage(swarm::kPrlcmMsgPortConfig, BytesOf(swarm::VSTK_PRLCM_PORT_CFG_MSG_S{
+                                                    swarm::vstk::kJoinFabricPort, fabric_port, panel_port, member}));
+  PostFabricMessage(swarm::kPrlcmMsgEnablePort, BytesOf(swarm::VSTK_PRLCM_ENABLE_PORT_MSG_S{panel_port, 1}));
+}
+
+void RemoveFabricPort(uint32_t fabric_port, uint32_t member, uint32_t port) {
+  const uint32_t panel_port = swarm::PanelPort(port).WithSlot(member);
+  PostFabricMessage(swarm::kPrlcmMsgPortConfig, BytesOf(swarm::VSTK_PRLCM_PORT_CFG_MSG_S{
+                                                    swarm::vstk::kLeaveFabricPorts, fabric_port, panel_port, member}));
+}
+
+void Ping(uint32_t slot) {
+  PostFabricMessage(swarm::kPrlcmMsgPing,
+                    BytesOf(swarm::VSTK_PRLCM_PING_REQ_S{.Context = {sizeof(swarm::pub::RequestContext)},
+                                                         .DestId = slot,
+                                                         .PingKind = swarm::vstk::kStackPing,
+                                                         .Count = 1}));
+}
+
+void NotePingReport(const swarm::VSTK_PRLCM_PING_REPORT_S& report) {
+  if (report.NoAnswer != 0) return NoteInLogbook("ping: no answer");
+  std::string path = "ping: answered by way of";
+  for (const uint32_t hop : swarm::FirstOf(report.Path, report.HopCount + 1)) path += " " + std::to_string(hop);
+  NoteInLogbook(path);
+}
+
+void SwitchSingleHomedAlarm(uint32_t enable) {
+  PostFabricMessage(swarm::kPrlcmMsgSingleHomedEnable, BytesOf(swarm::be32(enable)) + std::string(12, '\0'));
+}
+
+}  // namespace
+
+void AwaitFabricPorts() {
+  while (IsParentCapable() && swarm::vstk::IsParentSlot(Observe().id) &&
+         LIBRARY(VSTK_PRLCM_GetPortInitState)() != swarm::parent::kPortsStarted) {
+    standin::Sleep(100ms);
+  }
+}
+
+void WatchBackups() {
+  if (!IsParentCapable()) return;
+  standin::Spawn([] {
+    for (uint32_t known = 1;; standin::Sleep(1s)) {
+      const uint32_t members = Observe().members;
+      if (members > std::exchange(known, members)) PostToProtocol(swarm::pro::kMngBatchBackupOver);
+    }
+  });
+}
+
+void AnnounceToLeaf(uint32_t process, uint32_t component) {
+  PostFabricMessage(swarm::kLeafMngRun, BytesOf(swarm::lcm::RunMessage{.Pid = process, .Cid = component}));
+  PostFabricMessage(swarm::kLeafMngFesStartWork);
+  PostFabricMessage(swarm::kLeafMngFeStart);
+}
+
+void HandleFabricMessage(uint32_t type, const std::string& message) {
+  const std::string body = message.substr(sizeof(swarm::STK_TLV_HEAD_S));
+  if (type == swarm::parent::kReportPing) NotePingReport(RecordFrom<swarm::VSTK_PRLCM_PING_REPORT_S>(body));
+  // No uplink has a configuration of its own and no port is split, so both questions go back as they came.
+  if (type == swarm::parent::kRequestLeafConfig) PostToProtocol(swarm::pro::kMngLeafPortCfg, body);
+  if (type == swarm::parent::kRequestSplitCheck) PostToProtocol(swarm::pro::kMngSplitResult, body);
+}
+
+void ObeyFabricCommand(const std::vector<std::string>& words) {
+  const auto number = [&](std::size_t i) { return static_cast<uint32_t>(std::stoul(words.at(i))); };
+  if (words[0] == "ping") Ping(number(1));
+  if (words[0] == "single-homed-alarm") SwitchSingleHomedAlarm(number(1));
+  if (words[0] == "add-fabric-port") AddFabricPort(number(1), number(2), number(3), number(4));
+  if (words[0] == "remove-fabric-port") RemoveFabricPort(number(1), number(3), number(4));
+}
+
+}  // namespace lab
