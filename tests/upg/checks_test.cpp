@@ -1,0 +1,118 @@
+#include "upg/checks.h"
+
+#include "upg/notify.h"
+#include "upg/upgrade_fixture.h"
+
+namespace swarm {
+namespace {
+
+using upg::kRoleOldMaster;
+using upg::kRoleOldStandby;
+
+class UpgradeChecks : public test::UpgradeTest {
+ protected:
+  void Stand(upg::Role role, u8 state) {
+    info_.UpgradeState = state != STK_UPG_STATE_IDLE;
+    info_.UpgradeRole = role;
+    info_.FsmState = state;
+  }
+};
+
+TEST_F(UpgradeChecks, EachSideAdmitsOnlyTheLeavesOfItsStep) {
+  Be(1, kParent);
+  PutInGroup(1, 1);
+  PutInGroup(101, 1);
+  PutInGroup(102, 2);
+  const struct {
+    upg::Role Role;
+    u8 State;
+    std::vector<u32> Admitted;
+    u8 Ports;
+  } kCases[] = {
+      {upg::kRoleNone, 0, {101, 102, 103}, upg::kAssignPortsOpen},
+      {kRoleOldMaster, 1, {101, 102}, upg::kAssignPortsOpen},
+      {kRoleOldMaster, 2, {101}, upg::kAssignPortsOpen},
+      {kRoleOldMaster, 3, {101, 102}, upg::kAssignPortsDown},
+      {kRoleOldStandby, 1, {}, upg::kAssignPortsDown},
+      {kRoleOldStandby, 2, {101}, upg::kAssignPortsDown},
+      {kRoleOldStandby, 3, {101, 102}, upg::kAssignPortsOpen},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(&row - kCases);
+    Stand(row.Role, row.State);
+    std::vector<u32> admitted;
+    for (u32 slot : {101, 102, 103}) {
+      const Mac mac = test::MacOf(slot);
+      if (STK_UPG_LtfDetectCheck(&mac, slot) == kOk) admitted.push_back(slot);
+    }
+    EXPECT_EQ(admitted, row.Admitted);
+    u8 ports = 0;
+    STK_UPG_GetAssignPortState(&ports);
+    EXPECT_EQ(ports, row.Ports);
+  }
+}
+
+TEST_F(UpgradeChecks, AMasterThatIsNotTheOldStandbyFailsTheOldMaster) {
+  Be(2);
+  Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+  info_.OldStandbyMac = test::MacOf(3);
+  const Mac master = test::MacOf(1);
+  EXPECT_EQ(STK_UPG_StackDetectCheck(&master), kFailed);
+  STK_UPG_OldStandbyCheck();
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultJoinFailed);
+  EXPECT_FALSE(upg::IsUpgrading());
+}
+
+TEST_F(UpgradeChecks, AMemberThatDoesNotUpgradeEndsTheUpgradeUnlessItsReleaseCannotTell) {
+  Be(1);
+  const Mac peer = test::MacOf(2);
+  const struct {
+    const char* BaseRelease;
+    u8 PeerState;
+    upg::Result Result;
+  } kCases[] = {{"REL-4.3.0-b0071", 1, upg::kResultRunning},
+                {"REL-4.3.0-b0070", 1, upg::kResultRunning},
+                {"REL-4.3.0-b0071", 0, upg::kResultMasterStateInvalid},
+                {"REL-4.3.0-b0070", 0, upg::kResultSuccess}};
+  for (const auto& [release, peer_state, result] : kCases) {
+    Stand(kRoleOldStandby, STK_UPG_STATE_MASTER_GROUP);
+    info_.Report.UpgradeRslt = upg::kResultRunning;
+    standin::SetEnv(upg::kKeyLastPackageVersion, release);
+    if (STK_UPG_OldVersionStandByCheck(peer_state, &peer) != kOk) STK_UPG_OldStandByAssignCheck(peer_state);
+    EXPECT_EQ(info_.Report.UpgradeRslt, result) << release;
+  }
+
+  Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+  for (u8 master_state : {1, 0}) {
+    STK_UPG_OldMasterAssignCheck(master_state);
+    EXPECT_EQ(upg::IsUpgrading(), master_state == 1);
+  }
+}
+
+TEST_F(UpgradeChecks, ARestartedOldStandbyWithCardsEnablesItsStackPortsItself) {
+  Be(2, kDeviceKM7260EI);
+  const STK_PANEL_PORT port = test::StackPort(0);
+  for (upg::Role role : {kRoleOldMaster, kRoleOldStandby}) {
+    Stand(role, STK_UPG_STATE_STANDBY);
+    STK_UPG_SetStackPortEnable(port);
+    EXPECT_EQ(test::StateOf(port).Enabled, role == kRoleOldStandby);
+  }
+}
+
+TEST_F(UpgradeChecks, AManagementProcessThatStartsIsToldWhichStepToWatch) {
+  Be(2);
+  for (upg::Role role : {kRoleOldStandby, kRoleOldMaster}) {
+    for (u8 state : {1, 2, 3}) {
+      Stand(role, state);
+      STK_UPG_SendCfgCheckStartWork(2);
+    }
+  }
+  std::vector<u32> stages;
+  for (const test::Bytes& notice : test::MngMessages(upg::kNoticeGroupCheck)) {
+    stages.push_back(test::As<STK_UPG_GROUP_CHECK_NOTICE_S>(notice).Stage);
+  }
+  EXPECT_EQ(stages, (std::vector<u32>{upg::kStageStandby, upg::kStageMasterGroup}));
+}
+
+}  // namespace
+}  // namespace swarm
