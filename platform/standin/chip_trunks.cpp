@@ -186,9 +186,11 @@ int32_t FE_XGS_TRUNK_DeleteGroup(uint32_t unit, uint32_t trunk) {
       unit, [=](Unit& chip) { return chip.Settings.EthernetTrunks.erase(trunk) != 0 ? FE_E_NONE : FE_E_NOT_FOUND; });
 }
 
+// Each of these four rewrites the trunk from the complete list that it is given. A chassis leaf fills its trunk before
+// it has its module ID, so the changed port may not be named as it was when it joined.
 int32_t FE_XGS_TRUNK_AddPort(uint32_t unit, uint32_t trunk, const platform::EthTrunkPorts* ports) {
   STANDIN_ENTER();
-  return OnEthernetTrunk(unit, trunk, [=](EthernetTrunk& group) { group.Members.merge(MembersOf(ports->Changed)); });
+  return OnEthernetTrunk(unit, trunk, [=](EthernetTrunk& group) { group.Members = MembersOf(ports->All); });
 }
 
 int32_t FE_XGS_TRUNK_EnablePort(uint32_t unit, uint32_t trunk, const platform::EthTrunkPorts* ports) {
@@ -198,16 +200,12 @@ int32_t FE_XGS_TRUNK_EnablePort(uint32_t unit, uint32_t trunk, const platform::E
 
 int32_t FE_XGS_TRUNK_RemovePort(uint32_t unit, uint32_t trunk, const platform::EthTrunkPorts* ports) {
   STANDIN_ENTER();
-  return OnEthernetTrunk(unit, trunk, [=](EthernetTrunk& group) {
-    for (const auto& member : MembersOf(ports->Changed)) group.Members.erase(member);
-  });
+  return OnEthernetTrunk(unit, trunk, [=](EthernetTrunk& group) { group.Members = MembersOf(ports->All); });
 }
 
 int32_t FE_XGS_TRUNK_DisablePort(uint32_t unit, uint32_t trunk, const platform::EthTrunkPorts* ports) {
   STANDIN_ENTER();
-  return OnEthernetTrunk(unit, trunk, [=](EthernetTrunk& group) {
-    for (const auto& member : MembersOf(ports->Changed)) group.Enabled.erase(member);
-  });
+  return OnEthernetTrunk(unit, trunk, [=](EthernetTrunk& group) { group.Enabled = MembersOf(ports->New); });
 }
 
 int32_t FE_XGS_TRUNK_SetFlowDistributeMode(uint32_t unit, uint32_t trunk, uint32_t hash_type) {

@@ -28,9 +28,10 @@ class UplinkTest : public ::testing::Test {
   static constexpr u32 kOtherLeafMod = 30;
   static constexpr u32 ModOf(u32 parent) { return 2 * parent; }
 
-  void Boot(u32 device_type, ParentKind parents = kParentBox) {
+  void Boot(u32 device_type, ParentKind parents = kParentBox, u32 board_type = 0) {
     test::Setup setup;
     setup.DeviceType = device_type;
+    setup.BoardType = board_type;
     if (device_type == kDeviceZI3955DO) setup.Environment["vstack_port_type"] = "4";
     test::PowerOn(setup);
     test::LoadIdentity();

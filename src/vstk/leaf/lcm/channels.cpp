@@ -4,7 +4,6 @@
 
 #include "adp/board/system_mac.h"
 #include "adp/chip/chips.h"
-#include "adp/chip/vlans.h"
 #include "adp/frame/defence.h"
 #include "base/device_set.h"
 #include "base/log.h"
@@ -20,6 +19,7 @@
 #include "vstk/common/mode/board_model.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/detect/request.h"
+#include "vstk/leaf/lcm/nego/port_setup.h"
 #include "vstk/leaf/lcm/port/down.h"
 #include "vstk/leaf/lcm/port_ack.h"
 #include "vstk/leaf/lcm/walks.h"
@@ -72,10 +72,7 @@ bool AddUplink(leaf::LogicPort& port, STK_PANEL_PORT uplink) {
 // Gives the result of making the member an ordinary port again.
 STK_ERRCODE TakeOutOfService(leaf::Member& member, u8 logic_port) {
   const STK_PANEL_PORT port = member.PanelPort;
-  if (const STK_ERRCODE rc = STK_DelPhyPortInAllVlan(port, 0); rc != kOk) {
-    log::Debug("[ERR][LCM]   : Failed to delete port in all vlan. (PanelPort: %x)\r\n\r\n", port);
-    log::FailureRecord(log::kLcm, rc, "Failed to delete port in all vlan. PANELPORT: %x.", port);
-  }
+  leaf::LeaveVlans(port);
   log::Debug("[INFO][LCM]  : Delete vstk port in vlan succeeded. (PanelPort: %x)\r\n", port);
   STK_ADP_DelPanelPortDefensive(port, kUplinkNet);
   if (leaf::IsProUp(member)) {

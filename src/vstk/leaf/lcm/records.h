@@ -14,6 +14,8 @@ inline constexpr u32 kMaxMemberPorts = 24;
 inline constexpr u32 kParentBoardCount = 16;  // a chassis parent's boards are 1..16
 inline constexpr u32 kChassisLeafSlot = 1;    // a chassis leaf is the only board of its virtual chassis
 inline constexpr u32 kNoLogicPort = 0;
+inline constexpr u32 kUplinksPerUnit = 2;  // of a two-chip leaf: port numbers 1 and 2 on unit 0, 3 and 4 on unit 1
+inline constexpr u32 kEngineWorks = 1;     // a parent board's forwarding engine
 
 enum ParentKind : u8 { kParentUnknown = 0, kParentChassis = 1, kParentBox = 2 };
 enum BlockState : u32 { kForwarding = 0, kBlocked = 1 };
@@ -36,7 +38,7 @@ struct UplinkAlarmState {
 struct VSTK_RMLCM_BOARD_NBR_S {
   u32 PeerStackId;
   u32 PortUpNum;
-  u32 FeState;    // 1 while its forwarding engine works
+  u32 FeState;    // leaf::kEngineWorks or 0
   u32 LostDelay;  // 500 ms periods since a loss was deferred, from 1; 0 for none
   u32 NbrAbsent;  // 1 while it is not announced to TIPC; 0 also for a board never seen
 };

@@ -33,7 +33,7 @@ bool NotifyPortManager(leaf::LocalInfo& local, leaf::UpLpuStatus status) {
 void FollowParentBoards(leaf::LocalInfo& local) {
   for (u32 slot : leaf::ParentBoards()) {
     if (local.UpLpuStatus == leaf::kUpLpuEnabled) return;
-    if (local.BoardNbr[slot].FeState == 1) {
+    if (local.BoardNbr[slot].FeState == leaf::kEngineWorks) {
       log::Debug("[INFO][LCM]  : Rmclm notify CPM to enable port when change to running state.\r\n");
       if (!NotifyPortManager(local, leaf::kUpLpuEnabled)) {
         log::Debug("[ERR][LCM]   : Failed to notify CPM to enable port\r\n");
@@ -144,7 +144,7 @@ STK_ERRCODE VSTK_RMLCM_RecvMngRunMsg(void* body) {
   if (local == nullptr) return kFailed;
   if (!leaf::HasChassisParent() || local->UpLpuStatus == leaf::kUpLpuEnabled) return kOk;
   for (u32 slot : leaf::ParentBoards()) {
-    if (local->BoardNbr[slot].FeState != 1) continue;
+    if (local->BoardNbr[slot].FeState != leaf::kEngineWorks) continue;
     log::Debug("[INFO][LCM]  : Notify CPM to enable port when mng start\r\n");
     if (!NotifyPortManager(*local, leaf::kUpLpuEnabled)) {
       log::Debug("[ERR][LCM]   : Failed to notify CPM to enable port when mng start\r\n");

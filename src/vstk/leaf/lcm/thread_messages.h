@@ -29,7 +29,7 @@ struct VSTK_RMLCM_ROUTE_UPDATE_S {
   be32 AddOrDelFlag;
   be32 Unit;
   be32 InOrOutFlag;
-  be32 RemoteTableFlag;  // 1: only the routes to everything but the parents
+  be32 RemoteTableFlag;  // leaf::kRemoteTableOnly: only the routes to everything but the parents
   be32 ParentModNum;
   be32 ParentMod[6];
   be32 ModList[69];
@@ -48,6 +48,8 @@ static_assert(offsetof(VSTK_RMLCM_ROUTE_UPDATE_MSG_S, Body.ModList) == 68);
 namespace leaf {
 
 enum RouteUpdateKind : u32 { kRoutesOfPort = 1, kRoutesOfChip = 2 };
+
+inline constexpr u32 kRemoteTableOnly = 1;
 
 // The protocol has blocked a member toward a parent that it dropped.
 struct PortDownNotice {

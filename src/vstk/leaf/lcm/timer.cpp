@@ -11,6 +11,7 @@
 #include "pub/board/cpu_load.h"
 #include "pub/board/reboot.h"
 #include "pub/os/console.h"
+#include "pub/os/timer.h"
 #include "pub/resend.h"
 #include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/mode/run_state.h"
@@ -30,8 +31,7 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kTicksPerPeriod = 5;
-constexpr u32 kTicksPerSecond = 10;
+constexpr u32 kTicksPerPeriod = pub::kTicksPerSecond / 2;
 
 u32 ticks = 0;
 
@@ -137,14 +137,14 @@ void AgeDetect(leaf::Member& member, u8 logic_port, u32 detect_time) {
 
 STK_ERRCODE VSTK_RMLCM_TimerProc() {
   ++ticks;
-  if (ticks % kTicksPerSecond == 0) VSTK_RMLCM_PingTimerProc();
+  if (ticks % pub::kTicksPerSecond == 0) VSTK_RMLCM_PingTimerProc();
 
   u32 enabled = 0;
   VSTK_ADP_GetEnableFlagRm(&enabled);
   if (enabled != 1) return kOk;
   VSTK_RMLCM_FastCheckOldMasterPro();
   if (ticks % kTicksPerPeriod == 0) EveryPeriod();
-  if (ticks % kTicksPerSecond == 0) EverySecond();
+  if (ticks % pub::kTicksPerSecond == 0) EverySecond();
   return kOk;
 }
 

@@ -63,7 +63,7 @@ struct NativeWords {
 };
 
 void UpdateRoutesOfPort(const VSTK_RMLCM_ROUTE_UPDATE_S& update) {
-  if (update.RemoteTableFlag == 1) {
+  if (update.RemoteTableFlag == leaf::kRemoteTableOnly) {
     const NativeWords mods(update.ParentMod);
     VSTK_RMLCM_SetRemoteRouteTable(update.PanelPort, update.AddOrDelFlag, mods.words, update.ParentModNum);
     return;

@@ -1,11 +1,16 @@
 #include "base/model.h"
 #include "base/packet.h"
 #include "lcm/queues.h"
+#include "pub/mng/channel.h"
 #include "pub/os/queue.h"
 #include "support/switch.h"
 #include "vstk/common/chip/port_list.h"
+#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/channels.h"
+#include "vstk/leaf/lcm/nego/device_mode.h"
+#include "vstk/leaf/lcm/nego/records.h"
 #include "vstk/leaf/lcm/queues.h"
+#include "vstk/leaf/lcm/start_up.h"
 #include "vstk/leaf/lcm/thread.h"
 #include "vstk/leaf/lcm/timer.h"
 #include "vstk/leaf/leaf_records.h"
@@ -85,6 +90,25 @@ TEST_F(LeafLinkManager, PassDrainsEveryQueueDespiteBadMessages) {
   EXPECT_TRUE(test::Logged("pro-state is not up. (PacketType=3,"));
   EXPECT_TRUE(test::Logged("Invalid message type(23)"));
   EXPECT_TRUE(test::Logged("RMLCM msg type error. (MsgType = 10)"));
+}
+
+TEST_F(LeafLinkManager, AStoppedNegotiationGivesThePortsBack) {
+  g_stDevRunState.DevRunMode = STK_RUNNING_STATE_TYPE_UNKNOWN;
+  STK_SetDevNegoState(STK_DEV_NEGO_STATE_WAIT);
+  ASSERT_EQ(VSTK_RMLCM_StartNegotiation(), kOk);
+  EXPECT_EQ(standin::Settings().EthernetTrunks.size(), 2U);
+  EXPECT_TRUE(standin::TableOf(test::ChipPortOf(test::StackPort(0))).StpBlocked);
+
+  ASSERT_EQ(VSTK_LCM_StopNegotiation(), kOk);
+  EXPECT_EQ(VSTK_RMLCM_GetLeafNegoState(), VSTK_LEAF_NEGO_TIMEOUT);
+  EXPECT_EQ(VSTK_RMLCM_GetLCMLocalInfo(), nullptr);
+  EXPECT_TRUE(standin::Settings().EthernetTrunks.empty());
+  EXPECT_EQ(test::TimesLogged("Send port type change to XE mode"), 4U);
+
+  STK_ADP_SetMngRunstate(pub::kMngRunning, pub::kMngKindLeaf);
+  ASSERT_EQ(VSTK_RMLCM_PortInit(), kOk);
+  ASSERT_NE(VSTK_RMLCM_GetLCMLocalInfo(), nullptr);
+  EXPECT_EQ(LogicPortAt(*VSTK_RMLCM_GetLCMLocalInfo(), 1).MemberNum, 4U);
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 #include "cfg/image.h"
 #include "lcm/notifications.h"
 #include "pro/election/degrade.h"
+#include "pro/election/standby.h"
+#include "pro/mng/remote_reset.h"
 #include "pub/board/reboot.h"
 #include "upg/state.h"
 #include "vstk/common/chip/route_trunk.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/common/packets/leaf_upgrade.h"
+#include "vstk/common/packets/reboot_notice.h"
 #include "vstk/common/packets/split.h"
 #include "vstk/leaf/collecting_leaf.h"
+#include "vstk/leaf/lcm/mng/replies.h"
+#include "vstk/leaf/pro/dumps.h"
 #include "vstk/leaf/pro/link_notices.h"
 #include "vstk/leaf/pro/master_change.h"
 #include "vstk/leaf/pro/messages.h"
+#include "vstk/leaf/pro/reset_orders.h"
 #include "vstk/leaf/pro/split.h"
 #include "vstk/leaf/pro/upgrade_group.h"
 
@@ -109,6 +115,58 @@ TEST(LeafUpgrade, TakesOnlyOrdersForItsOwnSlot) {
   EXPECT_EQ(g_stVstkUpgradeInfo.ClosePort, upg::kPortOperClosePanel);
   Deliver(VSTK_RMPRO_RcvClearUpgState, VSTK_PRO_LEAF_CLEAR_UPG_PKT_S{.Slot = kTestSlot});
   EXPECT_EQ(test::BytesOf(g_stVstkUpgradeInfo), test::BytesOf(VSTK_UPGRADE_INFO_S{}));
+}
+
+TEST(LeafResetOrders, OnlyThoseMeantForThisLeafReset) {
+  StartCollecting();
+  for (u32 group : Numbers(0, 7)) {
+    Deliver(VSTK_RMPRO_RecvRebootProc,
+            VSTK_PRO_NOTIFY_REBOOT_PKT_S{.DestGroup = group, .RebootCause = 0x80000020 + group});
+  }
+  EXPECT_THAT(TakeResets(), ElementsAre(0x80000021, 0x80000025, 0x80000026));
+
+  for (const Mac& addressee : {ParentMac(9), Self().MAC}) {
+    for (u8 result = 0; result <= 3; ++result) {
+      Deliver(VSTK_RMPRO_RecvSplitRsltAck,
+              VSTK_PRPRO_SPLIT_CHECK_RSLT_PKT_S{.Ctrl = {.DestMac = addressee}, .Result = result});
+    }
+  }
+  EXPECT_THAT(TakeResets(), ElementsAre(0x80000034, 0x80000039));
+
+  for (u32 state : {STK_STATE_COLLECTING, STK_STATE_RUNNING}) {
+    Self().State = state;
+    for (u32 target : {1U, kTestSlot, kTestSlot + 1}) {
+      Deliver(VSTK_RMPRO_RcvAttribteChangeProc,
+              STK_PRO_RESET_ATTR_PKT_S{
+                  .Order = {.Target = target, .Attribute = pro::kAttributeReset, .Cause = 0x80000020 + state}});
+    }
+  }
+  EXPECT_THAT(TakeResets(), ElementsAre(0x80000023));
+}
+
+TEST(LeafMasterChange, OnlyALegalDesignationNamesTheStandby) {
+  StartCollecting();
+  const auto designate = [](u32 kind, u32 stack_id) {
+    Deliver(VSTK_RMPRO_RecvStandbyDesignateProc,
+            STK_PRO_STANDBY_DESIGNATE_PKT_S{.IsAck = kind, .StackId = stack_id, .Mac = ParentMac(stack_id)});
+    return System().StandbyMasterMac;
+  };
+  EXPECT_EQ(designate(pro::kDesignateAck, 3), ParentMac(2));
+  EXPECT_EQ(designate(pro::kDesignate, 0), ParentMac(2));
+  EXPECT_EQ(designate(pro::kDesignate, 3), ParentMac(3));
+}
+
+TEST(LeafProtocolDumps, OnlyKnownNumbersAreAnswered) {
+  StartCollecting();
+  VSTK_RMPRO_SetUpgGroupInfo(kInUpgradeGroup, 2, 0);
+  for (u32 number : Numbers(0, 5)) {
+    Post(VSTK_RMPRO_RcvMngDiagnoseInfo, ProDumpQuery{.Module = kProDumpModule, .Number = number, .Context = kContext});
+  }
+  const auto replies = test::MngMessages(kLeafReportDump);
+  ASSERT_EQ(replies.size(), 3U);
+  EXPECT_THAT(test::As<DumpReply>(replies[0], sizeof(STK_TLV_HEAD_S)).Text, ::testing::HasSubstr("\n 101        2 "));
+  EXPECT_THAT(test::As<DumpReply>(replies[2], sizeof(STK_TLV_HEAD_S)).Text,
+              ::testing::HasSubstr("\n      2        1 "));
 }
 
 }  // namespace

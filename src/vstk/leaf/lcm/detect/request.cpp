@@ -6,7 +6,6 @@
 #include "adp/frame/send.h"
 #include "adp/port/chip_port.h"
 #include "base/log.h"
-#include "base/model.h"
 #include "cfg/board_names.h"
 #include "pro/member_record.h"
 #include "pub/board/device_type.h"
@@ -54,9 +53,7 @@ Owned<VSTK_DETECT_PKT_S> NewRequest(const leaf::LocalInfo& local) {
 void DescribeBoard(VSTK_DETECT_BODY_S& body) {
   body.BoardType = STK_GetBoardTypeVar();
   body.FEWorkState = STK_GetFEWorkingState();
-  u32 code = kDevCodeUnknown;
-  STK_GetSelfDevType(&code);
-  body.DevCode = code <= kDevCodeLast ? code : u32{kDevCodeNone};
+  body.DevCode = adp::KnownDeviceCode();
   if (const u8* serial = STK_GetSerialNumber()) std::memcpy(body.SerialNumber, serial, sizeof(body.SerialNumber));
   body.LeafNegoStart = VSTK_RMLCM_GetLeafNegoState() == VSTK_LEAF_NEGO_START ? 1 : 0;
 }

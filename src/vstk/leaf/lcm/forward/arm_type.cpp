@@ -12,8 +12,6 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kUplinksPerUnit = 2;
-
 u32 ArmTypeOfSingleChip(leaf::LocalInfo& local) {
   for (auto [number, port] : leaf::LogicPorts(local)) {
     if (VSTK_RMLCM_GetStackPortReportState(&port) != leaf::kReportedDown) continue;
@@ -161,9 +159,9 @@ STK_ERRCODE VSTK_RMLCM_GetOtherPanelPort(STK_PANEL_PORT panel_port, STK_PANEL_PO
   }
 
   const adp::ChipPort chip = adp::ChipPortOf(panel_port);
-  const u32 first_of_unit = kUplinksPerUnit * (chip ? chip.Unit : 0) + 1;
+  const u32 first_of_unit = leaf::kUplinksPerUnit * (chip ? chip.Unit : 0) + 1;
   const PanelPort own(panel_port);
-  const bool is_first = own.Number() % kUplinksPerUnit == 1;
+  const bool is_first = own.Number() % leaf::kUplinksPerUnit == 1;
   *partner = PanelPort(kInvalidPort).WithCard(0).WithType(own.Type()).WithNumber(first_of_unit + (is_first ? 1 : 0));
   log::Debug("[INFO][LCM]  : The other PanelPort: 0x%x\r\n", *partner);
   return kOk;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr u32 kStaysPort = 0;
 constexpr u32 kChangedPort = 1;
-constexpr u32 kQuitGroup = 0;
 
 bool CheckLogicPort(u32 logic_port) {
   if (leaf::IsLogicPortId(logic_port)) return true;
@@ -147,7 +146,7 @@ STK_ERRCODE VSTK_RMLCM_QuitEthTrunkAndMCGroup(STK_PANEL_PORT panel_port, u32 log
     log::FailureRecord(log::kLcm, rc, "Delete port from VLAN 4095. PANELPORT: %#x.", panel_port);
   }
 
-  rc = STK_PortAddDelMCGroup(panel_port, kQuitGroup);
+  rc = STK_PortAddDelMCGroup(panel_port, adp::kLeaveTipcGroup);
   if (rc == kOk) {
     log::Debug("[INFO][LCM]  : Succeeded to delete port form multicast group. (PanelPort = %lx, StackPortId = %ld)\r\n",
                panel_port, logic_port);

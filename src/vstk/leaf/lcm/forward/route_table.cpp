@@ -27,8 +27,6 @@ namespace {
 
 using ParentMods = VSTK_RMLCM_PARENTMODE_INFO;
 
-constexpr u32 kRemoteTableOnly = 1;
-
 bool RoutesByOverride() { return STK_GetDeviceTypeVar() == kDeviceZE3910DO; }
 
 bool IsRunning() { return VSTK_RMPRO_GetLocalRuningStatus() == STK_STATE_RUNNING; }
@@ -165,7 +163,7 @@ STK_ERRCODE VSTK_RMLCM_NotifyRemRouteTable(STK_PANEL_PORT panel_port, u32 change
   }
 
   VSTK_RMLCM_ROUTE_UPDATE_S update = UpdateOfPort(panel_port, change);
-  update.RemoteTableFlag = kRemoteTableOnly;
+  update.RemoteTableFlag = leaf::kRemoteTableOnly;
   update.ParentModNum = count;
   std::copy_n(mods.begin(), count, update.ParentMod);
   log::Debug("[INFO]       : LCM Notify Pro to update Remote routetable. \r\n");

@@ -18,7 +18,6 @@ namespace swarm {
 namespace {
 
 constexpr u32 kMaxTrunkPorts3910 = 4;
-constexpr u32 kUplinksPerUnit = 2;
 
 struct TrunkPorts {
   u32 count = 0;
@@ -99,11 +98,11 @@ STK_ERRCODE VSTK_RMLCM_SetDualChipPortTrunk() {
         log::Debug("[ERR]        : Failed to get port, PanelPort: %x\r\n\r\n", member.PanelPort);
         return kFailed;
       }
-      if (chip.Unit >= CountOf(units) || !units[chip.Unit].Append(chip.Port, kUplinksPerUnit)) return kFailed;
+      if (chip.Unit >= CountOf(units) || !units[chip.Unit].Append(chip.Port, leaf::kUplinksPerUnit)) return kFailed;
     }
   }
   // The two chips list the parents in opposite orders.
-  if (units[1].count == kUplinksPerUnit) std::swap(units[1].ports[0], units[1].ports[1]);
+  if (units[1].count == leaf::kUplinksPerUnit) std::swap(units[1].ports[0], units[1].ports[1]);
 
   for (u32 unit = 0; unit < CountOf(units); ++unit) {
     STK_SetDualChipTrunkPortBitMap(unit, vstk::kOuterTrunk, units[unit].count, units[unit].ports);

@@ -7,6 +7,7 @@
 #include "cfg/member_port_info.h"
 #include "pub/mng/report_lists.h"
 #include "vstk/common/mode/forward_model.h"
+#include "vstk/leaf/lcm/mng/forward_table.h"
 #include "vstk/leaf/lcm/mng/messages.h"
 #include "vstk/leaf/lcm/mng/replies.h"
 #include "vstk/leaf/lcm/walks.h"
@@ -60,10 +61,7 @@ STK_ERRCODE Answer(const leaf::BlockInfoQuery& query, const STK_BLOCK_INFO_S& li
 
 STK_ERRCODE VSTK_RMLCM_StoreLeafBlockInfo(u32 leaf_id, STK_BLOCK_INFO_S* list) {
   if (list == nullptr) return kLcmNullArgument;
-  if (!vstk::IsLeafSlot(leaf_id)) {
-    log::Debug("[INFO][LCM]  : The source leaf member ID is out of range. SrcMemID = %u\r\n", leaf_id);
-    return kFailed;
-  }
+  if (!leaf::CheckLeafId(leaf_id)) return kFailed;
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
   if (const u32 model = VSTK_ADP_GetRemoteForward(); model != kForwardDistributed) {

@@ -52,7 +52,7 @@ STK_ERRCODE VSTK_RMLCM_RecvEnablePort(void* body) {
   const STK_PANEL_PORT port = static_cast<const leaf::PortCommand*>(body)->PanelPort;
   u32 link = leaf::kPortDown;
   if (STK_GetPortLinkState(port, &link) == kOk && link != leaf::kPortDown) return kOk;
-  if (STK_SetPortEnable(port, 1) == kOk) return kOk;
+  if (STK_SetPortEnable(port, adp::kEnabled) == kOk) return kOk;
   log::Debug("[INFO][LCM]  : Failed enable port, PanelPort: %x\r\n", port);
   return kFailed;
 }

@@ -16,16 +16,9 @@ namespace {
 using leaf::Member;
 
 constexpr u32 kListSize = sizeof(STK_FORWARD_NODE_S::Text);
-constexpr u32 kUplinksPerChip = 2;
 
 // A list is redirected at most once: a member toward a stranger would otherwise send it back and forth for ever.
 enum class Redirect { kAllowed, kUsedUp };
-
-bool CheckLeaf(u32 leaf_id) {
-  if (vstk::IsLeafSlot(leaf_id)) return true;
-  log::Debug("[INFO][LCM]  : The source leaf member ID is out of range. SrcMemID = %u\r\n", leaf_id);
-  return false;
-}
 
 bool CheckFloodingLeaf(u32 leaf_id) {
   if (vstk::IsLeafSlot(leaf_id)) return true;
@@ -34,7 +27,7 @@ bool CheckFloodingLeaf(u32 leaf_id) {
 }
 
 bool CheckEnds(u32 leaf_id, u32 spine_id) {
-  if (!CheckLeaf(leaf_id)) return false;
+  if (!leaf::CheckLeafId(leaf_id)) return false;
   if (vstk::IsParentSlot(spine_id)) return true;
   log::Debug("[INFO][LCM]  : The dst spine member ID is out of range. DstMemID = %u\r\n", spine_id);
   return false;
@@ -44,7 +37,7 @@ constexpr u32 OtherChip(u32 chip) { return 1 - chip; }
 
 bool IsOnChip(const Member& member, u32 chip) {
   const u32 number = PanelPort(member.PanelPort).Number();
-  return number != 0 && (number - 1) / kUplinksPerChip == chip;
+  return number != 0 && (number - 1) / leaf::kUplinksPerUnit == chip;
 }
 
 // False without the link manager's records.
@@ -165,8 +158,14 @@ STK_ERRCODE StoreUnicastTable(u32 leaf_id, u32 spine_id, u32 is_two_chip, u32 ch
 
 }  // namespace
 
+bool leaf::CheckLeafId(u32 leaf_id) {
+  if (vstk::IsLeafSlot(leaf_id)) return true;
+  log::Debug("[INFO][LCM]  : The source leaf member ID is out of range. SrcMemID = %u\r\n", leaf_id);
+  return false;
+}
+
 STK_ERRCODE VSTK_RMLCM_StoreLeafForwardTableInfo(u32 leaf_id, u32 is_two_chip, u32 chip, u32 packet_kind) {
-  if (!CheckLeaf(leaf_id)) return kFailed;
+  if (!leaf::CheckLeafId(leaf_id)) return kFailed;
   const STK_PRO_GLOBAL_INFO_S* system = STK_PRO_GetStkSwitchGlobalInfo();
   if (system == nullptr) return kFailed;
   g_stLeafForwardInfo.SourceId = leaf_id;

@@ -40,6 +40,9 @@ STK_API STK_ERRCODE VSTK_RMLCM_GetBUMPacketDoubleChipLeafConnectSpineType(u32 le
 
 namespace leaf {
 
+// False, with a log line, for an ID that no leaf can have.
+bool CheckLeafId(u32 leaf_id);
+
 inline constexpr u32 kUnicastTraffic = 0;
 
 // The best way from a chip to a spine.

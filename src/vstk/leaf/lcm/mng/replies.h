@@ -24,7 +24,6 @@ enum VSTK_RMLCM_MNG_REPORT_E : u32 {
   kLeafReportBlockInfo = 14,
   kLeafReportUpgradeGroup = 15,
   kLeafReportPortLinks = 18,
-  kLeafReportNegotiated = 25,  // goes to the management process of a switch that still runs as a stack member
 };
 
 namespace leaf {
@@ -67,10 +66,6 @@ struct ConflictPortsReport {
   be32 Ports[8];
 };
 static_assert(kReportSize<ConflictPortsReport> == 48);
-
-struct NegotiatedReport {
-  u8 Reserved[4];
-};
 
 struct FabricReply {
   be32 Slot;

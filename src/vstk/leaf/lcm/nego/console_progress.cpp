@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/log.h"
-#include "platform/host.h"
 #include "pub/os/console.h"
+#include "pub/os/startup_stamp.h"
 #include "vstk/common/mode/ability_role.h"
 #include "vstk/common/mode/board_model.h"
 #include "vstk/common/mode/run_state.h"
@@ -20,6 +20,7 @@ namespace swarm {
 namespace {
 
 constexpr u32 kWhole = 100;
+constexpr u32 kConnectedStamp = 0;  // the host has no ID for this milestone
 
 // A console line that is rewritten in place.
 struct Progress {
@@ -85,10 +86,7 @@ void VSTK_RMLCM_LeafConnectDoneToConsole() {
   }
 
   STK_OutPut2Console("\rLeaf Connecting To Spine ..................................... DONE\r\n");
-  const platform::StampOrigin this_board{};
-  platform::Stamp stamp{};
-  KERN_StartupStampGetTime(&stamp);
-  KERN_StartupStampAdd(platform::kStampCategoryStack, 0, &this_board, &stamp, "N/A");
+  pub::AddStartupStamp(kConnectedStamp);
 }
 
 void VSTK_RMLCM_PortNegoRstToConsole() {

@@ -110,6 +110,13 @@ bool SetUpAgain(STK_PANEL_PORT port) {
 
 }  // namespace
 
+void leaf::LeaveVlans(STK_PANEL_PORT port) {
+  const STK_ERRCODE rc = STK_DelPhyPortInAllVlan(port, 0);
+  if (rc == kOk) return;
+  log::Debug("[ERR][LCM]   : Failed to delete port in all vlan. (PanelPort: %x)\r\n", port);
+  log::FailureRecord(log::kLcm, rc, "Failed to delete port in all vlan. PANELPORT: %x.", port);
+}
+
 STK_ERRCODE leaf::BlockUplink(STK_PANEL_PORT panel_port, log::Module module) {
   const STK_ERRCODE rc = VSTK_ADP_SetPhyPortSTPBlock(panel_port, vstk::kBlock);
   if (rc == kOk) return kOk;
@@ -174,14 +181,7 @@ STK_ERRCODE VSTK_RMLCM_ChangePortMode(u32 mode) {
   });
 }
 
-STK_ERRCODE VSTK_RMLCM_AllPortQuitVlan() {
-  return ForEachUplink([](STK_PANEL_PORT port) {
-    const STK_ERRCODE rc = STK_DelPhyPortInAllVlan(port, 0);
-    if (rc == kOk) return;
-    log::Debug("[ERR][LCM]   : Failed to delete port in all vlan. (PanelPort: %x)\r\n", port);
-    log::FailureRecord(log::kLcm, rc, "Failed to delete port in all vlan. PANELPORT: %x.", port);
-  });
-}
+STK_ERRCODE VSTK_RMLCM_AllPortQuitVlan() { return ForEachUplink(leaf::LeaveVlans); }
 
 STK_ERRCODE VSTK_RMLCM_MemportStackDisable() { return ForEachUplink(STK_LCM_MemportStackDisable); }
 

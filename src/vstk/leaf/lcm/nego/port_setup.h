@@ -25,6 +25,8 @@ namespace leaf {
 
 // Blocks the port both ways. A failure is recorded under `module`.
 STK_ERRCODE BlockUplink(STK_PANEL_PORT panel_port, log::Module module);
+// Takes the port out of the service VLANs. A failure is only logged.
+void LeaveVlans(STK_PANEL_PORT port);
 
 }  // namespace leaf
 

@@ -17,10 +17,7 @@ enum TipcEvent : u32 { kNodeAdded = 1, kNodeRemoved = 2 };
 
 constexpr u32 kSomeLeft = 0;
 constexpr u32 kAllLost = 1;
-constexpr u32 kEngineWorks = 1;
 constexpr u32 kDelayStart = 1;
-
-bool IsManagementRunning() { return STK_ADP_GetMngRunstate() == 1; }
 
 void Announce(const leaf::Member& member, leaf::BoardChange change, u32 all_lost = kSomeLeft) {
   VSTK_TOPO_NBR_CHG_INFO_S notice{};
@@ -36,7 +33,7 @@ bool AreOtherBoardsAbsent(const leaf::LocalInfo& local, u32 slot) {
 
 bool IsAnyEngineWorking(const leaf::LocalInfo& local) {
   for (u32 slot : leaf::ParentBoards()) {
-    if (local.BoardNbr[slot].FeState == kEngineWorks) return true;
+    if (local.BoardNbr[slot].FeState == leaf::kEngineWorks) return true;
   }
   return false;
 }
@@ -130,7 +127,7 @@ STK_ERRCODE VSTK_RMLCM_GetBoardNbrInfo(const VSTK_DETECT_BODY_S* body, VSTK_RMLC
 
   VSTK_RMLCM_BOARD_NBR_S& board = local->BoardNbr[slot];
   board.FeState = body->FEWorkState;
-  if (local->UpLpuStatus != leaf::kUpLpuEnabled && board.FeState == kEngineWorks && IsManagementRunning())
+  if (local->UpLpuStatus != leaf::kUpLpuEnabled && board.FeState == leaf::kEngineWorks && pub::IsMngRunning())
     EnablePorts(*local);
 
   if (board.NbrAbsent == 1 && leaf::IsReportedUp(*member)) {
@@ -224,9 +221,9 @@ STK_ERRCODE VSTK_RMLCM_UpdatePeerSlotFeState(const VSTK_RMLCM_MEMBER_PORT_S* mem
   }
 
   u32& engine = local->BoardNbr[slot].FeState;
-  if (engine != kEngineWorks) return kOk;
+  if (engine != leaf::kEngineWorks) return kOk;
   engine = 0;
-  if (local->UpLpuStatus != leaf::kUpLpuEnabled || IsManagementRunning() || IsAnyEngineWorking(*local)) return kOk;
+  if (local->UpLpuStatus != leaf::kUpLpuEnabled || pub::IsMngRunning() || IsAnyEngineWorking(*local)) return kOk;
 
   local->UpLpuStatus = leaf::kUpLpuDisabled;
   log::Debug("[INFO][LCM]  : Notify CPM to disable port when up lpu offline\r\n");

@@ -120,7 +120,7 @@ void TurnProtocolDown(Member& member) {
 void LeaveGroups(STK_PANEL_PORT port) {
   STK_ERRCODE rc = STK_XGS_DelPhyPortInVlan(port, adp::kStackVlan);
   log::Debug("[INFO][LCM]  : Delete port from vlan4095, and the result is %x. (panelport = %x)\r\n\r\n", rc, port);
-  rc = STK_PortAddDelMCGroup(port, adp::kLeaveGroup);
+  rc = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup);
   log::Debug(
       "[INFO][LCM]  : Member port quit multicast group when it turns down, and the result is %x. (panelport = %x)\r\n\r\n",
       rc, port);
@@ -137,14 +137,6 @@ void LeaveBoard(Member& member, const leaf::LogicPort& port) {
   }
   member.PeerPanelPort = kInvalidPort;
   member.ReportState = leaf::kReportedDown;
-}
-
-void LogNotReallyUp(const LocalInfo& local, const Member& member, u32 logic_port) {
-  log::FailureRecord(log::kLcm, kFailed, "Protocol state of the member port is down. PANELPORT: %#x, PORTSTATE: %u.",
-                     member.PanelPort, member.ProState);
-  log::Debug(
-      "[INFO][LCM]  : MemberPort's ProState of stackport is not really up, maybe only process port state. (panelport = 0x%x, StackPortID = %u, PortState = %u, NbrExist = %u)\r\n\r\n",
-      member.PanelPort, logic_port, member.ProState, local.NbrExist[logic_port - 1]);
 }
 
 }  // namespace
@@ -222,7 +214,7 @@ STK_ERRCODE VSTK_RMLCM_ChassisLeafMemPortDownProc(VSTK_RMLCM_MEMBER_PORT_S* memb
   LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
   if (!leaf::IsReallyUp(*local, *member, logic_port)) {
-    LogNotReallyUp(*local, *member, logic_port);
+    leaf::LogNotReallyUp(*local, *member, logic_port);
     VSTK_RMLCM_PortStateProc(logic_port, member);
     return kFailed;
   }

@@ -25,8 +25,6 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kQuitGroup = 0;
-
 void LeaveTrunk(STK_PANEL_PORT port, u8 logic_port) {
   STK_ERRCODE rc = VSTK_ADP_SetPhyPortSTPBlock(port, adp::kBlock);
   log::Debug(
@@ -79,7 +77,7 @@ void StopForwarding(const leaf::LocalInfo& local, leaf::Member& member, u8 logic
 
   rc = STK_XGS_DelPhyPortInVlan(port, adp::kStackVlan);
   log::Debug("[INFO][LCM]  : Delete port from vlan4095, and the result is %#x. (panelport = %#x)\r\n", rc, port);
-  rc = STK_PortAddDelMCGroup(port, kQuitGroup);
+  rc = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup);
   log::Debug(
       "[INFO][LCM]  : Member port quit multicast group when it turns down, and the result is %#x. (panelport = %#x)\r\n",
       rc, port);
@@ -96,6 +94,14 @@ bool IsLinkLost(const leaf::Member& member) {
 
 }  // namespace
 
+log::Event leaf::LogNotReallyUp(const LocalInfo& local, const Member& member, u32 logic_port) {
+  log::FailureRecord(log::kLcm, kFailed, "Protocol state of the member port is down. PANELPORT: %#x, PORTSTATE: %u.",
+                     member.PanelPort, member.ProState);
+  return log::Debug(
+      "[INFO][LCM]  : MemberPort's ProState of stackport is not really up, maybe only process port state. (panelport = 0x%x, StackPortID = %u, PortState = %u, NbrExist = %u)\r\n\r\n",
+      member.PanelPort, logic_port, member.ProState, local.NbrExist[logic_port - 1]);
+}
+
 STK_ERRCODE VSTK_RMLCM_MemPortDownProc(VSTK_RMLCM_MEMBER_PORT_S* member, u8 logic_port) {
   if (leaf::HasChassisParent()) return VSTK_RMLCM_ChassisLeafMemPortDownProc(member, logic_port);
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
@@ -107,12 +113,7 @@ STK_ERRCODE VSTK_RMLCM_MemPortDownProc(VSTK_RMLCM_MEMBER_PORT_S* member, u8 logi
     return kFailed;
   }
   if (!leaf::IsReallyUp(*local, *member, logic_port)) {
-    log::FailureRecord(log::kLcm, kFailed, "Protocol state of the member port is down. PANELPORT: %#x, PORTSTATE: %u.",
-                       member->PanelPort, member->ProState);
-    log::Debug(
-        "[INFO][LCM]  : MemberPort's ProState of stackport is not really up, maybe only process port state. (panelport = 0x%x, StackPortID = %u, PortState = %u, NbrExist = %u)\r\n\r\n",
-        member->PanelPort, logic_port, member->ProState, local->NbrExist[logic_port - 1])
-        .Traffic(log::kTwoEnds);
+    leaf::LogNotReallyUp(*local, *member, logic_port).Traffic(log::kTwoEnds);
     VSTK_RMLCM_PortStateProc(logic_port, member);
     return kFailed;
   }

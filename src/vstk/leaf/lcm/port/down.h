@@ -1,10 +1,12 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/log.h"
 #include "base/types.h"
 
 namespace swarm {
 
+struct VSTK_RMLCM_LOCAL_INFO_S;
 struct VSTK_RMLCM_MEMBER_PORT_S;
 
 // Takes a member out of service, and with the last one loses the neighbour. Fails for a member that was not fully up,
@@ -21,5 +23,12 @@ STK_API STK_ERRCODE VSTK_RMLCM_RecvPortDownPro(void* body);
 STK_API STK_ERRCODE VSTK_RMLCM_RecvShutdownPort(void* body);
 // Body: leaf::PortAttributeCommand.
 STK_API STK_ERRCODE VSTK_RMLCM_RcvMngPortAttribteMsg(void* body);
+
+namespace leaf {
+
+// Records that a member which is to go down was never fully up. The logic port must be in use.
+log::Event LogNotReallyUp(const VSTK_RMLCM_LOCAL_INFO_S& local, const VSTK_RMLCM_MEMBER_PORT_S& member, u32 logic_port);
+
+}  // namespace leaf
 
 }  // namespace swarm

@@ -97,8 +97,12 @@ STK_ERRCODE VSTK_RMLCM_RecvPortDownProc(const void* body) {
       "[KEY]        : Quick process of vstack member port's physical state changing. Logport: %u, Panelport: %#x.\r\n\r\n",
       logic_port, notice.PanelPort)
       .Key();
-  if (leaf::HasChassisParent()) return VSTK_RMLCM_ChassisLeafMemPortDownProc(member, logic_port);
-  return TakeTorMemberDown(*member, logic_port, notice.PanelPort);
+  if (!leaf::HasChassisParent()) return TakeTorMemberDown(*member, logic_port, notice.PanelPort);
+
+  const STK_ERRCODE rc = VSTK_RMLCM_ChassisLeafMemPortDownProc(member, logic_port);
+  // LinkState is left to the poll, which sees no change, and so would leave the mark, if the link is back by then.
+  member->PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  return rc;
 }
 
 }  // namespace swarm

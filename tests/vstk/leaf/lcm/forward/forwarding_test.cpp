@@ -127,5 +127,22 @@ TEST_F(LeafForwarding, EthTrunkListsHoldTheMembersThatStay) {
   EXPECT_EQ(joining.All.Count, vstk::kMaxFabricMemberPorts);
 }
 
+TEST_F(LeafForwarding, TwoChipsSteerOnlyWhereAUnitReachesBothParents) {
+  Boot(kDeviceZE3910DO, kParentBox, 0x12000609);
+  ASSERT_EQ(STK_GetChipCount(), 2U);
+  AddUpMember(1, Port(0), 1);
+  Member& partner = AddUpMember(2, Port(1), 2);
+  AddUpMember(1, Port(2), 1);
+  AddUpMember(1, Port(3), 1);
+
+  EXPECT_EQ(VSTK_RMLCM_UpdateRouteTablePro(Port(3), kRouteAdd), kOk);
+  EXPECT_EQ(test::TimesLogged("the panelport begins up."), 0U);
+  EXPECT_EQ(VSTK_RMLCM_UpdateRouteTablePro(Port(1), kRouteAdd), kOk);
+  EXPECT_EQ(test::TimesLogged("the panelport begins up."), 1U);
+  EXPECT_EQ(VSTK_RMLCM_MemPortDownProc(&partner, 2), kOk);
+  EXPECT_EQ(test::TimesLogged("the panelport begins DOWN."), 1U);
+  EXPECT_EQ(test::TimesLogged("Failed to set panelport override."), 0U);
+}
+
 }  // namespace
 }  // namespace swarm::leaf

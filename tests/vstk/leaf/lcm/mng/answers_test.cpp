@@ -130,5 +130,42 @@ TEST(LeafPing, AFullUnicastPathEndsWithTheLeaf) {
   EXPECT_EQ(request.Path[33], STK_GetAdpStackID());
 }
 
+TEST(LeafQueries, DescribeTheUplinksAsTheyAre) {
+  StartCollecting();
+  g_stGlobalPort.PortCnt = 2;
+  g_stRMLCMLocal.LocalFabricPort = 7;
+  Member& miscabled = AddMember(1, Uplink(1));
+  miscabled.LinkState = kPortUp;
+  miscabled.DiffDevFlag = 1;
+  AddUpMember(2, Uplink(2), 3).DetectSendCount = 12;
+  const auto last = [](u32 type) { return test::MngMessages(type).back(); };
+
+  ASSERT_EQ(Command(VSTK_RMLCM_RecvQueryTopoInfo, PlainQuery{kContext}), kOk);
+  const auto topology = test::As<TopologyReply>(last(kLeafReportTopology), kBody);
+  EXPECT_EQ(topology.Count, 1U);
+  EXPECT_EQ(topology.Links[0].FabricPort, 7U);
+  EXPECT_EQ(topology.Links[0].ParentStackId, 3U);
+
+  ASSERT_EQ(Command(VSTK_RMLCM_RecvQueryVstackInfo, PlainQuery{kContext}), kOk);
+  EXPECT_EQ(test::As<FabricReply>(last(kLeafReportFabric), kBody).Slot, kTestSlot);
+
+  ASSERT_EQ(Command(VSTK_RMLCM_RecvQueryPortLinkInfo, PlainQuery{kContext}), kOk);
+  EXPECT_EQ(test::As<PortLinksReply>(last(kLeafReportPortLinks), kBody).RefusesUpgrade, 1U);
+
+  ASSERT_EQ(VSTK_RMLCM_RecvFesStartWork(nullptr), kOk);
+  const auto up = test::As<UpPortsReport>(last(kLeafReportUpPorts), kBody);
+  EXPECT_EQ(up.Count, 1U);
+  EXPECT_EQ(up.Ports[0].PanelPort, Uplink(2));
+
+  const auto sent_on = [&](STK_PANEL_PORT port) {
+    Command(VSTK_RMLCM_RecvQueryPortStatus, PortStatusQuery{{.PanelPort = port, .DetectSendCount = 99}, kContext});
+    return test::As<PortStatus>(last(kLeafReportPortStatus), kBody).DetectSendCount;
+  };
+  EXPECT_EQ(sent_on(PanelPort(Uplink(2)).WithSlot(1)), 12U);
+  EXPECT_EQ(sent_on(Uplink(3)), 99U);  // no member: echoed
+  Command(VSTK_RMLCM_RecvResetPortStat, ResetStatisticsCommand{});
+  EXPECT_EQ(sent_on(Uplink(2)), 0U);
+}
+
 }  // namespace
 }  // namespace swarm::leaf

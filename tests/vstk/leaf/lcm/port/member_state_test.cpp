@@ -1,13 +1,17 @@
 #include <array>
 
+#include "lcm/link/neighbour_report.h"
 #include "vstk/common/adaptation/tipc.h"
 #include "vstk/leaf/lcm/codes.h"
+#include "vstk/leaf/lcm/detect/parent_relay.h"
+#include "vstk/leaf/lcm/link_packet.h"
 #include "vstk/leaf/lcm/mng/messages.h"
 #include "vstk/leaf/lcm/port/board_neighbour.h"
 #include "vstk/leaf/lcm/port/down.h"
 #include "vstk/leaf/lcm/port/dual_chip_alarm.h"
 #include "vstk/leaf/lcm/port/flood_block.h"
 #include "vstk/leaf/lcm/port/sending_port.h"
+#include "vstk/leaf/lcm/timer.h"
 #include "vstk/leaf/uplink_fixture.h"
 
 namespace swarm::leaf {
@@ -150,6 +154,35 @@ TEST_F(LeafMembers, BoardIsAnnouncedOnceAndLostWithItsLastPort) {
   EXPECT_EQ(VSTK_RMLCM_UpdateBoardNbrInfo(members[0], 2), kFailed);
   EXPECT_EQ(VSTK_RMLCM_GetBoardNbrInfo(&body, members[0]), kLcmBadParameter);
   EXPECT_EQ(tipc_calls.size(), 2U);
+}
+
+TEST_F(LeafMembers, TheOnlyBoardPresentIsLostAfterFivePeriods) {
+  Boot(kDeviceZA2410DO, kParentChassis);
+  static u32 losses = 0;
+  VSTK_TipcHookFunctionReg([](u32, u32, u32, u32) {
+    ++losses;
+    return 0U;
+  });
+  for (u32 board : Numbers(2, kParentBoardCount)) local->BoardNbr[board].NbrAbsent = 1;
+  EXPECT_EQ(VSTK_RMLCM_BoardNbrLostPro(&AddUpMember(1, Port(0), 1), &LogicPortAt(*local, 1)), kFailed);
+  for (u32 period : Numbers(1, 7)) {
+    VSTK_RMLCM_ProcDelayNbrLost();
+    EXPECT_EQ(losses, period < 5 ? 0U : 1U) << period;
+  }
+}
+
+TEST_F(LeafMembers, NeighbourChangeOfOneParentGoesToTheOther) {
+  Boot(kDeviceZA2410DO);
+  for (u32 index : {0, 1}) {
+    test::LinkUp(Port(index));
+    AddUpMember(index + 1, Port(index), index + 1);
+  }
+  STK_LCM_NBRINFO_PKT_S change{.Ctrl = {.RecvStackPort = 2}, .Body = {.Type = lcm::kNeighbourLost, .StackId = 2}};
+  ASSERT_EQ(VSTK_RMLCM_RecvPRNbrChg(&change.Ctrl, kFullLength<decltype(change)>), kOk);
+  const auto sent = test::SentPackets(STK_PKT_MODULE_VSTK_LCM, kVstkPktStackNbrInfo);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_THAT(sent[0].Ports, ElementsAre(static_cast<u16>(Port(0))));
+  EXPECT_EQ(test::BytesOf(test::As<STK_LCM_NBRINFO_PKT_S>(sent[0].Packet).Body), test::BytesOf(change.Body));
 }
 
 }  // namespace
