@@ -20,6 +20,7 @@ inline constexpr STK_ERRCODE kBadUnit = 0x202;
 inline constexpr STK_ERRCODE kBadSlot = 0x204;
 inline constexpr STK_ERRCODE kBadPort = 0x206;
 inline constexpr STK_ERRCODE kSomePortsFailed = 0x209;
+inline constexpr STK_ERRCODE kUnrecognised = 0x20A;
 inline constexpr STK_ERRCODE kPortNotFound = 0x20B;
 inline constexpr STK_ERRCODE kOutPortDown = 0x20C;
 inline constexpr STK_ERRCODE kLinkDown = 0x20D;

@@ -103,6 +103,10 @@ struct Row {
   constexpr bool IsNetworkProcessor() const { return Has(kNetworkProcessor); }
   // 21, 25, 32, 34, 42, 43, 45.
   constexpr bool IsCellFabricOrNetworkProcessor() const { return Has(kCellFabric | kNetworkProcessor); }
+  // 25-29, 39-43, 45: the network-processor boxes, and the chassis whose line cards are built like them.
+  constexpr bool HasNetworkProcessorPorts() const {
+    return IsNetworkProcessor() || Family == kChassis41700E || Family == kChassis93500;
+  }
   // 2, 10, 12, 13, 17, 18: as a leaf it builds sub-trunks toward its parents.
   constexpr bool HasSubTrunks() const { return Has(kSubTrunk); }
   // 11, 13, 18-25, 30-38, 42-44, 46: keeps its stack ports in the 254-entry table.

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 
 #include "adp/board/identity.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/text.h"
-#include "platform/boot_env.h"
 #include "platform/logs.h"
 #include "platform/safe_string.h"
 #include "pub/board/flags.h"
+#include "pub/os/environment.h"
 
 namespace swarm {
 namespace {
@@ -54,8 +53,8 @@ void STK_WriteDiagLog(u32 log_id, const char* module, STK_ERRCODE code, const ch
   if (!message) return;
   va_list arguments;
   va_start(arguments, format);
-  vsprintf_s(message.get(), kScratchSize, format,
-             arguments);  // a failure leaves an empty message, which still goes out
+  // A failure leaves an empty message, which still goes out.
+  vsprintf_s(message.get(), kScratchSize, format, arguments);
   va_end(arguments);
 
   const u32 slot = STK_GetDiaglogLocalSlotID();
@@ -97,9 +96,8 @@ u32 STK_GetLogSwitch() { return g_ulStackLogSwitch; }
 void STK_SetLogSwitch(u32 value) { g_ulStackLogSwitch = value; }
 
 void STK_SetLogSwitchByEnv() {
-  char value[16] = {};
-  bsp_getenv_safe("stack_log_switch", value, sizeof(value));
-  STK_SetLogSwitch(static_cast<u32>(std::strtol(value, nullptr, 10)));
+  constexpr u32 kValueSize = 16;
+  STK_SetLogSwitch(pub::ReadEnv(pub::Env::kPersistent, "stack_log_switch", kValueSize).Number());
 }
 
 u32 STK_GetLogCnt() { return ++g_ulGlobalLogCnt; }

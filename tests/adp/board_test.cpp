@@ -128,5 +128,24 @@ TEST(SubPorts, OfABoxLieAboveItsRadix) {
   EXPECT_EQ(attributes(0x102, 3)[0], 0U);
 }
 
+TEST(MemberBoards, OneBoardOfATwoModuleModelMakesDoWithOne) {
+  Identify(kDeviceKM2460EI);
+  const struct {
+    u32 DeviceType;
+    u32 BoardType;
+    u32 Single;
+  } cases[] = {{12, kBoardZA2410DOv1, 1},
+               {13, kBoardZA2450VIv4, 1},
+               {13, kBoardZA2450VIv1, 0},
+               {42, kBoardKM2463, 0},
+               {0, 0, 0}};
+  for (const auto& c : cases) {
+    STK_SavePeerDeviceTypeInfo(2, c.DeviceType);
+    STK_SetTorBoardType(2, c.BoardType);
+    EXPECT_EQ(STK_IsSingleModSpineDevType(2), c.Single) << &c - cases;
+    EXPECT_EQ(STK_IsEqualWithLocalBoardType(2), c.BoardType == 0 ? 1U : 0U);
+  }
+}
+
 }  // namespace
 }  // namespace swarm

@@ -3,6 +3,7 @@
 
 #include "adp/chip/blocks.h"
 #include "adp/chip/chips.h"
+#include "adp/chip/counters.h"
 #include "adp/chip/failover.h"
 #include "adp/chip/groups.h"
 #include "adp/chip/isolation.h"
@@ -12,6 +13,7 @@
 #include "adp/chip/trunks.h"
 #include "adp/chip/vlans.h"
 #include "adp/codes.h"
+#include "platform/chip_trunks.h"
 #include "pub/board/flags.h"
 #include "running_switch.h"
 
@@ -196,6 +198,82 @@ TEST(Chip, AnUnknownPortLightsNoLedAndAnUnknownCountMeansTwoChips) {
 
   standin::Refuse("FE_XGS_GetUnitNum", 3);
   EXPECT_EQ(STK_GetChipCount(), 2U);
+}
+
+TEST(Routes, OfADualChipBoardAreClearedOnBothChips) {
+  test::PowerOn({.DeviceType = 17});
+  test::LoadIdentity();
+  for (u32 unit : {0, 1}) {
+    for (u32 mod_id : {0, 63, 64}) ASSERT_TRUE(adp::AddOk(FE_XGS_STK_AddRouteTrunk(unit, 0, mod_id)));
+  }
+  STK_ClearDualChipRouteTable();
+  for (u32 unit : {0, 1}) {
+    for (u32 mod_id : {0, 63, 64}) EXPECT_EQ(standin::RoutesTo(mod_id, unit).size(), mod_id == 64 ? 1U : 0U);
+  }
+  EXPECT_FALSE(test::Logged("FE_E_NOT_FOUND")) << "on this model a missing route is no news";
+}
+
+TEST(Blocks, AreReadBackOrReportedUnknown) {
+  test::PowerOn();
+  test::LoadIdentity();
+  const STK_PANEL_PORT port = test::StackPort(0);
+  for (u32 mod_id : {3, 7}) ASSERT_EQ(STK_XGS_SetPhyPortBlock(port, mod_id, adp::kBlock), kOk);
+  const auto read = [port](STK_ERRCODE expected) {
+    Numbers32 mod_ids(16);
+    u32 state = 9;
+    u32 count = 16;
+    EXPECT_EQ(STK_GetPhyPortSrcmodBlockState(port, &state, mod_ids.data(), &count), expected);
+    mod_ids.resize(count);
+    return std::pair(state, mod_ids);
+  };
+  EXPECT_EQ(read(kOk), std::pair(1U, Numbers32{3, 7}));
+  standin::Refuse("FE_XGS_STK_GET_SRC_MOD_INGRESS_MASK_BLOCK", FE_E_INTERNAL);
+  EXPECT_EQ(read(kFailed), std::pair(2U, Numbers32{}));
+
+  STK_SetPhyPortTwoDirBlock(port);
+  EXPECT_EQ(TableOf(0).BlockedSources.List(), Range(1, 67));
+  u32 state = 9;
+  EXPECT_EQ(STK_GetPhyPortSTPBlockState(port, &state), kOk);
+  EXPECT_EQ(state, adp::kBlock);
+}
+
+TEST(FloodBlocks, CoverThreeKindsOrAllFourAndStopAtARefusal) {
+  test::PowerOn();
+  test::LoadIdentity();
+  EXPECT_EQ(VSTK_ADP_PhyPortFloodIsolate(test::StackPort(0), test::StackPort(1), 1, 0), kOk);
+  EXPECT_EQ(VSTK_ADP_PhyPortFloodIsolate(test::StackPort(0), test::StackPort(2), 1, 1), kOk);
+  standin::Refuse("FE_XGS_PORT_SetFloodBlock", FE_E_INTERNAL, 1, 1);
+  EXPECT_NE(VSTK_ADP_PhyPortFloodIsolate(test::StackPort(0), test::StackPort(3), 1, 1), kOk);
+
+  const standin::PortTable table = TableOf(0);
+  Numbers32 kinds(3);
+  for (const standin::PortSet& blocked : table.FloodBlocks) {
+    for (u32 out : {1, 2, 3}) kinds[out - 1] += blocked.Has(ChipPort(out));
+  }
+  EXPECT_EQ(kinds, (Numbers32{3, 4, 1}));
+}
+
+TEST(Counters, ReadingsSurviveWhatTheDriverRefuses) {
+  test::PowerOn({.DeviceType = 2});
+  test::LoadIdentity();
+  const STK_PANEL_PORT port = test::StackPort(0);
+  test::LinkUp(port);
+
+  u32 cells = 9;
+  standin::Refuse("FE_XGS_STK_Get_OP_PORT_TOTAL_COUNT_CELLr", FE_E_INTERNAL, 2);
+  EXPECT_EQ(STK_GetOpPortTotalCountCell(port, &cells), kFailed);
+  EXPECT_EQ(cells, 0U);
+  EXPECT_EQ(STK_GetOpPortTotalCountCell(0, &cells), kOk) << "of the CPU port the second reading counts";
+
+  STK_PORT_SDK_INFO_S info{};
+  standin::Refuse("CPM_Cpmi_GetPortEnable", FE_E_INTERNAL);
+  EXPECT_EQ(STK_GetPortInfoFromSDK(port, &info, sizeof info), kOk);
+  EXPECT_EQ(std::pair(info.EnableFlag, info.LinkState), std::pair(0U, 1U));
+
+  standin::Refuse("FE_XGS_STACK_DumpChipInfo", FE_E_INTERNAL);
+  EXPECT_EQ(STK_RecordPktProcDiagInfoForSDK(port), kFailed);
+  EXPECT_TRUE(test::Logged("Port diag info list: port "));
+  EXPECT_EQ(standin::Calls("FE_XGS_STACK_SdkFreeMem"), 1U);
 }
 
 }  // namespace

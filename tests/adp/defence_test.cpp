@@ -1,6 +1,7 @@
 #include "adp/frame/defence.h"
 
 #include "adp/port/crc_window.h"
+#include "base/log.h"
 #include "base/wire.h"
 #include "support/switch.h"
 
@@ -84,6 +85,11 @@ TEST(Defence, TheTableHasNoGapsAndNoOverflow) {
   EXPECT_EQ(g_stRecvPktDefensiveStat[0].PanelPort, 2U);
   EXPECT_EQ(g_stRecvPktDefensiveStat[254].PanelPort, 256U);
   EXPECT_EQ(g_stRecvPktDefensiveStat[255].PanelPort, 0U);
+
+  std::vector<char> dump(log::kDumpSize);
+  STK_ADP_PacketDefensiveInfo(dump.data());
+  EXPECT_EQ(dump.back(), '\0') << "a full table is cut where the dump ends";
+  EXPECT_NE(std::strstr(dump.data(), "\r\n       f0        0 "), nullptr);
 }
 
 TEST(CrcWindow, ReadsEverySecondCallFromTheSeventhAndWarnsOnce) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "adp/chip/module_ids.h"
 #include "adp/codes.h"
 #include "adp/frame/heartbeat.h"
 #include "adp/frame/receive.h"
@@ -13,10 +14,13 @@
 #include "pub/board/version.h"
 #include "pub/crc32.h"
 #include "pub/os/queue.h"
+#include "pub/startup.h"
 #include "running_switch.h"
 #include "vstk/common/adaptation/thread.h"
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/front/protocol_front.h"
+#include "vstk/leaf/lcm/nego/records.h"
+#include "vstk/parent/link/records.h"
 
 namespace swarm {
 namespace {
@@ -28,6 +32,12 @@ constexpr STK_PANEL_PORT kPort = 0x301;
 void StartSwitch(u32 device_type = kDeviceKM2460EI) {
   test::StartMember(1, device_type);
   test::LinkUp(test::StackPort(0));
+}
+
+// A fabric parent, with the link records and queues that it makes once its fabric starts.
+void StartParent() {
+  StartSwitch(kDeviceKM1750EI);
+  ASSERT_EQ(VSTK_LCM_Init(pub::kStageAllocate), kOk);
 }
 
 BarePacket Hello() {
@@ -146,7 +156,7 @@ i32 QueueFrom(STK_ERRCODE (*get)(int*)) {
 }
 
 TEST(Receive, EachModuleAndTypeReachesItsQueue) {
-  StartSwitch(kDeviceKM1750EI);  // a fabric parent has every queue
+  StartParent();  // which has every queue
   const struct {
     u32 Module;
     u32 Type;
@@ -245,6 +255,38 @@ TEST(Receive, OnlyDetectsRunTheHeartbeatHook) {
   Receive(FrameOf(STK_PKT_MODULE_LCM, adp::kHelloType));
   Receive(FrameOf(STK_PKT_MODULE_PRO, adp::kSpduType));
   EXPECT_EQ(calls, 1U);
+}
+
+TEST(Receive, AFabricPortGivesItsNumberAndState) {
+  ASSERT_NO_FATAL_FAILURE(StartParent());
+  static STK_LCM_MEMPORT_S member{};
+  member.PanelPort = test::StackPort(3);
+  VSTK_PRLCM_FABRIC_PORT_S& fabric_port = VSTK_PRLCM_GetLCMLocalInfo()->FabricPort[4];
+  fabric_port.id = 5;
+  fabric_port.MemberNum = 1;
+  fabric_port.MemberHead = &member;
+  fabric_port.ProState = lcm::kPortUp;
+
+  // What the sender left in these fields must not survive.
+  for (const auto& [index, number, state] : {std::tuple{3U, 5U, 1U}, {2U, 0U, 0U}}) {
+    platform::RxInfo info{};
+    info.SourcePort = test::ChipPortOf(test::StackPort(index)).Port;
+    STK_CTRL_WORD_S ctrl{.RecvStackPort = 9, .RecvPortState = 1 - state};
+    STK_SetCtrlWord(&info, &ctrl);
+    EXPECT_EQ(ctrl.RecvStackPort, number);
+    EXPECT_EQ(ctrl.RecvPortState, state);
+  }
+}
+
+TEST(Send, ALeafOfAChassisSendsPlainEthernet) {
+  StartSwitch();
+  ASSERT_EQ(STK_SetSelfModid(), kOk);
+  const Bytes frame = FrameOf(STK_PKT_MODULE_VSTK_LCM, adp::kDetectType);
+  ASSERT_EQ(STK_ADP_SendPacket(VSTK_LEAF_TYPE_CHASSIS, kPort, frame.size(), frame.data()), kOk);
+  const platform::TxDescriptor sent = standin::SentFrames().All().at(0).Descriptor;
+  EXPECT_EQ(sent.Mode, 9);
+  EXPECT_EQ(sent.DestMod, adp::ModIdsOf(1).Ids[0]);
+  EXPECT_EQ(sent.DestPort, test::ChipPortOf(kPort).Port);
 }
 
 }  // namespace

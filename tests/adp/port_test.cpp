@@ -1,3 +1,4 @@
+#include "adp/board/board_types.h"
 #include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/member_ports.h"
@@ -11,6 +12,7 @@
 #include "cfg/member_port_table.h"
 #include "pro/records.h"
 #include "running_switch.h"
+#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {
@@ -160,6 +162,75 @@ TEST(PortNames, AreReadForTheHost) {
   char name[cfg::kInterfaceNameSize];
   ASSERT_EQ(STK_ADP_GetSipShowName(28, 1, name, 2), kOk);
   EXPECT_STREQ(name, "Sip2/1/0/1");
+}
+
+TEST(MemberPorts, ALeafsCountEndsWithItsShortList) {
+  Identify({.DeviceType = kDeviceZA2450VI});
+  STK_SetDevRunState(STK_RUNNING_STATE_TYPE_LEAF);
+  ASSERT_TRUE(vstk::IsLeafMode(vstk::SwitchMode()));
+  STK_NVRAM_CFG_S* config = STK_GetNvramCfg();
+  std::fill(std::begin(config->MemPort), std::end(config->MemPort), test::StackPort(0));
+  config->LogicPort1.MemPort[0] = test::StackPort(1);  // lies behind the list
+  config->TotalNum = 200;
+
+  const auto type_of = [](u32 index) {
+    const auto [unit, port] = test::ChipPortOf(test::StackPort(index));
+    u32 type = 9;
+    STK_GetUnitPortType(unit, port, &type);
+    return type;
+  };
+  EXPECT_EQ(type_of(0), platform::kStackPort);
+  EXPECT_EQ(type_of(1), platform::kServicePort);
+  STK_PANEL_PORT ports[cfg::kMaxStackModePorts];
+  u32 count = std::size(ports);
+  ASSERT_EQ(STK_ADP_GetAllStkPort(config, &count, ports), kOk);
+  EXPECT_EQ(count, 64U);
+}
+
+TEST(MemberPorts, TheHostAndTheManagerCanAskAboutAChipPort) {
+  test::StartMember();
+  test::MarkUp(test::StackPort(0));
+  for (const auto& [index, member, up] : {std::tuple{0U, 1U, 1U}, {1U, 1U, 0U}, {4U, 0U, 0U}}) {
+    SCOPED_TRACE(index);
+    const auto [unit, port] = test::ChipPortOf(test::StackPort(index));
+    STK_STACK_PORT_QUERY_S query{.Tp = port};
+    ASSERT_EQ(STK_IsStackPort(&query), kOk);
+    EXPECT_EQ(query.IsStackPort, member);
+    u32 type = 9;
+    u32 state = 9;
+    ASSERT_EQ(standin::PortManager().PortStateQuery(unit, port, &type, &state), kOk);
+    EXPECT_EQ(std::pair(type, state), std::pair(member, up));
+  }
+}
+
+TEST(PortState, TheCopperModeIsSetOnlyAfterOneReleaseOnCertainBoards) {
+  const struct {
+    u32 Board;
+    const char* LastRelease;
+    u32 Mode;
+  } cases[] = {{kBoardZU2451RI, "REL-3.9.0-b007x.1", 2},
+               {kBoardZU2451RI, "REL-3.9.0-b0071", 0},
+               {kBoardZU2451RI, "", 0},
+               {kBoardZA2450VIv1, "REL-3.9.0-b007x", 0}};
+  for (const auto& c : cases) {
+    Identify({.BoardType = c.Board, .Environment = {{"last_bootile_pkgver", c.LastRelease}}});
+    EXPECT_EQ(STK_ADP_SetPortSR4CR4(0x201, 2), kOk);
+    EXPECT_EQ(test::StateOf(0x201).CopperMode, c.Mode) << &c - cases;
+  }
+}
+
+TEST(PortType, ANetworkProcessorHasCallsOfItsOwnAndNoLocks) {
+  Identify({.DeviceType = kDeviceKM2480EI});
+  const STK_PANEL_PORT port = test::StackPort(0);
+  ASSERT_EQ(STK_SetPortType(port, platform::kStackPort), kOk);
+  ASSERT_EQ(STK_ADP_SetNPPortInfo(port), kOk);
+  EXPECT_EQ(standin::Calls("CPM_Cpmi_StkSetPortType"), 0U);
+  const standin::PortState state = test::StateOf(port);
+  EXPECT_EQ(state.Type, platform::kStackPort);
+  EXPECT_TRUE(state.ParametersSet && state.Negotiation == 1);
+
+  ASSERT_EQ(STK_IntialPortDownMutex(), kOk);
+  for (u32 i = 0; i < 2; ++i) EXPECT_EQ(STK_TryLockUnitPortMutex(state.Chip.Unit, state.Chip.Port), kOk);
 }
 
 }  // namespace

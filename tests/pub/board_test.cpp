@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include "adp/board/board_types.h"
 #include "lcm/topology/unit.h"
 #include "pro/member_record.h"
 #include "pro/records.h"
@@ -9,6 +10,7 @@
 #include "pub/board/device_type.h"
 #include "pub/board/driver.h"
 #include "pub/board/limits.h"
+#include "pub/board/port_facts.h"
 #include "pub/board/reboot.h"
 #include "pub/board/stack_role.h"
 #include "pub/board/trunks.h"
@@ -55,7 +57,8 @@ TEST(BoardDriver, SlotsFollowTheTopology) {
   units[2].Next = &units[0];
   g_pstLCMTopoUnit = units;
   EXPECT_EQ(STK_SetSlotPresent(), kOk);
-  for (const u32 slot : MemberIds()) EXPECT_EQ(standin::Driver().SlotPresent.at(slot), slot == 3 || slot == 16 ? 1U : 0U);
+  for (const u32 slot : MemberIds())
+    EXPECT_EQ(standin::Driver().SlotPresent.at(slot), slot == 3 || slot == 16 ? 1U : 0U);
 }
 
 TEST(Version, IsPackedFromThePackagesText) {
@@ -112,7 +115,8 @@ TEST(Reboot, ARunningManagementProcessIsNotifiedInsteadOfTheConsole) {
 
 TEST(ModelNames, NeverLeaveTheCallersBuffer) {
   test::PowerOn();
-  for (const auto& [type, pack, expected] : {std::tuple{0U, 0U, "unknown device type"}, {3U, 0U, "KM2450EI"}, {7U, 24U, "KM41716M"}, {7U, 0U, "KM41716"}}) {
+  for (const auto& [type, pack, expected] :
+       {std::tuple{0U, 0U, "unknown device type"}, {3U, 0U, "KM2450EI"}, {7U, 24U, "KM41716M"}, {7U, 0U, "KM41716"}}) {
     std::vector<char> name(32, 'x');
     EXPECT_EQ(STK_GetDeviveTypeName(type, pack, name.data(), 32), kOk);
     EXPECT_STREQ(name.data(), expected);
@@ -138,7 +142,7 @@ TEST(Compatibility, BoxesNeedTheirOwnTypeAndChassisTheirFamily) {
   const struct {
     u32 own, peer, own_pack, peer_pack, compatible;
   } cases[] = {
-      {9, 9, 0, 0, 1}, {9, 10, 0, 0, 0}, {5, 7, 0, 0, 1}, {5, 14, 0, 0, 0}, {47, 48, 0, 0, 0},
+      {9, 9, 0, 0, 1},   {9, 10, 0, 0, 0},  {5, 7, 0, 0, 1},   {5, 14, 0, 0, 0},  {47, 48, 0, 0, 0},
       {25, 25, 8, 0, 0}, {25, 25, 8, 8, 1}, {25, 25, 8, 9, 0}, {22, 22, 8, 9, 1},
   };
   for (const auto& c : cases) {
@@ -190,6 +194,57 @@ TEST(StackRole, ASlaveThatCanBeAParentAlsoWaitsForTheFabric) {
   EXPECT_EQ(STK_SetStackRoleByModule(kModuleVstkLcm), kOk);
   EXPECT_EQ(standin::Driver().StackRole, STK_ROLE_SLAVE);
   EXPECT_EQ(standin::Driver().Status, pub::kBoardStatusOther);
+}
+
+TEST(Version, ComesFromTheProcessEnvironmentWhereTheDriverHasNone) {
+  test::PowerOn({.Board = {.Version = ""}});
+  EXPECT_EQ(STK_GetStackVersionFromEnv(), pub::kUnreadStackVersion);
+  setenv("CuPacketVersion", "V200R005C10B1a0", 1);
+  EXPECT_EQ(STK_GetStackVersionFromEnv(), 0x2050A000U);
+  EXPECT_EQ(STK_ADP_GetStackBVersion(), 0x1A0);
+}
+
+TEST(ModelNames, FollowTheBrandAndThePack) {
+  test::PowerOn();
+  char name[32] = {};
+  EXPECT_EQ(STK_GetDeviveTypeName(kDeviceKM7261EI, kPackKM7261EIv2, name, sizeof name), kOk);
+  EXPECT_STREQ(name, "KM7261EI-P2");
+
+  standin::ChangeBoard([](standin::Board& board) { board.Rebranded = 1; });
+  EXPECT_EQ(STK_GetDeviveTypeName(kDeviceKM2450EI, 0, name, sizeof name), kOk);
+  EXPECT_STREQ(name, "OEM-KM2450EI");
+  char version[pub::kVersionTextSize] = "OEM-V300R020C30";
+  u32 length = 0;
+  EXPECT_EQ(STK_ADP_GetStackVersionFromOEMVersion(version, &length), kOk);
+  EXPECT_EQ(std::string_view(version, length), "V300R020C30");
+}
+
+TEST(BoardDriver, TheInternalLinksCountersAreLoggedByName) {
+  test::PowerOn();
+  standin::ChangeDriver([](standin::DriverState& driver) { driver.EthernetCounters = {1, 2, 3, 4, 5, 6, 7, 8}; });
+  STK_RecordEthStat();
+  EXPECT_TRUE(test::Logged("Eth1StackRecv: 3, Eth2StackRecv: 4, Eth1StackSend: 1, Eth2StackSend: 2,"));
+  EXPECT_TRUE(test::Logged("Eth1TipcRecv: 7, Eth2TipcRecv: 8, Eth1TipcSend: 5, Eth2TipcSend: 6"));
+}
+
+TEST(Limits, TheCpuHangsOnAHighPortWhereThePortsAreANetworkProcessors) {
+  std::vector<u32> types;
+  for (const u32 type : Numbers(0, 46)) {
+    if (STK_GetUuitPortTbl()[type].Port == 126) types.push_back(type);
+  }
+  EXPECT_EQ(types, (std::vector<u32>{25, 26, 27, 28, 29, 39, 40, 41, 42, 43, 45}));
+}
+
+TEST(Cards, SomeForbidStackPortsOrWantThemSplit) {
+  test::PowerOn({.DeviceType = kDeviceKM7260EI});
+  test::LoadIdentity();
+  ASSERT_TRUE(standin::SetCard(1, kCard7260With25GeV2));
+  EXPECT_EQ(STK_IsCardPortForStackPort(PanelPort::Of(1, 1, kIf100Ge, 1)), kOk);
+  EXPECT_EQ(STK_IsCardPortForStackPort(PanelPort::Of(1, 1, kIf25Ge, 1)), kFailed);
+  ASSERT_TRUE(standin::SplitPort({kIf100Ge, 1, 1}, standin::k25GE));
+  EXPECT_EQ(STK_IsCardPortForStackPort(PanelPort::Of(1, 1, kIf25Ge, 25)), kOk);
+  ASSERT_TRUE(standin::SetCard(1, kCardWithoutStackPorts));
+  EXPECT_EQ(STK_IsCardPortForStackPort(PanelPort::Of(1, 1, kIf100Ge, 1)), kFailed);
 }
 
 }  // namespace

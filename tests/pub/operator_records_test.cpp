@@ -18,7 +18,9 @@ class OperatorRecords : public ::testing::Test {
   }
 };
 
-std::string TextAt(const test::Bytes& message, size_t offset) { return reinterpret_cast<const char*>(&message.at(offset)); }
+std::string TextAt(const test::Bytes& message, size_t offset) {
+  return reinterpret_cast<const char*>(&message.at(offset));
+}
 
 TEST_F(OperatorRecords, TheFirstHundredEarlyLogsAreReplayedInOrder) {
   const i32 allocations = standin::Host().Allocations;
@@ -88,7 +90,8 @@ TEST_F(OperatorRecords, AnEarlyTroubleRecordOutlivesTheChannelsInit) {
   const test::Bytes& message = messages[0];
   ASSERT_EQ(message.size(), 1124U);
   EXPECT_EQ(TextAt(message, 8), name.substr(1));
-  for (const auto& [offset, value] : {std::pair{4, 1116U}, {72, 26U}, {76, 2U}, {80, 1U}, {1112, 3U}, {1120, 0x04000000U}}) {
+  for (const auto& [offset, value] :
+       {std::pair{4, 1116U}, {72, 26U}, {76, 2U}, {80, 1U}, {1112, 3U}, {1120, 0x04000000U}}) {
     EXPECT_EQ(test::As<be32>(message, offset), value) << offset;
   }
   EXPECT_EQ(TextAt(message, 84).size(), 23U);
@@ -117,7 +120,8 @@ TEST_F(OperatorRecords, AnAlarmsRowDecidesItsParameters) {
   STKMI_TLV_DESC_S parts[9] = {};
   STKMI_MSG_DESC_S description{0, 0, 0, 0, parts};
   ASSERT_EQ(STKMI_PUB_GetAlarmMsgTLVDesc(1, &description), kOk);
-  EXPECT_EQ(std::tuple(description.PartCount, description.StructLength, description.TotalLength), std::tuple(2U, 200U, 212U));
+  EXPECT_EQ(std::tuple(description.PartCount, description.StructLength, description.TotalLength),
+            std::tuple(2U, 200U, 212U));
   EXPECT_EQ(std::tuple(parts[1].Type, parts[1].Length, parts[1].Offset), std::tuple(2, 68, 132U));
 }
 

@@ -1,14 +1,20 @@
 #include <net/if.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
+#include "base/log.h"
 #include "pub/arrays.h"
 #include "pub/crc32.h"
 #include "pub/debug_log.h"
 #include "pub/os/clock.h"
+#include "pub/os/device_node.h"
 #include "pub/os/environment.h"
 #include "pub/os/net_interface.h"
+#include "pub/os/posix_timer.h"
+#include "pub/os/queue.h"
 #include "pub/os/threads.h"
 #include "pub/os/timer.h"
 #include "standin/kernel/kernel.h"
@@ -23,7 +29,8 @@ using namespace std::chrono_literals;
 TEST(Memory, IsCountedOnceTheModuleHasAName) {
   test::PowerOn();
   STK_SalGlobalInit();
-  for (const auto& [module, size] : {std::pair{4U, 0U}, {4U, 100001U}, {9U, 16U}}) EXPECT_EQ(STK_Malloc(module, size), nullptr);
+  for (const auto& [module, size] : {std::pair{4U, 0U}, {4U, 100001U}, {9U, 16U}})
+    EXPECT_EQ(STK_Malloc(module, size), nullptr);
 
   for (const auto& [module, counted] : {std::pair{kModuleVstkPro, 1U}, {kModuleLog, 0U}, {kModuleLcm, 0U}}) {
     void* memory = STK_Malloc(module, 100000);
@@ -40,9 +47,15 @@ TEST(Threads, AModuleHasOneEntryWhichAFailedStartLeavesFree) {
   u32 first = 0;
   u32 second = 0;
   standin::Refuse("OSK_TaskCreate", 1, 1);
-  EXPECT_EQ(STK_PthreadCreate(kModuleLcm, [] {}, 0, &first), kFailed);
-  EXPECT_EQ(STK_PthreadCreate(kModuleLcm, [] {}, 0, &first), kOk);
-  EXPECT_EQ(STK_PthreadCreate(kModuleLcm, [] {}, 0, &second), kOk);
+  EXPECT_EQ(STK_PthreadCreate(
+                kModuleLcm, [] {}, 0, &first),
+            kFailed);
+  EXPECT_EQ(STK_PthreadCreate(
+                kModuleLcm, [] {}, 0, &first),
+            kOk);
+  EXPECT_EQ(STK_PthreadCreate(
+                kModuleLcm, [] {}, 0, &second),
+            kOk);
   test::Run(1ms);
   EXPECT_STREQ(g_astThreadInfo[kModuleLcm].Name, "stack_lcm_module");
   EXPECT_EQ(g_astThreadInfo[kModuleLcm].ThreadId, first);
@@ -59,12 +72,19 @@ TEST(Timer, ASleepLastsThroughTheTicks) {
   EXPECT_EQ(ticks, 1U);
 }
 
-TEST(Timer, ATickThatFindsNoQueueLeavesErrnoAlone) {
-  test::PowerOn();
-  test::LoadIdentity();
+TEST(Timer, ATickThatTheKernelRefusesLeavesErrnoAlone) {
+  test::PowerOn({.SavedText = test::StackText()});
+  ASSERT_EQ(test::StartUp(), kOk);
+  test::Run(50ms);
+  i32 ticks = pub::kNoQueue;
+  ASSERT_EQ(STK_CreateMsgQue(STK_QUEUE_LCM_TIMER, pub::kQueueForAll, &ticks), kOk);
+  ASSERT_EQ(STK_DelMessageQueue(&ticks), kOk);
+  g_stSalLocaVar.SendFailed = 0;
+
   errno = EDOM;
   STK_TimerPro(SIGALRM);
   EXPECT_EQ(errno, EDOM);
+  EXPECT_NE(g_stSalLocaVar.SendFailed, 0U);
 }
 
 TEST(Clock, AnIntervalBorrowsFromTheSeconds) {
@@ -122,6 +142,44 @@ TEST(Arrays, DeletingAndCompressingKeepTheOrder) {
   STK_DelArrayElement(slots.data(), 5, &count, 7, kFree);
   STK_CompressArrayElement(slots.data(), 5, count, kFree);
   EXPECT_EQ(slots, (std::vector<u32>{5, 9, 7, kFree, kFree}));
+}
+
+TEST(PosixTimer, ExpiresAtOnceAndIsOfNoUseOnceDeleted) {
+  test::PowerOn({.RealTime = true});
+  static std::atomic<int> value = 0;
+  constexpr u32 kHour = 3'600'000;
+  timer_t timer{};
+  const auto expire = [](sigval given) { value = given.sival_int; };
+  ASSERT_EQ(STK_CreateTimer(kModuleOther, kHour, expire, 7, 0, &timer), kOk);
+  for (u32 i = 0; i < 3000 && value == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(value, 7);
+
+  u32 seconds = 0;
+  u32 nanoseconds = 0;
+  ASSERT_EQ(STK_GetTime(timer, &seconds, &nanoseconds), kOk);
+  EXPECT_NE(seconds | nanoseconds, 0U) << "it is periodic";
+  EXPECT_EQ(STK_DeleteTimer(kModuleOther, &timer), kOk);
+  EXPECT_EQ(STK_DeleteTimer(kModuleOther, &timer), kFailed);
+  EXPECT_EQ(STK_GetTime(timer, &seconds, &nanoseconds), kFailed);
+}
+
+TEST(DebugLog, ADumpTakesNoPieceThatDoesNotFit) {
+  test::PowerOn();
+  std::vector<char> dump(log::kDumpSize);
+  std::fill_n(dump.begin(), log::kDumpSize - 3, 'x');
+  STK_WriteLogToBuf(dump.data(), "%d", 1234);
+  EXPECT_TRUE(test::Logged("failed to copy log buffer."));
+  STK_WriteLogToBuf(dump.data(), "%d", 567);
+  EXPECT_TRUE(std::string_view(dump.data()).ends_with("x56"));
+}
+
+TEST(NetInterface, JoinsAMulticastAddressOnTheCallersSocket) {
+  test::PowerOn();
+  const pub::DeviceNode handle(socket(AF_INET, SOCK_DGRAM, 0));
+  const Mac group = {{1, 0, 0x5E, 0, 0, 9}};
+  ASSERT_EQ(STK_AddMulticast(handle.Descriptor(), "veth0", &group), 0);
+  EXPECT_EQ(Mac::From(standin::Veth0().Multicast.at(0).data()), group);
+  EXPECT_LT(STK_AddMulticast(handle.Descriptor(), "veth9", &group), 0);
 }
 
 }  // namespace

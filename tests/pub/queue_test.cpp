@@ -51,7 +51,8 @@ TEST_F(Queue, CountsEachKindOfRefusal) {
   EXPECT_EQ(g_stSalLocaVar.SendQueueFull, 1U);
 
   const STK_TLV_HEAD_S tick{1, 0};
-  for (const i32 no_queue : {-1, 0, 0x11000000}) EXPECT_EQ(pub::PostExact(no_queue, tick, pub::kWakeNobody), pub::kQueueInvalid);
+  for (const i32 no_queue : {-1, 0, 0x11000000})
+    EXPECT_EQ(pub::PostExact(no_queue, tick, pub::kWakeNobody), pub::kQueueInvalid);
   EXPECT_EQ(g_stSalLocaVar.SendBadQueueId, 1U);
 }
 

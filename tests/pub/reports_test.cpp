@@ -1,7 +1,9 @@
+#include "pub/mng/reports.h"
+#include "cfg/image.h"
+#include "cfg/port_arrays.h"
 #include "lcm/local_info.h"
 #include "lcm/port/config_message.h"
 #include "pub/mng/channel.h"
-#include "pub/mng/reports.h"
 #include "support/switch.h"
 
 namespace swarm {
@@ -90,17 +92,30 @@ TEST_F(Reports, AWrongContextGetsNoAnswer) {
 
 TEST_F(Reports, TheTopologyListsTheMemberPorts) {
   STK_LCMSendTopoInfo(&kContext, 36);
-  for (const auto& [offset, value] : {std::pair{12, 4U}, {24, 1U}, {32, 2U}, {36, 2U}, {40, 0x040201U}, {44, 0x040202U}, {168, 1U}, {172, 0U}, {296, 1U}, {436, 0U}}) {
+  for (const auto& [offset, value] : {std::pair{12, 4U},
+                                      {24, 1U},
+                                      {32, 2U},
+                                      {36, 2U},
+                                      {40, 0x040201U},
+                                      {44, 0x040202U},
+                                      {168, 1U},
+                                      {172, 0U},
+                                      {296, 1U},
+                                      {436, 0U}}) {
     EXPECT_EQ(Word(Last(), offset), value) << offset;
   }
 }
 
 TEST_F(Reports, AQueryFindsItsPortWhateverMemberIdItCarries) {
-  const pub::Request<pub::StatisticsQuery> statistics{{pub::kStatisticsGet, 1, 0x090201, pub::kOfMemberPort, 0, 0, 0}, kContext};
+  const pub::Request<pub::StatisticsQuery> statistics{{pub::kStatisticsGet, 1, 0x090201, pub::kOfMemberPort, 0, 0, 0},
+                                                      kContext};
   STK_LCMSendPktInfo(&statistics);
   EXPECT_EQ(std::tuple(Word(Last(), 16), Word(Last(), 24), Word(Last(), 28)), std::tuple(0x0201U, 11U, 12U));
 
-  for (const auto& [stack_port, port, peer] : {std::tuple{1U, 0x0201U, 0x020205U}, {1U, 0x0202U, kInvalidPort}, {0U, 0x0201U, kInvalidPort}, {4U, 0x0201U, kInvalidPort}}) {
+  for (const auto& [stack_port, port, peer] : {std::tuple{1U, 0x0201U, 0x020205U},
+                                               {1U, 0x0202U, kInvalidPort},
+                                               {0U, 0x0201U, kInvalidPort},
+                                               {4U, 0x0201U, kInvalidPort}}) {
     const pub::Request<pub::LinkQuery> link{{stack_port, port, 0, {}, 0, 0}, kContext};
     STK_LCMSendLinkTopoInfo(&link);
     EXPECT_EQ(Word(Last(), 32), peer);
@@ -124,10 +139,31 @@ TEST_F(Reports, AListsTailCanFollowItsLastFilledEntry) {
   reply.EndAfter(1);
   reply.Send();
   ASSERT_EQ(Last().size(), 52U + 12);
-  for (const auto& [offset, value] : {std::pair{8, 3U}, {12, 12U}, {16, 77U}, {20, 0U}, {24, 28U}, {28, 28U}, {32, 0x01020300U}, {56, 0U}}) {
+  for (const auto& [offset, value] :
+       {std::pair{8, 3U}, {12, 12U}, {16, 77U}, {20, 0U}, {24, 28U}, {28, 28U}, {32, 0x01020300U}, {56, 0U}}) {
     EXPECT_EQ(Word(Last(), offset), value) << offset;
   }
   EXPECT_FALSE(pub::ListReply<be32>(kModuleLcm, pub::kMngDownReasons, kContext, 0x40000000));
+}
+
+TEST_F(Reports, AllConfiguredPortsAreListedWithTheirPeers) {
+  STK_GetNvramCfg()->TotalNum = 2;
+  g_auiStackModePort[0] = 0x040207;
+  g_auiStackModePort[1] = up_.PanelPort;
+  ASSERT_EQ(STK_LCMReportAllProUpPort(), kOk);
+  ASSERT_EQ(Last().size(), 6120U);
+  for (const auto& [offset, value] : {std::pair{16, 1U},
+                                      {20, 0U},
+                                      {24, 0x040207U},
+                                      {32, 0U},
+                                      {48, 0x040201U},
+                                      {52, 1U},
+                                      {56, 1U},
+                                      {64, 2U},
+                                      {68, 0x020205U},
+                                      {72, 0U}}) {
+    EXPECT_EQ(Word(Last(), offset), value) << offset;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
+#include "pub/resend.h"
 #include "base/log.h"
 #include "base/packet.h"
-#include "pub/resend.h"
 #include "support/switch.h"
 
 namespace swarm {
@@ -28,7 +28,9 @@ class Resend : public ::testing::Test {
     packet.Ctrl.OutPanelPort = test::StackPort(0);
     return STK_RecordResendMessage(&info, &packet, sizeof(packet));
   }
-  static STK_ERRCODE Delete(u32 key, u32 mode = pub::kResendDeleteFirst) { return STK_DeleteResendMessage(key, kModuleLcm, 0, mode); }
+  static STK_ERRCODE Delete(u32 key, u32 mode = pub::kResendDeleteFirst) {
+    return STK_DeleteResendMessage(key, kModuleLcm, 0, mode);
+  }
 
   STK_RESEND_MSG_QUE_S& list_ = g_astResendMsgQue[kModuleLcm];
 };
@@ -107,6 +109,27 @@ TEST_F(Resend, AWalkRepairsALostTailAndAWrongCount) {
   std::string dump(log::kDumpSize, '\0');
   STK_GetAdpResendMsgQueInfo(dump.data());
   EXPECT_NE(dump.find("         2        1           0           3          1 \r\n"), std::string::npos);
+}
+
+TEST_F(Resend, AMessageIsCopiedOutOnlyIntoABufferThatHoldsIt) {
+  Record(Info(4));
+  BarePacket packet{};
+  EXPECT_EQ(STK_GetResendMessage(5, kModuleLcm, sizeof packet, 0, &packet), kFailed);
+  EXPECT_EQ(STK_GetResendMessage(4, kModuleLcm, sizeof packet - 1, 0, &packet), kFailed);
+  EXPECT_EQ(packet.Head.Type, 0U);
+  EXPECT_EQ(STK_GetResendMessage(4, kModuleLcm, sizeof packet, 0, &packet), kOk);
+  EXPECT_EQ(packet.Ctrl.OutPanelPort, test::StackPort(0));
+}
+
+TEST_F(Resend, APassCutsAListThatIsLongerThanItsCount) {
+  for (u32 key = 1; key <= 3; ++key) Record(Info(key));
+  STK_RESEND_MSG_NODE_S* third = list_.Tail;
+  list_.MessageCount = 1;
+  STK_ResendMessage(kModuleLcm);
+  EXPECT_TRUE(test::Logged("maybe leak 1 memory module"));
+  EXPECT_EQ(Delete(3), pub::kResendNotFound);
+  EXPECT_EQ(Delete(2), kOk);
+  Free(kModuleMsgQueue, third);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
+#include "pub/startup.h"
 #include "base/stack_limits.h"
 #include "cfg/nvram_store.h"
+#include "platform/chip.h"
 #include "pub/board/stack_role.h"
-#include "pub/startup.h"
 #include "support/switch.h"
 
 namespace swarm {
@@ -15,10 +16,11 @@ TEST(StartUp, WalksItsOrderAndLeavesAStamp) {
 
   const std::string log = test::LogText();
   size_t at = 0;
-  for (const char* line : {"I am the Cutting Line", "The device type is 22 when stack initial.", "STACK registers receiving-packet function",
-                           "Read stack cfg info from NVRAM success.", "Stack init: Adp init success.", "The MPU-board is Master.",
-                           "Set slot id 3 succeeded.", "[STK_LOG_SWITCH_STARTUP]Stack init: Set global config succeeded.",
-                           "init in stage 0.", "init in stage 2.", "Create timer success.", "Exit Stack Entry"}) {
+  for (const char* line : {"I am the Cutting Line", "The device type is 22 when stack initial.",
+                           "STACK registers receiving-packet function", "Read stack cfg info from NVRAM success.",
+                           "Stack init: Adp init success.", "The MPU-board is Master.", "Set slot id 3 succeeded.",
+                           "[STK_LOG_SWITCH_STARTUP]Stack init: Set global config succeeded.", "init in stage 0.",
+                           "init in stage 2.", "Create timer success.", "Exit Stack Entry"}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line;
   }
@@ -44,6 +46,28 @@ TEST(StartUp, TheFallBackKeepsALegalId) {
   EXPECT_TRUE(test::Logged("Stack init:Adp init failed. (errno=7)"));
   EXPECT_EQ(StoredStackId(), 3U);
   EXPECT_EQ(standin::Driver().SlotPresent, (std::map<u32, u32>{{3, 1}}));
+}
+
+TEST(StartUp, AChipThatRefusesItsSetUpEndsItBeforeAnyThread) {
+  test::PowerOn({.SavedText = test::StackText()});
+  standin::Refuse("FE_XGS_VLAN_Create", FE_E_INTERNAL, 1, 100);
+  EXPECT_EQ(test::StartUp(), kFailed);
+  EXPECT_TRUE(test::Logged("Set global config failed. (errorno=65)"));
+  EXPECT_EQ(standin::Calls("OSK_TaskCreate"), 0U);
+  EXPECT_EQ(standin::Driver().SlotPresent, (std::map<u32, u32>{{1, 1}}));
+}
+
+TEST(StartUp, TheHostHasTheDriversKeysSaved) {
+  test::PowerOn({.StackId = 12, .Environment = {{"ltfEnableCheckResult", "1"}}});
+  test::LoadIdentity();
+  STK_InitMemEnvToDrv();
+  const standin::Environment expected = {{"chassisid", "12"},
+                                         {"productLinkType", "3"},
+                                         {"stackid", "12"},
+                                         {"ltfEnableCheckResult", ""},
+                                         {"BOOT3_ENABLE", "1"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(standin::SavedEnv(key), value) << key;
+  EXPECT_EQ(STACK_NotifyChassisAndSlotToSRV(), kFailed) << "in a stack the election names the master";
 }
 
 }  // namespace

@@ -67,6 +67,18 @@ enum STK_BOARD_TYPE : u32 {
   kBoardKM2465SI = 0x12000642,
 };
 
+// The service types of the pack boards, named for the board that is packed.
+enum STK_PACK_BOARD_TYPE : u32 {
+  kPackKM2480EI = 0x12010622,
+  kPackKM2465EI = 0x12010632,
+  kPackKM7261EIv1 = 0x12010634,
+  kPackKM7261EIv2 = 0x12020634,
+  kPackKM2457EI = 0x12010636,
+  kPackKM2463v1 = 0x1201063D,
+  kPackKM2463v2 = 0x1202063D,
+  kPackKM2481 = 0x1201063E,
+};
+
 // The pluggable cards, named for the model that takes them.
 enum STK_CARD_TYPE : u32 {
   kCardUnknown = 0,
@@ -81,6 +93,7 @@ enum STK_CARD_TYPE : u32 {
   kCard274v4 = 0x18000013,
   kCard274v5 = 0x18000014,
   kCard274v6 = 0x18000015,
+  kCardWithoutStackPorts = 0x18000016,
   kCard283v1 = 0x18000030,
   kCard283v2 = 0x18000031,
   kCard283v3 = 0x18000032,

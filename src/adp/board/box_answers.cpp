@@ -20,7 +20,7 @@ STK_ERRCODE STK_GetSlotCnt(u32* count) {
 }
 
 STK_ERRCODE STK_GetBoardBSWRole(u32* role) {
-  if (role != nullptr) *role = 0;
+  if (role != nullptr) *role = adp::kClusterMaster;
   return kOk;
 }
 

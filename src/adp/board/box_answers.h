@@ -6,6 +6,13 @@
 
 namespace swarm {
 
+namespace adp {
+
+// What STK_GetBoardBSWRole can answer. A box is always the master.
+enum ClusterRole : u32 { kClusterMaster = 0, kClusterSlave = 1, kClusterPortHolder = 2 };
+
+}  // namespace adp
+
 // These write their answer: no peer board, no slots, no cluster role.
 STK_API STK_ERRCODE STK_GetPeerBoardPresent(u32* present);
 STK_API STK_ERRCODE STK_GetPeerBoardSlotID(u32* slot);

@@ -99,10 +99,8 @@ STK_ERRCODE STK_GetSelfDevType(u32* device_code) {
   *device_code = kDevCodeUnknown;
   u32 board_type = kBoardUnknown;
   if (STK_GetDeviceType(&board_type) != kOk) return kFailed;
-  const Board* board = FindBoard(board_type);
-  if (board == nullptr) return kFailed;
-  *device_code = board->DeviceCode;
-  return kOk;
+  *device_code = adp::DeviceCodeOf(board_type);
+  return *device_code != kDevCodeUnknown ? kOk : kFailed;
 }
 
 u32 adp::DeviceCodeOf(u32 board_type) {
@@ -125,7 +123,7 @@ STK_ERRCODE STK_GetSelfSlotID(u32* slot) {
 
 u32 STK_GetDiaglogLocalSlotID() {
   const u32 stack_id = STK_GetAdpStackID();
-  return STK_JudgeStackIdLegal(stack_id) == kOk ? stack_id : 0;
+  return pub::IsLegalStackId(stack_id) ? stack_id : 0;
 }
 
 STK_ERRCODE STK_GetSlotPresent(u32 stack_id, u32* present) {

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "adp/port/manager.h"
-#include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "cfg/image.h"
@@ -25,13 +24,6 @@ constexpr u32 k283Cards[] = {kCard283v1, kCard283v2, kCard283v3, kCard283v4};
 // The KM7260EI and KM7261EI give each card a byte of the bitmap; the blade models share four bits among all cards.
 constexpr u32 kBitsPerCard = 8;
 constexpr u32 kSharedCodeMask = 0xF;
-
-constexpr DeviceSet kModelsWithTwoModules{kDeviceZE3910DO, kDeviceKM1750EI, kDeviceZA2450VI, kDeviceZI3955DO,
-                                          kDeviceZU2451RI, kDeviceKM7260EI, kDeviceKM2455HI, kDeviceKM2460EI,
-                                          kDeviceKM1755EI, kDeviceKM7250EI, kDeviceVB274HI,  kDeviceKM2456HI,
-                                          kDeviceKM2463,   kDeviceKM2481};
-
-bool IsLegal(u32 stack_id) { return STK_JudgeStackIdLegal(stack_id) == kOk; }
 
 // Of a member with a legal stack ID.
 u32 BoardTypeOf(u32 stack_id) {
@@ -92,22 +84,24 @@ STK_ERRCODE STK_SetTorBoardType(u32 stack_id, u32 board_type) {
 }
 
 u32 STK_IsEqualWithLocalBoardType(u32 stack_id) {
-  if (!IsLegal(stack_id)) return 1;
+  if (!pub::IsLegalStackId(stack_id)) return 1;
   const u32 board_type = BoardTypeOf(stack_id);
   return board_type == kBoardUnknown || board_type == STK_GetBoardTypeVar();
 }
 
-u32 STK_Is2450SingleModDevType(u32 stack_id) { return IsLegal(stack_id) && BoardTypeOf(stack_id) == kBoardZA2450VIv4; }
+u32 STK_Is2450SingleModDevType(u32 stack_id) {
+  return pub::IsLegalStackId(stack_id) && BoardTypeOf(stack_id) == kBoardZA2450VIv4;
+}
 
 u32 STK_IsSingleModSpineDevType(u32 stack_id) {
-  if (!IsLegal(stack_id)) return 0;
+  if (!pub::IsLegalStackId(stack_id)) return 0;
   u32 device_type = g_enDeviceType;
   if (stack_id != STK_GetAdpStackID()) {
     const STK_TOR_DEVICE_TYPE_S* members = STK_GetTorDeviceTypeInfo();
     if (members == nullptr) return 0;
     if (Model(members[stack_id].DeviceType).IsValid()) device_type = members[stack_id].DeviceType;
   }
-  return kModelsWithTwoModules.Contains(device_type) ? STK_Is2450SingleModDevType(stack_id) : 1;
+  return Model(device_type).ModIdsPerMember > 1 ? STK_Is2450SingleModDevType(stack_id) : 1;
 }
 
 STK_ERRCODE STK_GetCardType(u32 card, u32* card_type) {
@@ -148,7 +142,7 @@ STK_ERRCODE STK_GetDeviceCardBmpFor274HI(u32* bitmap) { return EncodeShared(k274
 STK_ERRCODE STK_GetDeviceCardBmpFor283HI(u32* bitmap) { return EncodeShared(k283Cards, bitmap); }
 
 STK_ERRCODE STK_SetTorCardType(u32 stack_id, u32 bitmap) {
-  if (!IsLegal(stack_id)) return kFailed;
+  if (!pub::IsLegalStackId(stack_id)) return kFailed;
   if (!Model().HasCards()) return kOk;
   switch (g_enDeviceType) {
     case kDeviceKM7260EI:

@@ -37,7 +37,7 @@ bool CheckOwnSlot(u32 slot) {
     log::Debug("[ERR]        : Wrong remote stack id: %u\r\n\r\n", slot);
     return false;
   }
-  if (STK_JudgeStackIdLegal(slot) == kOk) return true;
+  if (pub::IsLegalStackId(slot)) return true;
   log::Debug("[ERR]        : Wrong stack id: %u\r\n\r\n", slot);
   return false;
 }

@@ -25,8 +25,6 @@ namespace {
 constexpr u32 kModIdEnd = 256;
 constexpr u32 kSmallChipModIdEnd = 64;
 
-constexpr bool IsSourceSlot(u32 slot) { return IsMemberId(slot) || vstk::IsLeafSlot(slot); }
-
 bool CheckStackPort(u32 logic_port) {
   if (!IsStackPortId(logic_port)) log::Debug("[ERR]        : Wrong stack port input of function \r\n\r\n");
   return IsStackPortId(logic_port);
@@ -142,7 +140,7 @@ STK_ERRCODE STK_SetModeByStackPort(u32 logic_port, u32 source_mod, u32 block) {
 
 STK_ERRCODE STK_CheckForSettingBlock(u32 logic_port, u32 source_slot) {
   if (!CheckStackPort(logic_port)) return kFailed;
-  if (IsSourceSlot(source_slot)) return kOk;
+  if (vstk::IsSlot(source_slot)) return kOk;
   log::Debug("[ERR]        : Invalid source slot: %u\r\n\r\n", source_slot);
   return kFailed;
 }
@@ -165,7 +163,7 @@ STK_ERRCODE STK_SetBlock(u32 logic_port, u32 source_slot, u32 block) {
 }
 
 STK_ERRCODE STK_SetPhyPortBlock(STK_PANEL_PORT port, u32, u32 source_slot, u32 block) {
-  if (!IsSourceSlot(source_slot)) {
+  if (!vstk::IsSlot(source_slot)) {
     log::Debug("[ERR]        : Invalid SrcSlot: %u\r\n\r\n", source_slot);
     return kFailed;
   }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "adp/dump_lines.h"
-#include "base/memory.h"
 #include "base/ranges.h"
 #include "pub/mng/channel.h"
+#include "pub/mng/reply.h"
 
 namespace swarm {
 namespace {
@@ -29,17 +29,15 @@ constexpr Limit kLimits[] = {
     {&Entry::ProCir, &Entry::ProCirCnt, 150, 3, kErrorDownFrameBurst},
 };
 
-constexpr u32 kStackErrorDownType = 42;
-constexpr u32 kLeafErrorDownType = 16;
+constexpr u32 kLeafPortFlooded = 16;  // a leaf's management process has a numbering of its own
 
-struct ErrorDownMessage {
-  STK_TLV_HEAD_S Head;
+struct ErrorDownFields {
   be32 ChipNet;
   be32 PanelPort;
   be32 DownType;
   be32 Reserved[2];
 };
-static_assert(sizeof(ErrorDownMessage) == 28);
+static_assert(sizeof(ErrorDownFields) == 20);
 
 Entries<Entry> UsedEntries() {
   u32 count = 0;
@@ -139,15 +137,12 @@ STK_ERRCODE STK_ADP_SendBatchErrordown() {
 
 STK_ERRCODE STK_ADP_SendErrorDownMsgToStackmng(STK_PANEL_PORT port, u32 chip_net, u32 down_type) {
   if (!Numbers(kErrorDownBadFrames, kErrorDownFrameBurst).Contains(down_type)) return kFailed;
-  const auto message = New<ErrorDownMessage>(kModuleAdp);
+  const u32 type = STK_ADP_GetMngType() == pub::kMngKindStack ? u32{pub::kMngPortFlooded} : kLeafPortFlooded;
+  const pub::Report<ErrorDownFields> message(kModuleAdp, type);
   if (!message) return kFailed;
-  message->Head.Type = STK_ADP_GetMngType() == pub::kMngKindStack ? kStackErrorDownType : kLeafErrorDownType;
-  message->Head.Length = sizeof(ErrorDownMessage) - sizeof(STK_TLV_HEAD_S);
-  message->ChipNet = chip_net;
-  message->PanelPort = port;
-  message->DownType = down_type;
+  *message = {chip_net, port, down_type, {}};
   log::Key(": Send errordown msg to mng, ChipNet is %d, Port is 0x%x, DownType is %d\r\n", chip_net, port, down_type);
-  return STK_ThreadSendMsg(message.get(), message.size()) == kOk ? kOk : kFailed;
+  return message.Send() == kOk ? kOk : kFailed;
 }
 
 void STK_ADP_PacketDefensiveInfo(char* dump) {

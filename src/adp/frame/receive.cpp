@@ -9,6 +9,7 @@
 #include "adp/other_devices.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "lcm/neighbour_table.h"
 #include "lcm/packet_types.h"
 #include "lcm/queues.h"
 #include "lcm/stack_port.h"
@@ -26,10 +27,10 @@ namespace {
 
 constexpr u32 kMaxFrameLength = sizeof(STK_MAC_HEAD_S) + adp::kMaxPacketLength;
 constexpr u32 kSecondFabricLinkModule = 7;  // nobody sends it; routed like STK_PKT_MODULE_VSTK_LCM
-constexpr u32 kChipNet = 0;
+
 constexpr platform::ReceiveHook kHook{0, STK_RecvPacket};
 
-u32 crc_errors;
+u32 g_crc_errors;
 
 // Leaves 0 in the CRC field. A sender that sets no marker, or no CRC, is not checked.
 bool HasGoodCrc(adp::Frame& frame, u32 length) {
@@ -40,11 +41,11 @@ bool HasGoodCrc(adp::Frame& frame, u32 length) {
   const u32 computed = STK_CalculateCrc32(&frame, length);
   if (received == 0 || received == computed) return true;
 
-  if (std::has_single_bit(++crc_errors)) {
+  if (std::has_single_bit(++g_crc_errors)) {
     log::Debug(
         "[ERR]        : Tor receive wrong crc pkt, recv crc = 0x%x, cal crc = 0x%x, crc error count = %u, "
         "Length: %u\r\n",
-        received, computed, crc_errors, length);
+        received, computed, g_crc_errors, length);
   }
   return false;
 }
@@ -94,10 +95,10 @@ u32 STK_RecvPacket(u32 unit, u8* frame, u32 length, const platform::RxInfo* info
   STK_GetPortFromCtrlWord(info, &port);
   ++g_stSTKPktStat.ReceiveStackTotal;
   if (!Deliver(frame, length, info)) {
-    STK_ADP_RecvErrorPkt(port, kChipNet);
+    STK_ADP_RecvErrorPkt(port, lcm::kLocalNet);
     return adp::kFrameDropped;
   }
-  STK_ADP_RecvProPkt(port, kChipNet);
+  STK_ADP_RecvProPkt(port, lcm::kLocalNet);
   ++g_stSTKPktStat.ReceiveStackSuccessTotal;
   return kOk;
 }

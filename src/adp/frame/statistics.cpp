@@ -43,7 +43,7 @@ constexpr PhaseCounters kPhases[] = {
 };
 
 // When each periodic packet last left, by module and type.
-u32 last_sent_seconds[STK_PKT_MODULE_LCM + 1][adp::kHelloType + 1];
+u32 g_last_sent_seconds[STK_PKT_MODULE_LCM + 1][adp::kHelloType + 1];
 
 // True for the periodic packets: SPDU, detect and hello.
 bool Count(u32 module, u32 type, const PhaseCounters& phase) {
@@ -100,7 +100,7 @@ void STK_SendPktStat(const STK_TLV_HEAD_S* module_head, const STK_TLV_HEAD_S* ty
   const u32 module = module_head->Type;
   const u32 type = type_head->Type;
   if (Count(module, type, kPhases[phase]) && phase == kPacketSent) {
-    STK_CheckSendIntervalTooLong(&last_sent_seconds[module][type], module, type);
+    STK_CheckSendIntervalTooLong(&g_last_sent_seconds[module][type], module, type);
   }
 }
 

@@ -28,6 +28,7 @@ STK_ERRCODE STK_ADP_UpdateCrcErrPktCt(STK_PANEL_PORT port, STK_CRC_ERR_WINDOW_S*
 }
 
 STK_ERRCODE STK_ADP_UpdateCrcErrPktStat(STK_PANEL_PORT port, STK_CRC_ERR_WINDOW_S* window) {
+  if (window == nullptr) return kOk;
   u32 sum = 0;
   for (u8 errors : window->Window) sum += errors;
   if (sum > kToleratedErrors && window->CrcState <= kToleratedErrors) {

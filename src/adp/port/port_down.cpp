@@ -7,6 +7,7 @@
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
+#include "lcm/neighbour_table.h"
 #include "lcm/port/down.h"
 #include "pub/os/mutex.h"
 #include "vstk/common/front/link_front.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr u32 kLastChipPort = 254;
 constexpr Numbers kChipPorts{1, kLastChipPort};
-constexpr u32 kNet = 0;
+
 constexpr STK_ERRCODE kNoMutexTable = 0x11;
 
 struct MutexTable {
@@ -26,14 +27,14 @@ struct MutexTable {
 };
 
 // Set before the callback is registered, and never freed.
-MutexTable* port_mutexes;
+MutexTable* g_port_mutexes;
 
 STK_ERRCODE CheckMutexExists(u32 unit, u32 port) {
   if (unit >= STK_GetChipCount() || !kChipPorts.Contains(port)) {
     log::Debug("[ERR]        : Wrong unit(%u) or port(%u)\r\n", unit, port);
     return kBadParameter;
   }
-  if (port_mutexes == nullptr) {
+  if (g_port_mutexes == nullptr) {
     log::Debug("[ERR]        : Value of port down mutex is NULL.\r\n");
     return kNullArgument;
   }
@@ -41,7 +42,7 @@ STK_ERRCODE CheckMutexExists(u32 unit, u32 port) {
 }
 
 void InitMutex(u32 unit, u32 port) {
-  const STK_ERRCODE rc = STK_IntialMutex(&port_mutexes->Of(unit, port));
+  const STK_ERRCODE rc = STK_IntialMutex(&g_port_mutexes->Of(unit, port));
   if (rc == kOk) return;
   log::Debug("[ERR]        : Initial mutex for PortDownMutex of port (%u, %u) failed, Ret:0x%x\r\n", unit, port, rc);
   log::Key(": Initial mutex for PortDownMutex of port (%u, %u) failed, ERRCODE: 0x%x\r\n", unit, port, rc);
@@ -56,7 +57,7 @@ STK_ERRCODE RunQuickPaths(u32 unit, u32 port) {
   }
   log::Key(": Port physical down process from SDK call back, Chip: %u, Port: %u, PanelPort: %#x\r\n", unit, port,
            panel_port);
-  if (STK_LCM_MemberportPhyDownQuickPro(kNet, panel_port) == kOk) return kOk;
+  if (STK_LCM_MemberportPhyDownQuickPro(lcm::kLocalNet, panel_port) == kOk) return kOk;
   return VSTK_LCM_MemberportPhyDownProc(panel_port) == kOk ? kOk : kFailed;
 }
 
@@ -64,8 +65,8 @@ STK_ERRCODE RunQuickPaths(u32 unit, u32 port) {
 
 STK_ERRCODE STK_IntialPortDownMutex() {
   if (Model().IsCellFabricOrNetworkProcessor()) return kOk;
-  port_mutexes = New<MutexTable>(kModuleAdp).Release();
-  if (port_mutexes == nullptr) {
+  g_port_mutexes = New<MutexTable>(kModuleAdp).Release();
+  if (g_port_mutexes == nullptr) {
     log::DebugAndKey("[ERR]        : Malloc for port down mutex failed.\r\n");
     log::Notice(log::kAdp, "Malloc space for port down mutex failed.");
     return kNoMutexTable;
@@ -79,7 +80,7 @@ STK_ERRCODE STK_IntialPortDownMutex() {
 STK_ERRCODE STK_TryLockUnitPortMutex(u32 unit, u32 port) {
   if (Model().IsNetworkProcessor()) return kOk;
   if (const STK_ERRCODE rc = CheckMutexExists(unit, port); rc != kOk) return rc;
-  const STK_ERRCODE rc = STK_TryLockMutex(&port_mutexes->Of(unit, port));
+  const STK_ERRCODE rc = STK_TryLockMutex(&g_port_mutexes->Of(unit, port));
   if (rc != kOk) {
     log::DebugAndKey("[ERR]        : Try to lock mutex of port(%u, %u) failed, ERRCODE: 0x%x\r\n", unit, port, rc);
   }
@@ -89,7 +90,7 @@ STK_ERRCODE STK_TryLockUnitPortMutex(u32 unit, u32 port) {
 STK_ERRCODE STK_UnLockUnitPortMutex(u32 unit, u32 port) {
   if (Model().IsNetworkProcessor()) return kOk;
   if (const STK_ERRCODE rc = CheckMutexExists(unit, port); rc != kOk) return rc;
-  const STK_ERRCODE rc = STK_UnlockMutex(&port_mutexes->Of(unit, port));
+  const STK_ERRCODE rc = STK_UnlockMutex(&g_port_mutexes->Of(unit, port));
   if (rc != kOk) {
     log::Debug("[ERR]        : Unlock mutex of port(%u, %u) failed, Ret:0x%x\r\n", unit, port, rc);
     log::Key(": Unlock mutex of port((%u, %u) failed, ERRCODE: 0x%x\r\n", unit, port, rc);
@@ -110,7 +111,7 @@ STK_ERRCODE STK_StackPortPhysicalDownPro(u32 unit, u32 port) {
   if (Model().IsCellFabric()) {
     STK_PANEL_PORT panel_port = kInvalidPort;
     STK_GetPanelPortInfo(unit, port, &panel_port);
-    STK_LCM_MemberportPhyDownQuickPro(kNet, panel_port);
+    STK_LCM_MemberportPhyDownQuickPro(lcm::kLocalNet, panel_port);
     return kOk;
   }
 

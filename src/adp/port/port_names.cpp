@@ -122,7 +122,7 @@ STK_ERRCODE STK_ADP_GetNameInfo(STK_PANEL_PORT port, u32 chassis_id, STK_MEMPORT
 
 STK_ERRCODE STK_ADP_GetSipShowName(STK_PANEL_PORT port, u32 chip_net, char* name, u32 stack_id) {
   if (name == nullptr) return kNullArgument;
-  if (STK_JudgeStackIdLegal(stack_id) != kOk) {
+  if (!pub::IsLegalStackId(stack_id)) {
     log::Debug("[ERR]        : Check stack id is illegal.\r\n");
     return kFailed;
   }

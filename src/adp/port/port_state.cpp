@@ -8,33 +8,25 @@
 #include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/manager.h"
-#include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/text.h"
 #include "cfg/image.h"
 #include "cfg/port_options.h"
 #include "lcm/queries.h"
-#include "platform/boot_env.h"
 #include "pub/board/attributes.h"
+#include "pub/os/environment.h"
 #include "vstk/common/front/link_front.h"
+#include "vstk/common/limits.h"
 #include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {
 
-constexpr u32 kClusterRoleMain = 2;
-
-constexpr DeviceSet kModelsWithNetworkProcessorPorts{kDeviceKM2480EI, kDeviceKM41704E, kDeviceKM41708E, kDeviceKM41712E,
-                                                     kDeviceKM41716E, kDeviceKM93504,  kDeviceKM93508,  kDeviceKM93516,
-                                                     kDeviceKM2463,   kDeviceKM2481,   kDeviceKM2420};
-
 // After a boot from this release these boards have to be told their copper mode. The "x" is part of the name.
 constexpr std::string_view kReleaseWithoutCopperMode = "REL-3.9.0-b007x";
 constexpr u32 kBoardsWithCopperMode[] = {kBoardZA2450VIv3, kBoardZA2410DOv3, kBoardZI3955DOv1, kBoardZI3955DOv2,
                                          kBoardZU2451RI};
-
-constexpr bool IsSlot(u32 id) { return vstk::IsMemberSlot(id) || vstk::IsLeafSlot(id); }
 
 STK_ERRCODE GetOwnLinkState(STK_ERRCODE (*query)(STK_PANEL_PORT, u32*), STK_PANEL_PORT port, u32* state) {
   if (state == nullptr) {
@@ -51,7 +43,7 @@ STK_ERRCODE GetOwnLinkState(STK_ERRCODE (*query)(STK_PANEL_PORT, u32*), STK_PANE
 STK_ERRCODE STK_ADP_CheckSlotOfPort(STK_PANEL_PORT port) {
   const u32 own_id = STK_GetAdpStackID();
   const PanelPort fields(port);
-  if (!IsSlot(own_id) || !IsSlot(fields.Slot()) || fields.Slot() == own_id) return kOk;
+  if (!vstk::IsSlot(own_id) || !vstk::IsSlot(fields.Slot()) || fields.Slot() == own_id) return kOk;
 
   // The leaf of a chassis is named like a chassis of its own.
   const u32 mode = vstk::SwitchMode();
@@ -151,9 +143,9 @@ STK_ERRCODE STK_ADP_GetPortCrcErrPktStat(STK_PANEL_PORT port, u32* count) {
   if (count == nullptr) return kNullArgument;
   *count = 0;
   if (Model().IsChassis()) {
-    u32 role = 0;
+    u32 role = adp::kClusterMaster;
     STK_GetBoardBSWRole(&role);
-    if (role != kClusterRoleMain) return kOk;
+    if (role != adp::kClusterPortHolder) return kOk;
   }
   const STK_ERRCODE rc = STK_CPM_GetPortCrcErrPktStat(port, count);
   if (rc != kOk) log::Debug("[ERR]        : Failed to query crc error packet stat, Port:%#x, Ret: 0x%x\r\n", port, rc);
@@ -184,11 +176,11 @@ STK_ERRCODE STK_ADP_SetPortSR4(STK_PANEL_PORT port, u8 mode) {
 STK_ERRCODE STK_ADP_SetPortSR4CR4(STK_PANEL_PORT port, u32 mode) {
   u32 board_type = kBoardUnknown;
   if (STK_GetDeviceType(&board_type) != kOk) log::Debug("[ERR]        : Failed to get device type when set CR4.\r\n");
-  char last_release[256] = {};
-  if (const i32 rc = bsp_getmemenv_safe("last_bootile_pkgver", last_release, sizeof(last_release)); rc != 0) {
-    log::Debug("[ERR]        : Get last boot file from environment failed. (Ret=0x%x)\r\n", rc);
+  const pub::EnvValue last_release = pub::ReadEnv(pub::Env::kMemory, "last_bootile_pkgver");
+  if (!last_release) {
+    log::Debug("[ERR]        : Get last boot file from environment failed. (Ret=0x%x)\r\n", last_release.Result);
   }
-  if (TextOf(last_release).starts_with(kReleaseWithoutCopperMode) &&
+  if (TextOf(last_release.Text).starts_with(kReleaseWithoutCopperMode) &&
       std::count(std::begin(kBoardsWithCopperMode), std::end(kBoardsWithCopperMode), board_type) != 0) {
     STK_ADP_SetPortSR4(port, mode);
   }
@@ -196,7 +188,7 @@ STK_ERRCODE STK_ADP_SetPortSR4CR4(STK_PANEL_PORT port, u32 mode) {
 }
 
 STK_ERRCODE STK_ADP_SetNPPortInfo(STK_PANEL_PORT port) {
-  if (!kModelsWithNetworkProcessorPorts.Contains(g_enDeviceType)) {
+  if (!Model().HasNetworkProcessorPorts()) {
     log::Debug("[INFO]       : It is not NP_device, DeviceType: %u\r\n", g_enDeviceType);
     return kOk;
   }

@@ -9,6 +9,7 @@
 #include "base/model.h"
 #include "pro/election/state_machine.h"
 #include "pro/member_record.h"
+#include "pro/records.h"
 #include "pub/mng/channel.h"
 #include "vstk/common/adaptation/port_type_change.h"
 #include "vstk/common/mode/ability_role.h"
@@ -17,14 +18,13 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kOwnRecord = 0;
-
 constexpr DeviceSet kModelsChangingTypeInGroups{kDeviceKM7260EI, kDeviceKM2460EI, kDeviceKM2465EI, kDeviceKM7261EI,
                                                 kDeviceKM2457EI, kDeviceKM2465X,  kDeviceKM2465SI};
 
 // The manager's answer.
 STK_ERRCODE ChangeType(STK_PANEL_PORT panel_port, u32 unit, u32 port, u32 type, bool forced) {
-  if (VSTK_ADP_IsTorParentAbilityRole(g_enDeviceType) == 1 && STK_PRO_GetStkStatus(kOwnRecord) == STK_STATE_RUNNING) {
+  if (VSTK_ADP_IsTorParentAbilityRole(g_enDeviceType) == 1 &&
+      STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_RUNNING) {
     VSTK_ADP_RecordMemPortCfgMsg(panel_port, unit, port, type);
     return kOk;
   }

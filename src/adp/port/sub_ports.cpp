@@ -221,7 +221,7 @@ STK_ERRCODE STK_GetOtherPortSplitAttribute(STK_PANEL_PORT port, u32 stack_id, u3
                                            u32* group, u32* position) {
   const SplitAttributes out{is_split, split_type, group, position};
   if (out.HasNull()) return kAdpNullArgument;
-  if (STK_JudgeStackIdLegal(stack_id) != kOk) return kOk;
+  if (!pub::IsLegalStackId(stack_id)) return kOk;
 
   // A member of this stack is taken to be of this model.
   u32 device_type = g_enDeviceType;

@@ -16,12 +16,18 @@ STK_API STK_ERRCODE STK_CalPanelRealPort(const char* name, u32 split_type, u32 i
 
 // For a sub-port of any member: the type and number (`group`) of the port it was split from, and its place in it.
 // `*is_split` is platform::kPortWhole or kPortCombined for any other port, if it is written at all.
-STK_API STK_ERRCODE STK_GetPortSplitAttribute(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type, u32* group, u32* position);
-STK_API STK_ERRCODE STK_GetOtherPortSplitAttribute(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type, u32* group, u32* position);
-STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttribute(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type, u32* group, u32* position);
-STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttributeFor7261(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type, u32* group, u32* position);
-STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttributeFor274HI(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type, u32* group, u32* position);
-STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttributeFor283HI(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type, u32* group, u32* position);
+STK_API STK_ERRCODE STK_GetPortSplitAttribute(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type,
+                                              u32* group, u32* position);
+STK_API STK_ERRCODE STK_GetOtherPortSplitAttribute(STK_PANEL_PORT port, u32 stack_id, u32* is_split, u32* split_type,
+                                                   u32* group, u32* position);
+STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttribute(STK_PANEL_PORT port, u32 stack_id, u32* is_split,
+                                                          u32* split_type, u32* group, u32* position);
+STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttributeFor7261(STK_PANEL_PORT port, u32 stack_id, u32* is_split,
+                                                                 u32* split_type, u32* group, u32* position);
+STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttributeFor274HI(STK_PANEL_PORT port, u32 stack_id, u32* is_split,
+                                                                  u32* split_type, u32* group, u32* position);
+STK_API STK_ERRCODE STK_GetTorCardOtherPortSplitAttributeFor283HI(STK_PANEL_PORT port, u32 stack_id, u32* is_split,
+                                                                  u32* split_type, u32* group, u32* position);
 
 // The interface type of the ports of a card that can be split.
 STK_API STK_ERRCODE STK_GetCardSplitType(u32 card_type, u32* split_type);

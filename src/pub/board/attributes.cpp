@@ -15,7 +15,6 @@ namespace swarm {
 namespace {
 
 constexpr u32 kUnread = 0xFFFFFFFF;
-enum ClusterRole : u32 { kClusterMaster = 0, kClusterSlave = 1 };
 
 // An attribute whose value is made of words.
 struct Attribute {
@@ -34,13 +33,14 @@ STK_ERRCODE FirstWord(const Attribute& attribute, u32* value) {
 STK_ERRCODE FirstWordLogged(u32 type, u32* value) {
   const Attribute attribute(type);
   if (attribute.result != kOk) {
-    log::Debug("[ERR]        : Get board attribute failed, Return: 0x%x, T: 0x%x, LogParam:%u.\r\n", attribute.result, type, STK_GetLogCnt());
+    log::Debug("[ERR]        : Get board attribute failed, Return: 0x%x, T: 0x%x, LogParam:%u.\r\n", attribute.result,
+               type, STK_GetLogCnt());
   }
   return FirstWord(attribute, value);
 }
 
-u32 HasClusterRole(ClusterRole wanted) {
-  u32 role = kClusterMaster;
+u32 HasClusterRole(adp::ClusterRole wanted) {
+  u32 role = adp::kClusterMaster;
   const STK_ERRCODE rc = STK_GetBoardBSWRole(&role);
   if (rc == kOk) return role == wanted;
   log::Debug("[ERR]        : Get board role failed, the errno is 0x%x\r\n", rc);
@@ -85,7 +85,8 @@ STK_ERRCODE STK_GetEthStatInfo(u32* counters) {
   }
   const Attribute attribute(TLV_IOFI_BOARD_ETH_PKT_COUNT);
   if (attribute.result != kOk) {
-    log::Debug("[ERR]        : Get board attribute failed, TLV_IOFI_BOARD_ETH_PKT_COUNT: %u, Return: %u\r\n", TLV_IOFI_BOARD_ETH_PKT_COUNT, attribute.result);
+    log::Debug("[ERR]        : Get board attribute failed, TLV_IOFI_BOARD_ETH_PKT_COUNT: %u, Return: %u\r\n",
+               TLV_IOFI_BOARD_ETH_PKT_COUNT, attribute.result);
     log::Failure(log::kAdp, attribute.result, "Failed to get board attribute.");
     return kFailed;
   }
@@ -101,8 +102,10 @@ void STK_RecordEthStat() {
   using enum pub::EthCounter;
   u32 count[kEthCounterCount] = {};
   if (STK_GetEthStatInfo(count) != kOk) return;
-  log::Other("[OTHER_INFO]:Eth1StackRecv: %u, Eth2StackRecv: %u, Eth1StackSend: %u, Eth2StackSend: %u, \r\n", count[kEth1StackReceived], count[kEth2StackReceived], count[kEth1StackSent], count[kEth2StackSent]);
-  log::Other("[OTHER_INFO]:Eth1TipcRecv: %u, Eth2TipcRecv: %u, Eth1TipcSend: %u, Eth2TipcSend: %u\r\n", count[kEth1TipcReceived], count[kEth2TipcReceived], count[kEth1TipcSent], count[kEth2TipcSent]);
+  log::Other("[OTHER_INFO]:Eth1StackRecv: %u, Eth2StackRecv: %u, Eth1StackSend: %u, Eth2StackSend: %u, \r\n",
+             count[kEth1StackReceived], count[kEth2StackReceived], count[kEth1StackSent], count[kEth2StackSent]);
+  log::Other("[OTHER_INFO]:Eth1TipcRecv: %u, Eth2TipcRecv: %u, Eth1TipcSend: %u, Eth2TipcSend: %u\r\n",
+             count[kEth1TipcReceived], count[kEth2TipcReceived], count[kEth1TipcSent], count[kEth2TipcSent]);
 }
 
 STK_ERRCODE STK_SetBoardStatus(u32 status) {
@@ -164,7 +167,8 @@ STK_ERRCODE STK_SetSlotPresentState(u8 slot, u32 state) {
   }
   const pub::SetOutcome outcome = pub::SetAttributeOn(node.Descriptor(), TLV_IOFI_SLOT_PRESENT_STATE, state);
   if (outcome.IoctlResult != 0) {
-    log::Debug("[ERR]        : Fail to set slot present state, errCode: %d, Type: %u\r\n", outcome.IoctlResult, TLV_IOFI_SLOT_PRESENT_STATE);
+    log::Debug("[ERR]        : Fail to set slot present state, errCode: %d, Type: %u\r\n", outcome.IoctlResult,
+               TLV_IOFI_SLOT_PRESENT_STATE);
   }
   return outcome.Accepted() ? kOk : kFailed;
 }
@@ -183,13 +187,14 @@ STK_ERRCODE STK_SetSlotPresent() {
       log::Debug("[ERR]        : Set slot present state(%lu, %lu) failed!\r\n", slot, state);
       return kFailed;
     }
-    if (state == pub::kSlotPresent) log::Debug("[INFO]       : Set slot %lu present state to %lu succeeded.\r\n", slot, state);
+    if (state == pub::kSlotPresent)
+      log::Debug("[INFO]       : Set slot %lu present state to %lu succeeded.\r\n", slot, state);
   }
   return kOk;
 }
 
-u32 STK_IsBoardMaster() { return HasClusterRole(kClusterMaster); }
+u32 STK_IsBoardMaster() { return HasClusterRole(adp::kClusterMaster); }
 
-u32 STK_IsBoardSlave() { return HasClusterRole(kClusterSlave); }
+u32 STK_IsBoardSlave() { return HasClusterRole(adp::kClusterSlave); }
 
 }  // namespace swarm

@@ -15,8 +15,9 @@ struct PackBoard {
   u32 device_type;
 };
 constexpr PackBoard kPackBoards[] = {
-    {pub::kChassisPackValue, 1000}, {0x12010634, 1001}, {0x12010622, 1002}, {0x12010636, 1003}, {0x12020634, 1004},
-    {0x12010632, 1005}, {0x1202063D, 1006}, {0x1201063D, 1007}, {0x1201063E, 1008},
+    {pub::kChassisPackValue, 1000}, {kPackKM7261EIv1, 1001}, {kPackKM2480EI, 1002},
+    {kPackKM2457EI, 1003},          {kPackKM7261EIv2, 1004}, {kPackKM2465EI, 1005},
+    {kPackKM2463v2, 1006},          {kPackKM2463v1, 1007},   {kPackKM2481, 1008},
 };
 
 }  // namespace

@@ -16,10 +16,13 @@ STK_ERRCODE STK_RecordCPUOccupyInfo() {
   u32 rates[8] = {};
   for (u32 core = 0; core < cores && core < CountOf(rates); ++core) {
     if (const u32 rc = OSK_CpupCoreUseRateGet(core, &rates[core]); rc != kOk) {
-      log::Debug("[ERR]        : Get cpu core use rate failed, ErrCode:%#x, TotalCore:%u, CoreSeq:%u\r\n", rc, cores, core);
+      log::Debug("[ERR]        : Get cpu core use rate failed, ErrCode:%#x, TotalCore:%u, CoreSeq:%u\r\n", rc, cores,
+                 core);
     }
   }
-  log::Debug("[INFO]       : Get current CPU occupancy information. CORENUM: %u, AVERCPU: %4u/100, CPU0=%6u/10k, CPU1=%6u/10k, CPU2=%6u/10k, CPU3=%6u/10k\r\n", cores, average, rates[0], rates[1], rates[2], rates[3]);
+  log::Debug(
+      "[INFO]       : Get current CPU occupancy information. CORENUM: %u, AVERCPU: %4u/100, CPU0=%6u/10k, CPU1=%6u/10k, CPU2=%6u/10k, CPU3=%6u/10k\r\n",
+      cores, average, rates[0], rates[1], rates[2], rates[3]);
   return kOk;
 }
 

@@ -1,7 +1,7 @@
 #include "pub/board/device_type.h"
 
 #include "adp/board/identity.h"
-#include "base/device_set.h"
+#include "adp/codes.h"
 #include "base/log.h"
 #include "pub/board/attributes.h"
 #include "vstk/common/mode/run_state.h"
@@ -9,16 +9,14 @@
 namespace swarm {
 namespace {
 
-constexpr STK_ERRCODE kNoSuchDevice = 0x20A;
 constexpr STK_ERRCODE kNotAChassis = AdpError(0x24);
 
 constexpr u8 kHighCpuPort = 126;
-constexpr DeviceSet kChassisWithHighCpuPort = {kDeviceKM41704E, kDeviceKM41708E, kDeviceKM41712E, kDeviceKM41716E, kDeviceKM93504, kDeviceKM93508, kDeviceKM93516};
 
 constexpr STK_UNIT_PORT_TABLE_S MakeUnitPorts() {
   STK_UNIT_PORT_TABLE_S table{};
   for (u32 type = 0; type < kDeviceUnknown; ++type) {
-    if (Model(type).IsNetworkProcessor() || kChassisWithHighCpuPort.Contains(type)) table.Row[type].Port = kHighCpuPort;
+    if (Model(type).HasNetworkProcessorPorts()) table.Row[type].Port = kHighCpuPort;
   }
   return table;
 }
@@ -59,7 +57,7 @@ STK_ERRCODE STK_GetSelfUnitPort(u8* unit, u8* port) {
   u32 board_type = 0;
   if (STK_GetDeviceType(&board_type) != kOk) return kFailed;
   u32 type = kDeviceUnknown;
-  if (STK_ChgProductType(board_type, &type) != kOk || type >= kDeviceUnknown) return kNoSuchDevice;
+  if (STK_ChgProductType(board_type, &type) != kOk || type >= kDeviceUnknown) return adp::kUnrecognised;
   *unit = g_astUnitPortMapTable.Row[type].Unit;
   *port = g_astUnitPortMapTable.Row[type].Port;
   return kOk;

@@ -11,10 +11,12 @@ namespace swarm {
 namespace {
 
 bool HasStatusHead(const STK_BOARD_ATTR_RSP_S& reply, u32 outer_type) {
-  return reply.Type == outer_type && reply.StatusType == platform::kStatusTlv && reply.StatusLength == sizeof(reply.Status);
+  return reply.Type == outer_type && reply.StatusType == platform::kStatusTlv &&
+         reply.StatusLength == sizeof(reply.Status);
 }
 
-i32 Exchange(i32 descriptor, u32 command, const STK_BOARD_ATTR_REQ_S& request, STK_BOARD_ATTR_RSP_S* reply, u32* returned) {
+i32 Exchange(i32 descriptor, u32 command, const STK_BOARD_ATTR_REQ_S& request, STK_BOARD_ATTR_RSP_S* reply,
+             u32* returned) {
   return STK_IOControl(descriptor, command, &request, sizeof(request), sizeof(*reply), reply, returned);
 }
 
@@ -23,15 +25,18 @@ STK_ERRCODE Ask(u32 type, STK_BOARD_ATTR_RSP_S* reply, u32* returned) {
   const pub::DeviceNode node(of_chassis ? platform::kChassisNode : platform::kBoardNode, platform::kOpenForGet);
   const i32 handle = node.Descriptor();
   if (!node) {
-    log::Debug("[ERR]        : Open device /dev/board0 failed, iDeviceHandle: %x, arg: %x, errno: %d\r\n", handle, platform::kOpenForGet, node.Error());
-    log::Failure(log::kAdp, static_cast<u32>(node.Error()), "Failed to open device (/dev/board0). HANDLE: %#x, ARG: %d.", handle, platform::kOpenForGet);
+    log::Debug("[ERR]        : Open device /dev/board0 failed, iDeviceHandle: %x, arg: %x, errno: %d\r\n", handle,
+               platform::kOpenForGet, node.Error());
+    log::Failure(log::kAdp, static_cast<u32>(node.Error()),
+                 "Failed to open device (/dev/board0). HANDLE: %#x, ARG: %d.", handle, platform::kOpenForGet);
     return kAdpDriverFailed;
   }
 
   const STK_BOARD_ATTR_REQ_S request{platform::kAttributeTlv, platform::kGetRequestLength, type, 0, 0, {}};
   const i32 rc = Exchange(handle, platform::kGetAttribute, request, reply, returned);
   if (rc == 0) return kOk;
-  log::Debug("[ERR]        : Failed to do LSW command %x, Return: %x, Device Handle: %x, T2: %x, uiRetrun: 0x%x\r\n", platform::kGetAttribute, rc, handle, type, rc);
+  log::Debug("[ERR]        : Failed to do LSW command %x, Return: %x, Device Handle: %x, T2: %x, uiRetrun: 0x%x\r\n",
+             platform::kGetAttribute, rc, handle, type, rc);
   return kAdpDriverFailed;
 }
 
@@ -48,7 +53,8 @@ STK_ERRCODE CheckValue(const STK_BOARD_ATTR_RSP_S& reply, u32 type, u32 returned
     return kAdpCallFailed;
   }
   if (length > capacity) {
-    log::Debug("[ERR]        : The length(L:%u) of second TLV in Level2-TLV is larger than query buffer length(%u)\r\n", length, capacity);
+    log::Debug("[ERR]        : The length(L:%u) of second TLV in Level2-TLV is larger than query buffer length(%u)\r\n",
+               length, capacity);
     return kAdpCallFailed;
   }
   return length > sizeof(reply.Value) ? kAdpCallFailed : kOk;
@@ -57,13 +63,15 @@ STK_ERRCODE CheckValue(const STK_BOARD_ATTR_RSP_S& reply, u32 type, u32 returned
 }  // namespace
 
 const pub::SlotNodeName g_apcSlotName[pub::kSlotNodeCount] = {
-    "/dev/slot1", "/dev/slot2", "/dev/slot3", "/dev/slot4", "/dev/slot5", "/dev/slot6", "/dev/slot7", "/dev/slot8", "/dev/slot9",
-    "/dev/slot10", "/dev/slot11", "/dev/slot12", "/dev/slot13", "/dev/slot14", "/dev/slot15", "/dev/slot16", "/dev/slot17", "/dev/slot18",
+    "/dev/slot1",  "/dev/slot2",  "/dev/slot3",  "/dev/slot4",  "/dev/slot5",  "/dev/slot6",
+    "/dev/slot7",  "/dev/slot8",  "/dev/slot9",  "/dev/slot10", "/dev/slot11", "/dev/slot12",
+    "/dev/slot13", "/dev/slot14", "/dev/slot15", "/dev/slot16", "/dev/slot17", "/dev/slot18",
 };
 
 const pub::SlotNodeName* STK_GetAllSlotDeviceName() { return g_apcSlotName; }
 
-i32 STK_IOControl(i32 descriptor, u32 command, const void* in, u32 in_length, u32 out_length, void* out, u32* bytes_returned) {
+i32 STK_IOControl(i32 descriptor, u32 command, const void* in, u32 in_length, u32 out_length, void* out,
+                  u32* bytes_returned) {
   if (in == nullptr || out == nullptr || bytes_returned == nullptr) return kNullArgument;
   if (descriptor < 0) return kFailed;
   STK_IOCTL_ARG_S block{
@@ -104,10 +112,13 @@ STK_ERRCODE STK_SetBoardAttribute(u32 value, u32 type) {
   return node && pub::SetAttributeOn(node.Descriptor(), type, value).Accepted() ? kOk : kFailed;
 }
 
-bool pub::SetOutcome::Accepted() const { return IoctlResult == 0 && STK_DrvRetCheck(platform::kAttributeTlv, &Reply) == kOk; }
+bool pub::SetOutcome::Accepted() const {
+  return IoctlResult == 0 && STK_DrvRetCheck(platform::kAttributeTlv, &Reply) == kOk;
+}
 
 pub::SetOutcome pub::SetAttributeOn(i32 descriptor, u32 type, u32 value) {
-  const STK_BOARD_ATTR_REQ_S request{platform::kAttributeTlv, platform::kSetRequestLength, type, sizeof(value), value, {}};
+  const STK_BOARD_ATTR_REQ_S request{
+      platform::kAttributeTlv, platform::kSetRequestLength, type, sizeof(value), value, {}};
   SetOutcome outcome{};
   u32 returned = 0;
   outcome.IoctlResult = Exchange(descriptor, platform::kSetAttribute, request, &outcome.Reply, &returned);

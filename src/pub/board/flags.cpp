@@ -36,7 +36,8 @@ STK_ERRCODE STK_SetStackRoleLock(u32 lock) {
 }
 
 void STK_SetFESWorkingFlagOfLCMAsYes() {
-  log::Debug("[INFO]       : Set FES start working flag of LCM as STK_FES_HAS_STARTED_TO_WORK, LogCnt :%d.\r\n", STK_GetLogCnt());
+  log::Debug("[INFO]       : Set FES start working flag of LCM as STK_FES_HAS_STARTED_TO_WORK, LogCnt :%d.\r\n",
+             STK_GetLogCnt());
   log::Key(": Set FES start working flag of LCM as STK_FES_HAS_STARTED_TO_WORK, LogCnt :%d.\r\n", STK_GetLogCnt());
   g_fes_working = STK_FES_HAS_STARTED_TO_WORK;
 }
@@ -66,7 +67,8 @@ u32 STK_GetFirstInfoPacket() { return g_uiIsFirstInfoPacket; }
 
 STK_ERRCODE STK_SetADPStackMngCID(u32 cid) {
   if ((cid & kComponentKindBits) != STK_DEFAULT_STACKMNG_CID) {
-    log::Debug("[INFO]       : The MngCID is not STACKMNG. (StackMngCID=0x%x, STK_DEFAULT_STACKMNG_CID=0x%x)\r\n", cid, STK_DEFAULT_STACKMNG_CID);
+    log::Debug("[INFO]       : The MngCID is not STACKMNG. (StackMngCID=0x%x, STK_DEFAULT_STACKMNG_CID=0x%x)\r\n", cid,
+               STK_DEFAULT_STACKMNG_CID);
     return kFailed;
   }
   g_uiADPStackMngCID = cid;

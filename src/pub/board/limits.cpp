@@ -32,7 +32,8 @@ u32 STK_GetModMumByType() { return Model().ModIdsPerMember; }
 STK_ERRCODE STK_GetLeafModMumByTypeAndChipNum(u32 device_type, u32* count) {
   if (count == nullptr) return kFailed;
   if (!Model(device_type).IsValid() || *count > adp::kMaxChips) {
-    log::Debug("[ERR]        : Get leaf mod num by device type and chip num fail. DeviceType: %d, Chip Num: %d.\r\n", device_type, *count);
+    log::Debug("[ERR]        : Get leaf mod num by device type and chip num fail. DeviceType: %d, Chip Num: %d.\r\n",
+               device_type, *count);
     return kFailed;
   }
   if (!kLeavesWithAModIdPerChip.Contains(device_type)) *count = kLeavesWithTwoModIds.Contains(device_type) ? 2 : 1;

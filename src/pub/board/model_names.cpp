@@ -39,21 +39,27 @@ struct NameBuffer {
 
 STK_ERRCODE RebrandedName(u32 type, u32 pack_info, NameBuffer name) {
   const char* original = g_szDeviceType.Name[type];
-  log::Debug("[INFO]       : <OEM><STK_GetDeviveTypeName>  para1 =  %d, para2 = %s, para3 = %s, para4 = %d\r\n", platform::kOriginalName, original, name.Text(), name.size);
+  log::Debug("[INFO]       : <OEM><STK_GetDeviveTypeName>  para1 =  %d, para2 = %s, para3 = %s, para4 = %d\r\n",
+             platform::kOriginalName, original, name.Text(), name.size);
   if (const u32 rc = DEVXML_BriefNameExchange(platform::kOriginalName, original, name.bytes, name.size); rc != kOk) {
     log::Debug("[ERR]        : Get OEM brief name failed. uiRet = %d\r\n", rc);
     return kFailed;
   }
   name.Terminate();
-  log::Debug("[INFO]       : <OEM><STK_GetDeviveTypeName><OEM><end>enDeviceType = %d, ulPackInfoValue = %d, pucBriefBoardName = %s, uiNameLen = %d\r\n", type, pack_info, name.Text(), name.size);
+  log::Debug(
+      "[INFO]       : <OEM><STK_GetDeviveTypeName><OEM><end>enDeviceType = %d, ulPackInfoValue = %d, pucBriefBoardName = %s, uiNameLen = %d\r\n",
+      type, pack_info, name.Text(), name.size);
   return kOk;
 }
 
 // A pack board that the library does not know keeps the name that the caller put there.
 STK_ERRCODE PackName(u32 pack_info, u32 rebranded, NameBuffer name) {
   LibraryName found = {};
-  if (const u32 rc = DEVXML_GetBoardNameBeforeKern(pack_info, platform::kOriginalName, found, sizeof(found)); rc != kOk) {
-    log::Debug("[ERR]        : Get Org or OEM device type name before kern failed. uiFlag = %d, uiRet = %d, packInfo = 0x%x.\r\n", rebranded, rc, pack_info);
+  if (const u32 rc = DEVXML_GetBoardNameBeforeKern(pack_info, platform::kOriginalName, found, sizeof(found));
+      rc != kOk) {
+    log::Debug(
+        "[ERR]        : Get Org or OEM device type name before kern failed. uiFlag = %d, uiRet = %d, packInfo = 0x%x.\r\n",
+        rebranded, rc, pack_info);
     name.Terminate();
     return kOk;
   }
@@ -71,7 +77,8 @@ bool LookUpBoard(u32 board_type, u32 kind, LibraryName& name) {
   log::Debug("[ERR]        : Get Org or OEM board name failed. uiFlag = %d, uiRet = %d, \r\n", kind, rc);
   rc = DEVXML_GetBoardNameBeforeKern(board_type, kind, name, sizeof(name));
   Terminate(name);
-  if (rc != kOk) log::Debug("[ERR]        : Get Org or OEM board name before kern failed. uiFlag = %d, uiRet = %d, \r\n", kind, rc);
+  if (rc != kOk)
+    log::Debug("[ERR]        : Get Org or OEM board name before kern failed. uiFlag = %d, uiRet = %d, \r\n", kind, rc);
   return rc == kOk;
 }
 
@@ -82,7 +89,9 @@ constinit const STK_DEVICE_NAMES_S g_szDeviceType = MakeNames();
 STK_ERRCODE STK_GetDeviveTypeName(u32 device_type, u32 pack_info, char* name, u32 size) {
   if (name == nullptr || size == 0) return kFailed;
   const NameBuffer buffer{name, size};
-  log::Debug("[INFO]       : <OEM><STK_GetDeviveTypeName><Begin>enDeviceType = %d, ulPackInfoValue = %d, pucBriefBoardName = %s, uiNameLen = %d\r\n", device_type, pack_info, buffer.Text(), size);
+  log::Debug(
+      "[INFO]       : <OEM><STK_GetDeviveTypeName><Begin>enDeviceType = %d, ulPackInfoValue = %d, pucBriefBoardName = %s, uiNameLen = %d\r\n",
+      device_type, pack_info, buffer.Text(), size);
   if (!Model(device_type).IsValid()) return buffer.Put("unknown device type");
   if (pack_info == pub::kChassisPackValue && device_type == kDeviceKM41716) return buffer.Put("KM41716M");
 
@@ -94,8 +103,11 @@ STK_ERRCODE STK_GetDeviveTypeName(u32 device_type, u32 pack_info, char* name, u3
   if (rebranded == 1) return RebrandedName(device_type, pack_info, buffer);
 
   const bool packed = Model(device_type).CanBePacked() && pack_info != 0;
-  if ((packed ? PackName(pack_info, rebranded, buffer) : buffer.Put(g_szDeviceType.Name[device_type])) != kOk) return kFailed;
-  log::Debug("[INFO]       : <OEM><STK_GetDeviveTypeName><ORG><end>enDeviceType = %d, ulPackInfoValue = %d, pucBriefBoardName = %s, uiNameLen = %d\r\n", device_type, pack_info, buffer.Text(), size);
+  if ((packed ? PackName(pack_info, rebranded, buffer) : buffer.Put(g_szDeviceType.Name[device_type])) != kOk)
+    return kFailed;
+  log::Debug(
+      "[INFO]       : <OEM><STK_GetDeviveTypeName><ORG><end>enDeviceType = %d, ulPackInfoValue = %d, pucBriefBoardName = %s, uiNameLen = %d\r\n",
+      device_type, pack_info, buffer.Text(), size);
   return kOk;
 }
 
@@ -117,7 +129,8 @@ STK_ERRCODE STK_BoardTypeToBoardName(u32 board_type, char* name, u32 size) {
   LibraryName found = {};
   if (!LookUpBoard(board_type, kind, found)) return kFailed;
   CopyText(name, size, TextOf(found));
-  log::Debug("[INFO]       : Get Org or OEM board name succeed! uiFlag = %d, BoardName = %s, uiRet = %d, \r\n", kind, name, kOk);
+  log::Debug("[INFO]       : Get Org or OEM board name succeed! uiFlag = %d, BoardName = %s, uiRet = %d, \r\n", kind,
+             name, kOk);
   return kOk;
 }
 

@@ -16,8 +16,6 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kCardWithoutStackPorts = 0x18000016;
-constexpr u32 kServicePort = 0;
 constexpr Numbers kFirstEight(1, 8);
 
 // A query that fails lets the port pass.
@@ -25,12 +23,14 @@ bool IsKnownUnsplit(STK_PANEL_PORT panel_port) {
   u8 unit = 0;
   u8 port = 0;
   if (const STK_ERRCODE rc = STK_GetUintAndPort(panel_port, &unit, &port); rc != kOk) {
-    log::Debug("[INFO]       : Failed to get unit and port when checking port type for HG. Port:%#x.  Ret = %u\r\n", panel_port, rc);
+    log::Debug("[INFO]       : Failed to get unit and port when checking port type for HG. Port:%#x.  Ret = %u\r\n",
+               panel_port, rc);
     return false;
   }
   u32 split = platform::kPortWhole;
   if (const STK_ERRCODE rc = STK_CPM_GetPortIsDivide(unit, port, &split); rc != kOk) {
-    log::Debug("[ERR]        : Call function judge port is divide failed when checking port type for HG, Ret = %u\r\n", rc);
+    log::Debug("[ERR]        : Call function judge port is divide failed when checking port type for HG, Ret = %u\r\n",
+               rc);
     return false;
   }
   return split == platform::kPortWhole;
@@ -45,7 +45,7 @@ STK_ERRCODE STK_GetStackportIDByMemberport(STK_PANEL_PORT port, u32* logic_port)
   for (const u32 number : StackPortIds()) {
     const STK_NVRAM_LOGIC_PORT_S& section = config->LogicPort(number);
     for (const STK_PANEL_PORT member : FirstOf(section.MemPort, section.TotalNum)) {
-      if (PanelPort(member).OnBoard() != PanelPort(port).OnBoard()) continue;
+      if (!adp::SameOnBoard(member, port)) continue;
       *logic_port = number;
       return kOk;
     }
@@ -57,7 +57,8 @@ STK_ERRCODE STK_IsCardPortForStackPort(STK_PANEL_PORT port) {
   if (!Model().HasCards()) return kOk;
   u32 card_type = 0;
   if (const STK_ERRCODE rc = STK_GetCardType(PanelPort(port).Card(), &card_type); rc != kOk) {
-    log::Debug("[INFO]       : Failed to get card type when checking port type for HG. Port:%#x.  Ret = %u\r\n", port, rc);
+    log::Debug("[INFO]       : Failed to get card type when checking port type for HG. Port:%#x.  Ret = %u\r\n", port,
+               rc);
     return kOk;
   }
   if (card_type == kCardWithoutStackPorts) return kFailed;
@@ -66,13 +67,12 @@ STK_ERRCODE STK_IsCardPortForStackPort(STK_PANEL_PORT port) {
 }
 
 u32 STK_IfPortOfCardUsable(STK_PANEL_PORT port) {
-  if (!Model().HasCards()) return 1;
-  u32 usable = 0;
-  return STK_CPM_GetCpmCardStatus(PanelPort(port).Card(), &usable) == kOk && usable == 1;
+  return !Model().HasCards() || adp::IsCardUsable(PanelPort(port).Card());
 }
 
 u32 STK_If2460EIFirstEight25GEPort(STK_PANEL_PORT port) {
-  return g_enDeviceType == kDeviceKM2460EI && PanelPort(port).Type() == kIf25Ge && kFirstEight.Contains(PanelPort(port).Number());
+  return g_enDeviceType == kDeviceKM2460EI && PanelPort(port).Type() == kIf25Ge &&
+         kFirstEight.Contains(PanelPort(port).Number());
 }
 
 STK_ERRCODE STK_ADP_UnitPort2TypePort(u8 unit, u8 port, u32* first, u32* second, u32* third) {
@@ -89,10 +89,10 @@ STK_ERRCODE STK_PortStateChgProc() { return kOk; }
 
 STK_ERRCODE STK_ADP_GetPortTypeAndState(u32 unit, u32 port, u32* port_type, u32* state) {
   if (port_type == nullptr || state == nullptr) return kNullArgument;
-  *port_type = kServicePort;
+  *port_type = platform::kServicePort;
   *state = 0;
   if (const STK_ERRCODE rc = STK_GetUnitPortType(unit, port, port_type); rc != kOk) return rc;
-  return *port_type == kServicePort ? kOk : STK_ADP_GetPortProState(unit, port, state);
+  return *port_type == platform::kServicePort ? kOk : STK_ADP_GetPortProState(unit, port, state);
 }
 
 STK_ERRCODE STK_ADP_RegisterPortQuery2Cpm() {

@@ -23,8 +23,6 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kLastParentStackId = 4;
-
 // What the host is told.
 enum HostRole : u32 { kHostRoleSystem = 1, kHostRoleLeaf = 2 };
 enum TorStartMode : u32 { kStartAsSwitch = 1, kStartAsBoxLeaf = 2, kStartAsChassisLeaf = 3 };
@@ -88,8 +86,10 @@ STK_ERRCODE STK_SetStackRoleByModule(u32 module) {
     log::Debug("[ERR]        : Stack local information is NULL.\r\n");
     return kFailed;
   }
-  log::Debug("[INFO]       : Set stack role by module: get and set stack role(module: %d, role: %d).\r\n", module, role);
-  log::Startup("[STK_LOG_SWITCH_STARTUP]Set stack role by module: get and set stack role(module: %d, role: %d)\r\n\r\n", module, role);
+  log::Debug("[INFO]       : Set stack role by module: get and set stack role(module: %d, role: %d).\r\n", module,
+             role);
+  log::Startup("[STK_LOG_SWITCH_STARTUP]Set stack role by module: get and set stack role(module: %d, role: %d)\r\n\r\n",
+               module, role);
   log::Debug("[INFO]       : Begin to set vth0mac, StackID: %d, VthMacSetFlag: %d.\r\n", config->StackID, g_bSetVthMac);
   SetInterfaceMac(config->StackID, "[INFO]       : Success to set vth0mac, StackID: %d\r\n");
 
@@ -107,7 +107,7 @@ STK_ERRCODE STK_SetStackRoleByModule(u32 module) {
 void STK_CheckIfSetModuleRole() {
   const bool takes_part = VSTK_ADP_IsTorParentAbilityRole(STK_GetDeviceTypeVar()) != 0 &&
                           STK_PRO_GetBoardStkRole(pro::kLocalRecord) != STK_ROLE_MASTER &&
-                          STK_PRO_GetLocalStackID() <= kLastParentStackId && VSTK_ADP_IsDevice2450T() != 1;
+                          STK_PRO_GetLocalStackID() <= vstk::kLastParentSlot && VSTK_ADP_IsDevice2450T() != 1;
   if (!takes_part) g_abSetRoleModule[kModuleVstkLcm] = 1;
 }
 
@@ -149,7 +149,9 @@ u32 STK_ADP_GetStackRole() {
   return ability == VSTK_ABILITY_ROLE_REMOTE && vstk::IsLeafMode(vstk::SwitchMode()) ? kHostRoleLeaf : kHostRoleSystem;
 }
 
-u32 STK_PUB_IsChassisLTF(u32 id, u32 /*second*/, u32 /*third*/) { return VSTK_GetLTFEnableState() == 1 && vstk::IsLeafSlot(id); }
+u32 STK_PUB_IsChassisLTF(u32 id, u32 /*second*/, u32 /*third*/) {
+  return VSTK_GetLTFEnableState() == 1 && vstk::IsLeafSlot(id);
+}
 
 STK_ERRCODE STK_PUB_GetTorStartMode(u32 first_id, u32 second_id, u32 third, u32 /*fourth*/, u32* start_mode) {
   if (start_mode == nullptr) return kNullArgument;

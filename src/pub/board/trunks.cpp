@@ -2,6 +2,8 @@
 
 #include "adp/board/identity.h"
 #include "adp/chip/chips.h"
+#include "adp/chip/trunks.h"
+#include "adp/codes.h"
 #include "base/log.h"
 #include "base/stack_limits.h"
 #include "lcm/local_info.h"
@@ -14,7 +16,6 @@ namespace swarm {
 namespace {
 
 constexpr u8 kFree = 0;
-constexpr u32 kNoTrunk = 0xFFFFFFFF;
 constexpr u32 kUplinkTrunk = 1;
 constexpr u32 kDefaultHashType = 6;
 
@@ -23,10 +24,11 @@ struct DriverCode {
   u32 reason;
 };
 constexpr DriverCode kDriverCodes[] = {
-    {1, 0x222}, {FE_E_INTERNAL, 0x211}, {-2, 0x212}, {FE_E_UNIT, 0x202}, {FE_E_PARAM, 0x205}, {FE_E_NOT_FOUND, 0x204},
-    {FE_E_EXISTS, 0x203}, {-13, 0x208}, {FE_E_RESOURCE, 0x21E}, {-16, 0x201}, {FE_E_PORT, 0x206}, {-99, 0x31},
+    {1, 0x222},           {FE_E_INTERNAL, 0x211}, {-2, 0x212},
+    {FE_E_UNIT, 0x202},   {FE_E_PARAM, 0x205},    {FE_E_NOT_FOUND, 0x204},
+    {FE_E_EXISTS, 0x203}, {-13, 0x208},           {FE_E_RESOURCE, 0x21E},
+    {-16, 0x201},         {FE_E_PORT, 0x206},     {-99, 0x31},
 };
-constexpr u32 kOtherDriverReason = 0x20A;
 
 bool CheckLogicPort(u8 logic_port) {
   if (IsStackPortId(logic_port)) return true;
@@ -61,7 +63,7 @@ STK_ERRCODE STK_GetTrunkByPort(u32 logic_port, u32 op, u32* trunk) {
     log::Debug("[ERR]        : Trunk ID is NULL.\r\n");
     return kNullArgument;
   }
-  *trunk = kNoTrunk;
+  *trunk = adp::kNoTrunk;
   u32 type = kDeviceUnknown;
   if (const STK_ERRCODE rc = STK_GetSelfDeviceType(&type); rc != kOk) return rc;
   if (Model(type).IsCellFabric()) return STK_Sort2470TrunkRes(static_cast<u8>(logic_port), op, trunk);
@@ -87,7 +89,8 @@ STK_ERRCODE STK_Sort2470TrunkRes(u8 logic_port, u32 op, u32* trunk) {
         return kOk;
       }
       if (trunk == nullptr) return kNullArgument;
-      if (op != pub::kTrunkGet && op != pub::kTrunkApply && op != pub::kTrunkQuery) return STK_Apply2470TrunkRes(logic_port, trunk);
+      if (op != pub::kTrunkGet && op != pub::kTrunkApply && op != pub::kTrunkQuery)
+        return STK_Apply2470TrunkRes(logic_port, trunk);
       *trunk = row;
       return kOk;
     }
@@ -104,7 +107,8 @@ STK_ERRCODE STK_Apply2470TrunkRes(u8 logic_port, u32* trunk) {
     *trunk = row;
     return kOk;
   }
-  log::Debug("[ERR]        : Can not apply trunk for logic port(%u), Trunk0: %u %u, Trunk1: %u %u\r\n", logic_port, g_aucTrunkInfo[0][0], g_aucTrunkInfo[0][1], g_aucTrunkInfo[1][0], g_aucTrunkInfo[1][1]);
+  log::Debug("[ERR]        : Can not apply trunk for logic port(%u), Trunk0: %u %u, Trunk1: %u %u\r\n", logic_port,
+             g_aucTrunkInfo[0][0], g_aucTrunkInfo[0][1], g_aucTrunkInfo[1][0], g_aucTrunkInfo[1][1]);
   return kFailed;
 }
 
@@ -147,7 +151,7 @@ STK_ERRCODE STK_ChgFEErrCode(i32 driver_code) {
   for (const DriverCode& row : kDriverCodes) {
     if (row.answer == driver_code) return AdpError(row.reason);
   }
-  return AdpError(kOtherDriverReason);
+  return AdpError(adp::kUnrecognised);
 }
 
 }  // namespace swarm

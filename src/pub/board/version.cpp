@@ -39,7 +39,8 @@ u32 PackAndKeep(const VersionText& text) {
   for (const Field& field : kFields) {
     if (std::string_view(&text[field.position], field.marker.size()) != field.marker) continue;
     char digits[4] = {};
-    if (const int rc = memcpy_s(digits, sizeof(digits), &text[field.position + field.marker.size()], field.digits); rc != 0) {
+    if (const int rc = memcpy_s(digits, sizeof(digits), &text[field.position + field.marker.size()], field.digits);
+        rc != 0) {
       log::Debug("[ERR]        : Fialed to copy buffer version, ret: %u\r\n", rc);
     }
     u32 number = 0;

@@ -157,7 +157,8 @@ STK_ERRCODE STKMI_PUB_GetAlarmMsgTLVDesc(u32 index, STKMI_MSG_DESC_S* descriptio
     offset += length;
   };
   add_part(kAlarmFixedPart);
-  for (const auto& parameter : FirstOf(row->Parameters, row->ParameterCount)) add_part(kPartHeadSize + parameter.Length);
+  for (const auto& parameter : FirstOf(row->Parameters, row->ParameterCount))
+    add_part(kPartHeadSize + parameter.Length);
 
   description->PartCount = parts;
   description->StructLength = offset;

@@ -129,7 +129,8 @@ void DescribeBoard(BoardRecord& board, const STK_LCM_LOCAL_INFO_S& local, u32 sl
   for (const u32 number : StackPortIds()) {
     const u32 i = number - 1;
     const u32 far_slot = STK_PRO_GetMMBSlotByNetChip(table.NbrStackId[i], table.NetPort[i].NbrChip);
-    board.Links[i] = {number, table.ExistFlag[i] != 0, table.NbrStackId[i], far_slot, table.NetPort[i].NbrStackport, {}};
+    board.Links[i] = {number,   table.ExistFlag[i] != 0,       table.NbrStackId[i],
+                      far_slot, table.NetPort[i].NbrStackport, {}};
   }
 }
 
@@ -138,8 +139,10 @@ void CountDetects(BoardRecord& board, const STK_LCM_LOCAL_INFO_S& local) {
     const STK_LCM_MEMPORT_S* first = port.MemberHead;
     if (first == nullptr) continue;
     board.Detects[number - 1] = {first->DetectSndCnt, first->DetectRecvCnt};
-    log::Other("[OTHER_INFO]:LCM send manage topo to component ,SIP[0][%u] SendDetect = [%lu].\r\n", number - 1, first->DetectSndCnt);
-    log::Other("[OTHER_INFO]:LCM send manage topo to component ,SIP[0][%u] RecvDetect = [%lu].\r\n", number - 1, first->DetectRecvCnt);
+    log::Other("[OTHER_INFO]:LCM send manage topo to component ,SIP[0][%u] SendDetect = [%lu].\r\n", number - 1,
+               first->DetectSndCnt);
+    log::Other("[OTHER_INFO]:LCM send manage topo to component ,SIP[0][%u] RecvDetect = [%lu].\r\n", number - 1,
+               first->DetectRecvCnt);
   }
 }
 
@@ -149,7 +152,8 @@ void LogLocalBoard(const BoardRecord& board) {
       "[OTHER_INFO]:uiMember = [%lu].\r\nuiSlot = [%lu].\r\n"
       "uiLinkNum1 = [%lu].\r\nuiLink1 = [%lu].\r\nuiDestMember1 = [%lu].\r\nuiDestSlot1 = [%lu].\r\nuiDestPort1 = [%lu].\r\n"
       "uiLinkNum2 = [%lu].\r\nuiLink2 = [%lu].\r\nuiDestMember2 = [%lu].\r\nuiDestSlot2 = [%lu].\r\nuiDestPort2 = [%lu].\r\n",
-      board.Member, board.Slot, one.Number, one.Present, one.DestMember, one.DestSlot, one.DestPort, two.Number, two.Present, two.DestMember, two.DestSlot, two.DestPort);
+      board.Member, board.Slot, one.Number, one.Present, one.DestMember, one.DestSlot, one.DestPort, two.Number,
+      two.Present, two.DestMember, two.DestSlot, two.DestPort);
 }
 
 void LogPeerBoard(const BoardRecord& board) {
@@ -261,7 +265,8 @@ STK_ERRCODE STK_LCMSendPktInfo(const void* request) {
   const auto* asked = static_cast<const pub::Request<pub::StatisticsQuery>*>(request);
   return Answer<pub::StatisticsQuery>(pub::kMngPacketStatistics, asked, [asked](auto& query, const auto& local) {
     query = asked->Query;
-    if (const STK_LCM_STACKPORT_S* port = SelectPort(local, query.StackPort); port != nullptr) FillCounters(query, *port);
+    if (const STK_LCM_STACKPORT_S* port = SelectPort(local, query.StackPort); port != nullptr)
+      FillCounters(query, *port);
   });
 }
 

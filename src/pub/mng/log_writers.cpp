@@ -149,20 +149,25 @@ STK_ERRCODE STK_GetSubStr(char* text, u32 length, u32 count, char** fields) {
     ++found;
   }
   if (walked == length && found == count) return kOk;
-  log::Debug("[ERR]        : Invalid string format, CharCnt: %u, StrLen: %u, SubStrCnt: %u, StrCnt: %u.\r\n", walked, length, found, count);
+  log::Debug("[ERR]        : Invalid string format, CharCnt: %u, StrLen: %u, SubStrCnt: %u, StrCnt: %u.\r\n", walked,
+             length, found, count);
   return kFailed;
 }
 
 STK_ERRCODE STK_LeafCfgConflictTrap(u32 virtual_system, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 1, [&](const Fields& f) { return SRV_EventLogVs(cid, virtual_system, id, "%s", f.Text(1)); });
+  return WriteLog(id, text, length, 1,
+                  [&](const Fields& f) { return SRV_EventLogVs(cid, virtual_system, id, "%s", f.Text(1)); });
 }
 
 STK_ERRCODE STK_LeafLeaveTrap(u32 virtual_system, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3, [&](const Fields& f) { return SRV_EventLogVs(cid, virtual_system, id, "%u%u%s", f.Number(1), f.Number(2), f.Text(3)); });
+  return WriteLog(id, text, length, 3, [&](const Fields& f) {
+    return SRV_EventLogVs(cid, virtual_system, id, "%u%u%s", f.Number(1), f.Number(2), f.Text(3));
+  });
 }
 
 STK_ERRCODE STK_FWABoardNotSupportLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 2, [&](const Fields& f) { return SRV_OperLog(cid, id, "%s%s", f.Text(1), f.Text(2)); });
+  return WriteLog(id, text, length, 2,
+                  [&](const Fields& f) { return SRV_OperLog(cid, id, "%s%s", f.Text(1), f.Text(2)); });
 }
 
 STK_ERRCODE STK_OneStringLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
@@ -178,96 +183,119 @@ STK_ERRCODE STK_StackMemberLimitLog(u32 /*virtual_system*/, u32 id, u32 cid, cha
 }
 
 STK_ERRCODE STK_IDRepeatedLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 4, [&](const Fields& f) { return SRV_EventLog(cid, id, "%lu%s%lu%s", f.Number(1), f.Text(2), f.Number(3), f.Text(4)); });
+  return WriteLog(id, text, length, 4, [&](const Fields& f) {
+    return SRV_EventLog(cid, id, "%lu%s%lu%s", f.Number(1), f.Text(2), f.Number(3), f.Text(4));
+  });
 }
 
 STK_ERRCODE STK_StackMemberAddLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3, [&](const Fields& f) { return SRV_EventLog(cid, id, "%u%u%s", f.Number(1), f.Number(2), f.Text(3)); });
+  return WriteLog(id, text, length, 3, [&](const Fields& f) {
+    return SRV_EventLog(cid, id, "%u%u%s", f.Number(1), f.Number(2), f.Text(3));
+  });
 }
 
 STK_ERRCODE STK_StackCompeteResultLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3, [&](const Fields& f) { return SRV_EventLog(cid, id, "%s%s%s", f.Text(1), f.Text(2), f.Text(3)); });
+  return WriteLog(id, text, length, 3,
+                  [&](const Fields& f) { return SRV_EventLog(cid, id, "%s%s%s", f.Text(1), f.Text(2), f.Text(3)); });
 }
 
 STK_ERRCODE STK_StackLogicPortLinkUpOrDownLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3, [&](const Fields& f) { return SRV_EventLog(cid, id, "%u%u%u", f.Number(1), f.Number(2), f.Number(3)); });
+  return WriteLog(id, text, length, 3, [&](const Fields& f) {
+    return SRV_EventLog(cid, id, "%u%u%u", f.Number(1), f.Number(2), f.Number(3));
+  });
 }
 
 STK_ERRCODE STK_FabricPortConfNotActiveLog(u32 virtual_system, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 2, [&](const Fields& f) { return SRV_EventLogVs(cid, virtual_system, id, "%s%s", f.Text(1), f.Text(2)); });
+  return WriteLog(id, text, length, 2, [&](const Fields& f) {
+    return SRV_EventLogVs(cid, virtual_system, id, "%s%s", f.Text(1), f.Text(2));
+  });
 }
 
 STK_ERRCODE STK_StackFastUpgradeErrorLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
   return WriteLog(id, text, length, 1, [&](const Fields& f) { return SRV_OperLog(cid, id, "%s", f.Text(1)); });
 }
 
-STK_ERRCODE STK_StackLogicStackPortLinkErr(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_StackLogicStackPortLinkErr(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                           u32 length) {
   const Alarm alarm{type, id, cid, time};
   return alarm.Write(text, length, 3, [&](const Fields& f) {
-if (!CheckLinkReason(f, 3)) return kFailed;
-    return alarm.ToHost(pub::kAlarmStackPortLinkError, kCommunicationAlarm, HostReason(f.Number(3)), "%s%s", f.Text(1), f.Text(2));
+    if (!CheckLinkReason(f, 3)) return kFailed;
+    return alarm.ToHost(pub::kAlarmStackPortLinkError, kCommunicationAlarm, HostReason(f.Number(3)), "%s%s", f.Text(1),
+                        f.Text(2));
   });
 }
 
-STK_ERRCODE STK_StackChipSingleHomedAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_StackChipSingleHomedAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                          u32 length) {
   const Alarm alarm{type, id, cid, time};
   return alarm.Write(text, length, 2, [&](const Fields& f) {
-const u32 reason = f.Number(2);
-if (reason > kLastChipReason) {
-log::Debug("[ERR]        : Invalid alarm reason, AlarmReason: %ld\r\n", reason);
-return kFailed;
-}
+    const u32 reason = f.Number(2);
+    if (reason > kLastChipReason) {
+      log::Debug("[ERR]        : Invalid alarm reason, AlarmReason: %ld\r\n", reason);
+      return kFailed;
+    }
     return alarm.ToHost(pub::kAlarmChipSingleHomed, kEquipmentAlarm, HostReason(reason), "%u", f.Number(1));
   });
 }
 
-STK_ERRCODE STK_LeafMaxNumberExceededAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_LeafMaxNumberExceededAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                           u32 length) {
   const Alarm alarm{type, id, cid, time};
   return alarm.Write(text, length, 3, [&](const Fields& f) {
-    return alarm.ToHost(pub::kAlarmLeafNumberExceeded, kEquipmentAlarm, kNoReason, "%s%d%d", f.Text(1), f.Number(3), f.Number(2));
+    return alarm.ToHost(pub::kAlarmLeafNumberExceeded, kEquipmentAlarm, kNoReason, "%s%d%d", f.Text(1), f.Number(3),
+                        f.Number(2));
   });
 }
 
-STK_ERRCODE STK_FabricLogicFabricPortLinkErr(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_FabricLogicFabricPortLinkErr(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                             u32 length) {
   const Alarm alarm{type, id, cid, time};
   return alarm.Write(text, length, 5, [&](const Fields& f) {
-if (!CheckLinkReason(f, 5)) return kFailed;
-    return alarm.ToHost(pub::kAlarmFabricPortLinkError, kCommunicationAlarm, HostReason(f.Number(5)), "%s%s%s%_VSID", f.Text(1), f.Text(2), f.Text(3), f.Number(4));
+    if (!CheckLinkReason(f, 5)) return kFailed;
+    return alarm.ToHost(pub::kAlarmFabricPortLinkError, kCommunicationAlarm, HostReason(f.Number(5)), "%s%s%s%_VSID",
+                        f.Text(1), f.Text(2), f.Text(3), f.Number(4));
   });
 }
 
-STK_ERRCODE STK_LeafSingleHomedAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_LeafSingleHomedAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                     u32 length) {
   const Alarm alarm{type, id, cid, time};
   return alarm.Write(text, length, 3, [&](const Fields& f) {
-u32 product = 0;
-if (STK_GetProductType(&product) != kOk) {
-log::Debug("[ERR]        : Invalid product type when active leaf single homed alarm.\r\n");
-return kFailed;
-}
-    return alarm.ToHost(pub::kAlarmLeafSingleHomed, kEquipmentAlarm, product, "%u%u%_VSID", f.Number(1), f.Number(2), f.Number(3));
+    u32 product = 0;
+    if (STK_GetProductType(&product) != kOk) {
+      log::Debug("[ERR]        : Invalid product type when active leaf single homed alarm.\r\n");
+      return kFailed;
+    }
+    return alarm.ToHost(pub::kAlarmLeafSingleHomed, kEquipmentAlarm, product, "%u%u%_VSID", f.Number(1), f.Number(2),
+                        f.Number(3));
   });
 }
 
-STK_ERRCODE STK_StackMemberPortProtocolAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_StackMemberPortProtocolAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                             u32 length) {
   const Alarm alarm{type, id, cid, time};
   return alarm.Write(text, length, 1, [&](const Fields& f) {
     return alarm.ToHost(pub::kAlarmStackMemberPortProtocol, kEquipmentAlarm, kNoReason, "%s", f.Text(1));
   });
 }
 
-STK_ERRCODE STK_FabricMemberPortProtocolAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_FabricMemberPortProtocolAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                              u32 length) {
   return Alarm{type, id, cid, time}.WriteForPort(pub::kAlarmFabricMemberPortProtocol, text, length);
 }
 
-STK_ERRCODE STK_FabricLinkProtocolAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_FabricLinkProtocolAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                        u32 length) {
   return Alarm{type, id, cid, time}.WriteForPort(pub::kAlarmFabricLinkProtocol, text, length);
 }
 
-STK_ERRCODE STK_FabricPortConfNotActiveAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_FabricPortConfNotActiveAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                             u32 length) {
   return Alarm{type, id, cid, time}.WriteForPort(pub::kAlarmFabricPortNotActive, text, length);
 }
 
-STK_ERRCODE STK_PortSpeedDiffInLogicPortAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text, u32 length) {
+STK_ERRCODE STK_PortSpeedDiffInLogicPortAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
+                                              u32 length) {
   return Alarm{type, id, cid, time}.WriteForPort(pub::kAlarmPortSpeedDiffers, text, length);
 }
 

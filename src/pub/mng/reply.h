@@ -40,6 +40,7 @@ enum MngMessageType : u32 {
   kMngDownReasons = 32,
   kMngBlockInfo = 35,
   kMngTrouble = 36,
+  kMngPortFlooded = 42,
   kMngPortCheck = 44,
   kMngAlarm = 45,
   kMngKpi = 46,

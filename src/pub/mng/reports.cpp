@@ -90,14 +90,17 @@ void UpdateSpeedAlarm(u32 logic_port, STK_PANEL_PORT port, u32 pro_state) {
 MemberPortEntry DescribeMemberPort(STK_PANEL_PORT port) {
   u32 fabric_port = 0;
   if (u32 state = 0; VSTK_LCM_GetFabricMemPortAndState(port, &fabric_port, &state) == kOk) {
-    log::Debug("[INFO]       : The HG port belongs to Fabric-port and do not report it in the stack process. PanelPort: 0x%x, FabricPort: %u, PortProState: %u.\r\n", port, fabric_port, state);
+    log::Debug(
+        "[INFO]       : The HG port belongs to Fabric-port and do not report it in the stack process. PanelPort: 0x%x, FabricPort: %u, PortProState: %u.\r\n",
+        port, fabric_port, state);
     return {};
   }
   u8 logic_port = 0;
   u32 state = 0;
   u32 flag = 0;
-  const STK_ERRCODE rc = Model().IsCellFabric() ? STK_GetOnlyPortState(port, &logic_port, &state, &flag)
-                                                : STK_GetStackportByPhyport(port, lcm::kStateOfMemberPort, &logic_port, &state);
+  const STK_ERRCODE rc = Model().IsCellFabric()
+                             ? STK_GetOnlyPortState(port, &logic_port, &state, &flag)
+                             : STK_GetStackportByPhyport(port, lcm::kStateOfMemberPort, &logic_port, &state);
   if (rc != kOk) return {port, 0, 0, 0, PeerOf(port)};
   return {port, state, logic_port, flag, PeerOf(port)};
 }
@@ -161,7 +164,8 @@ STK_ERRCODE STK_SendPortCfgChgAck(const void* record) {
   *ack = change;
   const STK_ERRCODE rc = ack.Send();
   if (rc == kOk) {
-    log::Debug("[INFO]       : Send ack port cfg change Port (%#x, %s, %u).\r\n", change.PanelPort, change.Ifname, change.Echo);
+    log::Debug("[INFO]       : Send ack port cfg change Port (%#x, %s, %u).\r\n", change.PanelPort, change.Ifname,
+               change.Echo);
   } else {
     log::Debug("[INFO]       : Send ack port cfg change return %#x.\r\n", rc);
   }
@@ -201,7 +205,8 @@ STK_ERRCODE STK_NotifyMngNbrLost(u32 member, u32 slot, u32 peer_slot) {
 
 STK_ERRCODE STK_NotifyMngMemberJoin(u32 stack_id) {
   if (STK_ADP_GetMngPid() == 0) {
-    log::Debug("[INFO]       : STACKMNG not ready, need not to notify mng for member joining. LogCnt:%u\r\n", STK_GetLogCnt());
+    log::Debug("[INFO]       : STACKMNG not ready, need not to notify mng for member joining. LogCnt:%u\r\n",
+               STK_GetLogCnt());
     return kOk;
   }
   const pub::Report<be32> report(kModulePro, pub::kMngMemberJoined);

@@ -26,7 +26,8 @@ STK_PRINTF(4, 0) void Write(u32 type, u32 virtual_system, u32 id, const char* fo
 }
 
 STK_ERRCODE Reported(STK_ERRCODE rc, u32 type) {
-  if (rc != kOk) log::Event("Write user log return %#x, LogType: %u(0: LOG, 1: ALARM, 2: ALARM RESUME).", rc, type).KeyEvent();
+  if (rc != kOk)
+    log::Event("Write user log return %#x, LogType: %u(0: LOG, 1: ALARM, 2: ALARM RESUME).", rc, type).KeyEvent();
   return rc;
 }
 
@@ -51,7 +52,8 @@ STK_ERRCODE STK_ProcParaLogMsg(u32 type, u32 virtual_system, u32 id, char* text,
   if (text == nullptr) return kNullArgument;
 
   if (type == pub::kUserLog) {
-    log::Debug("[INFO]       : Write user log ,the logid is %x, VSID is %u. LogCnt :%d.\r\n", id, virtual_system, STK_GetLogCnt());
+    log::Debug("[INFO]       : Write user log ,the logid is %x, VSID is %u. LogCnt :%d.\r\n", id, virtual_system,
+               STK_GetLogCnt());
     STK_LOG_WRITER* writer = STK_GetSTACKLogFunc(id);
     return writer == nullptr ? kFailed : Reported(writer(virtual_system, id, cid, text, length), type);
   }

@@ -35,7 +35,8 @@ void STK_OutPut2Console(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   if (!Print(console.Descriptor(), format, arguments)) {
-    log::DebugAndKey("[ERR]        : Failed to write to console, Handle: %d, errno: %d\r\n", console.Descriptor(), errno);
+    log::DebugAndKey("[ERR]        : Failed to write to console, Handle: %d, errno: %d\r\n", console.Descriptor(),
+                     errno);
   }
   va_end(arguments);
 }

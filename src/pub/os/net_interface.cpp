@@ -113,13 +113,17 @@ i32 STK_AddMulticast(i32 socket, const char* name, const Mac* mac) {
   ifreq request{};
   CopyText(request.ifr_name, kNameCharacters + 1, name);
   if (const i32 rc = ioctl(socket, SIOCGIFINDEX, &request); rc < 0) {
-    log::Debug("[ERR]        : ioctl get ifindex error, Ret: %d, SocketId: %d, EthName: %s, macaddr: %02x:%02x:%02x:%02x:%02x:%02x\r\n", rc, socket, name, *mac);
+    log::Debug(
+        "[ERR]        : ioctl get ifindex error, Ret: %d, SocketId: %d, EthName: %s, macaddr: %02x:%02x:%02x:%02x:%02x:%02x\r\n",
+        rc, socket, name, *mac);
   }
 
   PutAddress(request, AF_UNSPEC, *mac);
   const i32 rc = ioctl(socket, SIOCADDMULTI, &request);
   if (rc >= 0) return 0;
-  log::Debug("[ERR]        : ioctl siocaddmulti error, Ret: %d, SocketId: %d, EthName: %s, macaddr: %02x:%02x:%02x:%02x:%02x:%02x\r\n", rc, socket, name, *mac);
+  log::Debug(
+      "[ERR]        : ioctl siocaddmulti error, Ret: %d, SocketId: %d, EthName: %s, macaddr: %02x:%02x:%02x:%02x:%02x:%02x\r\n",
+      rc, socket, name, *mac);
   return rc;
 }
 

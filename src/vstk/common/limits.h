@@ -34,6 +34,7 @@ inline constexpr u32 kSerialNumberLength = 51;
 constexpr bool IsMemberSlot(u32 slot) { return slot >= kFirstMemberSlot && slot <= kLastMemberSlot; }
 constexpr bool IsParentSlot(u32 slot) { return slot >= kFirstMemberSlot && slot <= kLastParentSlot; }
 constexpr bool IsLeafSlot(u32 slot) { return slot >= kFirstLeafSlot && slot <= kLastLeafSlot; }
+constexpr bool IsSlot(u32 slot) { return IsMemberSlot(slot) || IsLeafSlot(slot); }
 
 constexpr bool IsFabricPort(u32 fabric_port) { return fabric_port >= 1 && fabric_port <= kFabricPortCount; }
 constexpr bool IsFabricLogicPort(u32 logic_port) {

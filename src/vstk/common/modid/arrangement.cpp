@@ -38,8 +38,6 @@ constexpr u32 kChassisLeafMods[] = {4, 5};
 // Packets carry three module IDs a slot, whatever it holds.
 constexpr u32 kPresetMods = 3;
 
-constexpr bool IsSlot(u32 slot) { return vstk::IsMemberSlot(slot) || vstk::IsLeafSlot(slot); }
-
 constexpr u32 FirstModOf(u32 stack_id) { return stack_id * vstk::kMaxModsPerSlot; }
 
 // The master hands out a leaf's module IDs only once it has checked them against what the leaf needs.
@@ -92,7 +90,7 @@ STK_ERRCODE VSTK_PRO_RequireModIdbySlot(u32 slot, u32* count, u32* mods) {
     std::copy_n(kChassisLeafMods, *count, mods);
     return kOk;
   }
-  if (!IsSlot(slot)) return kProBadValue;
+  if (!vstk::IsSlot(slot)) return kProBadValue;
   std::fill_n(mods, kPresetMods, vstk::kNoModId);
   if (table.Arranged[slot] != 1) return kSlotNotArranged;
   if (vstk::IsLeafSlot(slot)) {
@@ -110,7 +108,7 @@ STK_ERRCODE VSTK_PRO_RequireSlotIDByMODID(u32 mod_id, u32* slot) {
 }
 
 STK_ERRCODE VSTK_PRO_RecordModIdbySlot(u32 slot, u32 count, const u32* mods) {
-  if (!IsSlot(slot)) return kOk;
+  if (!vstk::IsSlot(slot)) return kOk;
   for (u32 mod : Entries<const u32>{mods, std::min(count, vstk::kMaxModsPerSlot)}) {
     if (mod == 0 || mod > vstk::kNoModId) continue;
     table.ModOwner[mod] = slot;
@@ -195,7 +193,7 @@ STK_ERRCODE VSTK_PRO_PrGetModIdbySlot(u32 stack_id, u32* count, u32* mods) {
 
 STK_ERRCODE VSTK_PRO_FreeModIdbySlot(u32 slot) {
   if (slot <= vstk::kLastParentSlot) return kOk;
-  if (!IsSlot(slot)) return kFailed;
+  if (!vstk::IsSlot(slot)) return kFailed;
   if (table.Arranged[slot] != 1) return kOk;
   for (u32 mod = 0; mod < vstk::kModIdCount; ++mod) {
     if (table.ModOwner[mod] == slot) vstk::ReleaseMod(mod);
