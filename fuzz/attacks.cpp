@@ -88,14 +88,15 @@ void ReadText(std::string_view input) {
   LIBRARY(VSTK_ADP_ReadVstkCfg)();
 }
 
+void UpdateNvramCopy() { LIBRARY(STK_UpdateNvramVar)(); }
+void ReadNvramConfiguration() { LIBRARY(STK_ReadNvramCfg)(); }
+
 void ReadNvram(std::string_view input) {
   const standin::Folder folder = *standin::CurrentFolder();
   std::vector<uint8_t> bytes(input.begin(), input.end());
   bytes.resize(folder.ReadNvram().size());
-  for (const auto read :
-       {+[] { LIBRARY(STK_UpdateNvramVar)
-              (); }, +[] { LIBRARY(STK_ReadNvramCfg)
-                                                      (); }, ReadStoredConfiguration}) {
+  // Each reader sees the same hostile block, written afresh before it reads.
+  for (const auto read : {UpdateNvramCopy, ReadNvramConfiguration, ReadStoredConfiguration}) {
     folder.WriteNvram(0, bytes);
     read();
   }

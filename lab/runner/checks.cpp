@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "lab/runner/errors.h"
 #include "lab/runner/fabric_report.h"
@@ -248,11 +249,17 @@ Check ParseOneCheck(Words& words) {
 }  // namespace
 
 Check ParseCheck(Words& words) {
-  Check first = ParseOneCheck(words);
-  if (!words.Take("and")) return first;
-  return [first, rest = ParseCheck(words)](Network& network) {
-    const Verdict verdict = first(network);
-    return verdict.holds ? rest(network) : verdict;
+  std::vector<Check> all{ParseOneCheck(words)};
+  while (words.Take("and")) all.push_back(ParseOneCheck(words));
+  if (all.size() == 1) return std::move(all.front());
+  // The first that fails speaks for the whole; when all hold, the last does.
+  return [all = std::move(all)](Network& network) {
+    Verdict verdict{true, {}};
+    for (const Check& check : all) {
+      verdict = check(network);
+      if (!verdict.holds) break;
+    }
+    return verdict;
   };
 }
 

@@ -36,7 +36,7 @@ uint32_t Hand(std::string_view text, platform::BoardText* out) {
 }
 
 std::string BoardName(uint32_t board_type, uint32_t name_kind) {
-  const std::string name = standin::ModelOf(board_type & ~kPackBits).Name;
+  std::string name = standin::ModelOf(board_type & ~kPackBits).Name;
   if (name.empty()) return name;
   const uint32_t pack = (board_type & kPackBits) >> 16;
   return Dressed(pack == 0 ? name : name + "-P" + std::to_string(pack), name_kind);

@@ -49,7 +49,10 @@ TEST_F(ParentLinkStart, AnEarlyEndMarkerCompletesThePortWalk) {
 }
 
 TEST_F(ParentLinkStart, ASkippedMemberStaysCountedAndGivesAnEmptyDownReason) {
-  spine_->LogicPort[0] = {.Valid = vstk::kLogicPortValid, .FabricPort = 1, .PhyPortNum = 2, .MemberPort = {kInvalidPort, test::StackPort(0)}};
+  spine_->LogicPort[0] = {.Valid = vstk::kLogicPortValid,
+                          .FabricPort = 1,
+                          .PhyPortNum = 2,
+                          .MemberPort = {kInvalidPort, test::StackPort(0)}};
   ASSERT_EQ(VSTK_PRLCM_FabricPortCfgInit(), kOk);
   test::OpenManagementChannel();
   VSTK_PRLCM_DOWN_REASON_QUERY_S query{{.FabricPort = 1}, {.Length = 28}};

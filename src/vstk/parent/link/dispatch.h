@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/codes.h"
 #include "vstk/common/packets/link_packet_type.h"
 #include "vstk/parent/link/mng/message_types.h"
-#include "base/codes.h"
 
 namespace swarm {
 

@@ -12,8 +12,13 @@ namespace {
 constexpr u32 kNoKey = 0xFFFFFFFF;
 
 STK_RESEND_MSG_INFO_S Describe(const STK_PKT_HEAD_S& head, const Repeats& repeats) {
-  return {.MessageKey = repeats.Key, .ModuleId = kModuleVstkLcm, .MessageType = head.Type, .MessageQueryKey = repeats.QueryKey,
-          .ResendTimes = repeats.Times, .ResendStep = repeats.Step, .MemoryProc = pub::kResendKeepValue};
+  return {.MessageKey = repeats.Key,
+          .ModuleId = kModuleVstkLcm,
+          .MessageType = head.Type,
+          .MessageQueryKey = repeats.QueryKey,
+          .ResendTimes = repeats.Times,
+          .ResendStep = repeats.Step,
+          .MemoryProc = pub::kResendKeepValue};
 }
 
 }  // namespace
@@ -34,7 +39,8 @@ STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, const Repeats& repeats) {
   return STK_RecordResendMessage(&info, &head, head.Total());
 }
 
-STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, const Repeats& repeats, STK_RESEND_TIMEOUT_FUNC timed_out, const void* value, u32 value_size) {
+STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, const Repeats& repeats, STK_RESEND_TIMEOUT_FUNC timed_out,
+                          const void* value, u32 value_size) {
   Owned<u8> copy = New<u8>(kModuleVstkLcm, value_size);
   if (!copy) return KeepForResend(head, repeats);
   std::memcpy(copy.get(), value, value_size);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vstk/common/packets/ping.h"
-#include "pub/mng/reply.h"
 #include "base/codes.h"
+#include "pub/mng/reply.h"
+#include "vstk/common/packets/ping.h"
 
 namespace swarm {
 
@@ -75,7 +75,9 @@ STK_API STK_ERRCODE VSTK_PRLCM_RecvUnicastPingReq(void* packet, u32 length);
 STK_API STK_ERRCODE VSTK_PRLCM_RecvStackPingReqFromRemote(void* packet, u32 length);
 STK_API STK_ERRCODE VSTK_PRLCM_RecvUnicastPingReqFromRemote(void* packet, u32 length);
 // These update the request in place and send it back as a packet of `type`.
-STK_API STK_ERRCODE VSTK_PRLCM_SendStackPingAck(VSTK_PRLCM_PING_BODY_S* request, const STK_LCM_MEMPORT_S* member, u32 type);
-STK_API STK_ERRCODE VSTK_PRLCM_SendUnicastPingAck(VSTK_PRLCM_PING_BODY_S* request, const STK_LCM_MEMPORT_S* member, u32 type);
+STK_API STK_ERRCODE VSTK_PRLCM_SendStackPingAck(VSTK_PRLCM_PING_BODY_S* request, const STK_LCM_MEMPORT_S* member,
+                                                u32 type);
+STK_API STK_ERRCODE VSTK_PRLCM_SendUnicastPingAck(VSTK_PRLCM_PING_BODY_S* request, const STK_LCM_MEMPORT_S* member,
+                                                  u32 type);
 
 }  // namespace swarm

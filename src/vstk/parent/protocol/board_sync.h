@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vstk/common/packets/lc_record.h"
 #include "base/codes.h"
 #include "base/packet.h"
+#include "vstk/common/packets/lc_record.h"
 
 namespace swarm {
 

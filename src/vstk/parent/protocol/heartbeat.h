@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vstk/common/packets/heartbeat.h"
 #include "base/codes.h"
+#include "vstk/common/packets/heartbeat.h"
 
 namespace swarm {
 

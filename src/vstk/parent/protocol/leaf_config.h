@@ -1,8 +1,8 @@
 #pragma once
 
-#include "vstk/common/packets/config_check.h"
 #include "base/codes.h"
 #include "base/wire.h"
+#include "vstk/common/packets/config_check.h"
 
 namespace swarm {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vstk/parent/topology/records.h"
 #include "base/codes.h"
+#include "vstk/parent/topology/records.h"
 
 namespace swarm {
 
@@ -16,7 +16,8 @@ STK_API STK_ERRCODE VSTK_PRTOPO_GetMACByPRUnitIndex(u32 index, Mac* mac);
 // Whether the parent has a neighbour on either stack port.
 STK_API STK_ERRCODE VSTK_PRTOPO_IsNbrExist(u32 stack_id, u32* exist);
 
-STK_API STK_ERRCODE VSTK_PRTOPO_CreateOrSetPRUnit(VSTK_PRTOPO_PR_UNIT_S* unit, const Mac* mac, u32 stack_id, const STK_LCM_NBR_INFO_S* neighbours);
+STK_API STK_ERRCODE VSTK_PRTOPO_CreateOrSetPRUnit(VSTK_PRTOPO_PR_UNIT_S* unit, const Mac* mac, u32 stack_id,
+                                                  const STK_LCM_NBR_INFO_S* neighbours);
 // A new unit starts a batch sync. Where none can start the unit stays and the call fails.
 STK_API STK_ERRCODE VSTK_PRTOPO_AddOrRefreshPRUnit(const Mac* mac, u32 stack_id, const STK_LCM_NBR_INFO_S* neighbours);
 // Lists the leaves that this left without a parent; `alone_slots` has vstk::kMaxLeaves entries.

@@ -140,7 +140,7 @@ struct VSTK_PRTOPO_TOTAL_INFO_S {
   u32 SingleLinkedToMasterRMNum;
   u32 SingleLinkedToStandbyRMNum;
   u32 MultiLinkedRMNum;
-  u32 LeafHomeToMeType;                            // parent::LeafHomeType
+  u32 LeafHomeToMeType;                             // parent::LeafHomeType
   Relation RemoteRelation[vstk::kFabricPortCount];  // by fabric port - 1
 };
 

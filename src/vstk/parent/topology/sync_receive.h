@@ -13,8 +13,10 @@ STK_API STK_ERRCODE VSTK_PRTOPO_PUB_RecvTopoSyncPkt(VSTK_PRTOPO_SYNC_PKT_S* body
 STK_API STK_ERRCODE VSTK_PRTOPO_RecvTopoSyncPkt(const VSTK_PRTOPO_SYNC_PKT_S* body, u32* alone_count, u32* alone_slots);
 
 // kOk asks for an acknowledgement, also of a packet that was ignored or old.
-STK_API STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* data, u32* alone_count, u32* alone_slots);
-STK_API STK_ERRCODE VSTK_PRTOPO_SlaveRecvRealTimeBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* data, u32* branch, u32* alone_flag, u32* alone_slot);
+STK_API STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* data, u32* alone_count,
+                                                        u32* alone_slots);
+STK_API STK_ERRCODE VSTK_PRTOPO_SlaveRecvRealTimeBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* data, u32* branch,
+                                                           u32* alone_flag, u32* alone_slot);
 STK_API u32 VSTK_PRTOPO_CheckIfLocalIsInTheSyncPkt(const VSTK_PRTOPO_SYNC_DATA_S* data);
 
 STK_API STK_ERRCODE VSTK_PRTOPO_MasterRecvBatchBackupACKPkt(const VSTK_PRTOPO_SYNC_DATA_S* data);

@@ -32,13 +32,17 @@ inline constexpr u32 kAlarmHoldSeconds = 150;
 
 // Raises the alarm for `reason`. `body` is a fabric detect packet's, but a stack detect packet's for different port
 // types. `up_member` may be NULL.
-STK_API void VSTK_PRLCM_WriteUserLog(u32 reason, const void* body, STK_LCM_MEMPORT_S* up_member, STK_LCM_MEMPORT_S* member);
+STK_API void VSTK_PRLCM_WriteUserLog(u32 reason, const void* body, STK_LCM_MEMPORT_S* up_member,
+                                     STK_LCM_MEMPORT_S* member);
 // Finds the reason behind a request that failed its checks, and behind an acknowledgement that refuses the link.
-STK_API STK_ERRCODE VSTK_PRLCM_InvalidLinkAlarm(const VSTK_DETECT_BODY_S* body, void* packet, STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE VSTK_PRLCM_InvalidLinkAlarm(const VSTK_DETECT_BODY_S* body, void* packet,
+                                                STK_LCM_MEMPORT_S* member);
 STK_API STK_ERRCODE VSTK_PRLCM_IsolatedPortAlarm(const VSTK_DETECT_BODY_S* body, STK_LCM_MEMPORT_S* member);
 
-STK_API STK_ERRCODE VSTK_PRLCM_MoreLeafSwitches(const VSTK_DETECT_BODY_S* body, const STK_LCM_MEMPORT_S* up_member, STK_LCM_MEMPORT_S* member);
-STK_API STK_ERRCODE VSTK_PRLCM_MoreFabricPorts(const VSTK_DETECT_BODY_S* body, const STK_LCM_MEMPORT_S* up_member, STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE VSTK_PRLCM_MoreLeafSwitches(const VSTK_DETECT_BODY_S* body, const STK_LCM_MEMPORT_S* up_member,
+                                                STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE VSTK_PRLCM_MoreFabricPorts(const VSTK_DETECT_BODY_S* body, const STK_LCM_MEMPORT_S* up_member,
+                                               STK_LCM_MEMPORT_S* member);
 STK_API STK_ERRCODE VSTK_PRLCM_LinkLoop(const VSTK_DETECT_BODY_S* body, STK_LCM_MEMPORT_S* member);
 STK_API STK_ERRCODE VSTK_PRLCM_MultipleSystems(const VSTK_DETECT_BODY_S* body, STK_LCM_MEMPORT_S* member);
 STK_API STK_ERRCODE VSTK_PRLCM_DifferentPortTypes(const lcm::DetectBody* body, STK_LCM_MEMPORT_S* member);
@@ -46,7 +50,8 @@ STK_API STK_ERRCODE VSTK_PRLCM_DifferentPortTypes(const lcm::DetectBody* body, S
 STK_API STK_ERRCODE VSTK_PRLCM_IsolatedPort(const VSTK_DETECT_BODY_S* body, STK_LCM_MEMPORT_S* member);
 
 // Clear the raised alarm when the peer or the reason has changed.
-STK_API STK_ERRCODE VSTK_PRLCM_ProcessOldAlarmResume(u32 reason, const VSTK_DETECT_BODY_S* body, STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE VSTK_PRLCM_ProcessOldAlarmResume(u32 reason, const VSTK_DETECT_BODY_S* body,
+                                                     STK_LCM_MEMPORT_S* member);
 STK_API STK_ERRCODE VSTK_PRLCM_DiffPortTypesOldAlarmResume(const lcm::DetectBody* body, STK_LCM_MEMPORT_S* member);
 STK_API u32 VSTK_PRLCM_ExistTheSameAlarm(u32 reason, const STK_LCM_MEMPORT_S* member);
 STK_API u32 VSTK_PRLCM_IsNeedAlarmTypeChange(const VSTK_DETECT_BODY_S* body, const STK_LCM_MEMPORT_S* member);

@@ -6,7 +6,8 @@ namespace swarm {
 
 struct STK_LCM_MEMPORT_S;
 
-// The checks of a detect request, whose control block `packet` is. A failed one leaves its verdict in the member record.
+// The checks of a detect request, whose control block `packet` is. A failed one leaves its verdict in the member
+// record.
 
 // The whole chain.
 STK_API STK_ERRCODE VSTK_PRLCM_LinkPortCheck(void* packet, STK_LCM_MEMPORT_S* member);

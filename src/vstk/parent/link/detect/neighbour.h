@@ -9,7 +9,8 @@ struct VSTK_DETECT_BODY_S;
 struct VSTK_PRLCM_NBRINFO_BODY_S;
 
 // Reports the leaf as found, on every second request, until the master has it.
-STK_API STK_ERRCODE VSTK_PRLCM_GetNbrInfo(u32 fabric_port, const VSTK_DETECT_BODY_S* body, const STK_LCM_MEMPORT_S* member);
+STK_API STK_ERRCODE VSTK_PRLCM_GetNbrInfo(u32 fabric_port, const VSTK_DETECT_BODY_S* body,
+                                          const STK_LCM_MEMPORT_S* member);
 STK_API STK_ERRCODE VSTK_PRLCM_FindNbrProc(u8 logic_port, u8 leaf_port);
 // The master enters its own find, and another parent's, in the topology.
 STK_API STK_ERRCODE VSTK_PRLCM_FindNbrMasterProc(u8 logic_port, u8 leaf_port);

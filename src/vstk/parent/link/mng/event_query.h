@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/codes.h"
 #include "pub/mng/reply.h"
 #include "vstk/parent/link/records.h"
-#include "base/codes.h"
 
 namespace swarm {
 
@@ -35,6 +35,7 @@ struct VSTK_PRLCM_PORT_EVENT_RSP_S {
 static_assert(sizeof(VSTK_PRLCM_PORT_EVENT_RSP_S) == 244);
 
 STK_API STK_ERRCODE VSTK_PRLCM_RecvQueryPortEvent(void* message, u32 length);
-STK_API STK_ERRCODE VSTK_PRLCM_SendPortEvent(const VSTK_PRLCM_PORT_EVENT_QUERY_S::Selection* query, const VSTK_PRLCM_PORT_EVENT_S* first, u32 count, u32 unused, u32 wanted);
+STK_API STK_ERRCODE VSTK_PRLCM_SendPortEvent(const VSTK_PRLCM_PORT_EVENT_QUERY_S::Selection* query,
+                                             const VSTK_PRLCM_PORT_EVENT_S* first, u32 count, u32 unused, u32 wanted);
 
 }  // namespace swarm

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/codes.h"
-#include "base/wire.h"
 #include "base/panel_port.h"
+#include "base/wire.h"
 
 namespace swarm {
 
@@ -35,7 +35,8 @@ struct VSTK_PRLCM_ALL_PORTS_REPORT_S {
 static_assert(sizeof(VSTK_PRLCM_ALL_PORTS_REPORT_S) == 12296);
 
 // A chassis sends nothing.
-STK_API STK_ERRCODE VSTK_PRLCM_ReportPortState(STK_PANEL_PORT port, u32 state, u32 stack_id, u32 slot, STK_PANEL_PORT peer_port, u32 flood_isolate);
+STK_API STK_ERRCODE VSTK_PRLCM_ReportPortState(STK_PANEL_PORT port, u32 state, u32 stack_id, u32 slot,
+                                               STK_PANEL_PORT peer_port, u32 flood_isolate);
 // Every member port of this parent, whatever its state.
 STK_API STK_ERRCODE VSTK_PRLCM_ReportAllProUpPort();
 // The other parents' ports that the link table holds as up.

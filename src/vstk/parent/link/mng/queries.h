@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pub/mng/reply.h"
 #include "base/codes.h"
+#include "pub/mng/reply.h"
 #include "vstk/common/limits.h"
 
 namespace swarm {
@@ -49,7 +49,6 @@ struct VSTK_PRLCM_MEMBER_QUERY_S {
   pub::RequestContext Context;
 };
 
-
 // The reply is a pub::ListReply of these.
 struct VSTK_PRLCM_DOWN_REASON_S {
   char PortName[50];
@@ -69,7 +68,6 @@ struct VSTK_PRLCM_DOWN_REASON_QUERY_S {
   VSTK_PRLCM_DOWN_REASON_S Entry;
   pub::RequestContext Context;
 };
-
 
 struct VSTK_PRLCM_SINGLE_HOMED_REPLY_S {
   be32 Count;

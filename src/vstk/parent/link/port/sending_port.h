@@ -19,6 +19,7 @@ STK_API u32 VSTK_PRCLM_PhyPortChgCheck(const STK_LCM_MEMPORT_S* current, const S
 STK_API STK_ERRCODE VTK_PRLCM_GetLogPortByDestSlot(u32 slot, u8* logic_port);
 STK_API STK_ERRCODE VSTK_PRLCM_GetPortByDestSlot(u32 slot, STK_PANEL_PORT* port);
 // Records the choice and writes it to `port`.
-STK_API STK_ERRCODE VSTK_PRLCM_ProcAfterSelectPort(VSTK_PRLCM_FABRIC_PORT_S* fabric_port, STK_PANEL_PORT* port, const STK_LCM_MEMPORT_S* chosen);
+STK_API STK_ERRCODE VSTK_PRLCM_ProcAfterSelectPort(VSTK_PRLCM_FABRIC_PORT_S* fabric_port, STK_PANEL_PORT* port,
+                                                   const STK_LCM_MEMPORT_S* chosen);
 
 }  // namespace swarm

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "vstk/parent/link/table/records.h"
 #include "base/packet.h"
+#include "vstk/parent/link/table/records.h"
 
 namespace swarm {
 

@@ -18,7 +18,9 @@ struct VSTK_PRLCM_PORT_LINK_S {
     u8 Reserved[8];
 
     bool IsFree() const { return PanelPort == 0 || PanelPort == kInvalidPort; }
-    bool Holds(STK_PANEL_PORT port) const { return swarm::PanelPort(PanelPort).WithChassis(0) == swarm::PanelPort(port).WithChassis(0); }
+    bool Holds(STK_PANEL_PORT port) const {
+      return swarm::PanelPort(PanelPort).WithChassis(0) == swarm::PanelPort(port).WithChassis(0);
+    }
   };
 
   be32 UpPortCnt;  // 0 while the record is not in use
