@@ -48,6 +48,7 @@ struct BootPath {
   std::array<u32, 6> Outcome;  // start mode, run mode, negotiation state, configured, caller's mode, stack flag
   const char* Configured = nullptr;
   const char* Current = nullptr;
+  const char* StampedAlone = "";  // the start-up stamps where no banner is shown
 };
 
 class BootPathTest : public BootTest, public ::testing::WithParamInterface<BootPath> {};
@@ -64,15 +65,16 @@ TEST_P(BootPathTest, SettlesTheModeAndShowsIt) {
                         mode_, stack_flag_}),
             path.Outcome);
   EXPECT_EQ(vstk::SwitchMode(), path.Outcome[1]);
+  std::string stamped;
+  for (const auto& stamp : standin::Stamps().All()) stamped += (stamped.empty() ? "" : "/") + stamp.Text;
   if (path.Configured == nullptr) {
     EXPECT_EQ(test::ConsoleText(), "");
+    EXPECT_EQ(stamped, path.StampedAlone);
     return;
   }
   EXPECT_EQ(test::ConsoleText(), "\r\nConfigured switch mode " + std::string(39, '.') + " " + path.Configured +
                                      "\r\nCurrent switch mode " + std::string(42, '.') + " " + path.Current + "\r\n");
-  const auto stamps = standin::Stamps().All();
-  ASSERT_EQ(stamps.size(), 2U);
-  EXPECT_EQ(stamps[0].Text + "/" + stamps[1].Text, std::string(path.Configured) + "/" + path.Current);
+  EXPECT_EQ(stamped, std::string(path.Configured) + "/" + path.Current);
 }
 
 const BootPath kBootPaths[] = {
@@ -82,10 +84,29 @@ const BootPath kBootPaths[] = {
     {"UserLeafFixedModel", kFixedLeafBoard, {{"vstack_mode_user", "1"}}, false, 0, {1, 4, 4, 1, 4, 0}, "LEAF", "LEAF"},
     {"UserTorLeaf", kLeafBoard, {{"vstack_mode_user", "2"}}, false, 0, {1, 6, 4, 1, 6, 0}, "LEAF", "LEAF"},
     {"UserChassisLeaf", kLeafBoard, {{"vstack_mode_user", "3"}}, false, 0, {1, 4, 4, 1, 4, 0}, "LEAF", "LEAF"},
-    {"UserNonsense", kLeafBoard, {{"vstack_mode_user", "10"}}, false, 0, {3, 3, 1, 0, 7, 0}},
+    {"UserNonsense",
+     kLeafBoard,
+     {{"vstack_mode_user", "10"}},
+     false,
+     0,
+     {3, 3, 1, 0, 7, 0},
+     nullptr,
+     nullptr,
+     "LEAF/LEAF"},
     {"SavedText", kLeafBoard, {{"vstack_mode", "1"}}, true, 1, {2, 2, 1, 1, 2, 1}, kAuto, "STACK"},
     {"WasLeaf", kLeafBoard, {{"vstack_mode", "1"}}, false, 1, {1, 1, 4, 1, 1, 0}, kAuto, "LEAF"},
     {"WasLeafUnconfirmed", kLeafBoard, {{"vstack_mode", "1"}}, false, 0, {1, 3, 2, 1, 3, 0}, kAuto, kAuto},
+    {"WasLeafFixedModel", kFixedLeafBoard, {{"vstack_mode", "1"}}, false, 1, {1, 4, 4, 1, 4, 0}, kAuto, "LEAF"},
+    {"WasLeafUnconfirmedFixedModel",
+     kFixedLeafBoard,
+     {{"vstack_mode", "1"}},
+     false,
+     0,
+     {1, 5, 2, 1, 5, 0},
+     kAuto,
+     kAuto},
+    {"WasSomethingLonger", kLeafBoard, {{"vstack_mode", "10"}}, false, 1, {3, 3, 2, 0, 3, 0}, kAuto, kAuto},
+    {"UserEmpty", kLeafBoard, {{"vstack_mode_user", ""}}, true, 0, {2, 2, 1, 1, 2, 1}, kAuto, "STACK"},
     {"Nothing", kLeafBoard, {}, false, 1, {3, 3, 2, 0, 3, 0}, kAuto, kAuto},
     {"NothingFixedModel", kFixedLeafBoard, {}, false, 0, {3, 5, 2, 0, 5, 0}, kAuto, kAuto},
 };
