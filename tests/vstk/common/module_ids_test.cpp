@@ -1,6 +1,8 @@
 #include "base/log.h"
 #include "cfg/module_id_block.h"
+#include "pro/packet_types.h"
 #include "pro/thread.h"
+#include "pro/timer.h"
 #include "pub/mng/channel.h"
 #include "pub/resend.h"
 #include "vstk/common/config/fabric_config.h"
@@ -187,6 +189,34 @@ TEST_F(ModuleIdTest, SyncIsDueUntilEverybodyHasAcknowledgedTheLatest) {
   EXPECT_EQ(VSTK_PRO_GetModSynAckFlag(), 1U);
   Assign(101, 2);
   EXPECT_EQ(VSTK_PRO_GetModSynAckFlag(), 0U);
+}
+
+TEST_F(ModuleIdTest, MasterRepeatsTheArrangementEveryThreeSecondsUntilItIsAcknowledged) {
+  Start(kTwoModParent);
+  Admit(101, 2);
+  // The ticks of 100 ms, counted from here, on which the arrangement went to the first fabric port.
+  const auto ticks_with_a_sync = [&](u32 ticks) {
+    std::vector<u32> found;
+    for (u32 tick = 1; tick <= ticks; ++tick) {
+      sent.clear();
+      STK_PRO_TimerProcess(0);
+      for (const test::Bytes& packet : sent) {
+        const auto& sync = test::As<SyncPacket>(packet);
+        if (packet.size() == sizeof(SyncPacket) && sync.Head.Module == STK_PKT_MODULE_VSTK_PRO &&
+            sync.Head.Type == kProPktModArrangeSync && sync.Ctrl.OutPort == 1) {
+          found.push_back(tick);
+        }
+      }
+    }
+    return found;
+  };
+  const std::vector<u32> unanswered = ticks_with_a_sync(120);
+  ASSERT_EQ(unanswered.size(), 4U);
+  for (u32 repeat : Numbers(1, 3)) EXPECT_EQ(unanswered[repeat] - unanswered[repeat - 1], 30U);
+
+  Acknowledge(101, table.SynSerial);
+  ASSERT_EQ(VSTK_PRO_GetModSynAckFlag(), 1U);
+  EXPECT_THAT(ticks_with_a_sync(300), IsEmpty());
 }
 
 TEST_F(ModuleIdTest, SlaveTakesOnlyAWholeNewerTableAndRelaysIt) {
