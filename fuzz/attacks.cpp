@@ -28,18 +28,27 @@ using namespace std::chrono_literals;
 using lab::BytesOf;
 using lab::RecordFrom;
 
-// An input of frames or messages is a row of steps with this between them. The first byte of a step picks the port
-// or queue with its low four bits, and how long the switch then runs with its high four.
-constexpr std::string_view kSeparator = "\n--\n";
 constexpr std::size_t kMostSteps = 8;
+
+// Every queue of the library: any process may write to those that exist.
+constexpr swarm::STK_QUEUE_KEY_E kQueues[] = {swarm::STK_QUEUE_LCM_PACKET,    swarm::STK_QUEUE_PRO_MSG,
+                                              swarm::VSTK_QUEUE_LCM_PACKET,   swarm::STK_QUEUE_LCM_MSG,
+                                              swarm::VSTK_QUEUE_LCM_MSG,      swarm::VSTK_QUEUE_PRO_MSG,
+                                              swarm::VSTK_QUEUE_ADP,          swarm::STK_QUEUE_LCM_DETECT,
+                                              swarm::STK_QUEUE_LCM_HELLO,     swarm::STK_QUEUE_LCM_TIMER,
+                                              swarm::VSTK_QUEUE_LCM_DETECT,   swarm::VSTK_QUEUE_LCM_TIMER,
+                                              swarm::STK_QUEUE_PRO_TIMER,     swarm::STK_QUEUE_PRO_PACKET,
+                                              swarm::STK_QUEUE_PRO_HEARTBEAT, swarm::STK_QUEUE_PRO_INNER_HEARTBEAT,
+                                              swarm::STK_QUEUE_FCM_MSG,       swarm::VSTK_QUEUE_PRO_TIMER,
+                                              swarm::VSTK_QUEUE_PRO_PACKET,   swarm::VSTK_QUEUE_PRO_HEARTBEAT};
 
 void ForEachStep(std::string_view input, void (*step)(uint32_t target, std::string_view bytes)) {
   for (std::size_t count = 0; count < kMostSteps && !input.empty(); ++count) {
-    const std::size_t end = std::min(input.size(), input.find(kSeparator, 1));
+    const std::size_t end = std::min(input.size(), input.find(kStepSeparator, 1));
     const auto control = static_cast<uint8_t>(input[0]);
-    step(control & 0xF, input.substr(1, end - 1));
-    standin::Sleep(100ms * (1 + (control >> 4)));
-    input.remove_prefix(std::min(input.size(), end + kSeparator.size()));
+    step(control & kTargetMask, input.substr(1, end - 1));
+    standin::Sleep(100ms * (1 + (control >> kWaitShift)));
+    input.remove_prefix(std::min(input.size(), end + kStepSeparator.size()));
   }
 }
 
@@ -60,16 +69,11 @@ void ReceiveFrame(uint32_t target, std::string_view bytes) {
 
 // `bytes` is the big-endian type word and the text.
 void PostMessage(uint32_t target, std::string_view bytes) {
-  constexpr swarm::STK_QUEUE_KEY_E kQueues[] = {
-      swarm::STK_QUEUE_LCM_PACKET, swarm::STK_QUEUE_PRO_MSG,     swarm::VSTK_QUEUE_LCM_PACKET,
-      swarm::STK_QUEUE_LCM_MSG,    swarm::VSTK_QUEUE_LCM_MSG,    swarm::VSTK_QUEUE_PRO_MSG,
-      swarm::VSTK_QUEUE_ADP,       swarm::STK_QUEUE_LCM_DETECT,  swarm::STK_QUEUE_LCM_HELLO,
-      swarm::STK_QUEUE_LCM_TIMER,  swarm::VSTK_QUEUE_LCM_DETECT, swarm::VSTK_QUEUE_LCM_TIMER};
   if (bytes.size() < sizeof(swarm::be32)) return;
   const long type = RecordFrom<swarm::bei32>(bytes);
   bytes.remove_prefix(sizeof(swarm::be32));
   const std::string message = std::string(reinterpret_cast<const char*>(&type), sizeof(type)).append(bytes);
-  const int queue = msgget(ftok("../module/libswarm.so", static_cast<int>(kQueues[target % std::size(kQueues)])), 0);
+  const int queue = msgget(QueueKey(target), 0);
   msgsnd(queue, message.data(), bytes.size(), IPC_NOWAIT);
 }
 
@@ -108,6 +112,10 @@ void ReadReport(std::string_view input) {
 }
 
 }  // namespace
+
+int QueueKey(uint32_t target) {
+  return ftok("../module/libswarm.so", static_cast<int>(kQueues[target % std::size(kQueues)]));
+}
 
 Attack FindAttack(std::string_view name) {
   if (name == "frames") return [](std::string_view input) { ForEachStep(input, ReceiveFrame); };

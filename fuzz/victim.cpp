@@ -1,6 +1,7 @@
 #include "fuzz/victim.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <thread>
@@ -39,13 +40,19 @@ void ComeToRest() {
 
 }  // namespace
 
-Victim::Victim(const std::filesystem::path& recording, const std::string& library, const std::filesystem::path& scratch)
-    : boot_(ReadBoot(recording)), recording_(open((recording / lab::kRecordedMessages).c_str(), O_RDONLY)) {
+Victim::Victim(const std::filesystem::path& recording, const std::string& library, const std::filesystem::path& scratch,
+               Seeds* seeds)
+    : boot_(ReadBoot(recording)),
+      recording_(open((recording / lab::kRecordedMessages).c_str(), O_RDONLY)),
+      seeds_(seeds) {
   boot_.library = library;
   boot_.folder = scratch;
   remove_all(scratch);
   copy(recording / lab::kRecordedFolder, scratch, std::filesystem::copy_options::recursive);
   WatchHeap();
+  if (seeds_ != nullptr) {
+    standin::WatchQueues([this](int key, long type, std::string_view text) { seeds_->Message(key, type, text); });
+  }
   host_.emplace(boot_, [](const lab::Message&) {});  // a reset returns, as it does where the host refuses it
   std::thread([this] { Live(); }).detach();
   at_rest_.acquire();
@@ -63,6 +70,7 @@ void Victim::Live() {
   standin::WaitUntil([this] { return played_; });
   ComeToRest();
   if (lab::Observe().state != lab::State::kRunning) GiveUp("the recording does not leave the switch running");
+  if (seeds_ != nullptr) _exit(seeds_->Write() ? 0 : 1);
   for (;;) {
     at_rest_.release();
     attacked_.acquire();  // no other thread of the switch runs meanwhile
@@ -80,6 +88,8 @@ standin::Time Victim::PlayRecording(standin::Time deadline) {
     } else if (message->kind == lab::Kind::kAdvance) {
       return std::min(deadline, standin::Time(message->number));
     } else {
+      if (seeds_ != nullptr && message->kind == lab::Kind::kFrame)
+        seeds_->Frame(lab::PortOf(message->number), message->bytes);
       host_->Take(std::move(*message));
     }
   }

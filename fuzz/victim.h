@@ -4,6 +4,7 @@
 #include <functional>
 #include <semaphore>
 
+#include "fuzz/seeds.h"
 #include "lab/switch/host.h"
 #include "standin/ports.h"
 
@@ -13,8 +14,10 @@ namespace fuzz {
 // there before every attack. It lives in simulated time, on threads of its own.
 class Victim {
  public:
-  // Returns when the recording has been played. `scratch` becomes the switch's folder.
-  Victim(const std::filesystem::path& recording, const std::string& library, const std::filesystem::path& scratch);
+  // Returns when the recording has been played. `scratch` becomes the switch's folder. With `seeds` it gathers them
+  // instead, and ends the process once it has written them.
+  Victim(const std::filesystem::path& recording, const std::string& library, const std::filesystem::path& scratch,
+         Seeds* seeds = nullptr);
 
   // Runs `attack` on one of the switch's threads, and then lets the switch come to rest.
   void Suffer(const std::function<void()>& attack);
@@ -27,6 +30,7 @@ class Victim {
   lab::Boot boot_;
   lab::Channel recording_;
   std::optional<lab::Host> host_;
+  Seeds* seeds_;
   bool played_ = false;
   std::vector<standin::PortState> ports_;  // at the snapshot
 

@@ -15,7 +15,6 @@ namespace fs = std::filesystem;
 using platform::DriverWord;
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
-constexpr char kConfigurationFile[] = "/tmp/stackcfg/tmpcfgforstack";
 
 template <size_t N>
 struct StoredPorts {
@@ -125,9 +124,7 @@ bool Folder::WriteEnvironment(const Environment& environment) const {
   return WriteFile(path_ + "/environment", lines);
 }
 
-void Folder::SaveConfiguration(const std::optional<std::string>& text) const {
-  PutFile(path_ + kConfigurationFile, text);
-}
+void Folder::SaveConfiguration(const std::optional<std::string>& text) const { PutFile(ConfigurationFile(), text); }
 
 void Folder::DisableReboot(bool disable) const {
   PutFile(WorkingDirectory() + "/_dc_reboot_function_disable_", disable ? std::optional(std::string()) : std::nullopt);

@@ -35,6 +35,7 @@ class Folder {
   std::string ConsoleFile() const { return path_ + "/console"; }
   std::string NvramFile() const { return path_ + "/nvram"; }
   std::string ReportFile() const { return path_ + "/opt/kernos/data/upgrade.data"; }
+  std::string ConfigurationFile() const { return path_ + "/tmp/stackcfg/tmpcfgforstack"; }
 
   std::vector<uint8_t> ReadNvram() const;
   void WriteNvram(uint32_t offset, const std::vector<uint8_t>& bytes) const;

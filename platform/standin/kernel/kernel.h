@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 
 // The process's own threads, clocks, sleeps, interval timer and System V queues.
 //
@@ -30,5 +31,9 @@ void Spawn(std::function<void()> body);
 
 // Blocks the calling simulated thread until `ready` holds or the deadline has come; gives whether it holds.
 bool WaitUntil(const std::function<bool()>& ready, Time deadline = kNever);
+
+// Shows `watch` every message that is sent, in simulated time, to a queue that has a key.
+using QueueWatch = std::function<void(int key, long type, std::string_view text)>;
+void WatchQueues(QueueWatch watch);
 
 }  // namespace standin

@@ -54,6 +54,11 @@ Queue* FindQueue(int id) {
   return found != Queues().end() ? &found->second : nullptr;
 }
 
+standin::QueueWatch& Watch() {
+  static auto* watch = new standin::QueueWatch;
+  return *watch;
+}
+
 int Fail(int error) {
   errno = error;
   return -1;
@@ -70,6 +75,8 @@ int Await(int id, int flags, int would_block, Condition possible) {
 }
 
 }  // namespace
+
+void standin::WatchQueues(QueueWatch watch) { Watch() = std::move(watch); }
 
 extern "C" {
 
@@ -98,6 +105,7 @@ int msgsnd(int id, const void* message, size_t size, int flags) {
   queue.messages.push_back({type, {text, text + size}});
   queue.bytes += size;
   queue.sent_at = time(nullptr);
+  if (Watch() && queue.key != IPC_PRIVATE) Watch()(queue.key, type, {text, size});
   return 0;
 }
 
