@@ -103,6 +103,8 @@ Tracer::Finding Tracer::Unicast(const Source& source, const Source& target, Chip
   const std::string& here = names_[at.node];
   const standin::UnitTables& unit = TablesOf(at);
   if (at == target.chip) return std::nullopt;
+  // The library never routes a board's own module IDs: between the chips of one board the driver carries them.
+  if (at.node == target.chip.node && links_.contains({at, standin::kInnerPort})) return std::nullopt;
   if (unit.OwnModules.Has(target.module)) return fmt::format("is taken by {}, which has that module ID too", here);
   if (hops_left == 0) return fmt::format("loops through {}", here);
 
@@ -137,11 +139,12 @@ std::vector<Tracer::Flood> Tracer::FloodsFrom(std::size_t node) const {
   return floods;
 }
 
-std::vector<uint32_t> Tracer::FloodExits(Chip chip, uint32_t in, uint32_t hash) const {
+std::vector<uint32_t> Tracer::FloodExits(Chip chip, uint32_t in, uint32_t hash, const TrunkSet& spent) const {
   const standin::UnitTables& unit = TablesOf(chip);
   std::vector<uint32_t> exits;
-  for (const standin::TrunkTable& trunk : unit.Trunks) {
-    if (!trunk.Exists || trunk.Members.Has(in)) continue;
+  for (uint32_t number = 0; number < unit.Trunks.size(); ++number) {
+    const standin::TrunkTable& trunk = unit.Trunks[number];
+    if (!trunk.Exists || trunk.Members.Has(in) || spent.test(number)) continue;
     const std::vector<uint32_t> ports = trunk.Members.List();
     if (ports.empty() || IsSubTrunk(unit, trunk)) continue;
     const uint32_t out = ports[hash % ports.size()];
@@ -150,14 +153,30 @@ std::vector<uint32_t> Tracer::FloodExits(Chip chip, uint32_t in, uint32_t hash) 
   return exits;
 }
 
-void Tracer::Spread(Flood& flood, Chip chip, uint32_t in) const {
-  for (uint32_t out : FloodExits(chip, in, flood.hash)) {
+uint32_t Tracer::TrunkOf(Chip chip, uint32_t port) const {
+  const standin::UnitTables& unit = TablesOf(chip);
+  for (uint32_t number = 0; number < unit.Trunks.size(); ++number) {
+    if (unit.Trunks[number].Exists && unit.Trunks[number].Members.Has(port) && !IsSubTrunk(unit, unit.Trunks[number]))
+      return number;
+  }
+  return kNoTrunk;
+}
+
+void Tracer::Spread(Flood& flood, Chip chip, uint32_t in, TrunkSet spent) const {
+  if (in != standin::kInnerPort) spent.reset();
+  if (const uint32_t entry = TrunkOf(chip, in); entry != kNoTrunk) spent.set(entry);
+  const std::vector<uint32_t> exits = FloodExits(chip, in, flood.hash, spent);
+  TrunkSet onward = spent;
+  for (uint32_t out : exits) {
+    if (const uint32_t trunk = TrunkOf(chip, out); trunk != kNoTrunk) onward.set(trunk);
+  }
+  for (uint32_t out : exits) {
     const std::optional<Port> next = Cross({chip, out}, flood.source.module);
     if (!next) continue;
     ++flood.arrivals[next->chip];
     const auto [entry, first_time] = flood.entered.try_emplace(*next, true);
     if (first_time) {
-      Spread(flood, next->chip, next->number);
+      Spread(flood, next->chip, next->number, onward);
       entry->second = false;
     } else if (entry->second) {
       flood.loop = next;

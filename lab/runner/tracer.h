@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <map>
 #include <optional>
 #include <set>
@@ -65,8 +66,13 @@ class Tracer {
 
   // A switch's own floods enter its chip by the CPU's port.
   std::vector<Flood> FloodsFrom(std::size_t node) const;
-  std::vector<uint32_t> FloodExits(Chip chip, uint32_t in, uint32_t hash) const;
-  void Spread(Flood& flood, Chip chip, uint32_t in) const;
+  // The chips of one board flood as one: a trunk that spans them is left once, and never by the trunk that the
+  // flood came in by. These travel with the flood to the board's other chip.
+  using TrunkSet = std::bitset<standin::kTrunks>;
+  static constexpr uint32_t kNoTrunk = UINT32_MAX;
+  std::vector<uint32_t> FloodExits(Chip chip, uint32_t in, uint32_t hash, const TrunkSet& spent) const;
+  uint32_t TrunkOf(Chip chip, uint32_t port) const;
+  void Spread(Flood& flood, Chip chip, uint32_t in, TrunkSet spent = {}) const;
   Finding FindLoop(const Flood& flood) const;
   Finding FindDuplicate(const Flood& flood) const;
   Finding FindGap(const Flood& flood, const std::vector<std::size_t>& members) const;
