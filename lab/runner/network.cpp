@@ -84,18 +84,19 @@ void Network::AddStackCable(Switch& a, uint32_t a_port, Switch& b, uint32_t b_po
            {.owner = &b, .label = std::to_string(b_port), .stack_port = b_port});
 }
 
-void Network::AddUplink(Switch& leaf, Switch& parent, uint32_t slot, uint32_t own_slot) {
+void Network::AddUplink(Switch& leaf, Switch& parent, uint32_t slot, uint32_t own_slot,
+                        std::optional<standin::InterfaceType> kind) {
   AddCable({.owner = &leaf, .label = parent.name, .leaf_slot = own_slot},
-           {.owner = &parent, .label = leaf.name, .leaf_slot = slot});
+           {.owner = &parent, .label = leaf.name, .leaf_slot = slot}, kind);
 }
 
 // A port of a switch that is running stays a service port until its management process is told otherwise.
-void Network::AddCable(CableEnd a, CableEnd b) {
+void Network::AddCable(CableEnd a, CableEnd b, std::optional<standin::InterfaceType> a_kind) {
   Cable& cable = cables_.emplace_back();
   CableEnd* next = cable.ends;
   for (CableEnd* end : {&a, &b}) {
     end->cable = &cable;
-    end->port = FreePort(*end->owner, cables_);
+    end->port = FreePort(*end->owner, cables_, end == &a ? a_kind : std::nullopt);
     end->configured = !end->owner->IsUp();
     *next++ = std::move(*end);
   }

@@ -40,7 +40,8 @@ class Network {
 
   void AddStackCable(Switch& a, uint32_t a_port, Switch& b, uint32_t b_port);
   // With `own_slot` the leaf is a parent too, and its end is on the fabric port for that slot.
-  void AddUplink(Switch& leaf, Switch& parent, uint32_t slot, uint32_t own_slot);
+  void AddUplink(Switch& leaf, Switch& parent, uint32_t slot, uint32_t own_slot,
+                 std::optional<standin::InterfaceType> kind = std::nullopt);
   void SetPlugged(Cable& cable, bool plugged);
 
   void PowerOn(Switch& device);
@@ -59,7 +60,7 @@ class Network {
     std::string frame;
   };
 
-  void AddCable(CableEnd a, CableEnd b);
+  void AddCable(CableEnd a, CableEnd b, std::optional<standin::InterfaceType> a_kind = std::nullopt);
   void Boot(Switch& device);
   void Halt(Switch& device);
   void UpdateCarriers();

@@ -38,12 +38,23 @@ standin::Configuration ConfigurationOf(const Switch& device, const std::deque<Ca
   return configuration;
 }
 
+std::vector<platform::PortName> PortsOfKind(const standin::Model& model, standin::InterfaceType kind) {
+  constexpr std::size_t kChoosableUplinks = 8;
+  std::vector<platform::PortName> names;
+  for (const standin::FrontPort& port : model.Ports) {
+    if (port.Name.Type == kind) names.push_back(port.Name);
+  }
+  if (names.size() > kChoosableUplinks) names.erase(names.begin(), names.end() - kChoosableUplinks);
+  return names;
+}
+
 }  // namespace
 
-standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cables) {
+standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cables,
+                            std::optional<standin::InterfaceType> kind) {
   const standin::Model model = standin::ModelOf(device.options.board.BoardType);
   const std::vector<const CableEnd*> used = EndsAt(device, cables);
-  for (const platform::PortName& name : model.StackPorts) {
+  for (const platform::PortName& name : kind ? PortsOfKind(model, *kind) : model.StackPorts) {
     const auto is_it = [&](const standin::FrontPort& port) {
       return standin::PanelPortOf(port.Name) == standin::PanelPortOf(name);
     };

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "lab/runner/switch.h"
 
 // What an installer does: picks ports for the cables, and leaves a configuration in each switch.
 namespace lab {
 
-// The first of the switch's stackable ports that no cable uses.
-standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cables);
+// The first of the switch's stackable ports that no cable uses. With a kind, the first free one of the last eight
+// ports of that kind, where a leaf that may choose its uplinks has them.
+standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cables,
+                            std::optional<standin::InterfaceType> kind = std::nullopt);
 
 // Gives a new switch its folder, with valid NVRAM and its boot environment.
 void Unpack(const Switch& device);

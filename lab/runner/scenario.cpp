@@ -102,8 +102,16 @@ Action AddUplink(Words& words) {
   const std::string leaf = words.SwitchName();
   const std::string parent = words.SwitchName();
   const uint32_t slot = words.Number(1);
-  return [leaf, parent, slot, own_slot = words.AtEnd() ? 0 : words.Number(1)](Network& network) {
-    network.AddUplink(network.Find(leaf), network.Find(parent), slot, own_slot);
+  const auto kind = [&]() -> std::optional<standin::InterfaceType> {
+    if (words.Take("10GE")) return standin::k10GE;
+    if (words.Take("40GE")) return standin::k40GE;
+    return std::nullopt;
+  };
+  std::optional<standin::InterfaceType> leaf_kind = kind();
+  const uint32_t own_slot = leaf_kind || words.AtEnd() ? 0 : words.Number(1);
+  if (!leaf_kind) leaf_kind = kind();
+  return [leaf, parent, slot, own_slot, leaf_kind](Network& network) {
+    network.AddUplink(network.Find(leaf), network.Find(parent), slot, own_slot, leaf_kind);
   };
 }
 
