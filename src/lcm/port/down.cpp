@@ -214,7 +214,8 @@ STK_ERRCODE STK_LCM_WritePortDownFurtherProMsg(STK_PANEL_PORT port, u32 logic_po
 
   i32 queue = pub::kNoQueue;
   if (vstk::IsLeafMode(mode)) {
-    VSTK_LCM_GetPreMsgQue(&queue);
+    // A leaf that negotiated in this boot has no thread of its own: the stack link thread serves its messages.
+    if (VSTK_LCM_GetPreMsgQue(&queue) != kOk) queue = STK_LCM_GetMsgThreadQueueID();
   } else if (queue = STK_LCM_GetMsgThreadQueueID(); queue == pub::kNoQueue) {
     log::Debug("[ERR][LCM]   : STK_LCM_GetMsgThreadQueueID() failed.\r\n\r\n");
     return kFailed;

@@ -1,5 +1,7 @@
 #include "vstk/leaf/lcm/port/link_loss.h"
 
+#include "lcm/queues.h"
+#include "lcm/records.h"
 #include "pub/os/queue.h"
 #include "vstk/leaf/collecting_leaf.h"
 #include "vstk/leaf/lcm/queues.h"
@@ -21,6 +23,23 @@ TEST(LeafLinkLoss, AMemberIsMarkedOnlyOnceItsMessageIsQueued) {
   STK_QUEUE_STAT_S status{};
   STK_GetMessageQueue(g_stRMLCMResInfo.PreMsgQueId, &status);
   EXPECT_EQ(status.MessageCount, 1U);
+}
+
+// A switch that became a leaf by negotiating in this boot has no leaf thread: the stack link thread serves it.
+TEST(LeafLinkLoss, ALeafThatNegotiatedQueuesItsDownForTheStackLinkThread) {
+  StartCollecting();
+  const Member& member = AddUpMember(1, Uplink(1), 1);
+  ASSERT_EQ(STK_LCM_GlobalThreadInfoInit(), kOk);
+  ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
+  ASSERT_EQ(g_stRMLCMResInfo.PreMsgQueId, pub::kNoQueue);
+
+  EXPECT_EQ(VSTK_RMLCM_MemberportPhyDownProc(Uplink(1)), kOk);
+  EXPECT_FALSE(test::Logged("msgsnd errno"));
+  EXPECT_EQ(member.PreLinkState, STK_PORT_LINK_DOWN_PENDING);
+  STK_QUEUE_STAT_S status{};
+  STK_GetMessageQueue(STK_LCM_GetMsgThreadQueueID(), &status);
+  EXPECT_EQ(status.MessageCount, 1U);
+  STK_LCM_DeleteAllMessageQueue();
 }
 
 }  // namespace
