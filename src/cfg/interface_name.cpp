@@ -112,9 +112,11 @@ STK_ERRCODE STK_CFG_GetInterfaceParaFromCfg(const char* text, u32* stack_id, u32
     *slot = *stack_id;
     return kOk;
   }
+  const char* third = cfg::NextSlash(cfg::NextSlash(std::strchr(text, '/')));
+  if (third == nullptr) return BadName("Failed to find the third '/'.");
   *slot = *card;
   *card = *port;
-  *port = cfg::NumberAt(cfg::NextSlash(cfg::NextSlash(std::strchr(text, '/'))) + 1);
+  *port = cfg::NumberAt(third + 1);
   return kOk;
 }
 

@@ -6,10 +6,10 @@
 namespace swarm {
 namespace {
 
-void Pack(std::span<be32> list) {
+void Pack(std::span<be32> list, u32 mask) {
   for (std::size_t first = 0; first < list.size(); ++first) {
     for (be32& later : list.subspan(first + 1)) {
-      if (cfg::IsSamePhysicalPort(list[first], later)) later = cfg::kFreePort;
+      if (((list[first] ^ later) & mask) == 0) later = cfg::kFreePort;
     }
   }
   cfg::DropPorts(list, [](u32 port) { return port == cfg::kFreePort; });
@@ -72,14 +72,19 @@ STK_ERRCODE STK_CompressPortCfg(i32 length_in_bytes, be32* list) {
   if (list == nullptr) return kNullArgument;
   const i32 count = length_in_bytes / static_cast<i32>(sizeof(be32));
   if (count < 0 || static_cast<u32>(count) > STK_GetMaxStackPortNum()) return kBadParameter;
-  Pack({list, static_cast<u32>(count)});
+  u32 mask = 0;
+  if (STK_GetPhyPortBase(&mask) != kOk) {
+    log::Debug("[ERR]        : Failed to query port base when compress port.\r\n");
+    return kFailed;
+  }
+  Pack({list, static_cast<u32>(count)}, mask);
   return kOk;
 }
 
 STK_ERRCODE STK_DelPortFromLocalADP(STK_PANEL_PORT port, be32* list) {
   if (list == nullptr) return kFailed;
   FreeFirstMatch({list, cfg::kMaxStackModePorts}, port);
-  Pack({list, cfg::kMaxStackModePorts});
+  Pack({list, cfg::kMaxStackModePorts}, cfg::PhysicalPortMask());
   return kOk;
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include "adp/board/board_types.h"
+#include "base/log.h"
 #include "cfg/nvram_store.h"
 #include "pub/board/reboot.h"
 #include "pub/os/device_node.h"
@@ -151,6 +152,9 @@ TEST_F(BootTest, ChoosingLeafResetsAndTheNextBootIsALeaf) {
       "\031"
       "3\r");
   EXPECT_THAT(Reboots(), ElementsAre(kRebootSwitchModeChanged));
+  // The key log names the choice that was pending before the digit, the debug log the digit twice.
+  EXPECT_THAT(test::LogText(log::kKeyStream), HasSubstr(": First Input is 51, TempBuf is 0.\r\n"));
+  EXPECT_THAT(test::LogText(log::kDebugStream), HasSubstr("First Input is 51, TempBuf is 51.\r\n\r\n"));
   EXPECT_EQ(standin::SavedEnv("Port_Split"), std::string(64, '0'));
   EXPECT_EQ(standin::SavedEnv("Port_40G_to_10G"), "");
 

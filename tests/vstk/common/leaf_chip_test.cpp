@@ -169,14 +169,14 @@ TEST_F(LeafChipTest, EthernetTrunkIsProgrammedOnEveryChipDespiteARefusal) {
   Start(kBoardZI3955DOv1);
   ASSERT_EQ(VSTK_CreateEthTrunk(1), kOk);
   ASSERT_EQ(VSTK_CreateEthTrunk(1), kOk);
-  const vstk::EthTrunkPorts one{1, {4}, {46}};
+  const VSTK_ETH_TRUNK_PORT_LIST_S one{1, {4}, {46}};
   VSTK_ETH_TRUNK_PORT_INFO_S ports{one, one, one};
   ASSERT_EQ(VSTK_AddPortToEthTrunk(&ports, 1), kOk);
   EXPECT_EQ(standin::Settings(1).EthernetTrunks[1].Enabled.size(), 1U);
 
-  ports.All.Count = 9;
+  ports.AllUpPortList.PortNum = 9;
   EXPECT_EQ(VSTK_DeletePortFromEthTrunk(&ports, 1), kAdpBadParameter);
-  ports.All.Count = 0;
+  ports.AllUpPortList.PortNum = 0;
   standin::Refuse("FE_XGS_TRUNK_DisablePort", FE_E_INTERNAL, 1);
   EXPECT_EQ(VSTK_DeletePortFromEthTrunk(&ports, 1), static_cast<u32>(FE_E_INTERNAL));
   for (u32 unit : {0, 1}) EXPECT_THAT(standin::Settings(unit).EthernetTrunks[1].Members, IsEmpty());

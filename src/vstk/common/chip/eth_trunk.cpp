@@ -12,8 +12,8 @@ namespace {
 using VSTK_ETH_TRUNK_DRV_PORTS_S = platform::EthTrunkPorts;
 using PortOperation = i32 (*)(u32 unit, u32 trunk, const VSTK_ETH_TRUNK_DRV_PORTS_S* ports);
 
-void CopyPorts(const vstk::EthTrunkPorts& from, platform::ModulePorts& to, log::Format<u32, u32> line) {
-  to.Count = FirstOf(from.Port, from.Count).count;
+void CopyPorts(const VSTK_ETH_TRUNK_PORT_LIST_S& from, platform::ModulePorts& to, log::Format<u32, u32> line) {
+  to.Count = FirstOf(from.Port, from.PortNum).count;
   for (u32 i = 0; i < to.Count; ++i) {
     to.ModIds[i] = from.ModId[i];
     to.Ports[i] = from.Port[i];
@@ -43,7 +43,7 @@ using Step = STK_ERRCODE (*)(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32 trunk)
 // The second step runs whatever the first gave, and its failure is the one reported.
 STK_ERRCODE InTwoSteps(Step first, Step second, const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32 trunk) {
   if (ports == nullptr) return kAdpNullArgument;
-  for (u32 count : {ports->New.Count, ports->Changed.Count, ports->All.Count}) {
+  for (u32 count : {ports->LocalPortList.PortNum, ports->ChangePortList.PortNum, ports->AllUpPortList.PortNum}) {
     if (count > vstk::kMaxFabricMemberPorts) return kAdpBadParameter;
   }
   const STK_ERRCODE first_rc = first(ports, trunk);
@@ -88,8 +88,8 @@ STK_ERRCODE VSTK_DeletePortFromEthTrunk(const VSTK_ETH_TRUNK_PORT_INFO_S* ports,
 STK_ERRCODE VSTK_EthTrunkAddPort(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32 trunk) {
   if (ports == nullptr) return kNullArgument;
   VSTK_ETH_TRUNK_DRV_PORTS_S block{};
-  CopyPorts(ports->Changed, block.Changed, "[INFO][VADP] : Change port of add trunk. Mod:%u, Port:%u\r\n");
-  CopyPorts(ports->All, block.All, "[INFO][VADP] : All up port of add trunk. Mod:%u, Port:%u\r\n");
+  CopyPorts(ports->ChangePortList, block.Changed, "[INFO][VADP] : Change port of add trunk. Mod:%u, Port:%u\r\n");
+  CopyPorts(ports->AllUpPortList, block.All, "[INFO][VADP] : All up port of add trunk. Mod:%u, Port:%u\r\n");
   return OnEveryChip(FE_XGS_TRUNK_AddPort, trunk, block,
                      "[ERR][VADP]  : Add port to eth trunk failed. Unit:%lu, Trunk:%lu, Ret:%#x\r\n",
                      [&](u32 unit, i32) {
@@ -100,8 +100,8 @@ STK_ERRCODE VSTK_EthTrunkAddPort(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32 tr
 STK_ERRCODE VSTK_EthTrunkEnablePort(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32 trunk) {
   if (ports == nullptr) return kNullArgument;
   VSTK_ETH_TRUNK_DRV_PORTS_S block{};
-  CopyPorts(ports->New, block.New, "[INFO][VADP] : New port of enable trunk. Mod:%u, Port:%u\r\n");
-  CopyPorts(ports->All, block.All, "[INFO][VADP] : All up port of enable trunk. Mod:%u, Port:%u\r\n");
+  CopyPorts(ports->LocalPortList, block.New, "[INFO][VADP] : New port of enable trunk. Mod:%u, Port:%u\r\n");
+  CopyPorts(ports->AllUpPortList, block.All, "[INFO][VADP] : All up port of enable trunk. Mod:%u, Port:%u\r\n");
   return OnEveryChip(FE_XGS_TRUNK_EnablePort, trunk, block,
                      "[ERR][VADP]  : Enable port with eth trunk failed. Unit:%lu, Trunk:%lu, Ret:%#x\r\n",
                      [&](u32 unit, i32 rc) {
@@ -113,8 +113,8 @@ STK_ERRCODE VSTK_EthTrunkEnablePort(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32
 STK_ERRCODE VSTK_EthTrunkDeletePort(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32 trunk) {
   if (ports == nullptr) return kNullArgument;
   VSTK_ETH_TRUNK_DRV_PORTS_S block{};
-  CopyPorts(ports->Changed, block.Changed, "[INFO][VADP] : Change port of Del trunk. Mod:%u, Port:%u.\r\n");
-  CopyPorts(ports->All, block.All, "[INFO][VADP] : All port of Del trunk. Mod:%u, Port:%u.\r\n");
+  CopyPorts(ports->ChangePortList, block.Changed, "[INFO][VADP] : Change port of Del trunk. Mod:%u, Port:%u.\r\n");
+  CopyPorts(ports->AllUpPortList, block.All, "[INFO][VADP] : All port of Del trunk. Mod:%u, Port:%u.\r\n");
   return OnEveryChip(FE_XGS_TRUNK_RemovePort, trunk, block,
                      "[ERR][VADP]  : Delete port from eth trunk failed. Unit:%lu, Trunk:%lu, Ret:%#x\r\n",
                      [&](u32 unit, i32 rc) {
@@ -126,9 +126,9 @@ STK_ERRCODE VSTK_EthTrunkDeletePort(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32
 STK_ERRCODE VSTK_EthTrunkDisablePort(const VSTK_ETH_TRUNK_PORT_INFO_S* ports, u32 trunk) {
   if (ports == nullptr) return kNullArgument;
   VSTK_ETH_TRUNK_DRV_PORTS_S block{};
-  CopyPorts(ports->New, block.New, "[INFO][VADP] : New port of disable trunk. Mod:%u, Port:%u\r\n");
-  CopyPorts(ports->Changed, block.Changed, "[INFO][VADP] : Change port of disable trunk. Mod:%u, Port:%u\r\n");
-  CopyPorts(ports->All, block.All, "[INFO][VADP] : All port of disable trunk. Mod:%u, Port:%u\r\n");
+  CopyPorts(ports->LocalPortList, block.New, "[INFO][VADP] : New port of disable trunk. Mod:%u, Port:%u\r\n");
+  CopyPorts(ports->ChangePortList, block.Changed, "[INFO][VADP] : Change port of disable trunk. Mod:%u, Port:%u\r\n");
+  CopyPorts(ports->AllUpPortList, block.All, "[INFO][VADP] : All port of disable trunk. Mod:%u, Port:%u\r\n");
   return OnEveryChip(
       FE_XGS_TRUNK_DisablePort, trunk, block,
       "[ERR][VADP]  : Disable port with eth trunk failed. Unit:%lu, Trunk:%lu, Ret:%#x\r\n", [&](u32 unit, i32 rc) {

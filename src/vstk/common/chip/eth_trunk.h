@@ -5,20 +5,17 @@
 
 namespace swarm {
 
-namespace vstk {
-
-struct EthTrunkPorts {
-  u32 Count;
-  u32 ModId[kMaxFabricMemberPorts];
-  u32 Port[kMaxFabricMemberPorts];
+// Entry i of both arrays is one port.
+struct VSTK_ETH_TRUNK_PORT_LIST_S {
+  u32 PortNum;
+  u32 ModId[vstk::kMaxFabricMemberPorts];
+  u32 Port[vstk::kMaxFabricMemberPorts];
 };
 
-}  // namespace vstk
-
 struct VSTK_ETH_TRUNK_PORT_INFO_S {
-  vstk::EthTrunkPorts New;      // what an enable or disable concerns
-  vstk::EthTrunkPorts Changed;  // what is added or removed
-  vstk::EthTrunkPorts All;      // what is up in the trunk
+  VSTK_ETH_TRUNK_PORT_LIST_S LocalPortList;   // what an enable or disable concerns
+  VSTK_ETH_TRUNK_PORT_LIST_S ChangePortList;  // what is added or removed
+  VSTK_ETH_TRUNK_PORT_LIST_S AllUpPortList;   // what is up in the trunk
 };
 
 // The Ethernet trunks of a chassis leaf. Each acts on every chip and gives the code of the last that refused.

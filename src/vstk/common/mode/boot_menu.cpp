@@ -135,8 +135,10 @@ bool TakeKey(int console, u8 key, Selection& selection) {
     }
     if (!Numbers(kAutoItem, kContinueItem).Contains(key)) return false;
     STK_OutPutCOMMUART(console, "%c", key);
+    // The key log shows the choice as it stood before this key.
+    log::Debug("[KEY]        : First Input is %d, TempBuf is %d.\r\n\r\n", key, key);
+    log::Key(": First Input is %d, TempBuf is %d.\r\n", key, selection.Pending);
     selection.Pending = key;
-    log::Debug("[KEY]        : First Input is %d, TempBuf is %d.\r\n\r\n", key, selection.Pending).Key();
   }
   return STK_ProcUserInput1To4(console, &selection.Pending, &key, &selection.Choice, &selection.Changed) !=
          kKeepReading;

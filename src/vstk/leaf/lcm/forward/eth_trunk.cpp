@@ -31,7 +31,7 @@ VSTK_ETH_TRUNK_PORT_INFO_S DescribeChange(STK_PANEL_PORT panel_port, u32 logic_p
   return info;
 }
 
-void SetEntry(vstk::EthTrunkPorts& list, u32 index, u32 mod, u32 port) {
+void SetEntry(VSTK_ETH_TRUNK_PORT_LIST_S& list, u32 index, u32 mod, u32 port) {
   list.ModId[index] = mod;
   list.Port[index] = port;
 }
@@ -53,12 +53,12 @@ STK_ERRCODE VSTK_RMLCM_FillLocalPortInfo(STK_PANEL_PORT panel_port, u32 index, V
   }
 
   if (is_changed == kChangedPort) {
-    SetEntry(info->Changed, 0, mod, port);
+    SetEntry(info->ChangePortList, 0, mod, port);
     log::Debug("[INFO][LCM]  : Eth trunk change. (PanelPort: 0x%x, ModId: %u, Port: %u)\r\n", panel_port, mod, port);
     return kOk;
   }
-  SetEntry(info->New, index, mod, port);
-  SetEntry(info->All, index, mod, port);
+  SetEntry(info->LocalPortList, index, mod, port);
+  SetEntry(info->AllUpPortList, index, mod, port);
   log::Debug("[INFO][LCM]  : Eth trunk local info. (PanelPort: 0x%x, ModId: %u, Port: %u, LocalProNum: %u)\r\n",
              panel_port, mod, port, index);
   return kOk;
@@ -77,10 +77,10 @@ STK_ERRCODE VSTK_RMLCM_FillPortInfoForEthTrunk(STK_PANEL_PORT panel_port, u32 lo
   for (const leaf::Member& member : leaf::ProUpMembers(port)) {
     if (leaf::IsSamePort(member.PanelPort, panel_port)) {
       if (!joins && operation != leaf::kEthTrunkLeave) continue;
-      info->Changed.Count = 1;
+      info->ChangePortList.PortNum = 1;
       VSTK_RMLCM_FillLocalPortInfo(member.PanelPort, 0, info, kChangedPort);
       const u32 staying = joins || port.ProUpMemberNum == 0 ? port.ProUpMemberNum : port.ProUpMemberNum - 1;
-      info->New.Count = info->All.Count = std::min(staying, vstk::kMaxFabricMemberPorts);
+      info->LocalPortList.PortNum = info->AllUpPortList.PortNum = std::min(staying, vstk::kMaxFabricMemberPorts);
       if (!joins) continue;
     }
     VSTK_RMLCM_FillLocalPortInfo(member.PanelPort, index++, info, kStaysPort);

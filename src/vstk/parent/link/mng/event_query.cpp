@@ -22,9 +22,9 @@ STK_ERRCODE VSTK_PRLCM_RecvQueryPortEvent(void* message, u32 length) {
   if (message == nullptr) return kLcmNullArgument;
   log::IsShort(length, kQueryLength, "RecvQueryPortEvent");
   const auto& query = static_cast<const VSTK_PRLCM_PORT_EVENT_QUERY_S*>(message)->Query;
-  if (query.PortType > kEventsOfMemberPort) {
-    log::Debug("[ERR][LCM]   : Get portType from mng failed. (portType = %d)\r\n", query.PortType);
-    log::FailureRecord(log::kLcm, kFailed, "Get port type from STK-PRMNG failed. PORTTYPE: %d.", query.PortType);
+  if (query.portType > kEventsOfMemberPort) {
+    log::Debug("[ERR][LCM]   : Get portType from mng failed. (portType = %d)\r\n", query.portType);
+    log::FailureRecord(log::kLcm, kFailed, "Get port type from STK-PRMNG failed. PORTTYPE: %d.", query.portType);
     return kFailed;
   }
   if (!vstk::IsFabricPort(query.FabricPort)) {
@@ -36,7 +36,7 @@ STK_ERRCODE VSTK_PRLCM_RecvQueryPortEvent(void* message, u32 length) {
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
   if (local == nullptr) return kFailed;
 
-  if (query.PortType == kEventsOfFabricPort) {
+  if (query.portType == kEventsOfFabricPort) {
     const VSTK_PRLCM_FABRIC_PORT_S& port = PortOf(*local, query.FabricPort);
     log::Key(": PRLCM: query fabric-port event. (ulLogicPort = %d, ulEventNum = %d)\r\n", query.FabricPort,
              port.PortEventNum);

@@ -14,7 +14,7 @@ enum EventPortType : u32 { kEventsOfFabricPort = 0, kEventsOfMemberPort = 1 };
 
 struct VSTK_PRLCM_PORT_EVENT_QUERY_S {
   struct Selection {
-    be32 PortType;  // parent::EventPortType
+    be32 portType;  // parent::EventPortType
     be32 PanelPort;
     be32 FabricPort;
     be32 Wanted;  // the newest events

@@ -116,15 +116,15 @@ TEST_F(LeafForwarding, EthTrunkListsHoldTheMembersThatStay) {
   VSTK_ETH_TRUNK_PORT_INFO_S leaving{};
   ASSERT_EQ(VSTK_RMLCM_FillPortInfoForEthTrunk(Port(0), 1, &joining, kEthTrunkJoin), kOk);
   ASSERT_EQ(VSTK_RMLCM_FillPortInfoForEthTrunk(Port(0), 1, &leaving, kEthTrunkLeave), kOk);
-  EXPECT_EQ(joining.All.Count, 2U);
-  EXPECT_EQ(leaving.All.Count, 1U);
-  EXPECT_EQ(leaving.Changed.Port[0], joining.All.Port[0]);
-  EXPECT_EQ(leaving.All.Port[0], joining.All.Port[1]);
-  EXPECT_NE(joining.All.Port[0], joining.All.Port[1]);
+  EXPECT_EQ(joining.AllUpPortList.PortNum, 2U);
+  EXPECT_EQ(leaving.AllUpPortList.PortNum, 1U);
+  EXPECT_EQ(leaving.ChangePortList.Port[0], joining.AllUpPortList.Port[0]);
+  EXPECT_EQ(leaving.AllUpPortList.Port[0], joining.AllUpPortList.Port[1]);
+  EXPECT_NE(joining.AllUpPortList.Port[0], joining.AllUpPortList.Port[1]);
 
   for (u32 number : Numbers(1, 8)) AddUpMember(1, Uplink(number), 1);
   VSTK_RMLCM_FillPortInfoForEthTrunk(Port(0), 1, &joining, kEthTrunkJoin);
-  EXPECT_EQ(joining.All.Count, vstk::kMaxFabricMemberPorts);
+  EXPECT_EQ(joining.AllUpPortList.PortNum, vstk::kMaxFabricMemberPorts);
 }
 
 TEST_F(LeafForwarding, TwoChipsSteerOnlyWhereAUnitReachesBothParents) {
