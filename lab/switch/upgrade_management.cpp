@@ -105,7 +105,7 @@ void UpgradeManagement::Obey(const std::vector<std::string>& words) {
   if (verb == "rollback-time") PostToProtocol(pro::kMngRollbackTime, BytesOf(swarm::be32(number(1))));
   if (verb == "next-package") standin::SetEnv(upg::kKeyNextBootFile, words.at(1));
   if (verb == "start-upgrade") StartUpgrade();
-  if (verb == "upgrade-group") {
+  if (verb == "upgrade-group" && words.size() > 2) {  // the group, its parent and its leaves
     std::vector<uint32_t>& members = groups_[number(1)];
     members.clear();
     std::transform(words.begin() + 2, words.end(), std::back_inserter(members), NumberOf);
@@ -140,11 +140,7 @@ void UpgradeManagement::Reset(uint32_t type, uint32_t stack_id, uint32_t reason)
 }
 
 void UpgradeManagement::RebootLeavesOf(uint32_t parent, uint32_t reason) {
-  const std::vector<uint32_t>* group = GroupOf(parent);
-  if (group == nullptr) return;
-  for (const uint32_t leaf : std::vector(group->begin() + 1, group->end())) {
-    ask_(leaf, Command(kRebootOrder, reason));
-  }
+  for (const uint32_t leaf : LeavesOf(parent)) ask_(leaf, Command(kRebootOrder, reason));
 }
 
 // The stage's members are reported restored as each comes back: the member itself for the halves of a plain stack,
@@ -153,18 +149,15 @@ void UpgradeManagement::CheckGroup(uint32_t stage, uint32_t stack_id) {
   const uint32_t own_id = Observe().id;
   if (stage == upg::kStageStandbyGroup) {
     if (stack_id != own_id) return;
-    const std::vector<uint32_t>* group = GroupOf(own_id);
-    if (group == nullptr) return;
-    for (const uint32_t leaf : std::vector(group->begin() + 1, group->end())) awaited_leaves_[leaf] = stage;
+    for (const uint32_t leaf : LeavesOf(own_id)) awaited_leaves_[leaf] = stage;
     return;
   }
   if (stack_id == own_id) {
     standin::Spawn([stage] { RestoreOwnConfiguration(stage); });
     return;
   }
-  const std::vector<uint32_t>* group = GroupOf(stack_id);
-  if (stage != upg::kStageMasterGroup || group == nullptr) return;
-  for (const uint32_t leaf : std::vector(group->begin() + 1, group->end())) awaited_leaves_[leaf] = stage;
+  if (stage != upg::kStageMasterGroup || !HeadsGroup(stack_id)) return;
+  for (const uint32_t leaf : LeavesOf(stack_id)) awaited_leaves_[leaf] = stage;
   standin::Spawn([this, stage, stack_id] {
     while (!HasJoined(stack_id)) standin::Sleep(kPollPeriod);
     ask_(stack_id, Command(kRestoreOrder, stage));
@@ -196,11 +189,15 @@ void UpgradeManagement::NoteResult(uint32_t result) {
   if (result != upg::kResultRunning) polling_ = false;
 }
 
-const std::vector<uint32_t>* UpgradeManagement::GroupOf(uint32_t parent) const {
+bool UpgradeManagement::HeadsGroup(uint32_t parent) const {
+  return std::ranges::any_of(groups_, [parent](const auto& group) { return group.second.front() == parent; });
+}
+
+std::vector<uint32_t> UpgradeManagement::LeavesOf(uint32_t parent) const {
   for (const auto& [group, members] : groups_) {
-    if (!members.empty() && members.front() == parent) return &members;
+    if (members.front() == parent) return {members.begin() + 1, members.end()};
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace lab

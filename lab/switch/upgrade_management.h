@@ -40,12 +40,13 @@ class UpgradeManagement {
   void Poll();
   void NoteResult(uint32_t result);
 
-  // The parent and then its leaves, by group.
-  const std::vector<uint32_t>* GroupOf(uint32_t parent) const;
+  bool HeadsGroup(uint32_t parent) const;
+  // Those that go with the parent, if any.
+  std::vector<uint32_t> LeavesOf(uint32_t parent) const;
 
   Ask ask_;
-  std::map<uint32_t, std::vector<uint32_t>> groups_;
-  std::map<uint32_t, uint32_t> awaited_leaves_;  // their slots, and the stage for which they are awaited
+  std::map<uint32_t, std::vector<uint32_t>> groups_;  // by group ID: the parent, then its leaves
+  std::map<uint32_t, uint32_t> awaited_leaves_;       // their slots, and the stage for which they are awaited
   std::atomic<bool> polling_ = false;
   std::optional<uint32_t> noted_result_;
 };
