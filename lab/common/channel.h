@@ -29,6 +29,7 @@ enum class Kind : uint8_t {
   kTables,       // bytes: the ChipTables, when they have changed
   kReset,        // number: the cause. The process ends.
   kIdle,         // number: its next deadline
+  kRequest,      // number: the ID of the switch it is for, or 0 for every one that is not a leaf; bytes: a command
 };
 
 struct Message {

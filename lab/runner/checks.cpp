@@ -231,6 +231,7 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"trunk", TrunkCheck},
     {"version", [](Words& words) { return Reads(words, VersionOf); }},
     {"result", [](Words& words) { return Reads(words, StoredResultOf); }},
+    {"reports", [](Words& words) { return Reads(words, StoredReportsOf); }},
     {"upgrade-flag", [](Words& words) { return Reads(words, UpgradeFlagOf); }},
     {"serving", ServingCheck},
     {"modules", ModulesCheck},

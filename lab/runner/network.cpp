@@ -297,8 +297,19 @@ void Network::Handle(Switch& device, const Message& message) {
       device.busy = false;
       device.deadline = std::min(device.deadline, Time(message.number));
       return;
+    case Kind::kRequest:
+      return Relay(static_cast<uint32_t>(message.number), message.bytes);
     default:
       throw Failure("{} sent a message that only the lab may send", device.name);
+  }
+}
+
+// The management processes of a stack and its leaves act as one. A switch that is not running misses the command.
+void Network::Relay(uint32_t id, const std::string& line) {
+  for (Switch& device : switches_) {
+    if (!device.IsUp()) continue;
+    const bool wanted = id == 0 ? device.status.role != Role::kLeaf : device.status.id == id;
+    if (wanted) Post(device, {.kind = Kind::kCommand, .bytes = line});
   }
 }
 

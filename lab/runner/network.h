@@ -73,6 +73,7 @@ class Network {
   void AwaitIdle(Switch& device);
   void Receive(Switch& device);
   void Handle(Switch& device, const Message& message);
+  void Relay(uint32_t id, const std::string& line);
   void SetStatus(Switch& device, const Status& status);
   void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);
   void Carry(CableEnd& from, std::string frame);

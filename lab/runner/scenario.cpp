@@ -321,6 +321,7 @@ const std::map<std::string_view, Parser> kEvents = {
     {"configure", [](Words& words) { return Configure(words, true); }},
     {"unconfigure", [](Words& words) { return Configure(words, false); }},
     {"shut", Shut},
+    {"group", Group},
     {"upgrade", Upgrade},
     {"rollback-time", RollbackTime},
     {"package", NextPackage},

@@ -4,6 +4,7 @@
 
 #include "cfg/nvram_layout.h"
 #include "lab/runner/errors.h"
+#include "lab/runner/provisioning.h"
 #include "upg/persistence.h"
 #include "upg/report_file.h"
 
@@ -14,6 +15,8 @@ using namespace std::chrono_literals;
 namespace upg = swarm::upg;
 
 constexpr Time kCommandTime = 500ms;  // for a switch to take one
+constexpr uint32_t kGroups = 2;
+constexpr std::string_view kGroupOrder = "upgrade-group ";
 
 std::string PackageOf(const std::string& version) { return version + ".pkg"; }
 
@@ -49,6 +52,24 @@ bool Serves(Network& network, const Switch& device) {
   return !open.empty();
 }
 
+// Groups are numbered in the order of their lines.
+uint32_t NextGroupOf(const Switch& parent) {
+  const auto count = std::ranges::count_if(parent.standing_orders,
+                                           [](const std::string& order) { return order.starts_with(kGroupOrder); });
+  if (count >= kGroups) throw Unplayable("a fabric has {} upgrade groups at most", kGroups);
+  return static_cast<uint32_t>(count) + 1;
+}
+
+// The slot of the fabric port that the leaf's uplinks reach.
+uint32_t SlotOf(Network& network, const Switch& leaf) {
+  for (const Cable& cable : network.cables()) {
+    for (const CableEnd& end : cable.ends) {
+      if (end.leaf_slot != 0 && end.label == leaf.name) return end.leaf_slot;
+    }
+  }
+  throw Unplayable("{} has no uplink", leaf.name);
+}
+
 }  // namespace
 
 void LoadPackage(Switch& device) {
@@ -58,6 +79,20 @@ void LoadPackage(Switch& device) {
   environment[upg::kKeyLastBootFile] = package;
   environment[upg::kKeyLastPackageVersion] = std::exchange(version, std::filesystem::path(package).stem());
   device.folder.WriteEnvironment(environment);
+}
+
+// Every parent of the stack keeps the groups across its reboots; the master tells the library of them.
+Action Group(Words& words) {
+  const std::string parent = words.SwitchName();
+  return [parent, leaves = words.SwitchNames()](Network& network) {
+    Switch& head = network.Find(parent);
+    std::string order = fmt::format("{}{} {}", kGroupOrder, NextGroupOf(head), head.options.id);
+    for (const std::string& leaf : leaves) order += fmt::format(" {}", SlotOf(network, network.Find(leaf)));
+    for (Switch* member : StackOf(head, network.cables())) {
+      member->standing_orders.push_back(order);
+      if (member->IsUp()) network.Command(*member, order);
+    }
+  };
 }
 
 Action Upgrade(Words& words) {
@@ -110,6 +145,15 @@ std::string StoredResultOf(Network&, const Switch& device) {
   const std::string file = standin::ReadFile(device.folder.ReportFile());
   if (file.size() < kHeadSize) return "none";
   return std::to_string(RecordFrom<swarm::STK_UPG_REPORT_S>(file.substr(kHeadSize)).UpgradeRslt);
+}
+
+std::string StoredReportsOf(Network&, const Switch& device) {
+  const std::string file = standin::ReadFile(device.folder.ReportFile());
+  if (file.size() < sizeof(swarm::STK_UPG_REPORT_FILE_HEAD_S)) return "none";
+  const uint32_t length = RecordFrom<swarm::STK_UPG_REPORT_FILE_HEAD_S>(file).Length;
+  return std::to_string(
+      (std::max<uint32_t>(length, sizeof(swarm::STK_UPG_REPORT_S)) - sizeof(swarm::STK_UPG_REPORT_S)) /
+      sizeof(swarm::STK_UPG_MEMBER_REPORT_S));
 }
 
 std::string UpgradeFlagOf(Network&, const Switch& device) {

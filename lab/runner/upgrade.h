@@ -9,6 +9,7 @@ namespace lab {
 // What the boot loader does: it runs the package that the boot environment names, and notes what ran before.
 void LoadPackage(Switch& device);
 
+Action Group(Words& words);
 Action Upgrade(Words& words);
 Action RollbackTime(Words& words);
 Action NextPackage(Words& words);
@@ -17,6 +18,7 @@ Action ChangeReport(Words& words);
 // Facts of a switch, as a scenario writes them.
 std::string VersionOf(Network& network, const Switch& device);
 std::string StoredResultOf(Network& network, const Switch& device);
+std::string StoredReportsOf(Network& network, const Switch& device);
 std::string UpgradeFlagOf(Network& network, const Switch& device);
 
 Check ServingCheck(Words& words);

@@ -20,7 +20,12 @@ constexpr uint32_t kBoardGoesStandby = 2;
 
 }  // namespace
 
-Host::Host(Boot boot, Outside outside) : boot_(std::move(boot)), outside_(std::move(outside)) {
+Host::Host(Boot boot, Outside outside)
+    : boot_(std::move(boot)),
+      outside_(std::move(outside)),
+      management_([this](uint32_t id, const std::string& command) {
+        outside_({Kind::kRequest, id, false, command});
+      }) {
   standin::KeepJournals(false);
   ListenToBoard();
   standin::PowerOn(boot_.folder, boot_.board);

@@ -12,6 +12,8 @@ namespace lab {
 // Stands in for the management process. It speaks only through the library's queues and the host's messages.
 class Management {
  public:
+  explicit Management(UpgradeManagement::Ask ask) : upgrade_(std::move(ask)) {}
+
   // Announces itself once the switch runs, and serves from then on.
   void Start();
 

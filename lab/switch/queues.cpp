@@ -36,4 +36,9 @@ void PostToProtocol(uint32_t type, const std::string& data) {
        WithLength(BytesOf(swarm::be32(type)) + WithLength(data)));
 }
 
+void PostToLeafProtocol(uint32_t type, const std::string& data) {
+  Post(swarm::VSTK_QUEUE_PRO_MSG, swarm::kProSourceManagement,
+       WithLength(BytesOf(swarm::be32(type)) + WithLength(data)));
+}
+
 }  // namespace lab

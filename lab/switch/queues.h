@@ -13,5 +13,7 @@ void PostToLinkManager(swarm::STK_QUEUE_KEY_E key, uint32_t type, const std::str
 
 // Posts `{source, total - 8, type, total - 16, data}` to the protocol thread.
 void PostToProtocol(uint32_t type, const std::string& data = {});
+// The same to a leaf's protocol.
+void PostToLeafProtocol(uint32_t type, const std::string& data = {});
 
 }  // namespace lab

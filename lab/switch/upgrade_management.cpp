@@ -1,5 +1,7 @@
 #include "lab/switch/upgrade_management.h"
 
+#include <algorithm>
+
 #include "lab/switch/logbook.h"
 #include "lab/switch/observer.h"
 #include "lab/switch/queues.h"
@@ -12,6 +14,7 @@
 #include "upg/persistence.h"
 #include "upg/queries.h"
 #include "upg/state_machine.h"
+#include "vstk/leaf/pro/messages.h"
 
 namespace lab {
 namespace {
@@ -24,50 +27,71 @@ constexpr standin::Time kShutdownTime = 1s;
 constexpr standin::Time kRestoreTime = 5s;
 constexpr standin::Time kPollPeriod = 2s;
 
+// Commands that the management processes of a fabric give each other.
+constexpr std::string_view kRebootOrder = "upgrade-reboot";
+constexpr std::string_view kLeafBackNotice = "upgrade-leaf-back";
+constexpr std::string_view kOnlineOrder = "upgrade-online";
+constexpr std::string_view kRestoreOrder = "upgrade-restore";
+
 void AskForStatus() {
   upg::StatusQuery query = {};
   query.Context.Length = sizeof(query.Context);
   PostToProtocol(pro::kMngQueryUpgradeStatus, BytesOf(query));
 }
 
-void Reset(const swarm::STK_UPG_RESET_NOTICE_S& order) {
-  if (order.ResetType == upg::kResetStandbyGroup) return;
+void Reboot(uint32_t reason) {
   standin::Sleep(kShutdownTime);
   const platform::RebootTime time = {};
-  KERN_RebootOS(order.ResetReason, &time);
+  KERN_RebootOS(reason, &time);
 }
 
 void ReportConfiguration(uint32_t stage, uint32_t member, bool restored) {
   PostToProtocol(pro::kMngUpgradeCfgRestore, BytesOf(swarm::STK_UPG_CFG_RESTORE_MSG_S{stage, member, restored, {}}));
 }
 
+// First that the restore has begun, which opens the first ports, then that it is done.
+void RestoreConfiguration(uint32_t stage, uint32_t member) {
+  ReportConfiguration(stage, member, false);
+  standin::Sleep(kRestoreTime);
+  ReportConfiguration(stage, member, true);
+}
+
 // An old master gets its configuration from the stack that it joins.
 void RestoreOwnConfiguration(uint32_t stage) {
   while (stage == upg::kStageMasterGroup && Observe().role == Role::kMaster) standin::Sleep(kPollPeriod);
-  ReportConfiguration(stage, Observe().id, false);
-  standin::Sleep(kRestoreTime);
-  ReportConfiguration(stage, Observe().id, true);
+  RestoreConfiguration(stage, Observe().id);
   PostToProtocol(pro::kMngUpgradeOnlineState);
 }
 
-void CheckGroup(const swarm::STK_UPG_GROUP_CHECK_NOTICE_S& check) {
-  if (check.StackID != Observe().id || check.Stage == upg::kStageStandbyGroup) return;
-  standin::Spawn([stage = check.Stage.Get()] { RestoreOwnConfiguration(stage); });
+// The old master is back when it has joined this member's stack.
+bool HasJoined(uint32_t member) {
+  const Status status = Observe();
+  return status.members > 1 && std::ranges::count(status.neighbours, swarm::be32(member)) != 0;
 }
+
+uint32_t NumberOf(const std::string& word) { return static_cast<uint32_t>(std::stoul(word)); }
+
+std::string Command(std::string_view verb, uint32_t number) { return std::string(verb) + " " + std::to_string(number); }
 
 }  // namespace
 
 void UpgradeManagement::Start() {
-  if (Observe().role != Role::kLeaf) Poll();
+  const Status status = Observe();
+  if (status.role != Role::kLeaf) return Poll();
+  ask_(0, Command(kLeafBackNotice, status.id));
 }
 
 void UpgradeManagement::Handle(uint32_t type, const std::string& message) {
   if (Observe().role == Role::kLeaf) return;  // its messages are numbered differently
   switch (type) {
-    case upg::kNoticeResetDevice:
-      return Reset(RecordFrom<swarm::STK_UPG_RESET_NOTICE_S>(message));
-    case upg::kNoticeGroupCheck:
-      return CheckGroup(RecordFrom<swarm::STK_UPG_GROUP_CHECK_NOTICE_S>(message));
+    case upg::kNoticeResetDevice: {
+      const auto order = RecordFrom<swarm::STK_UPG_RESET_NOTICE_S>(message);
+      return Reset(order.ResetType, order.StackID, order.ResetReason);
+    }
+    case upg::kNoticeGroupCheck: {
+      const auto check = RecordFrom<swarm::STK_UPG_GROUP_CHECK_NOTICE_S>(message);
+      return CheckGroup(check.Stage, check.StackID);
+    }
     case upg::kNoticeStatusAnswer:
       return NoteResult(RecordFrom<upg::StatusAnswer>(message.substr(sizeof(swarm::STK_TLV_HEAD_S))).UpgradeRslt);
     default:
@@ -76,12 +100,81 @@ void UpgradeManagement::Handle(uint32_t type, const std::string& message) {
 }
 
 void UpgradeManagement::Obey(const std::vector<std::string>& words) {
-  if (words[0] == "rollback-time") PostToProtocol(pro::kMngRollbackTime, BytesOf(swarm::be32(std::stoul(words.at(1)))));
-  if (words[0] == "next-package") standin::SetEnv(upg::kKeyNextBootFile, words.at(1));
-  if (words[0] == "start-upgrade") {
-    PostToProtocol(pro::kMngUpgradeStart);
-    Poll();
+  const std::string& verb = words[0];
+  const auto number = [&](std::size_t i) { return NumberOf(words.at(i)); };
+  if (verb == "rollback-time") PostToProtocol(pro::kMngRollbackTime, BytesOf(swarm::be32(number(1))));
+  if (verb == "next-package") standin::SetEnv(upg::kKeyNextBootFile, words.at(1));
+  if (verb == "start-upgrade") StartUpgrade();
+  if (verb == "upgrade-group" && words.size() > 2) {  // the group, its parent and its leaves
+    std::vector<uint32_t>& members = groups_[number(1)];
+    members.clear();
+    std::transform(words.begin() + 2, words.end(), std::back_inserter(members), NumberOf);
   }
+  if (verb == kRebootOrder) Reboot(number(1));
+  if (verb == kLeafBackNotice) LeafIsBack(number(1));
+  if (verb == kOnlineOrder) {
+    PostToLeafProtocol(swarm::kLeafProUpgradeOnline,
+                       BytesOf(swarm::leaf::UpgradeOnlineCommand{swarm::leaf::kLeafOnline}));
+  }
+  if (verb == kRestoreOrder) standin::Spawn([stage = number(1)] { RestoreOwnConfiguration(stage); });
+}
+
+// The master learns the groups first, so that its standby has them when the upgrade starts.
+void UpgradeManagement::StartUpgrade() {
+  if (Observe().role == Role::kMaster) {
+    for (const auto& [group, members] : groups_) {
+      for (const uint32_t member : members) {
+        PostToProtocol(pro::kMngUpgradeGroup, BytesOf(swarm::STK_UPG_GROUP_MSG_S{{group, member}, {}}));
+      }
+    }
+  }
+  PostToProtocol(pro::kMngUpgradeStart);
+  Poll();
+}
+
+// The standby group's leaves go without their parent, which went first; an old master takes its leaves along.
+void UpgradeManagement::Reset(uint32_t type, uint32_t stack_id, uint32_t reason) {
+  if (type == upg::kResetStandbyGroup) return RebootLeavesOf(stack_id, reason);
+  if (type == upg::kResetOldMaster) RebootLeavesOf(stack_id, reason);
+  Reboot(reason);
+}
+
+void UpgradeManagement::RebootLeavesOf(uint32_t parent, uint32_t reason) {
+  for (const uint32_t leaf : LeavesOf(parent)) ask_(leaf, Command(kRebootOrder, reason));
+}
+
+// The stage's members are reported restored as each comes back: the member itself for the halves of a plain stack,
+// the leaves of the standby's group, or the old master and its leaves.
+void UpgradeManagement::CheckGroup(uint32_t stage, uint32_t stack_id) {
+  const uint32_t own_id = Observe().id;
+  if (stage == upg::kStageStandbyGroup) {
+    if (stack_id != own_id) return;
+    for (const uint32_t leaf : LeavesOf(own_id)) awaited_leaves_[leaf] = stage;
+    return;
+  }
+  if (stack_id == own_id) {
+    standin::Spawn([stage] { RestoreOwnConfiguration(stage); });
+    return;
+  }
+  if (stage != upg::kStageMasterGroup || !HeadsGroup(stack_id)) return;
+  for (const uint32_t leaf : LeavesOf(stack_id)) awaited_leaves_[leaf] = stage;
+  standin::Spawn([this, stage, stack_id] {
+    while (!HasJoined(stack_id)) standin::Sleep(kPollPeriod);
+    ask_(stack_id, Command(kRestoreOrder, stage));
+    RestoreConfiguration(stage, stack_id);
+  });
+}
+
+// A leaf that is back in service is told that it is online once its configuration is restored.
+void UpgradeManagement::LeafIsBack(uint32_t slot) {
+  const auto awaited = awaited_leaves_.find(slot);
+  if (awaited == awaited_leaves_.end()) return;
+  const uint32_t stage = awaited->second;
+  awaited_leaves_.erase(awaited);
+  standin::Spawn([this, stage, slot] {
+    RestoreConfiguration(stage, slot);
+    ask_(slot, std::string(kOnlineOrder));
+  });
 }
 
 void UpgradeManagement::Poll() {
@@ -94,6 +187,17 @@ void UpgradeManagement::Poll() {
 void UpgradeManagement::NoteResult(uint32_t result) {
   if (std::exchange(noted_result_, result) != result) NoteInLogbook("upgrade result " + std::to_string(result) + ".");
   if (result != upg::kResultRunning) polling_ = false;
+}
+
+bool UpgradeManagement::HeadsGroup(uint32_t parent) const {
+  return std::ranges::any_of(groups_, [parent](const auto& group) { return group.second.front() == parent; });
+}
+
+std::vector<uint32_t> UpgradeManagement::LeavesOf(uint32_t parent) const {
+  for (const auto& [group, members] : groups_) {
+    if (members.front() == parent) return {members.begin() + 1, members.end()};
+  }
+  return {};
 }
 
 }  // namespace lab

@@ -21,6 +21,7 @@ TEST(Scenario, ALineThatCannotBePlayedIsNamedWithItsReason) {
       {"expect role s1 king", "'king' is not one of master, standby, slave, leaf"},
       {"expect log s1 \"open", "a quote is not closed"},
       {"within 1s", "a check is missing"},
+      {"group s1 s2", "s2 has no uplink"},
   };
   for (const auto& [line, reason] : cases) {
     std::istringstream scenario(std::string("ring 2  # a comment\n\n") + line);
