@@ -27,6 +27,9 @@
 #include "lcm/topology/sync.h"
 #include "pub/os/queue.h"
 #include "pub/patch_slots.h"
+#include "vstk/common/mode/modes.h"
+#include "vstk/common/mode/run_state.h"
+#include "vstk/leaf/lcm/dispatch.h"
 
 namespace swarm {
 
@@ -147,6 +150,9 @@ STK_ERRCODE STK_LCM_MsgRcvPro(void* message) {
   if (message == nullptr) return kLcmNullArgument;
   auto* head = static_cast<STK_PRO_LCM_MSG_S*>(message);
   const u32 type = head->MsgType;
+  // A switch that became a leaf while it negotiated has no leaf link thread: this thread serves the leaf's link
+  // manager, and the leaf protocol's port-down notices reach it by this queue.
+  if (type == kLcmMsgLeafPortDown && vstk::IsLeafMode(STK_GetDevRunState())) return VSTK_RMLCM_MsgRecvProc(message);
   const MessageHandler handler = type <= kLcmMsgLeafPortDown ? g_pfSTK_LCM_MsgRecvPro[type] : nullptr;
   if (handler == nullptr) {
     log::FailureRecord(log::kLcm, kFailed, "LCM receives message with invalid message type. MESSAGE TYPE: %u.", type);

@@ -1,0 +1,30 @@
+#include "lcm/dispatch.h"
+#include "lcm/packet_types.h"
+#include "vstk/leaf/lcm/thread_messages.h"
+#include "vstk/leaf/uplink_fixture.h"
+
+namespace swarm::leaf {
+namespace {
+
+using ::testing::IsEmpty;
+
+// A switch that found its parents while it negotiated keeps the stack link thread, which then serves the leaf's link
+// manager. The leaf protocol's port-down notice reaches that thread's own dispatcher.
+using NegotiatedLeaf = UplinkTest;
+
+TEST_F(NegotiatedLeaf, PortDownNoticeTakesTheMemberDownThroughTheStackLinkThread) {
+  Boot(kDeviceZA2410DO);
+  Connect(0, 1);
+  Member& toward_second = Connect(1, 2);
+  TypedMessage<PortDownNotice> message{{kLcmMsgLeafPortDown, sizeof(PortDownNotice)},
+                                       {.PanelPort = toward_second.PanelPort, .LogicPort = 2}};
+
+  EXPECT_EQ(STK_LCM_MsgRcvPro(&message), kOk);
+  EXPECT_FALSE(IsProUp(toward_second));
+  EXPECT_THAT(standin::TrunkMembers(vstk::SubTrunkOf(2)), IsEmpty());
+  EXPECT_TRUE(test::Logged("RMLCM receive port down message"));
+  EXPECT_FALSE(test::Logged("LCM msg type error."));
+}
+
+}  // namespace
+}  // namespace swarm::leaf
