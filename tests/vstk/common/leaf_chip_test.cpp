@@ -82,6 +82,13 @@ TEST_F(LeafChipTest, UplinksFollowTheModelAndTheChosenType) {
 TEST_F(LeafChipTest, ParentListsOnlyChipPortsThatAreOnThePanel) {
   Start(kBoardKM1750EI);
   EXPECT_EQ(VSTK_ADP_GetRemotePanelPortNum(), 32U);
+
+  // A port whose name cannot be read is left out, not listed as an invalid one.
+  const u32 first = test::ChipPortOf(Uplink(0)).Port;
+  standin::Refuse("CPM_Cpmi_UnitPortToTypeCardPort", FE_E_NOT_FOUND, 1, static_cast<int>(first) - 1);
+  ASSERT_EQ(VSTK_ADP_ConstructPortInfo(), kOk);
+  EXPECT_EQ(VSTK_ADP_GetRemotePanelPortNum(), 31U);
+  EXPECT_NE(Uplink(0), kInvalidPort);
 }
 
 TEST_F(LeafChipTest, NegotiationTrimsTheKindThatLost) {
