@@ -85,6 +85,21 @@ TEST_F(ConfigTest, SavedTextBuildsEveryParentsRecord) {
   EXPECT_THAT(dump, HasSubstr("         1          2      101 "));
 }
 
+TEST_F(ConfigTest, ASplitPortThatCannotBeBuiltIsRefused) {
+  Read("#\n");
+  const struct {
+    const char* Block;
+    bool Built;
+  } kCases[] = {{"interface 40GE1/0/1:2\n port mode stack\n", true},
+                {"interface 25GE1/0/1:1\n port mode stack\n", false},
+                {"interface 100GE1/0/65:1\n port mode stack\n", false}};
+  for (const auto& [block, built] : kCases) {
+    std::string text = block;
+    STK_MEMPORT_INFO_S info{.PanelPort = Port40GE(1, 1)};
+    EXPECT_EQ(VSTK_ADP_GetPanelPortByStr(text.data(), &info) == kOk, built) << block;
+  }
+}
+
 TEST_F(ConfigTest, FabricPortViewIsReadWithinItsRanges) {
   const struct {
     const char* View;
