@@ -3,9 +3,12 @@
 #include "adp/board/board_types.h"
 #include "adp/board/member_boards.h"
 #include "cfg/board_names.h"
+#include "cfg/command_words.h"
 #include "cfg/interface_name.h"
 #include "cfg/member_port_table.h"
 #include "cfg/port_legality.h"
+#include "cfg/saved_text.h"
+#include "cfg/sip_ports.h"
 #include "cfg/split_ports.h"
 #include "cfg/split_types.h"
 #include "cfg/uplink_port.h"
@@ -183,6 +186,53 @@ TEST(InterfaceNames, GiveSlotAndCardOfABoxAndOfAChassis) {
     EXPECT_EQ(value, slot) << name;
     EXPECT_EQ(STK_ADP_GetCardIDByIfName(name, &value), kOk);
     EXPECT_EQ(value, card) << name;
+  }
+}
+
+TEST(InterfaceNames, AreReadOnlyWithinTheirOwnText) {
+  Become(22);
+  // Each text follows the digits "99", which a reader that walks back past the text's start would take.
+  const struct {
+    std::string Text;
+    u32 (*Read)(const char*);
+    u32 Expected;
+  } cases[] = {
+      {"/0/1",
+       [](const char* t) {
+         u32 slot = 7;
+         return STK_ADP_GetLpuSlotByIfName(t, &slot) == kOk ? slot : 7;
+       },
+       0},
+      {"/2/3",
+       [](const char* t) {
+         u32 first = 7, second = 7, third = 7;
+         return STK_CFG_GetArgsByStr(t, &first, &second, &third) == kOk ? first * 100 + second * 10 + third : 7;
+       },
+       23},
+      {"/1",
+       [](const char* t) {
+         u32 logic_port = 7, member = 7;
+         return STK_CFG_GetLgcPortByStr(t, "/", &logic_port, &member) == kOk ? member * 10 + logic_port : 7;
+       },
+       1},
+      {"/5/6/1 Sip",
+       [](const char* t) {
+         u32 stack_id = 0;
+         STK_PANEL_PORT port = 0;
+         return STK_CFG_GetStackCfgFromSip(t, &stack_id, &port, 0) == kOk ? stack_id : 7;
+       },
+       0},
+      {std::string("ab\0cd\n", 6),
+       [](const char* t) {
+         std::vector<char> line(cfg::kBlockBufferSize, 0);
+         STK_CFG_GetFirstLine(t, line.data(), 6);
+         return static_cast<u32>(std::strlen(line.data())) + (line[3] != 0 ? 100 : 0);
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = "99" + c.Text;
+    EXPECT_EQ(c.Read(whole.c_str() + 2), c.Expected) << c.Text;
   }
 }
 
