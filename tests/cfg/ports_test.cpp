@@ -70,6 +70,16 @@ TEST(InterfaceNames, NumberSubPortsByModel) {
   EXPECT_EQ(std::pair(group, position), std::pair(2U, 1U));
 }
 
+TEST(InterfaceNames, ASubPortWithoutANumberIsRefusedButKeepsWhatWasRead) {
+  Become(22);
+  STK_MEMPORT_INFO_S info{};
+  EXPECT_EQ(STK_CFG_ConstructSplitPortByCfgStr("100GE1/0/65:1", &info), kFailed);
+  EXPECT_EQ(info.PanelPort, 0U);
+  EXPECT_EQ(info.ChassisID, 1U);
+  EXPECT_EQ(info.OriPortID, 65U);
+  EXPECT_EQ(info.SplitPortID, 1U);
+}
+
 TEST(InterfaceNames, CombinePortsOfAnotherMemberByItsBoard) {
   Become(12);
   STK_SetTorBoardType(2, kBoardZA2410DOv2);
