@@ -177,15 +177,21 @@ TEST(UplinkMenu, StoresTheChoiceAsCorrected) {
 
   const u32 modes[] = {kUplink8x10GE};
   u8 done = 0;
+  test::Forget();
   for (const char choice : {'0', '2', ' '}) EXPECT_EQ(STK_SetUpLinkPortMode(line[1], choice, &done, modes, 1), kFailed);
   EXPECT_EQ(done, 0);
+  EXPECT_EQ(test::TimesLogged("User input the choise value is invalid."), 3U);
 }
 
 TEST(BoardNames, AnUnknownPackBoardHasNone) {
+  test::PowerOn();
   char name[cfg::kBoardNameSize] = {};
   EXPECT_EQ(STK_GetBoardNameByBoardType(0x14000266, 1, name), kOk);
   EXPECT_STREQ(name, g_stPackJerichoBoardInfo[15].Name);
+  EXPECT_TRUE(test::Logged("Get board name"));
+  test::Forget();
   EXPECT_EQ(STK_GetBoardNameByBoardType(0x14000001, 1, name), kFailed);
+  EXPECT_FALSE(test::Logged("Get board name"));
 }
 
 TEST(InterfaceNames, GiveSlotAndCardOfABoxAndOfAChassis) {
