@@ -1,4 +1,8 @@
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <functional>
 
 #include "adp/codes.h"
 #include "adp/port/chip_port.h"
@@ -96,6 +100,53 @@ TEST(Nvram, ReportsFailedAndShortTransfers) {
   EXPECT_EQ(id, 7U);
   EXPECT_EQ(STK_ReadPhyPortConfig(cfg::kRowMemPortMagic, 260, &block), kFailed);
   EXPECT_EQ(test::OpenDescriptors(), descriptors);
+}
+
+// Writes end at the given offset of the file: the kernel takes the bytes before it and reports the shorter count.
+class WriteLimit {
+ public:
+  explicit WriteLimit(rlim_t offset) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit cut = saved_;
+    cut.rlim_cur = offset;
+    setrlimit(RLIMIT_FSIZE, &cut);
+  }
+  ~WriteLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  WriteLimit(const WriteLimit&) = delete;
+  WriteLimit& operator=(const WriteLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
+
+TEST(Nvram, AWriteCutShortIsAFailure) {
+  Boot(kOldBox);
+  ASSERT_EQ(STK_ReadNvramModID(), kOk);
+  std::signal(SIGXFSZ, SIG_IGN);
+  STK_NVRAM_CFG_S block = *STK_GetNvramCfg();
+  const u8 section[cfg::kMemberPortSectionSize] = {};
+  const struct {
+    const char* Name;
+    rlim_t Limit;  // inside what is written
+    std::function<STK_ERRCODE()> Write;
+  } cases[] = {
+      {"the whole block", 100, [&block] { return STK_WriteStackConfig(&block, sizeof(block)); }},
+      {"the attributes", 100, [&block] { return STK_WriteAttrConfig(&block, cfg::kAttributeSectionSize); }},
+      {"a row", 18, [] { return cfg::WriteRow(cfg::kRowStackId, 3); }},
+      {"a port list", 300, [] { return cfg::EditPortRow(cfg::kRowMemPort, kNvramDeletePorts, 0x101); }},
+      {"the member-port section", 300,
+       [&section] { return STK_WritePhyPortConfig(cfg::kRowMemPortMagic, section, sizeof(section)); }},
+      {"a logical port's section", 500,
+       [&section] { return STK_WriteSTKPortConfig(cfg::RowsOfLogicPort(1).Magic, section, 132); }},
+      {"the module-ID block", 800, [] { return STK_WriteNvramModID(5, 101); }},
+  };
+  for (const auto& c : cases) {
+    {
+      const WriteLimit limit(c.Limit);
+      EXPECT_EQ(c.Write(), kFailed) << c.Name;
+    }
+    EXPECT_EQ(c.Write(), kOk) << c.Name << " in full";
+  }
 }
 
 TEST(Nvram, NewBoxKeepsOnlyItsOwnRowsAndItsLivePorts) {

@@ -3,9 +3,12 @@
 #include "adp/board/board_types.h"
 #include "adp/board/member_boards.h"
 #include "cfg/board_names.h"
+#include "cfg/command_words.h"
 #include "cfg/interface_name.h"
 #include "cfg/member_port_table.h"
 #include "cfg/port_legality.h"
+#include "cfg/saved_text.h"
+#include "cfg/sip_ports.h"
 #include "cfg/split_ports.h"
 #include "cfg/split_types.h"
 #include "cfg/uplink_port.h"
@@ -65,6 +68,16 @@ TEST(InterfaceNames, NumberSubPortsByModel) {
   u32 position = 0;
   EXPECT_EQ(STK_GetPortCardSplitRadix(kCard7260With10Ge, 0x100 + 29, &group, &position), kOk);
   EXPECT_EQ(std::pair(group, position), std::pair(2U, 1U));
+}
+
+TEST(InterfaceNames, ASubPortWithoutANumberIsRefusedButKeepsWhatWasRead) {
+  Become(22);
+  STK_MEMPORT_INFO_S info{};
+  EXPECT_EQ(STK_CFG_ConstructSplitPortByCfgStr("100GE1/0/65:1", &info), kFailed);
+  EXPECT_EQ(info.PanelPort, 0U);
+  EXPECT_EQ(info.ChassisID, 1U);
+  EXPECT_EQ(info.OriPortID, 65U);
+  EXPECT_EQ(info.SplitPortID, 1U);
 }
 
 TEST(InterfaceNames, CombinePortsOfAnotherMemberByItsBoard) {
@@ -164,15 +177,21 @@ TEST(UplinkMenu, StoresTheChoiceAsCorrected) {
 
   const u32 modes[] = {kUplink8x10GE};
   u8 done = 0;
+  test::Forget();
   for (const char choice : {'0', '2', ' '}) EXPECT_EQ(STK_SetUpLinkPortMode(line[1], choice, &done, modes, 1), kFailed);
   EXPECT_EQ(done, 0);
+  EXPECT_EQ(test::TimesLogged("User input the choise value is invalid."), 3U);
 }
 
 TEST(BoardNames, AnUnknownPackBoardHasNone) {
+  test::PowerOn();
   char name[cfg::kBoardNameSize] = {};
   EXPECT_EQ(STK_GetBoardNameByBoardType(0x14000266, 1, name), kOk);
   EXPECT_STREQ(name, g_stPackJerichoBoardInfo[15].Name);
+  EXPECT_TRUE(test::Logged("Get board name"));
+  test::Forget();
   EXPECT_EQ(STK_GetBoardNameByBoardType(0x14000001, 1, name), kFailed);
+  EXPECT_FALSE(test::Logged("Get board name"));
 }
 
 TEST(InterfaceNames, GiveSlotAndCardOfABoxAndOfAChassis) {
@@ -183,6 +202,53 @@ TEST(InterfaceNames, GiveSlotAndCardOfABoxAndOfAChassis) {
     EXPECT_EQ(value, slot) << name;
     EXPECT_EQ(STK_ADP_GetCardIDByIfName(name, &value), kOk);
     EXPECT_EQ(value, card) << name;
+  }
+}
+
+TEST(InterfaceNames, AreReadOnlyWithinTheirOwnText) {
+  Become(22);
+  // Each text follows the digits "99", which a reader that walks back past the text's start would take.
+  const struct {
+    std::string Text;
+    u32 (*Read)(const char*);
+    u32 Expected;
+  } cases[] = {
+      {"/0/1",
+       [](const char* t) {
+         u32 slot = 7;
+         return STK_ADP_GetLpuSlotByIfName(t, &slot) == kOk ? slot : 7;
+       },
+       0},
+      {"/2/3",
+       [](const char* t) {
+         u32 first = 7, second = 7, third = 7;
+         return STK_CFG_GetArgsByStr(t, &first, &second, &third) == kOk ? first * 100 + second * 10 + third : 7;
+       },
+       23},
+      {"/1",
+       [](const char* t) {
+         u32 logic_port = 7, member = 7;
+         return STK_CFG_GetLgcPortByStr(t, "/", &logic_port, &member) == kOk ? member * 10 + logic_port : 7;
+       },
+       1},
+      {"/5/6/1 Sip",
+       [](const char* t) {
+         u32 stack_id = 0;
+         STK_PANEL_PORT port = 0;
+         return STK_CFG_GetStackCfgFromSip(t, &stack_id, &port, 0) == kOk ? stack_id : 7;
+       },
+       0},
+      {std::string("ab\0cd\n", 6),
+       [](const char* t) {
+         std::vector<char> line(cfg::kBlockBufferSize, 0);
+         STK_CFG_GetFirstLine(t, line.data(), 6);
+         return static_cast<u32>(std::strlen(line.data())) + (line[3] != 0 ? 100 : 0);
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = "99" + c.Text;
+    EXPECT_EQ(c.Read(whole.c_str() + 2), c.Expected) << c.Text;
   }
 }
 

@@ -74,6 +74,21 @@ TEST_F(SavedText, RefusesBadAttributesLineByLine) {
   }
 }
 
+TEST_F(SavedText, ANumberBeyond32BitsIsRefusedAndChangesNothing) {
+  for (const auto& [number, result, expected] : {std::tuple{"4294967295", kOk, 0xFFFFFFFFU},
+                                                 {"4294967296", kFailed, 7U},
+                                                 {"4294967306", kFailed, 7U},
+                                                 {"99999999999999999999", kFailed, 7U}}) {
+    const std::string block = std::string("stack member 2 domain ") + number + "\n#";
+    u32 own = 7;
+    EXPECT_EQ(STK_ADP_AttributeVal(block.c_str(), "domain", 100, &own), result) << number;
+    EXPECT_EQ(own, expected) << number;
+    u32 member = 7;
+    EXPECT_EQ(STK_CFG_GetAttrValByStr(block.c_str(), "domain", 100, &member, 2), result) << number;
+    EXPECT_EQ(member, expected) << number;
+  }
+}
+
 TEST_F(SavedText, KeepsEightyCharactersOfADescription) {
   Read("#\nstack member 2 description " + std::string(81, 'a') + "\n#");
   Read("#\nstack member 2 description " + std::string(82, 'b') + "\n#");

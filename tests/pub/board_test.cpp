@@ -118,8 +118,10 @@ TEST(ModelNames, NeverLeaveTheCallersBuffer) {
   for (const auto& [type, pack, expected] :
        {std::tuple{0U, 0U, "unknown device type"}, {3U, 0U, "KM2450EI"}, {7U, 24U, "KM41716M"}, {7U, 0U, "KM41716"}}) {
     std::vector<char> name(32, 'x');
+    test::Forget();
     EXPECT_EQ(STK_GetDeviveTypeName(type, pack, name.data(), 32), kOk);
     EXPECT_STREQ(name.data(), expected);
+    EXPECT_TRUE(test::Logged("pucBriefBoardName = " + std::string(32, 'x') + ", uiNameLen = 32"));
   }
   char name[8] = "unused";
   EXPECT_EQ(STK_GetDeviveTypeName(3, 0, name, 0), kFailed);
