@@ -6,12 +6,15 @@ namespace swarm::test {
 namespace {
 
 std::optional<ControlBoard> played;
+bool peer_seated = false;
 std::optional<STK_ERRCODE> send_result;
 std::vector<Bytes> captured;
 
 }  // namespace
 
 void PlayControlBoard(ControlBoard board) { played = board; }
+
+void SeatPeerBoard() { peer_seated = true; }
 
 void CapturePackets(STK_ERRCODE result) { send_result = result; }
 
@@ -36,6 +39,14 @@ STK_ERRCODE __wrap_STK_GetPeerBoardSlotID(u32* slot);
 STK_ERRCODE __wrap_STK_GetPeerBoardSlotID(u32* slot) {
   if (!played) return __real_STK_GetPeerBoardSlotID(slot);
   *slot = kPeerBoardSlot;
+  return kOk;
+}
+
+STK_ERRCODE __real_STK_GetPeerBoardPresent(u32* present);
+STK_ERRCODE __wrap_STK_GetPeerBoardPresent(u32* present);
+STK_ERRCODE __wrap_STK_GetPeerBoardPresent(u32* present) {
+  if (!peer_seated) return __real_STK_GetPeerBoardPresent(present);
+  *present = 1;
   return kOk;
 }
 

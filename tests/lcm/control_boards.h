@@ -13,6 +13,8 @@ inline constexpr u32 kPeerBoardSlot = 7;
 
 // From now on this is that board of the two, and the other is in kPeerBoardSlot.
 void PlayControlBoard(ControlBoard board);
+// From now on the board in kPeerBoardSlot is present.
+void SeatPeerBoard();
 
 // From now on STK_SendPacket sends nothing, keeps a copy and gives `result`.
 void CapturePackets(STK_ERRCODE result = kOk);
