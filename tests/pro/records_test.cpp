@@ -1,0 +1,121 @@
+#include <gmock/gmock.h>
+
+#include "base/log.h"
+#include "base/model.h"
+#include "pro/dump.h"
+#include "pro/member/chassis.h"
+#include "pro/protocol_fixture.h"
+
+namespace swarm {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class RecordsTest : public test::ProtocolTest {};
+
+TEST_F(RecordsTest, TheTaskDumpShowsTheThreadsQueuesAndTicks) {
+  Start();
+  STK_PRO_TASK_INFO_S& task = *STK_PRO_GetProThreadInfo();
+  task.TimerQueId = 41;
+  task.TickTimerCount = 1234;
+  task.ThreadId = 77;
+  std::string text(log::kDumpSize, '\0');
+  EXPECT_EQ(STK_PRO_LocalSwitchTaskInfo(text.data()), kOk);
+  EXPECT_THAT(text, HasSubstr("************************* Stack Local Task Information *************************\r\n"
+                              "********************************************************************************\r\n"
+                              "--------------------------------------------------------------------------------\r\n"
+                              "Receive Queue Id               :"));
+  EXPECT_THAT(text, HasSubstr("Timer Queue Id                 :41\r\n"));
+  EXPECT_THAT(text, HasSubstr("Tick Timer Count               :1234\r\nThread Id                      :77\r\n---"));
+  EXPECT_EQ(STK_PRO_LocalSwitchTaskInfo(nullptr), kOk);
+
+  test::Forget();
+  STK_PRO_GetLocalSwitchTaskInfo();
+  EXPECT_EQ(test::LogText(log::kKeyStream), text.c_str());
+}
+
+TEST_F(RecordsTest, TheLoggedDumpsAreTheAnswersLessTheDadFlags) {
+  Join(1, 2, 1, 2);
+  std::string members(log::kDumpSize, '\0');
+  STK_PRO_LocalSwitchInfo(members.data());
+  std::string global(log::kDumpSize, '\0');
+  STK_PRO_GlobalSwitchInfo(global.data());
+
+  test::Forget();
+  STK_PRO_GetGlobalSwitchInfo();
+  EXPECT_EQ(test::LogText(log::kKeyStream), global.c_str());
+
+  test::Forget();
+  STK_PRO_GetLocalSwitchInfo();
+  const std::string logged = test::LogText(log::kKeyStream);
+  EXPECT_THAT(members, HasSubstr("DadEnhancedFlag UplinkPortTypeFlag ErrordownFlag\r\n"));
+  EXPECT_THAT(logged, Not(HasSubstr("DadEnhancedFlag")));
+  EXPECT_THAT(logged, HasSubstr("StackID: 2\r\n"));
+  EXPECT_LT(logged.size(), std::string(members.c_str()).size());
+}
+
+TEST_F(RecordsTest, TheMainBoardSlotFollowsTheChassisSize) {
+  Join(1, 3, 1);
+  struct Row {
+    u32 DeviceType;
+    u32 Chip;
+    u32 Slot;
+  };
+  for (const auto& [type, chip, slot] :
+       {Row{kDeviceKM41704, 0, 5}, Row{kDeviceKM93504, 1, 6}, Row{kDeviceKM41708S, 0, 9}, Row{kDeviceKM93508, 1, 10},
+        Row{kDeviceKM41712E, 0, 13}, Row{kDeviceKM41716, 1, 18}, Row{kDeviceKM93516, 0, 17}, Row{22, 0, 0}}) {
+    Member(2).DevType = type;
+    EXPECT_EQ(STK_PRO_GetMMBSlotByNetChip(2, chip), slot) << type;
+  }
+  Member(2).DevType = kDeviceKM41704;
+  EXPECT_EQ(STK_PRO_GetMMBSlotByNetChip(0, 0), 0U);
+  EXPECT_EQ(STK_PRO_GetMMBSlotByNetChip(17, 0), 0U);
+}
+
+TEST_F(RecordsTest, TheHeartbeatCountsOnlyWithABoardPartner) {
+  Start();
+  struct Row {
+    bool SecondBoard;
+    u32 SlaveRegistered;
+    u32 BatchBackedUp;
+    u32 Counted;
+  };
+  for (const auto& [second, registered, backed_up, counted] :
+       {Row{false, 1, 0, 1}, Row{false, 0, 1, 0}, Row{true, 0, 1, 1}, Row{true, 1, 0, 0}}) {
+    around_.IsSecondBoard = second;
+    STK_SetStkBoardSlaveRegFlag(registered);
+    STK_SetStkBatchBackupFlag(backed_up);
+    STK_PRO_ClearHeartBeatCount();
+    STK_PRO_PlusHeartBeatCount();
+    STK_PRO_PlusHeartBeatCount();
+    EXPECT_EQ(STK_PRO_GetHeartBeatCount(), 2 * counted) << second << registered << backed_up;
+  }
+}
+
+TEST_F(RecordsTest, RolesAreReadIntoTheCallersWord) {
+  Join(2, 3, 1, 2);
+  Local().PeerRole = STK_ROLE_SLAVE;
+  u32 role = 9;
+  EXPECT_EQ(STK_PRO_GetSelfStackRole(&role), kOk);
+  EXPECT_EQ(role, u32{STK_ROLE_STANDBY});
+  EXPECT_EQ(STK_PRO_GetPeerStackRole(&role), kOk);
+  EXPECT_EQ(role, u32{STK_ROLE_SLAVE});
+  EXPECT_EQ(STK_PRO_GetSelfStackRole(nullptr), kFailed);
+
+  for (const auto& [set, kept] : {std::pair{1U, 1U}, {0U, 0U}, {2U, 0U}}) {
+    STK_PRO_SetBoardRole(set);
+    EXPECT_EQ(STK_PRO_GetBoardRole(&role), kOk);
+    EXPECT_EQ(role, kept) << set;
+  }
+  EXPECT_EQ(STK_PRO_GetBoardRole(nullptr), kFailed);
+
+  u32 slots = 9;
+  EXPECT_EQ(STK_PRO_GetSlotCntByStackId(3, &slots), kOk);
+  EXPECT_EQ(slots, 0U);
+  EXPECT_EQ(STK_PRO_GetSlotCntByStackId(17, &slots), kFailed);
+  EXPECT_EQ(STK_PRO_GetSlotCntByStackId(3, nullptr), kFailed);
+}
+
+}  // namespace
+}  // namespace swarm
