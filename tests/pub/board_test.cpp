@@ -139,6 +139,30 @@ TEST(Limits, LegalIdsEndAtTheModelsMemberCount) {
   }
 }
 
+TEST(ProductType, SaysBoxOrChassisAndTheChassisFamily) {
+  test::PowerOn();
+  struct Row {
+    u32 DeviceType;
+    u32 Product;  // 0 when refused
+    u32 Family;   // 0 when refused
+  };
+  const Row rows[] = {{4, 2, 1},  {7, 2, 1},  {14, 2, 2}, {15, 2, 2}, {26, 2, 3}, {27, 2, 3}, {29, 2, 3},
+                      {39, 2, 4}, {40, 2, 4}, {41, 2, 4}, {8, 1, 0},  {22, 1, 0}, {30, 1, 0}, {0, 0, 0}};
+  for (const auto& [type, product, family] : rows) {
+    SCOPED_TRACE(type);
+    STK_SetDeviceVar(type);
+    u32 value = 9;
+    EXPECT_EQ(STK_GetProductType(&value), product != 0 ? kOk : kFailed);
+    EXPECT_EQ(value, product != 0 ? product : 9);
+    value = 9;
+    EXPECT_EQ(STK_GetProductChassisSubType(&value), family != 0 ? kOk : kFailed);
+    EXPECT_EQ(value, family != 0 ? family : 9);
+  }
+  EXPECT_TRUE(test::Logged("[ERR]        : Invalid Chassis device type, Device-Type: 30\r\n"));
+  EXPECT_TRUE(test::Logged("Invalid Chassis device type. TYPE: 30."));
+  EXPECT_EQ(STK_GetProductChassisSubType(nullptr), kNullArgument);
+}
+
 TEST(Compatibility, BoxesNeedTheirOwnTypeAndChassisTheirFamily) {
   test::PowerOn();
   const struct {
