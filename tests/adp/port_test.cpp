@@ -79,6 +79,23 @@ TEST(PortType, ARunningParentOnlyRecordsTheChangeOfAPortThatExists) {
   EXPECT_EQ(standin::Calls("CPM_Cpmi_StkSetPortType"), 0U);
 }
 
+TEST(MemberPorts, CopperModeReachesThePortManagerForItsGroupOfFour) {
+  const auto block = [](u32 number, u32 stack_port, bool copper) {
+    return "interface 25GE1/0/" + std::to_string(number) + "\n port mode stack\n" +
+           (copper ? " port mode copper\n" : "") + " stack-port 1/" + std::to_string(stack_port) + "\n#\n";
+  };
+  const std::string text = "#\nstack member 1 domain 10\n#\ninterface Stack-Port1/1\n#\ninterface Stack-Port1/2\n#\n" +
+                           block(1, 1, true) + block(3, 1, false) + block(5, 2, false) + block(9, 2, true);
+  test::PowerOn({.DeviceType = kDeviceKM2460EI, .SavedText = text});
+  ASSERT_EQ(test::StartUp(), kOk);
+  // Only the first eight 25GE ports of this model take a work mode; port 9 is told nothing, copper or not.
+  for (const auto& [number, mode] : {std::pair{1U, 1U}, {3U, 1U}, {5U, 0U}, {9U, 0U}}) {
+    EXPECT_EQ(test::StateOf(PanelPort::Of(1, 0, kIf25Ge, number)).WorkMode, mode) << number;
+  }
+  EXPECT_EQ(standin::Calls("CPM_Cpmi_StkSet25GPorWorkMode"), 3U);
+  EXPECT_TRUE(test::Logged("Set 2460 25G port work mode success, panelport is 0x10503"));
+}
+
 TEST(MemberPorts, ACountBeyondTheListEndsWithTheList) {
   Identify({.DeviceType = kDeviceKM1750EI});
   STK_NVRAM_CFG_S* config = STK_GetNvramCfg();
