@@ -58,6 +58,38 @@ TEST_F(Management, APortKeepsItsLastFiftyEvents) {
   }
 }
 
+TEST_F(Management, AMemberPortHasEventsOfItsOwnAndAStrangerNone) {
+  StartManaged();
+  STK_LCM_WriteStackPortEventMsg(2, "of the stack port");
+  for (int number = 1; number <= 3; ++number) STK_LCM_WriteStackMemPortEventMsg(&Member(2, 1), "member %d", number);
+  struct Row {
+    STK_PANEL_PORT Port;
+    u32 LogicPort;
+    std::vector<std::string> Events;
+  };
+  for (const auto& [port, logic_port, events] :
+       {Row{PortOf(2, 1), 2, {"member 2", "member 3"}}, Row{PortOf(2, 0), 2, {}}, Row{PortOf(2, 1), 1, {}}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << port << " " << logic_port);
+    lcm::PortEventRequest request{.PortType = lcm::kEventsOfMemberPort,
+                                  .PanelPort = port,
+                                  .LogicPort = logic_port,
+                                  .Wanted = 2,
+                                  .Context = kContext};
+    const auto entries = EntriesOf<lcm::PortEventEntry>(Ask(kLcmMngPortEvent, request, pub::kMngPortEvents));
+    ASSERT_EQ(entries.size(), events.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].SeqNum, i + 1);
+      EXPECT_EQ(entries[i].Event, events[i]);
+    }
+  }
+  for (const auto& [type, logic_port] : {std::pair{2U, 1U}, {lcm::kEventsOfMemberPort, 3U}}) {
+    const lcm::PortEventRequest request{.PortType = type, .LogicPort = logic_port, .Wanted = 1, .Context = kContext};
+    EXPECT_EQ(STK_LCM_RcvMngPortEvent(const_cast<lcm::PortEventRequest*>(&request), sizeof(request)), kFailed);
+  }
+  EXPECT_TRUE(test::Logged("Get port type from STK-MNG failed. PORTTYPE: 2."));
+  EXPECT_TRUE(test::Logged("Get logic port from STK-MNG failed. LOGICPORT: 3."));
+}
+
 TEST_F(Management, BlockInformationNamesEachPortsStrongestBlock) {
   StartManaged();
   Local().Port(1).STPBlockState = lcm::kUnblocked;
