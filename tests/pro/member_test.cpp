@@ -84,6 +84,31 @@ TEST_F(MemberTest, AJoinerWithATakenIdGetsItsOldOneThenANewOneThenAVacantOne) {
   EXPECT_EQ(Global().StackSwitchNum, 4U);
 }
 
+TEST_F(MemberTest, AJoinerWithAnIllegalIdIsGivenAFreeOneOrRefused) {
+  Join(1, 3, 1, 0, kDeviceVB274HI);  // a model of four members
+  for (const u32 illegal : {0U, 5U, 200U}) {
+    SCOPED_TRACE(illegal);
+    const size_t before = Sent(kProPktAssign).size();
+    Deliver(Report(20, illegal));
+    const auto assigns = Sent<STK_PRO_ASSIGN_PKT_S>(kProPktAssign);
+    ASSERT_EQ(assigns.size(), before + 2);
+    EXPECT_EQ(assigns.back().StackId, 4U);
+    EXPECT_EQ(assigns.back().Mac, MacOf(20));
+    EXPECT_EQ(Member(4).Mac, MacOf(20));
+    EXPECT_EQ(Global().StackSwitchNum, 4U);
+  }
+  EXPECT_TRUE(
+      test::Logged("The stack ID in information packet from slave is illegal, master re-allocates new stack "
+                   "ID. STACKID: 200, NEW: 4."));
+
+  // With every ID taken the one assign is the refusal, and nothing is registered.
+  Deliver(Report(21, 0));
+  EXPECT_EQ(LastAssign().StackId, pro::kRefusedNoRoom);
+  EXPECT_EQ(LastAssign().Mac, MacOf(21));
+  EXPECT_EQ(Local().Mac, Member(1).Mac);
+  EXPECT_EQ(Global().StackSwitchNum, 4U);
+}
+
 TEST_F(MemberTest, ARefusedSwitchStandsAloneAndSaysWhy) {
   struct Case {
     u32 Id;
