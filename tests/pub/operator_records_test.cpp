@@ -54,6 +54,16 @@ TEST_F(OperatorRecords, EachWriterPassesItsFieldsAsTheHostExpects) {
       {pub::kAlarmRaise, pub::kAlarmLeafNumberExceeded, "[t][5][7]", "%s%d%d", {"t", "7", "5"}, 0},
       {pub::kAlarmRaise, pub::kAlarmLeafSingleHomed, "[1][101][0]", "%u%u%_VSID", {"1", "101", "0"}, 1},
       {pub::kAlarmRaise, pub::kAlarmPortSpeedDiffers, "no bracket][0]", "%s%_VSID", {"", "0"}, 0},
+      {pub::kUserLog, pub::kLogBoardNotSupported, "[FWA][2]", "%s%s", {"FWA", "2"}, 0},
+      {pub::kUserLog,
+       pub::kLogFabricPortNotActive,
+       "[Fabric-Port1][slot 101]",
+       "%s%s",
+       {"Fabric-Port1", "slot 101"},
+       0},
+      {pub::kAlarmRaise, pub::kAlarmChipSingleHomed, "[3][5]", "%u", {"3"}, 3},
+      {pub::kAlarmClear, pub::kAlarmChipSingleHomed, "[3][0]", "%u", {"3"}, 1},
+      {pub::kAlarmRaise, pub::kAlarmFabricPortNotActive, "[Fabric-Port2][0]", "%s%_VSID", {"Fabric-Port2", "0"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -73,8 +83,11 @@ TEST_F(OperatorRecords, AMalformedAlarmNeverReachesTheHost) {
   for (const char* text : {"[p][q]", "[p][q][0][x]", "[p][q][0]\r\n", "[p][q][12]", ""}) {
     pub::UserLog(pub::kAlarmRaise, pub::kAlarmStackPortLinkError, "%s", text);
   }
+  pub::UserLog(pub::kAlarmRaise, pub::kAlarmChipSingleHomed, "%s", "[3][6]");
   EXPECT_TRUE(test::RecordsWithId(pub::kAlarmStackPortLinkError).empty());
-  EXPECT_EQ(test::TimesLogged("[KEY]        : Write user log return 0x11000000"), 5U);
+  EXPECT_TRUE(test::RecordsWithId(pub::kAlarmChipSingleHomed).empty());
+  EXPECT_TRUE(test::Logged("[ERR]        : Invalid alarm reason, AlarmReason: 6\r\n"));
+  EXPECT_EQ(test::TimesLogged("[KEY]        : Write user log return 0x11000000"), 6U);
 }
 
 TEST_F(OperatorRecords, AnEarlyTroubleRecordOutlivesTheChannelsInit) {
