@@ -14,6 +14,7 @@
 #include "lcm/topology/unit.h"
 #include "pro/records.h"
 #include "pub/board/device_type.h"
+#include "pub/board/trunks.h"
 #include "vstk/common/chip/port_list.h"
 #include "vstk/common/mode/board_model.h"
 #include "vstk/leaf/lcm/codes.h"
@@ -136,7 +137,7 @@ STK_ERRCODE VSTK_RMLCM_RemoteGlobalInit(const VSTK_GLOBAL_PORT_S* uplinks) {
 
 void VSTK_RMLCM_InitLocalGlobalVar() {
   for (u32 number : leaf::LogicPortIds()) {
-    leaf::ParentOf(number).HashType = leaf::kDefaultHashType;
+    leaf::ParentOf(number).HashType = pub::kDefaultHashType;
     leaf::ParentOf(number).DetectTime = leaf::kDefaultDetectTime;
   }
   g_stRMLCMLocal.UnitCount = STK_GetChipCount();
