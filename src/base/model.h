@@ -82,6 +82,9 @@ enum Trait : u32 {
   kNoWapCore = 1 << 6,
   kAutoProvision = 1 << 7,
   kPack = 1 << 8,
+  kTwoChips = 1 << 9,
+  kTwoModIdChip = 1 << 10,
+  kLeaf2400 = 1 << 11,
 };
 
 struct Row {
@@ -121,6 +124,14 @@ struct Row {
   constexpr bool CanAutoProvision() const { return Has(kAutoProvision); }
   // 7, 25, 33, 35, 36, 39-43: also sold as a pack board.
   constexpr bool CanBePacked() const { return Has(kPack); }
+  // 8, 17, 42, 43: two switching chips with a module ID each.
+  constexpr bool HasTwoChips() const { return Has(kTwoChips); }
+  // 8, 17: the leaf models among them.
+  constexpr bool IsTwoChipLeaf() const { return HasTwoChips() && !IsNetworkProcessor(); }
+  // 13, 18: as a leaf, one chip with two module IDs.
+  constexpr bool HasTwoModIdsOnOneChip() const { return Has(kTwoModIdChip); }
+  // 10, 12, 13, 18: the 2400 leaves, which build their remote ports alike.
+  constexpr bool IsLeaf2400() const { return Has(kLeaf2400); }
 
   constexpr u32 FirstModId() const { return IsNetworkProcessor() ? 0 : 1; }
 
@@ -139,17 +150,17 @@ inline constexpr Row kRows[kDeviceUnknown + 1] = {
     {"KM41708", kChassis41700, 16, 64, 1, 68, 0},
     {"KM41712", kChassis41700, 16, 64, 1, 68, 0},
     {"KM41716", kChassis41700, 16, 64, 1, 68, kPack},
-    {"ZE3910DO", kBox, 16, 64, 2, 64, 0},
+    {"ZE3910DO", kBox, 16, 64, 2, 64, kTwoChips},
     {"DU3950DA", kBox, 16, 64, 1, 68, 0},
-    {"DA2410ZO", kBox, 16, 64, 1, 68, kSubTrunk | kAutoProvision},
+    {"DA2410ZO", kBox, 16, 64, 1, 68, kSubTrunk | kAutoProvision | kLeaf2400},
     {"KM1750EI", kBox, 16, 254, 2, 68, kExtended},
-    {"ZA2410DO", kBox, 16, 64, 1, 68, kSubTrunk},
-    {"ZA2450VI", kBox, 16, 254, 2, 68, kSubTrunk | kExtended | kNoWapCore | kAutoProvision},
+    {"ZA2410DO", kBox, 16, 64, 1, 68, kSubTrunk | kLeaf2400},
+    {"ZA2450VI", kBox, 16, 254, 2, 68, kSubTrunk | kExtended | kNoWapCore | kAutoProvision | kTwoModIdChip | kLeaf2400},
     {"KM41704S", kChassis41700S, 16, 64, 1, 68, 0},
     {"KM41708S", kChassis41700S, 16, 64, 1, 68, 0},
     {"KM3910HI", kBox, 16, 64, 1, 68, 0},
-    {"ZI3955DO", kBox, 16, 64, 2, 68, kSubTrunk},
-    {"ZU2451RI", kBox, 16, 254, 2, 68, kSubTrunk | kExtended | kNoWapCore | kAutoProvision},
+    {"ZI3955DO", kBox, 16, 64, 2, 68, kSubTrunk | kTwoChips},
+    {"ZU2451RI", kBox, 16, 254, 2, 68, kSubTrunk | kExtended | kNoWapCore | kAutoProvision | kTwoModIdChip | kLeaf2400},
     {"KM7260EI", kBox, 9, 254, 2, 68, kExtended | kCards | kCardTyped},
     {"KM2455HI", kBox, 16, 254, 2, 68, kExtended | kNoWapCore},
     {"KM2470EI", kBox, 16, 254, 1, 68, kCellFabric | kExtended},
@@ -173,8 +184,8 @@ inline constexpr Row kRows[kDeviceUnknown + 1] = {
     {"KM93504", kChassis93500, 16, 64, 1, 68, kPack},
     {"KM93508", kChassis93500, 16, 64, 1, 68, kPack},
     {"KM93516", kChassis93500, 16, 64, 1, 68, kPack},
-    {"KM2463", kBox, 16, 254, 2, 128, kNetworkProcessor | kExtended | kPack},
-    {"KM2481", kBox, 16, 254, 2, 128, kNetworkProcessor | kExtended | kPack},
+    {"KM2463", kBox, 16, 254, 2, 128, kNetworkProcessor | kExtended | kPack | kTwoChips},
+    {"KM2481", kBox, 16, 254, 2, 128, kNetworkProcessor | kExtended | kPack | kTwoChips},
     {"KM2465X", kBox, 16, 254, 1, 68, kExtended},
     {"KM2420", kBox, 16, 64, 1, 128, kNetworkProcessor},
     {"KM2465SI", kBox, 16, 254, 1, 68, kExtended},

@@ -3,7 +3,6 @@
 #include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/port_cores.h"
-#include "base/device_set.h"
 #include "base/model.h"
 #include "base/stack_limits.h"
 #include "cfg/defaults.h"
@@ -17,7 +16,6 @@ namespace swarm {
 namespace {
 
 constexpr u32 kLastPortNumber = 250;
-constexpr DeviceSet kTwoChipDevices = {kDeviceZE3910DO, kDeviceZI3955DO};
 
 // Room for the member list of any model.
 struct MemberList {
@@ -234,7 +232,7 @@ STK_ERRCODE STK_CFG_StackLogicPortProc(const be32* source, u8 logic_port, u32* c
 STK_ERRCODE STK_MemberportChipCheck(u8 logic_port, be32* result, const be32* source, u32 index) {
   if (result == nullptr || source == nullptr) return kFailed;
   const STK_PANEL_PORT port = source[index];
-  if (!kTwoChipDevices.Contains(STK_GetDeviceTypeVar()) || STK_GetChipCount() <= 1) {
+  if (!Model(STK_GetDeviceTypeVar()).IsTwoChipLeaf() || STK_GetChipCount() <= 1) {
     result[index] = port;
     return kOk;
   }

@@ -26,6 +26,7 @@
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 #include "pub/os/queue.h"
+#include "pub/os/timer.h"
 #include "pub/resend.h"
 #include "upg/state.h"
 #include "vstk/common/front/link_front.h"
@@ -39,8 +40,7 @@ using namespace lcm;
 
 namespace {
 
-constexpr u32 kTicksPerPeriod = 5;
-constexpr u32 kTicksPerSecond = 10;
+constexpr u32 kTicksPerPeriod = pub::kTicksPerSecond / 2;
 
 // In periods of 500 ms.
 constexpr u32 kOneSecond = 2;
@@ -126,7 +126,7 @@ STK_ERRCODE STK_LCM_TimerPro(u32 ticks) {
   const u32 last_period = total_ticks / kTicksPerPeriod;
   total_ticks += ticks;
   const u32 period = total_ticks / kTicksPerPeriod;
-  if (period != last_period) RunPeriod(period, ticks >= kTicksPerSecond);
+  if (period != last_period) RunPeriod(period, ticks >= pub::kTicksPerSecond);
   return kOk;
 }
 

@@ -3,6 +3,7 @@
 #include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "cfg/board_names.h"
 #include "lcm/link/checks.h"
 #include "lcm/link/detect.h"
 #include "lcm/link/detect_packet.h"
@@ -21,8 +22,6 @@ namespace {
 
 // A detect whose body is no longer than this has no pack-board flag.
 constexpr u32 kBodyWithoutPackFlag = 200;
-
-constexpr u32 kModelNameSize = 32;
 
 // The models whose packaged variants stack only among themselves.
 constexpr DeviceSet kPackagesMustMatch{kDeviceKM2480EI, kDeviceKM2465EI, kDeviceKM7261EI,
@@ -45,8 +44,8 @@ u32 RefuseBoard(STK_LCM_MEMPORT_S& member, u32 own_board, u32 peer_board) {
     log::Debug(
         "[ERR][LCM]   : Receive detect packet error: wrong board type. SelfBoardType:%#x, PeerBoardType:%#x\r\n\r\n",
         own_board, peer_board);
-    char own_name[kModelNameSize] = {};
-    char peer_name[kModelNameSize] = {};
+    char own_name[cfg::kBoardNameSize] = {};
+    char peer_name[cfg::kBoardNameSize] = {};
     STK_BoardTypeToBoardName(own_board, own_name, sizeof(own_name));
     STK_BoardTypeToBoardName(peer_board, peer_name, sizeof(peer_name));
     if (!pub::WriteTrouble(kModuleLcm, Mismatch(pub::kTroubleDeviceTypeDiffers),
@@ -99,8 +98,8 @@ bool ReportDomain(const DetectBody& detect, const STK_LCM_LOCAL_INFO_S& local) {
 bool lcm::WriteDeviceTypeTrouble(u32 own_type, u32 peer_type, u8 stack_port, const char* line_end) {
   u32 own_pack = 0;
   STK_ADP_GetMpuPackBoardFlag(&own_pack);
-  char own_name[kModelNameSize] = {};
-  char peer_name[kModelNameSize] = {};
+  char own_name[cfg::kBoardNameSize] = {};
+  char peer_name[cfg::kBoardNameSize] = {};
   STK_GetDeviveTypeName(own_type, own_pack, own_name, sizeof(own_name));
   STK_GetDeviveTypeName(peer_type, STK_GetPeerPackInfoValue(stack_port), peer_name, sizeof(peer_name));
   return pub::WriteTrouble(kModuleLcm, Mismatch(pub::kTroubleDeviceTypeDiffers),

@@ -44,8 +44,10 @@ bool DescribeBlock(const STK_LCM_STACKPORT_S& record, const lcm::TopoNode* units
   return true;
 }
 
-void Fill(lcm::BlockInfoEntry& entry, u32 stack_id, const STK_BLOCK_NODE_S& row) {
-  entry.StackId = stack_id;
+}  // namespace
+
+void lcm::FillBlockEntry(BlockInfoEntry& entry, u32 member_id, const STK_BLOCK_NODE_S& row) {
+  entry.StackId = member_id;
   CopyText(entry.PortName, TextOf(row.PortName));
   entry.PhyState = row.PhyState;
   entry.ProState = row.ProState;
@@ -56,8 +58,6 @@ void Fill(lcm::BlockInfoEntry& entry, u32 stack_id, const STK_BLOCK_NODE_S& row)
   entry.StackPort = row.StackPort;
   entry.PanelPort = row.PanelPort;
 }
-
-}  // namespace
 
 STK_ERRCODE STK_LCM_RecvMngBlockInfoMsg(void* message, u32 length) {
   const auto* request = lcm::ViewMessage<lcm::BlockInfoRequest>(message, length, kBlockInfoForm);
@@ -70,7 +70,7 @@ STK_ERRCODE STK_LCM_RecvMngBlockInfoMsg(void* message, u32 length) {
   if (!reply) return kLcmCallFailed;
   u32 index = 0;
   for (const STK_BLOCK_NODE_S& row : Linked(list.Rows.First, &STK_BLOCK_NODE_S::Next, list.Rows.Count))
-    Fill(reply[index++], request->StackId, row);
+    lcm::FillBlockEntry(reply[index++], request->StackId, row);
   return reply.Send() == kOk ? kOk : kFailed;
 }
 

@@ -7,6 +7,7 @@ namespace swarm {
 // Which ports of this member are blocked, for the management process.
 
 struct STK_BLOCK_INFO_S;
+struct STK_BLOCK_NODE_S;
 
 namespace lcm {
 
@@ -20,6 +21,7 @@ struct BlockInfoRequest {
 };
 static_assert(offsetof(BlockInfoRequest, Context) == 136);
 
+// A leaf answers with the same entries, its leaf ID in place of the stack ID.
 struct BlockInfoEntry {
   be32 StackId;
   char PortName[50];
@@ -35,6 +37,9 @@ struct BlockInfoEntry {
   be32 PanelPort;
 };
 static_assert(sizeof(BlockInfoEntry) == 136);
+static_assert(offsetof(BlockInfoEntry, BlockType) == 0x74);
+
+void FillBlockEntry(BlockInfoEntry& entry, u32 member_id, const STK_BLOCK_NODE_S& row);
 
 }  // namespace lcm
 

@@ -60,37 +60,38 @@ void LogChipRoutes() {
   for (u32 member : MemberIds()) log::Debug("[INFO]       : %10u%18u\r\n", member, routes.To(member));
 }
 
-void WithdrawRoute(u32 destination, u32 port) {
-  const STK_ERRCODE rc = STK_DelRouteTrunk(destination, port);
+using RouteChange = STK_ERRCODE (*)(u32 destination, u32 port);
+
+// `failed` is also given the chip's code; `record` is the failure's diagnostic record.
+void ChangeRoute(RouteChange change, u32 destination, u32 port, log::Format<u32, u32> done,
+                 log::Format<u32, u32, STK_ERRCODE> failed, log::Format<u32, u32> record) {
+  const STK_ERRCODE rc = change(destination, port);
   if (rc == kOk) {
-    log::DebugAndKey("[INFO]       : Directly Delete Route Trunk success. (Stack=%d, Port=%d)\r\n", destination, port);
+    log::DebugAndKey(done, destination, port);
     return;
   }
-  log::DebugAndKey("[ERR]        : Directly Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
-                   destination, port, rc);
-  log::Failure(log::kAdp, rc, "Directly delete route trunk failed. STACKID: %u, PORT: %u.", destination, port);
+  log::DebugAndKey(failed, destination, port, rc);
+  log::Failure(log::kAdp, rc, record, destination, port);
+}
+
+void WithdrawRoute(u32 destination, u32 port) {
+  ChangeRoute(STK_DelRouteTrunk, destination, port,
+              "[INFO]       : Directly Delete Route Trunk success. (Stack=%d, Port=%d)\r\n",
+              "[ERR]        : Directly Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
+              "Directly delete route trunk failed. STACKID: %u, PORT: %u.");
 }
 
 void DeleteRoute(u32 destination, u32 port) {
-  const STK_ERRCODE rc = STK_DelRouteTrunk(destination, port);
-  if (rc == kOk) {
-    log::DebugAndKey("[INFO]       : Delete Route Trunk success. (Stack=%d, Port=%d)\r\n", destination, port);
-    return;
-  }
-  log::DebugAndKey("[ERR]        : Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n", destination, port,
-                   rc);
-  log::Failure(log::kAdp, rc, "Delete route trunk failed. STACKID: %u, PORT: %u.", destination, port);
+  ChangeRoute(STK_DelRouteTrunk, destination, port,
+              "[INFO]       : Delete Route Trunk success. (Stack=%d, Port=%d)\r\n",
+              "[ERR]        : Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
+              "Delete route trunk failed. STACKID: %u, PORT: %u.");
 }
 
 void AddRoute(u32 destination, u32 port) {
-  const STK_ERRCODE rc = STK_AddRouteTrunk(destination, port);
-  if (rc == kOk) {
-    log::DebugAndKey("[INFO]       : Add Route Trunk success. (Stack=%d, Port=%d)\r\n", destination, port);
-    return;
-  }
-  log::DebugAndKey("[ERR]        : Add Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n", destination, port,
-                   rc);
-  log::Failure(log::kAdp, rc, "Add route trunk failed. STACKID: %u, PORT: %u.", destination, port);
+  ChangeRoute(STK_AddRouteTrunk, destination, port, "[INFO]       : Add Route Trunk success. (Stack=%d, Port=%d)\r\n",
+              "[ERR]        : Add Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
+              "Add route trunk failed. STACKID: %u, PORT: %u.");
 }
 
 }  // namespace

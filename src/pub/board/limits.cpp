@@ -2,7 +2,6 @@
 
 #include "adp/board/board_types.h"
 #include "adp/chip/chips.h"
-#include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "pub/board/attributes.h"
@@ -10,9 +9,6 @@
 
 namespace swarm {
 namespace {
-
-constexpr DeviceSet kLeavesWithTwoModIds = {kDeviceZA2450VI, kDeviceZU2451RI};
-constexpr DeviceSet kLeavesWithAModIdPerChip = {kDeviceZE3910DO, kDeviceZI3955DO};
 
 // Builds of this version differ in how they handle some messages.
 constexpr u32 kTransitionVersion = 0x10600464;
@@ -36,7 +32,8 @@ STK_ERRCODE STK_GetLeafModMumByTypeAndChipNum(u32 device_type, u32* count) {
                device_type, *count);
     return kFailed;
   }
-  if (!kLeavesWithAModIdPerChip.Contains(device_type)) *count = kLeavesWithTwoModIds.Contains(device_type) ? 2 : 1;
+  const model::Row& leaf = Model(device_type);
+  if (!leaf.IsTwoChipLeaf()) *count = leaf.HasTwoModIdsOnOneChip() ? 2 : 1;
   return kOk;
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr u8 kFree = 0;
 constexpr u32 kUplinkTrunk = 1;
-constexpr u32 kDefaultHashType = 6;
 
 struct DriverCode {
   i32 answer;
@@ -142,7 +141,7 @@ STK_ERRCODE STK_GetHashTypeByPort(u8 logic_port, u32* hash_type) {
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
   const u32 stored = local->Port(logic_port).HashType;
-  *hash_type = stored != 0 ? stored : kDefaultHashType;
+  *hash_type = stored != 0 ? stored : pub::kDefaultHashType;
   return kOk;
 }
 

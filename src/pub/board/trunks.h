@@ -10,6 +10,9 @@ namespace pub {
 // What to do with a logical port's trunk. Only cell-fabric devices tell these apart.
 enum TrunkOp : u32 { kTrunkGet = 1, kTrunkApply = 2, kTrunkRelease = 3, kTrunkQuery = 4 };
 
+// The hash type of a stack or fabric trunk that none has been configured for.
+inline constexpr u32 kDefaultHashType = 6;
+
 }  // namespace pub
 
 // A row for each of the chip's two stack trunks: the logical ports that use it, 0 for none.

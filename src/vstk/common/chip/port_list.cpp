@@ -33,7 +33,6 @@ namespace {
 
 constexpr VSTK_GLOBAL_PORT_S& list = g_stGlobalPort;
 
-constexpr DeviceSet k2400Family = {kDeviceDA2410ZO, kDeviceZA2410DO, kDeviceZA2450VI, kDeviceZU2451RI};
 constexpr DeviceSet k3950Family = {kDeviceRI3950RI, kDeviceDU3950DA};
 
 constexpr STK_PANEL_PORT kEmpty = 0;
@@ -179,7 +178,7 @@ STK_ERRCODE VSTK_ADP_ConstructPortInfo() {
   const u32 device_type = STK_GetDeviceTypeVar();
   if (VSTK_ADP_IsTorParentAbilityRole(device_type) == 1) {
     VSTK_ADP_ConstructParentPort();
-  } else if (VSTK_ADP_IsDevice2450T() == 1 || k2400Family.Contains(device_type)) {
+  } else if (VSTK_ADP_IsDevice2450T() == 1 || Model(device_type).IsLeaf2400()) {
     VSTK_ADP_Construct2400RemotePort();
   } else if (device_type == kDeviceZE3910DO) {
     VSTK_ADP_Construct3910RemotePort();

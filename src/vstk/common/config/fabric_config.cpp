@@ -12,6 +12,7 @@
 #include "base/stack_limits.h"
 #include "cfg/image.h"
 #include "pub/board/limits.h"
+#include "pub/board/trunks.h"
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
 #include "pub/os/threads.h"
@@ -30,7 +31,6 @@ const u32 g_auiVLogPortMapTrunk[vstk::kFabricPortCount] = {2,  3,  4,  5,  6,  7
 namespace {
 
 constexpr u8 kUnsetByte = 0xFF;
-constexpr u32 kDefaultHashType = 6;
 constexpr STK_ERRCODE kTimeOutNotSet = 0x61;
 
 // The spare records let a replaced one rest while its readers finish.
@@ -236,7 +236,7 @@ STK_ERRCODE VSTK_ADP_GetHashTypeByPort(u32 logic_port, u32* hash_type) {
   }
   const VSTK_SPINE_CFG_S* spine = vstk::SpineOf(stack_id);
   const u8 stored = spine != nullptr ? spine->LogicPort[logic_port - vstk::kFirstFabricLogicPort].HashType : kUnsetByte;
-  *hash_type = stored == kUnsetByte ? kDefaultHashType : stored;
+  *hash_type = stored == kUnsetByte ? pub::kDefaultHashType : stored;
   return kOk;
 }
 

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "base/text.h"
+#include "cfg/board_names.h"
 #include "platform/board_info.h"
 #include "vstk/parent/link/detect/leaf_legality.h"
 
@@ -28,7 +29,6 @@ namespace {
 constexpr u32 kUnnamedBoards[] = {kBoardKM2470EIv3, kBoardVB274HI, kBoardVB283HI};
 
 constexpr u32 kSlotDigits = 3;
-constexpr u32 kModelNameSize = 32;
 
 const char* SkipSpaces(const char* text) { return text + std::strspn(text, " "); }
 
@@ -115,7 +115,7 @@ STK_ERRCODE VSTK_ADP_GetLeafPreCfgInfoType(u32 slot, const char* text, vstk::Lea
   if (text == nullptr || leaves == nullptr) return kNullArgument;
   const char* value = Behind(text, "type ");
   if (!vstk::IsLeafSlot(slot) || value == nullptr) return kOk;
-  char name[kModelNameSize];
+  char name[cfg::kBoardNameSize];
   CopyText(name, WordAt(value, " \r\n"));
   u32 name_kind = 0;
   if (!ReadNameKind(&name_kind)) return kFailed;

@@ -4,7 +4,6 @@
 
 #include "adp/board/member_boards.h"
 #include "adp/chip/module_ids.h"
-#include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/packet.h"
@@ -37,9 +36,6 @@ constexpr u32 kDefaultMaxPort = 64;
 constexpr u32 kSingleModSpineMaxPort = 128;
 
 // Two chips with one module ID each, and one chip with two.
-constexpr DeviceSet kTwoChipMembers = {kDeviceZE3910DO, kDeviceZI3955DO, kDeviceKM2463, kDeviceKM2481};
-constexpr DeviceSet kTwoChipLeaves = {kDeviceZE3910DO, kDeviceZI3955DO};
-constexpr DeviceSet kTwoModLeaves = {kDeviceZA2450VI, kDeviceZU2451RI};
 
 u32 OwnerOf(u32 mod_id) { return mod_id < vstk::kModTableSize ? table.ModOwner[mod_id] : vstk::kModFree; }
 
@@ -65,7 +61,7 @@ STK_ERRCODE LocateMemberMod(u32 stack_id, u32 mod_id, u32* unit, u32* index) {
   const auto held = FirstOf(mods, count);
   const u32 position = std::find(held.begin(), held.end(), mod_id) - held.begin();
   if (position == held.count) return kOk;
-  if (kTwoChipMembers.Contains(STK_GetDeviceTypeVar())) {
+  if (Model(STK_GetDeviceTypeVar()).HasTwoChips()) {
     *unit = position;
   } else if (STK_IsSingleModSpineDevType(stack_id) != 1) {
     *index = position + 1;
@@ -147,8 +143,8 @@ STK_ERRCODE VSTK_PRO_GetLeafModUsedUint(u32 mod_id, u32* unit, u32* index) {
   const u32 device_type = g_ulModDeviceInfo[mod_id];
   if (!Model(device_type).IsValid()) return kFailed;
   const bool second_of_pair = mod_id % 2 == 1;
-  *unit = kTwoChipLeaves.Contains(device_type) && second_of_pair && OwnerOf(mod_id - 1) == OwnerOf(mod_id) ? 1 : 0;
-  *index = kTwoModLeaves.Contains(device_type) && second_of_pair ? 2 : 1;
+  *unit = Model(device_type).IsTwoChipLeaf() && second_of_pair && OwnerOf(mod_id - 1) == OwnerOf(mod_id) ? 1 : 0;
+  *index = Model(device_type).HasTwoModIdsOnOneChip() && second_of_pair ? 2 : 1;
   log::Debug("[INFO][PRO]  : Device %d, Mod  %d, Unit %d, ModIndex %d.\r\n", device_type, mod_id, *unit, *index);
   return kOk;
 }

@@ -5,7 +5,6 @@
 #include "adp/board/system_mac.h"
 #include "adp/chip/chips.h"
 #include "adp/frame/defence.h"
-#include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "cfg/image.h"
@@ -15,6 +14,7 @@
 #include "lcm/topology/unit.h"
 #include "pro/records.h"
 #include "pub/board/device_type.h"
+#include "pub/board/trunks.h"
 #include "vstk/common/chip/port_list.h"
 #include "vstk/common/mode/board_model.h"
 #include "vstk/leaf/lcm/codes.h"
@@ -137,7 +137,7 @@ STK_ERRCODE VSTK_RMLCM_RemoteGlobalInit(const VSTK_GLOBAL_PORT_S* uplinks) {
 
 void VSTK_RMLCM_InitLocalGlobalVar() {
   for (u32 number : leaf::LogicPortIds()) {
-    leaf::ParentOf(number).HashType = leaf::kDefaultHashType;
+    leaf::ParentOf(number).HashType = pub::kDefaultHashType;
     leaf::ParentOf(number).DetectTime = leaf::kDefaultDetectTime;
   }
   g_stRMLCMLocal.UnitCount = STK_GetChipCount();
@@ -165,7 +165,6 @@ STK_ERRCODE VSTK_RMLCM_GlobalVarRestor() {
 }
 
 void VSTK_RMLCM_GetMaxPortCnt(u32* count) {
-  constexpr DeviceSet k2400Family = {kDeviceDA2410ZO, kDeviceZA2410DO, kDeviceZA2450VI, kDeviceZU2451RI};
   constexpr u32 k10GePorts = 8;
   constexpr u32 kFour40GePorts = 4;
   constexpr u32 kSix40GePorts = 6;
@@ -175,7 +174,7 @@ void VSTK_RMLCM_GetMaxPortCnt(u32* count) {
   const u32 device_type = STK_GetDeviceTypeVar();
   if (VSTK_ADP_Is2400DeviceNotSupport40GE() == 1) {
     *count = k10GePorts;
-  } else if (VSTK_ADP_IsDevice2450T() == 1 || k2400Family.Contains(device_type)) {
+  } else if (VSTK_ADP_IsDevice2450T() == 1 || Model(device_type).IsLeaf2400()) {
     *count = k10GePorts + (VSTK_ADP_IsDevice24xx48x6Q() == 1 ? kSix40GePorts : kFour40GePorts);
   } else if (device_type == kDeviceRI3950RI) {
     *count = k3950Uplinks;

@@ -10,7 +10,6 @@ namespace swarm {
 namespace leaf {
 
 inline constexpr u32 kParentValid = 100;
-inline constexpr u32 kDefaultHashType = 6;
 inline constexpr u32 kDefaultDetectTime = 40;
 inline constexpr u32 kMaxDetectTime = 60;
 inline constexpr u32 kIndexedPortNumbers = 24;

@@ -5,6 +5,7 @@
 #include "cfg/forward_model.h"
 #include "cfg/interface_name.h"
 #include "cfg/member_port_info.h"
+#include "lcm/mng/block_info.h"
 #include "pub/mng/report_lists.h"
 #include "vstk/common/mode/forward_model.h"
 #include "vstk/leaf/lcm/mng/forward_table.h"
@@ -42,17 +43,7 @@ STK_ERRCODE Answer(const leaf::BlockInfoQuery& query, const STK_BLOCK_INFO_S& li
 
   u32 index = 0;
   for (const STK_BLOCK_NODE_S& row : Linked(list.First, &STK_BLOCK_NODE_S::Next, list.Count)) {
-    leaf::BlockInfoEntry& entry = reply[index++];
-    entry.LeafId = query.LeafId;
-    CopyText(entry.PortName, TextOf(row.PortName));
-    entry.PhyState = row.PhyState;
-    entry.ProState = row.ProState;
-    CopyText(entry.BlockSrc, TextOf(row.BlockSrc));
-    entry.BlockType = row.BlockType;
-    entry.Flag = row.Flag;
-    entry.PortKind = row.PortKind;
-    entry.StackPort = row.StackPort;
-    entry.PanelPort = row.PanelPort;
+    lcm::FillBlockEntry(reply[index++], query.LeafId, row);
   }
   return reply.Send() == kOk ? kOk : kFailed;
 }

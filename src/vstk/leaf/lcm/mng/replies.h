@@ -4,6 +4,7 @@
 #include "base/mac.h"
 #include "base/types.h"
 #include "base/wire.h"
+#include "lcm/mng/block_info.h"
 #include "pub/mng/reply.h"
 #include "vstk/common/packets/ping.h"
 
@@ -128,22 +129,8 @@ static_assert(sizeof(ForwardTableEntry) == 0x81C);
 
 enum BlockScope : u32 { kBlocksOwnTraffic = 0, kBlocksAll = 2 };
 
-struct BlockInfoEntry {
-  be32 LeafId;
-  char PortName[50];
-  u8 Reserved1[2];
-  be32 PhyState;
-  be32 ProState;
-  char BlockSrc[50];
-  u8 Reserved2[2];
-  be32 BlockType;  // BlockScope
-  be32 Flag;
-  be32 PortKind;
-  be32 StackPort;
-  be32 PanelPort;
-};
-static_assert(sizeof(BlockInfoEntry) == 0x88);
-static_assert(offsetof(BlockInfoEntry, BlockType) == 0x74);
+// Its BlockType is a BlockScope.
+using BlockInfoEntry = lcm::BlockInfoEntry;
 
 }  // namespace leaf
 
