@@ -151,8 +151,10 @@ STK_ERRCODE STK_LCM_MsgRcvPro(void* message) {
   auto* head = static_cast<STK_PRO_LCM_MSG_S*>(message);
   const u32 type = head->MsgType;
   // A switch that became a leaf while it negotiated has no leaf link thread: this thread serves the leaf's link
-  // manager, and the leaf protocol's port-down notices reach it by this queue.
-  if (type == kLcmMsgLeafPortDown && vstk::IsLeafMode(STK_GetDevRunState())) return VSTK_RMLCM_MsgRecvProc(message);
+  // manager, and what the leaf protocol writes to it, its state changes and port-down notices, reaches it by this
+  // queue.
+  const bool from_leaf_protocol = type == kLcmMsgStateChange || type == kLcmMsgLeafPortDown;
+  if (from_leaf_protocol && vstk::IsLeafMode(STK_GetDevRunState())) return VSTK_RMLCM_MsgRecvProc(message);
   const MessageHandler handler = type <= kLcmMsgLeafPortDown ? g_pfSTK_LCM_MsgRecvPro[type] : nullptr;
   if (handler == nullptr) {
     log::FailureRecord(log::kLcm, kFailed, "LCM receives message with invalid message type. MESSAGE TYPE: %u.", type);

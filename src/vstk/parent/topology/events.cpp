@@ -10,6 +10,7 @@
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
 #include "vstk/parent/link/records.h"
+#include "vstk/parent/link/table/update.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/single_homed_report.h"
 #include "vstk/parent/topology/adaptation.h"
@@ -31,6 +32,12 @@ using namespace parent;
 namespace {
 
 bool IsConstructed() { return VSTK_PRTOPO_CheckIfConstructionIsOver() == 1; }
+
+bool IsLinkedThroughOtherParent(u32 branch, u32 slot, const Mac& parent_mac) {
+  const u32 unit = VSTK_PRTOPO_GetPRUnitIndexByMAC(&parent_mac);
+  if (unit >= kNoUnit || g_pstPRTopoTotalInfo == nullptr) return false;
+  return HasUpLinkOnOtherParent(vstk::FabricPortOf(branch), slot, g_pstPRTopoTotalInfo->PRUnit[unit].StackID);
+}
 
 STK_ERRCODE SyncBranch(u32 branch) {
   if (VSTK_PRTOPO_MasterStartRealTimeSync(branch) != kOk) return kFailed;
@@ -175,6 +182,7 @@ STK_ERRCODE VSTK_PRTOPO_PUB_FindNbr(const Mac* parent_mac, u32 branch, const Mac
     return kFailed;
   }
   TopoLog("Master succeeded to refresh remote neighbor information. RETCODE: 0x%x.\r\n", rc);
+  ReleaseAloneLeaf(slot);
   VSTK_PRLCM_NbrFindFabPortProAlarmResume(slot);
 
   if (SyncBranch(branch) != kOk) return kFailed;
@@ -199,7 +207,12 @@ STK_ERRCODE VSTK_PRTOPO_PUB_LoseNbr(const Mac* parent_mac, u32 branch) {
     TopoLog("Failed to delete remote neighbor information. RETCODE: 0x%x.\r\n", rc);
     return kFailed;
   }
-  if (alone == kTopoYes) {
+  if (alone == kTopoYes && IsLinkedThroughOtherParent(branch, slot, *parent_mac)) {
+    // The other parent's link is up but not yet reported here: deleting the leaf now would strand it on that link.
+    TopoLog("The remote unit is still linked to another parent and is not deleted. RMSlotID: %u.\r\n", slot).Key();
+    HoldAloneLeaf(slot);
+  } else if (alone == kTopoYes) {
+    ReleaseAloneLeaf(slot);
     TopoLog("PRTOPO get one alone remote unit to notify PRPRO. RMslotID: %u.\r\n", slot).Key();
     if (const STK_ERRCODE rc = VSTK_PRTOPO_ADP_NotifyAloneUnit(1, &slot); rc != kOk) {
       TopoLog("Failed to notify PRPRO the alone remote unit. RETCODE: 0x%x, RemoteSlot: %u.\r\n", rc, slot);

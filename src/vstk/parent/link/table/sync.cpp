@@ -140,6 +140,7 @@ STK_ERRCODE VSTK_PRLCM_RecvLinkInfoSync(void* packet, u32 length) {
   }
   if (body.PacketType == kLinkSync) {
     VSTK_PRLC_SlaveUpdateAllLink(&body, &g_stAllPortLink);
+    CheckHeldAloneLeaves();
     if (body.ReporterMAC == local->MAC) {
       VSTK_PRLCM_SlaveLinkSyncProc(&body);
       StopResending(body.ReportIndex, kVstkPktPortLinkInfo);

@@ -1,10 +1,14 @@
 #include "vstk/parent/link/table/update.h"
 
+#include <array>
+
 #include "base/log.h"
 #include "lcm/member_port.h"
 #include "pub/debug_log.h"
 #include "vstk/parent/link/detect/verdicts.h"
 #include "vstk/parent/link/table/packets.h"
+#include "vstk/parent/topology/adaptation.h"
+#include "vstk/parent/topology/queries.h"
 
 namespace swarm {
 
@@ -29,6 +33,16 @@ void CountUpPort(VSTK_PRLCM_PORT_LINK_S& links) {
   if (links.UpPortCnt < vstk::kMaxFabricMemberPorts) ++links.UpPortCnt;
 }
 
+// Leaves that were found alone while another parent's link toward them was still on its way. Link thread only.
+std::array<bool, vstk::kLastLeafSlot + 1> g_held_alone{};
+
+bool HasLinkRecord(u32 slot) {
+  for (const VSTK_PRLCM_PORT_LINK_S& links : g_stAllPortLink.Link) {
+    if (links.UpPortCnt != 0 && links.PeerSlot == slot) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRLCM_MasterUpdateLinkInfo(const VSTK_PRLCM_PORT_LINK_INFO_S* report) {
@@ -49,6 +63,8 @@ STK_ERRCODE VSTK_PRLCM_MasterUpdateLinkInfo(const VSTK_PRLCM_PORT_LINK_INFO_S* r
     --links.UpPortCnt;
   } else {
     links = {};
+    CheckHeldAloneLeaves();
+    return kOk;
   }
   *entry = {};
   return kOk;
@@ -111,6 +127,39 @@ u32 VSTK_PRLCM_CheckIfPortUPIsRecorded(u32 fabric_port, STK_PANEL_PORT port) {
                entry.PortState, entry.DownReason, STK_GetLogCnt());
   }
   return 0;
+}
+
+bool parent::HasUpLinkOnOtherParent(u32 fabric_port, u32 slot, u32 stack_id) {
+  if (!vstk::IsFabricPort(fabric_port)) return false;
+  const VSTK_PRLCM_PORT_LINK_S& links = LinksOf(fabric_port);
+  if (links.UpPortCnt == 0 || links.PeerSlot != slot) return false;
+  for (const Entry& entry : links.Member) {
+    if (entry.IsFree() || entry.PortState != lcm::kPortUp) continue;
+    if (swarm::PanelPort(entry.PanelPort).Slot() != stack_id) return true;
+  }
+  return false;
+}
+
+void parent::HoldAloneLeaf(u32 slot) {
+  if (vstk::IsLeafSlot(slot)) g_held_alone[slot] = true;
+}
+
+void parent::ReleaseAloneLeaf(u32 slot) {
+  if (vstk::IsLeafSlot(slot)) g_held_alone[slot] = false;
+}
+
+void parent::CheckHeldAloneLeaves() {
+  for (u32 slot = vstk::kFirstLeafSlot; slot <= vstk::kLastLeafSlot; ++slot) {
+    if (!g_held_alone[slot]) continue;
+    if (VSTK_PRTOPO_PUB_IsRemoteExist(slot) == 1) {
+      g_held_alone[slot] = false;
+    } else if (!HasLinkRecord(slot)) {
+      g_held_alone[slot] = false;
+      log::Debug("[INFO][LCM]  : The last link of a held leaf is down and it is deleted as alone. RMSlotID: %u.\r\n",
+                 slot);
+      VSTK_PRTOPO_ADP_NotifyAloneUnit(1, &slot);
+    }
+  }
 }
 
 STK_ERRCODE VSTK_PRLCM_GetPeerBoardType(STK_PANEL_PORT port, u32* board_type) {

@@ -1,5 +1,8 @@
+#include "cfg/forward_model.h"
 #include "lcm/dispatch.h"
 #include "lcm/packet_types.h"
+#include "lcm/protocol_messages.h"
+#include "vstk/common/mode/forward_model.h"
 #include "vstk/leaf/lcm/thread_messages.h"
 #include "vstk/leaf/uplink_fixture.h"
 
@@ -24,6 +27,20 @@ TEST_F(NegotiatedLeaf, PortDownNoticeTakesTheMemberDownThroughTheStackLinkThread
   EXPECT_THAT(standin::TrunkMembers(vstk::SubTrunkOf(2)), IsEmpty());
   EXPECT_TRUE(test::Logged("RMLCM receive port down message"));
   EXPECT_FALSE(test::Logged("LCM msg type error."));
+}
+
+// The leaf protocol's change to running sets the leaf up as the leaf link manager does, with the CPU kept from
+// flooding to the uplinks of a leaf whose parents flood for it.
+TEST_F(NegotiatedLeaf, RunningStateChangeIsTakenByTheLeafLinkManager) {
+  Boot(kDeviceZA2410DO);
+  VSTK_ADP_SetRemoteForward(kForwardCentralized);
+  TypedMessage<lcm::StateChangePayload> message{{kLcmMsgStateChange, sizeof(lcm::StateChangePayload)},
+                                                {.StackId = 101, .OldState = 2, .NewState = 3}};
+
+  EXPECT_EQ(STK_LCM_MsgRcvPro(&message), kOk);
+  EXPECT_TRUE(test::Logged("I am leaf and I find there is only me in the stack system"));
+  EXPECT_TRUE(standin::Settings(0).CpuEgressMask);
+  EXPECT_FALSE(test::Logged("Remote mode, need not set forward table"));
 }
 
 }  // namespace
