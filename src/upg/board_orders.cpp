@@ -3,6 +3,7 @@
 #include "adp/board/box_answers.h"
 #include "adp/frame/send.h"
 #include "base/log.h"
+#include "cfg/image.h"
 #include "pro/send.h"
 #include "pub/resend.h"
 #include "upg/exchange.h"
@@ -104,7 +105,11 @@ STK_ERRCODE STK_UPG_RecvSMBOpenPort(void* packet, u32 length) {
   STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
   STK_UPG_SendSMBOperPortACK(kProPktSmbOpenPortAck, order->Ctrl.MsgKey);
   if (upg::IsUpgrading() && upg::IsOldStandby()) {
-    if (!upg::ClearNvramFlag()) return kFailed;
+    // The stored flag goes first: without the image in memory the next boot must still not resume the upgrade.
+    STK_UPG_SetUpgStateToNvram(upg::kFlagNone);
+    STK_NVRAM_CFG_S* image = STK_GetNvramCfg();
+    if (image == nullptr) return kFailed;
+    image->StkFastUpgradeFlag = upg::kFlagNone;
     log::Debug("[UPG]        : Standby upgrade over.\r\n");
   }
   LogOrderDone();

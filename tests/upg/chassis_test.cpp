@@ -1,5 +1,8 @@
+#include <utility>
+
 #include "adp/board/box_answers.h"
 #include "adp/board/identity.h"
+#include "cfg/image.h"
 #include "pub/resend.h"
 #include "upg/backup.h"
 #include "upg/board_orders.h"
@@ -73,6 +76,23 @@ TEST_F(UpgradeChassis, TheSlaveBoardObeysAndAcknowledgesPortOrders) {
   EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
   EXPECT_EQ(AllSent(kProPktSmbOpenPortAck).size(), 1U);
   EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
+}
+
+TEST_F(UpgradeChassis, AnOpenOrderClearsTheStoredFlagEvenWithoutTheImage) {
+  BeChassis(2);
+  around_.IsSecondBoard = true;
+  ASSERT_TRUE(upg::IsOldStandby());
+  ASSERT_EQ(STK_UPG_SetUpgStateToNvram(upg::kFlagOldStandby), kOk);
+
+  STK_NVRAM_CFG_S* const image = std::exchange(g_pstStkLocalInfo, nullptr);
+  u32 own_slot = 0;
+  STK_GetSelfSlotID(&own_slot);
+  BarePacket order{.Ctrl = {.DestSlot = own_slot, .MsgKey = 78}};
+  const STK_ERRCODE rc = STK_UPG_RecvSMBOpenPort(&order.Ctrl, kFullLength<BarePacket>);
+  g_pstStkLocalInfo = image;
+  EXPECT_EQ(rc, kFailed);
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
+  EXPECT_EQ(AllSent(kProPktSmbOpenPortAck).size(), 1U);
 }
 
 TEST_F(UpgradeChassis, AnOwnBoardIsAnnouncedUntilTheOtherChassisShowsIt) {
