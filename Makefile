@@ -1,13 +1,14 @@
 # make run    builds natively and plays the lab's tour
 # make test   builds for all three targets, runs every test and scenario, and checks format and lint
 # make lab    builds build/swarm-lab and the switches of all three builds
-# make soak   plays faults for each of SEEDS
+# make soak   plays faults for each of SEEDS, on switches of the SOAK_CPU build
 # make bench  measures the figures in the README
 # make fuzz   fuzzes every target for FUZZ_SECONDS
 
 BUILDS := native sanitize powerpc
 JOBS ?= $(shell nproc)
 SEEDS ?= 1-1000
+SOAK_CPU ?= native
 FUZZ_SECONDS ?= 600
 
 NATIVE_PACKAGES := g++ cmake ninja-build ccache googletest libcli11-dev libfmt-dev
@@ -35,8 +36,9 @@ test: all-packages $(BUILDS:%=build/%/build.ninja)
 	for build in $(BUILDS); do ctest --test-dir build/$$build -j $(JOBS) --output-on-failure --no-tests=error || exit; done
 	$(MAKE) lint
 
-soak: native-lab
-	@JOBS=$(JOBS) tools/soak $(SEEDS)
+soak: native-lab build/$(SOAK_CPU)/build.ninja
+	cmake --build build/$(SOAK_CPU) -j $(JOBS) --target swarm-switch
+	@JOBS=$(JOBS) tools/soak --cpu $(SOAK_CPU) $(SEEDS)
 
 bench: native-lab
 	@tools/need-packages libbenchmark-dev

@@ -16,6 +16,7 @@ void VisitFields(SomeBoot& boot, Visitor visit) {
   visit(boot.time);
   visit(boot.real_time);
   visit(boot.management);
+  visit(boot.readers);
 }
 
 std::string ToText(const std::string& text) { return text; }

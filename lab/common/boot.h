@@ -17,6 +17,7 @@ struct Boot {
   standin::Time time{};
   bool real_time = false;
   bool management = true;
+  uint32_t readers = 0;  // host threads that ask the library's getters without pause, in real time
 
   std::vector<std::string> ToArguments() const;
   static std::optional<Boot> FromArguments(const std::vector<std::string>& arguments);

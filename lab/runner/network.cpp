@@ -128,13 +128,15 @@ void Network::Command(Switch& device, const std::string& line) {
 
 void Network::Boot(Switch& device) {
   const SwitchOptions& options = device.options;
+  if (options.readers > 0 && !settings_.real_time) throw Unplayable("readers= asks for --real-time");
   SaveConfiguration(device, cables_);
   LoadPackage(device);
   const lab::Boot boot = {.folder = device.folder.Path(),
                           .board = options.board,
                           .time = now_,
                           .real_time = settings_.real_time,
-                          .management = options.management};
+                          .management = options.management,
+                          .readers = options.readers};
   std::ofstream tape = options.record ? BeginRecording(boot) : std::ofstream();
   device.process = std::make_unique<Process>(settings_.builds / options.cpu, options.cpu, boot);
   device.process->channel().Record(std::move(tape));

@@ -15,6 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr uint32_t kMostReaders = 8;
+
 // Declaring switches and cables.
 
 std::array<uint8_t, 6> ParseMac(const std::string& text) {
@@ -45,6 +47,8 @@ void SetOption(SwitchOptions& options, const std::string& name, const std::strin
     options.board.Version = value;
   } else if (name == "management") {
     options.management = ParseChoice(value, {"off", "on"}) == 1;
+  } else if (name == "readers") {
+    options.readers = ParseNumber(value, 0, kMostReaders);
   } else if (name == "fabric") {
     options.fabric = ParseChoice(value, {"off", "on"}) == 1;
   } else if (name == "record") {

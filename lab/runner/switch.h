@@ -25,7 +25,8 @@ struct SwitchOptions {
   std::string cpu;
   standin::Board board;
   bool management = true;
-  bool fabric = true;  // its saved configuration has the fabric ports
+  uint32_t readers = 0;  // threads of its host that query it without pause; real time only
+  bool fabric = true;    // its saved configuration has the fabric ports
   bool record = false;
   standin::Environment environment;  // of its first boot
 };

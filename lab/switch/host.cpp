@@ -6,6 +6,7 @@
 #include "cfg/member_port_table.h"
 #include "lab/switch/library.h"
 #include "lab/switch/logbook.h"
+#include "lab/switch/readers.h"
 #include "platform/messages.h"
 #include "pub/mng/channel.h"
 #include "pub/startup.h"
@@ -68,6 +69,7 @@ void Host::StartLibrary() {
   LIBRARY(STK_ADP_InitAllPortCfgVar)();
   const uint32_t result = LIBRARY(STK_Entry)();
   NoteInLogbook(result == swarm::kOk ? "the library has started" : "the library has failed to start");
+  StartReaders(boot_.readers);
   standin::OpenServicePorts();
   if (!boot_.management) return;
   management_.Start();
