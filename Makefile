@@ -3,13 +3,14 @@
 # make lab    builds build/swarm-lab and the switches of all three builds
 # make soak   plays faults for each of SEEDS, on switches of the SOAK_CPU build
 # make bench  measures the figures in the README
-# make fuzz   fuzzes every target for FUZZ_SECONDS
+# make fuzz   fuzzes every target for FUZZ_SECONDS, FUZZ_JOBS of them at a time
 
 BUILDS := native sanitize powerpc
 JOBS ?= $(shell nproc)
 SEEDS ?= 1-1000
 SOAK_CPU ?= native
 FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= $(JOBS)
 
 NATIVE_PACKAGES := g++ cmake ninja-build ccache googletest libcli11-dev libfmt-dev
 CROSS_PACKAGES := g++-powerpc-linux-gnu qemu-user
@@ -51,7 +52,7 @@ fuzz: native-lab
 	@tools/need-packages clang libclang-rt-14-dev
 	cmake --preset fuzz
 	cmake --build build/fuzz -j $(JOBS) --target swarm-fuzz
-	@ls fuzz/corpus | xargs -P $(JOBS) -I TARGET fuzz/run TARGET $(FUZZ_SECONDS)
+	@ls fuzz/corpus | xargs -P $(FUZZ_JOBS) -I TARGET fuzz/run TARGET $(FUZZ_SECONDS)
 
 lint: all-packages build/native/build.ninja
 	@clang-format --dry-run --Werror $(SOURCES)

@@ -15,7 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kHangLimit = 60s;  // by the machine's clock
+// By the machine's clock, in watches of a second. A watch that lasts far longer saw the whole machine stand still, as
+// it does now and then when it is shared, and does not count.
+constexpr auto kHangLimit = 60s;
+constexpr auto kWatch = 1s;
+constexpr auto kStalledWatch = 5s;
 
 [[noreturn]] void GiveUp(const char* reason) {
   std::fprintf(stderr, "%s\n", reason);
@@ -61,7 +65,14 @@ Victim::Victim(const std::filesystem::path& recording, const std::string& librar
 void Victim::Suffer(const std::function<void()>& attack) {
   attack_ = &attack;
   attacked_.release();
-  if (!at_rest_.try_acquire_for(kHangLimit)) GiveUp("the switch hangs");
+  std::chrono::steady_clock::duration watched{};
+  for (;;) {
+    const auto start = std::chrono::steady_clock::now();
+    if (at_rest_.try_acquire_for(kWatch)) return;
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (took < kStalledWatch) watched += took;
+    if (watched >= kHangLimit) GiveUp("the switch hangs");
+  }
 }
 
 void Victim::Live() {

@@ -125,8 +125,9 @@ using standin::PortState;
 
 int32_t CPM_Cpmi_TypeCardPortToUnitPort(const PortName* name, uint32_t* unit, uint32_t* port) {
   STANDIN_ENTER();
-  const auto found = standin::FindPort(*name);
-  if (!found) return FE_E_PORT;
+  Locked<Panel> panel;
+  const PortState* found = panel->Find(*name);
+  if (found == nullptr) return FE_E_PORT;
   *unit = found->Chip.Unit;
   *port = found->Chip.Port;
   return FE_E_NONE;

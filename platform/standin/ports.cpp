@@ -67,8 +67,18 @@ PortState* Panel::Find(ChipPort port) {
 }
 
 PortState* Panel::Find(const platform::PortName& name) {
+  const auto named = [&](const PortState& port) {
+    return port.Name.Port == name.Port && port.Name.Type == name.Type && port.Name.Card == name.Card;
+  };
+  const std::tuple key(name.Type, name.Card, name.Port);
+  if (const auto hint = NameHints.find(key); hint != NameHints.end()) {
+    PortState* port = Find(hint->second);
+    if (port != nullptr && named(*port)) return port;
+  }
   for (auto& [chip, port] : Ports) {
-    if (port.Name.Port == name.Port && port.Name.Type == name.Type && port.Name.Card == name.Card) return &port;
+    if (!named(port)) continue;
+    NameHints[key] = chip;
+    return &port;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -46,8 +47,11 @@ class Owned {
 
  public:
   Owned() = default;
-  Owned(u32 module, u32 size) : memory_(static_cast<T*>(STK_Malloc(module, size))), module_(module), size_(size) {
-    if (memory_ != nullptr) std::memset(static_cast<void*>(memory_), 0, size);
+  Owned(u32 module, u32 size) : Owned(module, size, size) {}
+  // Zeroes only the first `cleared` bytes.
+  Owned(u32 module, u32 size, u32 cleared)
+      : memory_(static_cast<T*>(STK_Malloc(module, size))), module_(module), size_(size) {
+    if (memory_ != nullptr) std::memset(static_cast<void*>(memory_), 0, std::min(cleared, size));
   }
   Owned(Owned&& other) noexcept { Swap(other); }
   Owned& operator=(Owned&& other) noexcept {
@@ -85,6 +89,12 @@ class Owned {
 template <typename T>
 Owned<T> New(u32 module, u32 size = sizeof(T)) {
   return {module, size};
+}
+
+// For a buffer whose first `cleared` bytes are zeroed, and of which the rest is written before it is read.
+template <typename T>
+Owned<T> NewBuffer(u32 module, u32 cleared) {
+  return {module, sizeof(T), cleared};
 }
 
 }  // namespace swarm

@@ -56,7 +56,10 @@ TEST(Ports, SplitAndCombinedPortsAreNumberedAfterTheBuiltInOnes) {
   ASSERT_EQ(CPM_Cpmi_GetTypePortByIfNameInfo(standin::k40GE, 0, 2, 3, &type, &number), 0);
   EXPECT_EQ((List{type, number}), (List{standin::k10GE, 55}));
 
+  // Found once before they go, so that a remembered place is tried and found wrong.
+  ASSERT_TRUE(standin::FindPort(PortName{standin::k10GE, 0, 5}) && standin::FindPort(PortName{standin::k10GE, 0, 6}));
   ASSERT_TRUE(standin::CombinePorts({standin::k10GE, 0, 5}));
+  EXPECT_FALSE(standin::FindPort(PortName{standin::k10GE, 0, 5}));
   const PortName name{standin::k40GE, 0, 5};
   PortName real{};
   ASSERT_EQ(CPM_Cpmi_GetTypeCardPortByIfNameInfo(&name, &real), 0);

@@ -88,7 +88,8 @@ STK_ERRCODE STK_SendPacket(void* packet, u32 length) {
   STK_PANEL_PORT port = kInvalidPort;
   if (const STK_ERRCODE rc = FindUsableOutPort(start.Ctrl, &port); rc != kOk) return rc;
 
-  const auto buffer = New<SendBuffer>(kModuleOther);
+  // The packet is copied whole behind the link head, and the driver reads no further: only the head is zeroed.
+  const auto buffer = NewBuffer<SendBuffer>(kModuleOther, sizeof(STK_MAC_HEAD_S));
   if (!buffer) {
     log::Debug("[ERR]        : Failed to malloc memory.\r\n");
     ++g_stStackPktSendFailCount.NoMemory;
