@@ -40,16 +40,18 @@ void Fill(Degrade& packet, const pro::Records& records, u32 addressee_id, const 
   packet.StandbyMac = addressee;
 }
 
-void LogFields(const char* what, const Degrade& packet) {
-  log::Debug(
-      "[INFO][PRO]  : %s(StackId    = %dSlotId     = %disISSU     = %dSeqNo      = %dMasterMac  = %x:%x:%x:%x:%x:%x"
-      "StandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
-      what, packet.StackId, packet.SlotId, packet.isISSU, packet.SeqNo, packet.MasterMac, packet.StandbyMac);
-}
+// The three lines of each degrade packet: its fields, the key line and the diagnostic record.
+struct DegradeTexts {
+  log::Format<be32, be32, be32, be32, Mac, Mac> Fields;
+  log::Format<be32, be32> Key;
+  log::Format<be32, be32> Record;
+};
 
-void LogEvent(const char* what, const Degrade& packet) {
-  log::Key(": %s. (device/slot=%u/%u)\r\n\r\n", what, packet.StackId, packet.SlotId);
-  log::NoticeRecord(log::kPro, "%s. STACKID: %lu, SLOTID: %lu.", what, packet.StackId, packet.SlotId);
+void LogPacket(const DegradeTexts& texts, const Degrade& packet) {
+  log::Debug(texts.Fields, packet.StackId, packet.SlotId, packet.isISSU, packet.SeqNo, packet.MasterMac,
+             packet.StandbyMac);
+  log::Key(texts.Key, packet.StackId, packet.SlotId);
+  log::NoticeRecord(log::kPro, texts.Record, packet.StackId, packet.SlotId);
 }
 
 // Moves the sequence number on when the packet is a new one.
@@ -162,8 +164,11 @@ STK_ERRCODE STK_PRO_MasterDegradeNotify() {
   if (!degrade) return kProNoMemory;
   Fill(*degrade, records, records.global->PreStandbyMasterStackId, records.global->PreStandbyMasterMac);
   degrade->isISSU = STK_PRO_IsISSU();
-  LogFields("Old master send master degrade packet", *degrade);
-  LogEvent("Old master send master degrade packet", *degrade);
+  LogPacket({"[INFO][PRO]  : Old master send master degrade packet(StackId    = %dSlotId     = %disISSU     = "
+             "%dSeqNo      = %dMasterMac  = %x:%x:%x:%x:%x:%xStandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
+             ": Old master send master degrade packet. (device/slot=%u/%u)\r\n\r\n",
+             "Old master send master degrade packet. STACKID: %lu, SLOTID: %lu."},
+            *degrade);
 
   STK_PRO_MasterDegradeHostToNet(&degrade->Ctrl);
   if (STK_PRO_SendMsg(degrade.get()) != kOk) return kProSendFailed;
@@ -178,8 +183,11 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
   if (degrade == nullptr || !records) return kProNullArgument;
   if (pro::IsShortPacket<Degrade>(length, "MasterDegrade")) return kOk;
   STK_PRO_MasterDegradeNetToHost(&degrade->Ctrl);
-  LogFields("Receive master degrade packet", *degrade);
-  LogEvent("Receive master degrade packet", *degrade);
+  LogPacket({"[INFO][PRO]  : Receive master degrade packet(StackId    = %dSlotId     = %disISSU     = %dSeqNo      = "
+             "%dMasterMac  = %x:%x:%x:%x:%x:%xStandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
+             ": Receive master degrade packet. (device/slot=%u/%u)\r\n\r\n",
+             "Receive master degrade packet. STACKID: %lu, SLOTID: %lu."},
+            *degrade);
   if (!pub::IsLegalStackId(degrade->StackId) || !IsNew(*degrade, records)) return kOk;
 
   VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktMasterDegrade, pro::kBodyLength<Degrade>);
@@ -198,8 +206,11 @@ STK_ERRCODE STK_PRO_MasterDegradeAck() {
   auto ack = pro::NewProPacket<Degrade>(kProPktMasterDegradeAck);
   if (!ack) return kProNoMemory;
   Fill(*ack, records, records.global->StandbyMasterStackId, records.global->StandbyMasterMac);
-  LogFields("Master degrade ack packet", *ack);
-  LogEvent("Master send degrade ack packet", *ack);
+  LogPacket({"[INFO][PRO]  : Master degrade ack packet(StackId    = %dSlotId     = %disISSU     = %dSeqNo      = "
+             "%dMasterMac  = %x:%x:%x:%x:%x:%xStandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
+             ": Master send degrade ack packet. (device/slot=%u/%u)\r\n\r\n",
+             "Master send degrade ack packet. STACKID: %lu, SLOTID: %lu."},
+            *ack);
   STK_PRO_MasterDegradeHostToNet(&ack->Ctrl);
   return pro::Send(ack);
 }

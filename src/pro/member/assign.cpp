@@ -262,7 +262,9 @@ STK_ERRCODE STK_PRO_SendAssignAck() {
   if (!ack) return kProNoMemory;
   pro::AddressToMaster(ack->Ctrl);
   ack->UpgradeState = static_cast<u8>(g_stUpgradeInfo.UpgradeState);
-  LogFields("Send Assign Ack", *ack);
+  log::Debug(
+      "[INFO][PRO]  : Send Assign Ack info (Stack Id=%d, Stack Mac= %02x:%02x:%02x:%02x:%02x:%02x, Assign Type= %d).\r\n",
+      ack->StackId, ack->Mac, ack->AssignType);
   STK_PRO_AssignHostToNet(&ack->Ctrl);
   return pro::Send(ack);
 }

@@ -251,10 +251,18 @@ u32 STK_PRO_IsJionedStackIdIllegal(u32 stack_id) {
 
 u32 STK_IsVersionK53(const STK_CTRL_WORD_S* report) {
   if (report == nullptr) return 0;
-  // That release leaves its number in every other byte behind the version text.
+  // That release leaves its number behind the version text, spread over three bytes.
+  constexpr u32 kTopByte = 27;     // its low half: the top four bits
+  constexpr u32 kMiddleByte = 29;  // the middle eight
+  constexpr u32 kLowByte = 31;     // its high half: the low four
+  constexpr u32 kNibbleBits = 4;
+  constexpr u32 kByteBits = 8;
+  constexpr u32 kLowNibble = 0xF;
   const auto& version = ViewPacket<Report>(report)->Version;
   const auto byte = [&version](u32 index) -> u32 { return static_cast<u8>(version[index]); };
-  return ((byte(27) & 0xF) << 12 | byte(29) << 4 | byte(31) >> 4) == pro::kReleaseK53;
+  const u32 release = (byte(kTopByte) & kLowNibble) << (kByteBits + kNibbleBits) | byte(kMiddleByte) << kNibbleBits |
+                      byte(kLowByte) >> kNibbleBits;
+  return release == pro::kReleaseK53;
 }
 
 }  // namespace swarm
