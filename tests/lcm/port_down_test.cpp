@@ -61,6 +61,28 @@ TEST_F(PortDown, TheCallbackStopsForwardingAndTheThreadLosesTheNeighbourWithTheL
   EXPECT_STREQ(Local().Port(1).EventTail->Event, "The interface Stack-Port is down.");
 }
 
+// After the callback has blocked a port and taken it out of its trunk, the thread leaves the trunk again only when
+// the chip says that the port may still forward or cannot tell whether it is blocked.
+TEST_F(PortDown, TheThreadQuitsTheTrunkAgainOnlyForAPortThatMayStillForward) {
+  StartForwarding();
+  ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
+  constexpr std::string_view kQuits = "begin to process quit trunk";
+  const struct {
+    const char* refused;
+    u32 quits;
+  } cases[] = {{"FE_XGS_STK_CheckPortInrunk", 0}, {"FE_XGS_STK_GET_STP_STATE", 1}};
+  for (u32 index = 0; index < CountOf(cases); ++index) {
+    SCOPED_TRACE(cases[index].refused);
+    STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, index));
+    const u32 before = test::TimesLogged(kQuits);
+    standin::Refuse(cases[index].refused, FE_E_NOT_FOUND);
+    ProcessPosted();
+    standin::Allow(cases[index].refused);
+    EXPECT_EQ(test::TimesLogged(kQuits) - before, cases[index].quits);
+    EXPECT_EQ(Member(1, index).ProState, lcm::kPortDown);
+  }
+}
+
 TEST_F(PortDown, ADownThatCannotBePostedDoesNotMuteLaterOnes) {
   StartForwarding();
   STK_LCM_SetMsgThreadQueID(pub::kNoQueue);

@@ -28,6 +28,7 @@ namespace {
 
 constexpr u32 kLoggedAsUp = 1;  // the last parameter of a stack port's user log
 constexpr STK_ERRCODE kChangeFailed = 0x11030011;
+constexpr u32 kInAnyStack = 1;  // the block is cleared also in a stack of more than two
 
 bool IsElecting() { return STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_ELECTING; }
 
@@ -76,7 +77,8 @@ void BlockStackPort(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
         stack_port);
     local.Port(stack_port).STPBlockState = kBlocked;
   }
-  STK_SetDul2480BlockPoint(static_cast<u8>(local.NbrInfo.NbrStackId[stack_port - 1]), stack_port, kUnblocked, 1);
+  STK_SetDul2480BlockPoint(static_cast<u8>(local.NbrInfo.NbrStackId[stack_port - 1]), stack_port, kUnblocked,
+                           kInAnyStack);
 }
 
 void ForgetNeighbour(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {

@@ -46,13 +46,22 @@ namespace {
 constexpr u32 kCellTipcGroup = 4124;
 constexpr u32 kLeaveCellGroup = 1;
 
-// True when the chip says that the port is blocked and out of its trunk.
-bool IsOutOfService(STK_PANEL_PORT port, u32 stack_port) {
-  u32 block = adp::kUnblock;
-  u32 in_trunk = 0;
-  const STK_ERRCODE block_read = STK_GetPhyPortSTPBlockState(port, &block);
-  const STK_ERRCODE trunk_read = STK_CheckIfPortIsInHGTrunk(port, stack_port - 1, &in_trunk);
-  return block_read == kOk && trunk_read == kOk && block == adp::kBlock && in_trunk == 0;
+// The port's STP block and trunk membership as the chip tells them. A question the chip cannot answer leaves the
+// port unblocked and outside the trunk.
+struct ChipView {
+  u32 Block = adp::kUnblock;
+  u32 InTrunk = 0;
+  bool Answered = false;
+
+  bool IsOutOfService() const { return Block == adp::kBlock && InTrunk == 0; }
+};
+
+ChipView AskChip(STK_PANEL_PORT port, u32 stack_port) {
+  ChipView view;
+  const STK_ERRCODE block_read = STK_GetPhyPortSTPBlockState(port, &view.Block);
+  const STK_ERRCODE trunk_read = STK_CheckIfPortIsInHGTrunk(port, stack_port - 1, &view.InTrunk);
+  view.Answered = block_read == kOk && trunk_read == kOk;
+  return view;
 }
 
 void HandOver(STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_port) {
@@ -90,7 +99,7 @@ bool RunsAsLeafOrNegotiates(u32 device_type) {
 void TurnLinkDown(STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_port) {
   member.LinkState = lcm::kPortDown;
   STK_InitPortNegoInfo(&member);
-  if (!IsOutOfService(port, stack_port)) {
+  if (!AskChip(port, stack_port).IsOutOfService()) {
     log::Debug(
         "[INFO][LCM]  : Port is still not block or in the HG trunk, begin to process quit trunk. PanelPort: 0x%x, StackPort: %u.\r\n\r\n",
         port, stack_port);
@@ -141,6 +150,7 @@ STK_ERRCODE TurnProtocolDown(STK_LCM_LOCAL_INFO_S& local, STK_LCM_MEMPORT_S& mem
   STK_LCM_CheckLogicSinlgePortAlarm(stack_port);
   STK_PreRefreshForwLink(&record, stack_port);
   const bool was_last = record.ProUpMemberPortNum == 0 && record.ProState == lcm::kPortUp;
+  // A port left "reported up" after a missing trouble record would never rejoin its trunk: it is finished regardless.
   const STK_ERRCODE rc = was_last ? LoseNeighbour(local, stack_port) : kOk;
 
   log::Debug("[INFO][LCM]  : Notify memport protocol state down to stackmng. PanelPort: 0x%x.\r\n\r\n", port)
@@ -162,7 +172,7 @@ STK_ERRCODE STK_LCM_MemberportPhyDownQuickPro(u32 net, STK_PANEL_PORT port) {
 
   if (Model().IsCellFabric())
     return STK_LCM_KM2470PortPhyDownQuickPro(static_cast<u8>(stack_port), member, &local->Port(stack_port));
-  if (IsOutOfService(port, stack_port)) {
+  if (const ChipView chip = AskChip(port, stack_port); chip.Answered && chip.IsOutOfService()) {
     log::Debug(
         "[INFO][LCM]  : Port is already STP block and not in the HG trunk, do not process the down event again. PanelPort: 0x%x, StackPort: %u.\r\n\r\n",
         port, stack_port);
