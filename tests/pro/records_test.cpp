@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "pro/dump.h"
+#include "pro/election/dad.h"
 #include "pro/member/chassis.h"
 #include "pro/protocol_fixture.h"
 
@@ -53,6 +54,44 @@ TEST_F(RecordsTest, TheLoggedDumpsAreTheAnswersLessTheDadFlags) {
   EXPECT_THAT(logged, Not(HasSubstr("DadEnhancedFlag")));
   EXPECT_THAT(logged, HasSubstr("StackID: 2\r\n"));
   EXPECT_LT(logged.size(), std::string(members.c_str()).size());
+}
+
+TEST_F(RecordsTest, TheBoardFlagsTakeOnlyTheirValuesAndShowInTheDump) {
+  EXPECT_EQ(STK_PRO_GetBoardDadEnhancedStat(), 0xFFU);
+  EXPECT_EQ(STK_PRO_SetBoardErrorDownStat(1), pro::kNoValue);
+  Start();
+  struct Row {
+    u32 (*Set)(u32);
+    u32 (*Get)();
+    u32 Value;
+    u32 Result;
+    u32 Kept;
+  };
+  const auto uplink = [](u32 value) { return STK_PRO_SetBoardUplinkPortStat(static_cast<u8>(value)); };
+  const Row rows[] = {
+      {STK_PRO_SetBoardDadEnhancedStat, STK_PRO_GetBoardDadEnhancedStat, 1, kOk, 1},
+      {STK_PRO_SetBoardDadEnhancedStat, STK_PRO_GetBoardDadEnhancedStat, 2, pro::kNoValue, 1},
+      {STK_PRO_SetBoardErrorDownStat, STK_PRO_GetBoardErrorDownStat, 1, kOk, 1},
+      {uplink, STK_PRO_GetBoardUplinkPortStat, 2, kOk, 2},
+      {uplink, STK_PRO_GetBoardUplinkPortStat, 2, kFailed, 2},
+      {uplink, STK_PRO_GetBoardUplinkPortStat, 0, pro::kNoValue, 2},
+      {uplink, STK_PRO_GetBoardUplinkPortStat, 3, pro::kNoValue, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(&row - rows);
+    EXPECT_EQ(row.Set(row.Value), row.Result);
+    EXPECT_EQ(row.Get(), row.Kept);
+  }
+  std::string members(log::kDumpSize, '\0');
+  STK_PRO_LocalSwitchInfo(members.data());
+  EXPECT_THAT(members, HasSubstr("     1         2         1\r\n\r\n"));
+
+  u8 type = 9;
+  EXPECT_EQ(STK_PRO_SetErrorDownType(5, 1), kOk);
+  EXPECT_EQ(STK_PRO_GetErrorDownType(5, &type), kOk);
+  EXPECT_EQ(type, 0U);
+  EXPECT_EQ(STK_PRO_ClearErrorDownType(17, 1), kFailed);
+  EXPECT_TRUE(test::Logged("[ERR]        : The slot id is illegal when unset error-down type. SlotId: 17\r\n"));
 }
 
 TEST_F(RecordsTest, TheMainBoardSlotFollowsTheChassisSize) {
