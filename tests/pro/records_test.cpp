@@ -5,6 +5,7 @@
 #include "pro/dump.h"
 #include "pro/election/dad.h"
 #include "pro/member/chassis.h"
+#include "pro/member/query.h"
 #include "pro/protocol_fixture.h"
 
 namespace swarm {
@@ -92,6 +93,25 @@ TEST_F(RecordsTest, TheBoardFlagsTakeOnlyTheirValuesAndShowInTheDump) {
   EXPECT_EQ(type, 0U);
   EXPECT_EQ(STK_PRO_ClearErrorDownType(17, 1), kFailed);
   EXPECT_TRUE(test::Logged("[ERR]        : The slot id is illegal when unset error-down type. SlotId: 17\r\n"));
+}
+
+TEST_F(RecordsTest, MembersAreOnlineByTheirRecordOrAsTheLocalOne) {
+  Join(2, 3, 1);
+  Member(2) = {};
+  Member(3).DeviceType = 0;
+  struct Row {
+    u32 Id;
+    u32 Online;
+  };
+  for (const auto& [id, online] : {Row{1, 1}, Row{2, 1}, Row{3, 1}, Row{4, 0}, Row{0, 0}, Row{17, 0}})
+    EXPECT_EQ(STK_PRO_MemberIsOnline(id), online) << id;
+  EXPECT_EQ(STK_PRO_GetParentNum(), 1U) << "member 3 names no device type and this member's record is empty";
+  EXPECT_EQ(STK_PRO_GetStkDomainID(3), kDomain);
+  EXPECT_EQ(STK_PRO_GetStkDomainID(17), kFailed);
+
+  EXPECT_EQ(STK_PRO_DelStackInfo(0), kOk);
+  EXPECT_EQ(Local().StackId, 0U);
+  EXPECT_EQ(STK_PRO_DelStackInfo(17), kFailed);
 }
 
 TEST_F(RecordsTest, TheMainBoardSlotFollowsTheChassisSize) {
