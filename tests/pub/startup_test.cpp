@@ -1,4 +1,5 @@
 #include "pub/startup.h"
+#include "adp/board/system_mac.h"
 #include "base/stack_limits.h"
 #include "cfg/nvram_store.h"
 #include "platform/chip.h"
@@ -28,6 +29,17 @@ TEST(StartUp, WalksItsOrderAndLeavesAStamp) {
   EXPECT_EQ(standin::SavedEnv("stackid"), "3");
   ASSERT_FALSE(standin::Stamps().All().empty());
   EXPECT_EQ(standin::Stamps().All().back().Id, 0x04000012U);
+}
+
+TEST(StartUp, AMainBoardWhoseMacCannotBeReadTakesTheDefaultOfItsId) {
+  test::PowerOn({.StackId = 3, .SavedText = test::StackText(22, 3)});
+  standin::Refuse("TLV_IOFI_BOARD_MAC", 1, 1);
+  ASSERT_EQ(test::StartUp(), kOk);
+  EXPECT_TRUE(test::Logged("[ERR][LCM]   : Stack get SysMac failed, Ret: 0x11000000.\r\n"));
+  EXPECT_TRUE(test::Logged(": Stack Get SysMac: 00:ab:ab:ab:ae:00\r\n"));
+  Mac mac{};
+  ASSERT_EQ(STK_GetStackMAC(Mac::kSize, &mac), kOk);
+  EXPECT_EQ(mac, (Mac{{0, 0xAB, 0xAB, 0xAB, 0xAE, 0}}));
 }
 
 TEST(StartUp, OnAnUnknownBoardFallsBackToMemberOne) {
