@@ -169,6 +169,12 @@ TEST(PortNames, AreReadForTheHost) {
     EXPECT_EQ(STK_ADP_GetPanelPortByIfName(name, &port), result) << name;
     EXPECT_EQ(port, expected) << name;
   }
+  // A sub-port of a port that is not split: the manager's refusal, and the port as read, with its member.
+  STK_PANEL_PORT unsplit = 0;
+  EXPECT_NE(STK_ADP_GetPanelPortByIfName("40GE1/2/0/1:2", &unsplit), kOk);
+  EXPECT_EQ(unsplit, 0x20201U);
+  EXPECT_TRUE(
+      test::Logged("Failed to get panel port, IfName: 40GE1/2/0/1:2, Card: 0, OriType: 2, OriPort: 1, SplitPort: 2"));
 
   ASSERT_TRUE(standin::SplitPort({kIf40Ge, 0, 1}, standin::k10GE));
   STK_PANEL_PORT port = 0;
