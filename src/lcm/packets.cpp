@@ -9,7 +9,6 @@ namespace lcm {
 namespace {
 
 constexpr u32 kBetweenBoards = 1;  // first word of the control block
-constexpr u32 kResendOwnsCopy = 1;
 
 }  // namespace
 
@@ -28,7 +27,7 @@ STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, u32 key, u32 times, u32 st
                                    .MessageType = head.Type,
                                    .ResendTimes = times,
                                    .ResendStep = step,
-                                   .MemoryProc = kResendOwnsCopy};
+                                   .MemoryProc = pub::kResendOwnsCopy};
   return STK_RecordResendMessage(&info, &head, head.Total());
 }
 

@@ -106,7 +106,6 @@ STK_ERRCODE VSTK_RMLCM_SendDetectReq() {
 }
 
 STK_ERRCODE VSTK_RMLCM_PanelPortSendDetect(STK_PANEL_PORT panel_port, u32 logic_port, u32 send_times) {
-  constexpr u32 kResendOwnsCopy = 1;
   const leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
   const auto request = NewRequest(*local);
@@ -126,7 +125,7 @@ STK_ERRCODE VSTK_RMLCM_PanelPortSendDetect(STK_PANEL_PORT panel_port, u32 logic_
                                        .MessageType = kVstkPktDetectReq,
                                        .ResendTimes = send_times,
                                        .ResendStep = 1,
-                                       .MemoryProc = kResendOwnsCopy};
+                                       .MemoryProc = pub::kResendOwnsCopy};
     STK_RecordResendMessage(&resend, request.get(), request.size());
   }
   return kOk;
