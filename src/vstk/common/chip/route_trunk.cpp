@@ -11,13 +11,12 @@
 #include "vstk/common/limits.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/leaf/lcm/forward/mod_lookup.h"
+#include "vstk/leaf/lcm/forward/routes.h"
 
 namespace swarm {
 namespace {
 
-constexpr u32 kUnroutedMod = 1;
-
-bool IsRoutable(u32 mod) { return mod != kUnroutedMod && mod < vstk::kModIdCount; }
+bool IsRoutable(u32 mod) { return mod != leaf::kUnroutedMod && mod < vstk::kModIdCount; }
 
 bool IsUsed(u32 mod) {
   u32 owner = vstk::kModFree;
@@ -36,8 +35,6 @@ bool CheckUnit(u32 unit, u32 src_slot) {
   log::Debug("[ERR]        : Unit NO(%u) is invalid when add inter route, SrcSlotId: %u\r\n\r\n", unit, src_slot);
   return false;
 }
-
-bool IsForeign(u32 mod) { return mod != kUnroutedMod && VSTK_RMLCM_IsBoardMod(mod) != 1; }
 
 // False when the chip refused for another reason than that the route is there.
 bool AddInnerRoute(u32 unit, u32 mod) {
@@ -136,7 +133,7 @@ STK_ERRCODE VSTK_ADP_AddInnerRouteTrunk(u32 src_slot, u32 unit) {
   log::Debug("[INFO]       : Add to route trunk. ChipCnt: %u, SrcSlotId: %u\r\n", unit, src_slot);
   bool all_added = true;
   for (u32 mod = 0; mod < STK_GetMaxModNum(); ++mod) {
-    if (IsForeign(mod) && !AddInnerRoute(unit, mod)) all_added = false;
+    if (leaf::IsForeignMod(mod) && !AddInnerRoute(unit, mod)) all_added = false;
   }
   if (all_added)
     log::Debug("[INFO][VADP] : Succeeded to add all mod route trunk; Unit: %u, ModCnt: %u.\r\n", unit,
@@ -155,7 +152,7 @@ STK_ERRCODE VSTK_ADP_DelInnerRouteTrunk(u32 src_slot, u32 unit) {
   }
   log::Debug("[INFO]       : Delete to route trunk. ChipCnt: %u, SrcSlotId: %u\r\n", unit, src_slot);
   for (u32 mod = 0; mod < STK_GetMaxModNum(); ++mod) {
-    if (IsForeign(mod)) DeleteInnerRoute(unit, mod);
+    if (leaf::IsForeignMod(mod)) DeleteInnerRoute(unit, mod);
   }
   return kOk;
 }
@@ -184,7 +181,7 @@ STK_ERRCODE VSTK_ADP_ChangeInnerAndOuterRouteTrunkPart(u32 src_slot, u8 unit, u3
       unit, src_slot, move);
   const bool outward = move == vstk::kToOuterTrunk;
   for (u32 mod : Entries<const u32>{mods, count}) {
-    if (mod == own[0] || mod == own[1] || mod == kUnroutedMod || mod >= STK_GetMaxModNum()) continue;
+    if (mod == own[0] || mod == own[1] || mod == leaf::kUnroutedMod || mod >= STK_GetMaxModNum()) continue;
     MoveRoute(unit, mod, outward ? vstk::kInnerTrunk : vstk::kOuterTrunk,
               outward ? vstk::kOuterTrunk : vstk::kInnerTrunk);
   }
