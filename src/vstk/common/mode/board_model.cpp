@@ -4,6 +4,7 @@
 
 #include "adp/board/board_types.h"
 #include "base/model.h"
+#include "pub/board/board_types.h"
 #include "pub/board/device_type.h"
 
 namespace swarm {
@@ -25,7 +26,6 @@ constexpr u32 k245xHI[] = {kBoardZA2450VIv1, kBoardZA2450VIv3, kBoardZU2451RI};
 constexpr u32 k48x6Q[] = {kBoardZA2450VIv1, kBoardZA2450VIv2, kBoardZA2450VIv3, kBoardZU2451RI};
 constexpr u32 k2450UHI[] = {kBoardZA2450VIv2, kBoardZA2450VIv4};
 constexpr u32 k2450HIT[] = {kBoardZA2450VIv3};
-constexpr u32 kTModels[] = {kBoardKM2450EIv4, kBoardKM2450EIv2, kBoardKM2455HIv1, kBoardKM2456HIv1};
 
 template <std::size_t N>
 u32 IsAmong(const u32 (&boards)[N], u32 board_type = STK_GetBoardTypeVar()) {
@@ -52,7 +52,7 @@ u32 VSTK_ADP_IsDevice245xHI() { return IsAmong(k245xHI); }
 u32 VSTK_ADP_IsDevice24xx48x6Q() { return IsAmong(k48x6Q); }
 u32 VSTK_ADP_IsDevice2450UHI() { return IsAmong(k2450UHI); }
 u32 VSTK_ADP_IsDevice2450HIT() { return IsAmong(k2450HIT); }
-u32 VSTK_ADP_IsDeviceT() { return IsAmong(kTModels); }
+u32 VSTK_ADP_IsDeviceT() { return STK_IsHaveNoSupportBoardType(STK_GetBoardTypeVar()); }
 
 u32 VSTK_ADP_IsDeviceTrident2() {
   return VSTK_ADP_IsDevice245xHI() || VSTK_ADP_IsDevice2450UHI() || VSTK_ADP_IsDevice1750EI();
