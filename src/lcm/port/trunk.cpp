@@ -74,39 +74,32 @@ void LeaveGroups(STK_PANEL_PORT port, u32 logic_port) {
   }
 }
 
+// False, with `failed` logged with the code and the port, where a step of the cell-fabric set-up failed.
+bool Done(STK_ERRCODE rc, log::Format<STK_ERRCODE, STK_PANEL_PORT> failed, STK_PANEL_PORT port) {
+  if (rc == kOk) return true;
+  log::Debug(failed, rc, port);
+  return false;
+}
+
 STK_ERRCODE JoinOnCellFabric(STK_PANEL_PORT port, u32 stack_port, const STK_LCM_STACKPORT_S& record) {
-  STK_ERRCODE result = kOk;
-  if (const STK_ERRCODE rc = STK_TrunkAddPort(port, stack_port); rc != kOk) {
-    log::Debug("[ERR][LCM]   : Failed to add port in trunk, Ret: %x, PanelPort: %x\r\n", rc, port);
-    result = kFailed;
-  }
+  const bool trunk = Done(STK_TrunkAddPort(port, stack_port),
+                          "[ERR][LCM]   : Failed to add port in trunk, Ret: %x, PanelPort: %x\r\n", port);
   STK_ProcInaccessibleTMDomain(port, stack_port, record.SrcModBlockSrcSlot, record.SrcModBlockState);
-  if (const STK_ERRCODE rc = STK_AddDelPhyPortInAllMCGroup(port, adp::kJoinGroup); rc != kOk) {
-    log::Debug("[ERR][LCM]   : Failed to add port in vlan1022/4095, Ret: %x, PanelPort: %x\r\n", rc, port);
-    result = kFailed;
-  }
-  if (const STK_ERRCODE rc = STK_PortAddMCGroup(port); rc != kOk) {
-    log::Debug("[ERR][LCM]   : Failed to add port in 7 mc group, Ret: %x, PanelPort: %x\r\n", rc, port);
-    result = kFailed;
-  }
-  return result;
+  const bool vlans = Done(STK_AddDelPhyPortInAllMCGroup(port, adp::kJoinGroup),
+                          "[ERR][LCM]   : Failed to add port in vlan1022/4095, Ret: %x, PanelPort: %x\r\n", port);
+  const bool groups = Done(STK_PortAddMCGroup(port),
+                           "[ERR][LCM]   : Failed to add port in 7 mc group, Ret: %x, PanelPort: %x\r\n", port);
+  return trunk && vlans && groups ? kOk : kFailed;
 }
 
 STK_ERRCODE LeaveOnCellFabric(STK_PANEL_PORT port, u32 stack_port) {
-  STK_ERRCODE result = kOk;
-  if (const STK_ERRCODE rc = STK_AddDelPhyPortInAllMCGroup(port, adp::kLeaveGroup); rc != kOk) {
-    log::Debug("[ERR][LCM]   : Failed to delete port from vlan1022/4095, Ret: %x, PanelPort: %x\r\n", rc, port);
-    result = kFailed;
-  }
-  if (const STK_ERRCODE rc = STK_TrunkDelPort(port, stack_port); rc != kOk) {
-    log::Debug("[ERR][LCM]   : Failed to delete port from trunk, Ret: %x, PanelPort: %x\r\n", rc, port);
-    result = kFailed;
-  }
-  if (const STK_ERRCODE rc = STK_PortDelMCGroup(port); rc != kOk) {
-    log::Debug("[ERR][LCM]   : Failed to delete port from 7 mc group, Ret: %x, PanelPort: %x\r\n", rc, port);
-    result = kFailed;
-  }
-  return result;
+  const bool vlans = Done(STK_AddDelPhyPortInAllMCGroup(port, adp::kLeaveGroup),
+                          "[ERR][LCM]   : Failed to delete port from vlan1022/4095, Ret: %x, PanelPort: %x\r\n", port);
+  const bool trunk = Done(STK_TrunkDelPort(port, stack_port),
+                          "[ERR][LCM]   : Failed to delete port from trunk, Ret: %x, PanelPort: %x\r\n", port);
+  const bool groups = Done(STK_PortDelMCGroup(port),
+                           "[ERR][LCM]   : Failed to delete port from 7 mc group, Ret: %x, PanelPort: %x\r\n", port);
+  return trunk && vlans && groups ? kOk : kFailed;
 }
 
 }  // namespace
