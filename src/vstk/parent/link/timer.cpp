@@ -9,6 +9,7 @@
 #include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/board/flags.h"
+#include "pub/os/timer.h"
 #include "pub/resend.h"
 #include "vstk/common/adaptation/busy_time.h"
 #include "vstk/common/config/exchange.h"
@@ -32,8 +33,7 @@ namespace swarm {
 namespace {
 
 // A period is 500 ms.
-constexpr u32 kTicksPerPeriod = 5;
-constexpr u32 kTicksPerSecond = 10;
+constexpr u32 kTicksPerPeriod = pub::kTicksPerSecond / 2;
 constexpr u32 kPeriodsPerSecond = 2;
 constexpr u32 kPeriodsPerAlarmRepeat = 600;
 constexpr u32 kBusySecondsForNoBatch = 2;
@@ -75,7 +75,7 @@ STK_ERRCODE VSTK_PRLCM_TimerProc(u32 ticks) {
   tick_count += ticks;
   const u32 period = tick_count / kTicksPerPeriod;
 
-  if (tick_count % kTicksPerSecond == 0) {
+  if (tick_count % pub::kTicksPerSecond == 0) {
     VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     VSTK_PRLCM_PingTimerProc();
   }

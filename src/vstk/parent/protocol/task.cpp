@@ -6,6 +6,7 @@
 #include "pro/records.h"
 #include "pub/os/heartbeat_monitor.h"
 #include "pub/os/queue.h"
+#include "pub/os/timer.h"
 #include "pub/os/wake_pipe.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/packets/control_flags.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr u32 kNotCreated = 0;  // no queue has this ID
 constexpr u32 kPacketQueueBytes = 200000;
-constexpr u32 kTicksPerSecond = 10;
 
 // The timer and the receive path read the record.
 RecordPool<VSTK_PRPRO_TASK_INFO_S, 2> task_pool;
@@ -163,7 +163,7 @@ STK_ERRCODE VSTK_PRPRO_TimerMsgProc(const void* message) {
 }
 
 void VSTK_PRPRO_TimerProcess() {
-  const bool full_second = ++tick_count % kTicksPerSecond == 0;
+  const bool full_second = ++tick_count % pub::kTicksPerSecond == 0;
   if (!parent::IsBoardMaster()) {
     if (full_second && VSTK_PRPRO_GetStandbyReqLcInfo() == 0) VSTK_PRPRO_SendSynLCInfoRequesttoPeer();
   } else if (full_second) {
