@@ -14,6 +14,10 @@ namespace lcm {
 // Why a port takes its leave. Only the shutdown detect is repeated.
 enum Farewell : u32 { kPortRemoved = 1, kPortShutDown = 2 };
 
+// What the port-state checks of the stack and of the fabric parent answer for a detect they do not take.
+inline constexpr STK_ERRCODE kLinkNotUp = 0x61;
+inline constexpr STK_ERRCODE kTooBusy = 0x101;  // for a port not yet reported up
+
 // The board type as detects carry it: on some models the packaged model's.
 u32 AnnouncedBoardType();
 // The device type as detects and hellos carry it to a peer of that version.

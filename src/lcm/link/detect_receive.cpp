@@ -36,8 +36,6 @@ namespace {
 // The detects of older releases end before the two markers.
 constexpr u32 kShortestDetect = 208;
 
-constexpr STK_ERRCODE kLinkNotUp = 0x61;
-constexpr STK_ERRCODE kTooBusy = 0x101;
 constexpr STK_ERRCODE kNotStacking = 0x102;
 
 constexpr u32 kDetectsToComeUp = 2;

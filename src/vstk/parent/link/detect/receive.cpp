@@ -2,6 +2,7 @@
 
 #include "adp/codes.h"
 #include "base/log.h"
+#include "lcm/link/detect.h"
 #include "pub/crc32.h"
 #include "pub/mng/channel.h"
 #include "upg/checks.h"
@@ -30,8 +31,6 @@ namespace {
 
 using Detect = VSTK_DETECT_PKT_S;
 
-constexpr STK_ERRCODE kNoCarrier = 0x61;
-constexpr STK_ERRCODE kTooBusy = 0x101;
 constexpr STK_ERRCODE kInConflict = LcmError(0x102);
 constexpr u32 kMaxBusySeconds = 1;
 
@@ -173,8 +172,8 @@ STK_ERRCODE VSTK_PRLCM_DetectParaCheck(void* packet) {
 }
 
 STK_ERRCODE VSTK_PRLCM_PortStateCheck(const STK_LCM_MEMPORT_S* member) {
-  if (member->LinkState != lcm::kPortUp) return kNoCarrier;
-  return VSTK_ADP_GetCPUBusyTime() > kMaxBusySeconds && member->ReportState != lcm::kReportedUp ? kTooBusy : kOk;
+  if (member->LinkState != lcm::kPortUp) return lcm::kLinkNotUp;
+  return VSTK_ADP_GetCPUBusyTime() > kMaxBusySeconds && member->ReportState != lcm::kReportedUp ? lcm::kTooBusy : kOk;
 }
 
 void VSTK_PRLCM_PrintRecvDetect(void* packet, const VSTK_DETECT_BODY_S* body, STK_LCM_MEMPORT_S* member) {
