@@ -16,6 +16,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// How long a switch may keep the lab waiting, by the machine's clock, in watches of a second. A watch that lasts far
+// longer saw the whole machine stand still, as a shared one does now and then, and does not count.
+constexpr auto kHangLimit = 120s;
+constexpr auto kStalledWatch = 5s;
+
 constexpr Time kCableDelay = 100us;
 constexpr Time kRebootDelay = 20s;
 constexpr Time kRealTimeRefresh = 500ms;
@@ -260,10 +265,15 @@ void Network::AwaitIdle(Switch& device) {
 }
 
 void Network::Receive(Switch& device) {
-  errno = 0;
-  if (!device.process->channel().Read()) {
-    if (errno == EAGAIN) throw Failure("{} hangs", device.name);
-    throw Failure("{} crashed: {}", device.name, device.process->Obituary());
+  std::chrono::steady_clock::duration watched{};
+  for (;;) {
+    const auto start = std::chrono::steady_clock::now();
+    errno = 0;
+    if (device.process->channel().Read()) break;
+    if (errno != EAGAIN) throw Failure("{} crashed: {}", device.name, device.process->Obituary());
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (took < kStalledWatch) watched += took;
+    if (watched >= kHangLimit) throw Failure("{} hangs", device.name);
   }
   while (device.IsUp()) {
     const std::optional<Message> message = device.process->channel().Next();

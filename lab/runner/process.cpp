@@ -18,7 +18,7 @@
 namespace lab {
 namespace {
 
-constexpr timeval kHangLimit = {120, 0};  // by the machine's clock
+constexpr timeval kWatch = {1, 0};  // by the machine's clock; Network::Receive adds the watches up
 constexpr int kCannotStart = 126;
 constexpr const char* kQueueByteLimit = "400000";  // of a parent's largest queue
 
@@ -90,7 +90,7 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
   }
   if (id_ == 0) BecomeSwitch(command, ends[1], error_file_, boot.real_time);
   close(ends[1]);
-  setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &kHangLimit, sizeof(kHangLimit));
+  setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &kWatch, sizeof(kWatch));
   channel_ = std::make_unique<Channel>(ends[0]);
 }
 
