@@ -3,7 +3,7 @@
 // The port manager's state, which its source files share.
 
 #include <set>
-#include <tuple>
+#include <unordered_map>
 
 #include "standin/locked.h"
 #include "standin/ports.h"
@@ -18,7 +18,7 @@ struct Panel {
   PortManagerState Manager;
   std::map<ChipPort, PortState> Ports;
   // Where each name was last found, which may have changed since: the library converts names on every frame.
-  std::map<std::tuple<uint32_t, uint32_t, uint32_t>, ChipPort> NameHints;
+  std::unordered_map<uint32_t, ChipPort> NameHints;  // by PanelPortOf
   bool HasCardSlots = false;
   std::vector<ChipPort> LostLinks;  // not yet reported
   bool ServicePortsHeld = false;

@@ -70,7 +70,7 @@ PortState* Panel::Find(const platform::PortName& name) {
   const auto named = [&](const PortState& port) {
     return port.Name.Port == name.Port && port.Name.Type == name.Type && port.Name.Card == name.Card;
   };
-  const std::tuple key(name.Type, name.Card, name.Port);
+  const uint32_t key = PanelPortOf(name);
   if (const auto hint = NameHints.find(key); hint != NameHints.end()) {
     PortState* port = Find(hint->second);
     if (port != nullptr && named(*port)) return port;

@@ -104,8 +104,9 @@ STK_ERRCODE STK_SendPacket(void* packet, u32 length) {
   STK_ADP_ProcSndVerComFor3955(&module_head, &type_head, &start.Ctrl);
   const u32 frame_length = sizeof(STK_MAC_HEAD_S) + length;
   std::memcpy(buffer->Packet, packet, length);
-  start.Ctrl.Crc = STK_CalculateCrc32(buffer.get(), frame_length);
-  std::memcpy(buffer->Packet, packet, sizeof(BarePacket));
+  // The CRC, computed over its own field at zero, is all that the copy then lacks.
+  auto& copy = *reinterpret_cast<BarePacket*>(buffer->Packet);
+  start.Ctrl.Crc = copy.Ctrl.Crc = STK_CalculateCrc32(buffer.get(), frame_length);
 
   const STK_ERRCODE answer =
       STK_ADP_SendPacket(VSTK_RMLCM_GetCurrentNegoType(), port, frame_length, reinterpret_cast<u8*>(buffer.get()));
