@@ -78,6 +78,8 @@ TEST_P(BootPathTest, SettlesTheModeAndShowsIt) {
   EXPECT_EQ(stamped, std::string(path.Configured) + "/" + path.Current);
 }
 
+// One row a path, so that the table reads as one.
+// clang-format off
 const BootPath kBootPaths[] = {
     {"NoLeafAbility", kBoardKM2460EIv1, {{"vstack_mode_user", "1"}}, false, 0, {2, 2, 1, 0, 2, 1}},
     {"UserStack", kLeafBoard, {{"vstack_mode_user", "0"}}, false, 0, {2, 2, 1, 1, 2, 1}, "STACK", "STACK"},
@@ -85,32 +87,18 @@ const BootPath kBootPaths[] = {
     {"UserLeafFixedModel", kFixedLeafBoard, {{"vstack_mode_user", "1"}}, false, 0, {1, 4, 4, 1, 4, 0}, "LEAF", "LEAF"},
     {"UserTorLeaf", kLeafBoard, {{"vstack_mode_user", "2"}}, false, 0, {1, 6, 4, 1, 6, 0}, "LEAF", "LEAF"},
     {"UserChassisLeaf", kLeafBoard, {{"vstack_mode_user", "3"}}, false, 0, {1, 4, 4, 1, 4, 0}, "LEAF", "LEAF"},
-    {"UserNonsense",
-     kLeafBoard,
-     {{"vstack_mode_user", "10"}},
-     false,
-     0,
-     {3, 3, 1, 0, 7, 0},
-     nullptr,
-     nullptr,
-     "LEAF/LEAF"},
+    {"UserOdd", kLeafBoard, {{"vstack_mode_user", "10"}}, false, 0, {3, 3, 1, 0, 7, 0}, nullptr, nullptr, "LEAF/LEAF"},
     {"SavedText", kLeafBoard, {{"vstack_mode", "1"}}, true, 1, {2, 2, 1, 1, 2, 1}, kAuto, "STACK"},
     {"WasLeaf", kLeafBoard, {{"vstack_mode", "1"}}, false, 1, {1, 1, 4, 1, 1, 0}, kAuto, "LEAF"},
     {"WasLeafUnconfirmed", kLeafBoard, {{"vstack_mode", "1"}}, false, 0, {1, 3, 2, 1, 3, 0}, kAuto, kAuto},
     {"WasLeafFixedModel", kFixedLeafBoard, {{"vstack_mode", "1"}}, false, 1, {1, 4, 4, 1, 4, 0}, kAuto, "LEAF"},
-    {"WasLeafUnconfirmedFixedModel",
-     kFixedLeafBoard,
-     {{"vstack_mode", "1"}},
-     false,
-     0,
-     {1, 5, 2, 1, 5, 0},
-     kAuto,
-     kAuto},
+    {"FixedWasUnconfirmed", kFixedLeafBoard, {{"vstack_mode", "1"}}, false, 0, {1, 5, 2, 1, 5, 0}, kAuto, kAuto},
     {"WasSomethingLonger", kLeafBoard, {{"vstack_mode", "10"}}, false, 1, {3, 3, 2, 0, 3, 0}, kAuto, kAuto},
     {"UserEmpty", kLeafBoard, {{"vstack_mode_user", ""}}, true, 0, {2, 2, 1, 1, 2, 1}, kAuto, "STACK"},
     {"Nothing", kLeafBoard, {}, false, 1, {3, 3, 2, 0, 3, 0}, kAuto, kAuto},
     {"NothingFixedModel", kFixedLeafBoard, {}, false, 0, {3, 5, 2, 0, 5, 0}, kAuto, kAuto},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Paths, BootPathTest, ::testing::ValuesIn(kBootPaths),
                          [](const auto& path) { return path.param.Name; });
 
