@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 #include "base/log.h"
@@ -161,6 +162,28 @@ TEST(PosixTimer, ExpiresAtOnceAndIsOfNoUseOnceDeleted) {
   EXPECT_EQ(STK_DeleteTimer(kModuleOther, &timer), kOk);
   EXPECT_EQ(STK_DeleteTimer(kModuleOther, &timer), kFailed);
   EXPECT_EQ(STK_GetTime(timer, &seconds, &nanoseconds), kFailed);
+}
+
+TEST(PosixTimer, OnlyTheRawFormForgetsTheIdsOfAModuleWhoseTimersAreNotAllDeleted) {
+  test::PowerOn({.RealTime = true});
+  STK_SAL_THREAD_INFO_S& entry = g_astThreadInfo[kModuleOther];
+  std::strcpy(entry.Name, "other");
+  entry.TimersDeleted = 1;
+  entry.TimerIds[0] = 0;
+
+  timer_t timer{};
+  const auto expire = [](sigval) {};
+  ASSERT_EQ(STK_CreateTimer(kModuleOther, 3'600'000, expire, 0, 1, &timer), kOk);
+  EXPECT_EQ(entry.TimerIds[0], 0U);
+  EXPECT_EQ(STK_DeleteTimer(kModuleOther, &timer), kOk);
+
+  entry.TimerIds[0] = 0;
+  sigevent event{};
+  event.sigev_notify = SIGEV_NONE;
+  const itimerspec disarmed{};
+  ASSERT_EQ(STK_CreateTimerTest(kModuleOther, &event, 0, &disarmed, &timer), kOk);
+  EXPECT_EQ(entry.TimerIds[0], ~0U);
+  EXPECT_EQ(STK_DeleteTimer(kModuleOther, &timer), kOk);
 }
 
 TEST(DebugLog, ADumpTakesNoPieceThatDoesNotFit) {

@@ -21,10 +21,12 @@ timer_t DeletedTimer() {
 // The C library would take such an ID for the address of its own record.
 bool IsDeleted(timer_t timer) { return timer == DeletedTimer(); }
 
-void ForgetIdleTimers(u32 module) {
+// The raw form forgets them whenever the module's entry is in use, however many timers it still counts.
+void ForgetTimerIds(u32 module, bool only_when_idle) {
   if (module >= kModuleCount) return;
   STK_SAL_THREAD_INFO_S& entry = g_astThreadInfo[module];
-  if (entry.Name[0] != '\0' && entry.TimersCreated == entry.TimersDeleted) entry.FreeTimerIds();
+  if (entry.Name[0] == '\0') return;
+  if (!only_when_idle || entry.TimersCreated == entry.TimersDeleted) entry.FreeTimerIds();
 }
 
 bool CreateThreadTimer(u32 module, void (*callback)(sigval), u32 value, timer_t* timer) {
@@ -48,7 +50,7 @@ bool CreateThreadTimer(u32 module, void (*callback)(sigval), u32 value, timer_t*
 STK_ERRCODE STK_CreateTimer(u32 module, u32 period_ms, void (*callback)(sigval), u32 value, u32 one_shot,
                             timer_t* timer) {
   if (callback == nullptr || timer == nullptr) return kNullArgument;
-  ForgetIdleTimers(module);
+  ForgetTimerIds(module, true);
   if (!CreateThreadTimer(module, callback, value, timer)) return kFailed;
 
   // As an absolute time the period lies in the past, which makes the first expiry immediate.
@@ -63,7 +65,7 @@ STK_ERRCODE STK_CreateTimer(u32 module, u32 period_ms, void (*callback)(sigval),
 
 STK_ERRCODE STK_CreateTimerTest(u32 module, sigevent* event, i32 flags, const itimerspec* value, timer_t* timer) {
   if (event == nullptr || value == nullptr || timer == nullptr) return kNullArgument;
-  ForgetIdleTimers(module);
+  ForgetTimerIds(module, false);
   if (timer_create(CLOCK_REALTIME, event, timer) != 0) return kFailed;
   return timer_settime(*timer, flags, value, nullptr) == 0 ? kOk : kFailed;
 }
