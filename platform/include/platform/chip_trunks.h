@@ -14,6 +14,9 @@ struct TrunkOverrides {
   uint32_t TrunkIds[32];
   uint32_t Enable[32];
 };
+static_assert(sizeof(TrunkOverrides) == 260);
+static_assert(offsetof(TrunkOverrides, TrunkIds) == 4);
+static_assert(offsetof(TrunkOverrides, Enable) == 132);
 
 inline constexpr uint32_t kRouteToPort = 0;
 inline constexpr uint32_t kRouteToTrunk = 1;
@@ -56,6 +59,8 @@ struct ModulePorts {
   uint32_t ModIds[64];
   uint32_t Ports[64];
 };
+static_assert(sizeof(ModulePorts) == 516);
+static_assert(offsetof(ModulePorts, Ports) == 260);
 
 struct EthTrunkPorts {
   uint32_t Reserved;
@@ -64,6 +69,9 @@ struct EthTrunkPorts {
   ModulePorts All;      // every port that is up afterwards
 };
 static_assert(sizeof(EthTrunkPorts) == 1552);
+static_assert(offsetof(EthTrunkPorts, New) == 4);
+static_assert(offsetof(EthTrunkPorts, Changed) == 520);
+static_assert(offsetof(EthTrunkPorts, All) == 1036);
 
 }  // namespace platform
 
