@@ -3,6 +3,9 @@
 // The switching-chip driver: result codes, module IDs, port settings, blocks and counters. Frames, trunks, groups and
 // ACLs have headers of their own. A `unit` is a chip, a `port` that chip's own port number; port 0 is the CPU.
 
+#include <array>
+#include <bit>
+
 #include "platform/api.h"
 #include "platform/ports.h"
 
@@ -43,8 +46,17 @@ struct StackCounters {
 };
 static_assert(sizeof(StackCounters) == 276);
 
-// A 64-bit count of a driver block, which aligns it to four bytes on every CPU.
-using DriverCount = uint64_t __attribute__((aligned(4)));
+// A native 64-bit count of a driver block, which aligns it to four bytes on every CPU.
+class DriverCount {
+ public:
+  DriverCount() = default;
+  constexpr DriverCount(uint64_t value) : words_(std::bit_cast<Words>(value)) {}
+  constexpr operator uint64_t() const { return std::bit_cast<uint64_t>(words_); }
+
+ private:
+  using Words = std::array<uint32_t, 2>;
+  Words words_;
+};
 
 // The driver fills all 44 bytes of a queue's statistics.
 struct QueueCounters {
