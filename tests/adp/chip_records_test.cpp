@@ -81,9 +81,10 @@ TEST(ChipRecords, EachSendModeFillsTheDescriptorAtTheDriversOffsets) {
       {"plain Ethernet", SendAsChassisLeaf,
        [] { return Descriptor{9, 0, 0, OwnMod(), static_cast<u8>(OutPort()), 0, false}; }},
   };
+  StartBesideNeighbour();
   for (const SendCase& send : cases) {
     SCOPED_TRACE(send.Name);
-    StartBesideNeighbour();
+    test::Forget();
     ASSERT_EQ(send.Send(), kOk);
     ASSERT_EQ(standin::SentFrames().All().size(), 1U);
     const standin::SentFrame sent = standin::SentFrames().All()[0];
