@@ -103,7 +103,7 @@ int32_t FE_XGS_STK_GET_MY_MODID(uint32_t unit, platform::OwnModule* module) {
   STANDIN_ENTER();
   return OnUnit(unit, [=](Unit& chip) {
     const std::vector<uint32_t>& ids = chip.Settings.ModIds;
-    module->Count = ids.size();
+    std::memset(module, 0, standin::kOwnModuleSize);
     module->ModId = ids.empty() ? 0 : ids.front();
   });
 }

@@ -2,6 +2,7 @@
 
 // The switching chips of the powered board.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,6 +19,12 @@
 namespace standin {
 
 inline constexpr uint32_t kVlans = 4096;
+
+// The driver reads and fills these records whole, at the sizes that it was built with, whatever the caller declared.
+inline constexpr size_t kTxDescriptorSize = 252;
+inline constexpr size_t kQueueStatSize = 44;
+inline constexpr size_t kRouteTableSize = 272;
+inline constexpr size_t kOwnModuleSize = 12;
 inline constexpr uint32_t kGroups = 8192;
 
 struct Failover {
@@ -68,6 +75,7 @@ struct UnitSettings {
   std::map<uint32_t, EthernetTrunk> EthernetTrunks;
   std::map<std::pair<uint32_t, uint32_t>, platform::AclGroup> AclGroups;  // by group ID and pipe
   std::map<uint32_t, AclRule> AclRules;                                   // by entry ID
+  std::map<uint32_t, uint32_t> PortRoutes;  // modules reached by a port of their own instead of trunks
   bool CpuRateGroup = false;
   bool CpuEgressMask = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "standin/chip_state.h"
 #include "standin/port_state.h"
@@ -78,7 +79,8 @@ int32_t FE_COMMON_NI_IoCtlUfdp(uint32_t operation, uint32_t frame_class, const p
 int32_t FE_XGS_NI_SendPkt(uint32_t unit, const platform::TxDescriptor* descriptor, uint32_t length,
                           const uint8_t* frame) {
   STANDIN_ENTER();
-  standin::SentFrame sent{unit, {}, *descriptor, {frame, frame + length}};
+  standin::SentFrame sent{unit, {}, {}, {frame, frame + length}};
+  std::memcpy(&sent.Descriptor, descriptor, standin::kTxDescriptorSize);
   const int32_t result = OnUnit(unit, [&](Unit& chip) {
     auto ports = standin::AddressedPorts(chip, *descriptor);
     if (!ports) return FE_E_PARAM;
@@ -116,8 +118,8 @@ int32_t FE_XGS_QOS_GetPortQueueStat(uint32_t unit, uint32_t port, uint32_t /*que
                                     platform::QueueCounters* counters) {
   STANDIN_ENTER();
   return OnUnit(unit, port, [=](Unit& chip) {
-    const standin::PortSettings& settings = chip.Settings.Ports[port];
-    *counters = {settings.FramesSent, settings.BytesSent};
+    std::memset(counters, 0, standin::kQueueStatSize);
+    counters->Total = chip.Settings.Ports[port].FramesSent;
   });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/chip_trunks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "standin/chip_state.h"
 #include "standin/refusal.h"
@@ -23,10 +24,15 @@ int32_t OnTrunk(uint32_t unit, uint32_t trunk, Operation operation) {
   });
 }
 
+// A change of a module's trunks ends any route of it by a port.
 template <typename Operation>
 int32_t OnRoute(uint32_t unit, uint32_t dest_mod, Operation operation) {
   if (dest_mod >= kModules) return FE_E_PARAM;
-  return OnUnit(unit, [&](Unit& chip) { return operation(chip.Tables.Routes[dest_mod]); });
+  return OnUnit(unit, [&](Unit& chip) {
+    const int32_t result = operation(chip.Tables.Routes[dest_mod]);
+    if (result == FE_E_NONE) chip.Settings.PortRoutes.erase(dest_mod);
+    return result;
+  });
 }
 
 template <typename Operation>
@@ -146,17 +152,26 @@ int32_t FE_XGS_STK_DelRouteTrunk(uint32_t unit, uint32_t trunk, uint32_t dest_mo
 
 int32_t FE_XGS_STK_SetModPortTrunkOrPort(uint32_t unit, uint32_t dest_mod, const platform::RouteTarget* target) {
   STANDIN_ENTER();
+  if (target->Kind == platform::kRouteToPort) {
+    if (target->TrunkId >= kChipPorts || dest_mod >= kModules) return FE_E_PARAM;
+    return OnUnit(unit, [=](Unit& chip) {
+      chip.Tables.Routes[dest_mod] = {};
+      chip.Settings.PortRoutes[dest_mod] = target->TrunkId;
+    });
+  }
   if (target->Kind != platform::kRouteToTrunk || target->TrunkId >= kTrunks) return FE_E_PARAM;
   return OnRoute(unit, dest_mod, [=](auto& route) {
     route = {};
     route.Set(target->TrunkId);
+    return FE_E_NONE;
   });
 }
 
 int32_t FE_XGS_STK_GetModportMap(uint32_t unit, uint32_t dest_mod, uint32_t* trunks, uint32_t* count) {
   STANDIN_ENTER();
-  return OnRoute(unit, dest_mod, [=](auto& route) {
-    const std::vector<uint32_t> all = route.List();
+  if (dest_mod >= kModules) return FE_E_PARAM;
+  return OnUnit(unit, [=](Unit& chip) {
+    const std::vector<uint32_t> all = chip.Tables.Routes[dest_mod].List();
     *count = std::min<uint32_t>(all.size(), platform::kMaxTrunksPerRoute);
     std::copy_n(all.begin(), *count, trunks);
   });
@@ -165,10 +180,17 @@ int32_t FE_XGS_STK_GetModportMap(uint32_t unit, uint32_t dest_mod, uint32_t* tru
 int32_t FE_XGS_STK_GET_MODPORT_MAP_SW_TABLE(uint32_t unit, platform::RouteTable* table) {
   STANDIN_ENTER();
   return OnUnit(unit, [=](Unit& chip) {
-    *table = {};
+    std::memset(table, 0, standin::kRouteTableSize);
     for (uint8_t number = 1; number <= platform::kRouteTableEntries; ++number) {
-      const std::vector<uint32_t> trunks = chip.Tables.Routes[number * platform::kModulesPerRouteEntry].List();
-      if (!trunks.empty()) table->Entries[number - 1] = {1, 1, static_cast<uint8_t>(trunks.front()), number};
+      const uint32_t module = number * platform::kModulesPerRouteEntry;
+      const std::vector<uint32_t> trunks = chip.Tables.Routes[module].List();
+      const auto port = chip.Settings.PortRoutes.find(module);
+      if (trunks.empty() && port == chip.Settings.PortRoutes.end()) continue;
+      platform::RouteTable::Entry& entry = table->Entries[number - 1];
+      entry.Valid = 1;
+      entry.IsTrunk = trunks.empty() ? 0 : 1;
+      entry.TrunkId = static_cast<uint8_t>(trunks.empty() ? port->second : trunks.front());
+      entry.Number = static_cast<uint8_t>(number << platform::kRouteNumberShift);
     }
   });
 }

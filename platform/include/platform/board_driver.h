@@ -74,6 +74,7 @@ struct VersionBlock {
   char Text[56];      // request: "0", or "1" for the running package; reply: the version, not terminated
 };
 static_assert(sizeof(VersionBlock) == 64);
+static_assert(offsetof(VersionBlock, Text) == 8);
 
 }  // namespace platform
 
@@ -108,6 +109,10 @@ struct STK_IOCTL_ARG_S {
   platform::DriverWord ReturnedKind;
 };
 static_assert(sizeof(STK_IOCTL_ARG_S) == 44);
+static_assert(offsetof(STK_IOCTL_ARG_S, InKind) == 8 && offsetof(STK_IOCTL_ARG_S, InLength) == 12);
+static_assert(offsetof(STK_IOCTL_ARG_S, Out) == 16 && offsetof(STK_IOCTL_ARG_S, OutKind) == 24);
+static_assert(offsetof(STK_IOCTL_ARG_S, OutLength) == 28 && offsetof(STK_IOCTL_ARG_S, Returned) == 32);
+static_assert(offsetof(STK_IOCTL_ARG_S, ReturnedKind) == 40);
 
 struct STK_BOARD_ATTR_REQ_S {
   platform::DriverWord Type;    // kAttributeTlv
@@ -118,6 +123,7 @@ struct STK_BOARD_ATTR_REQ_S {
   uint8_t Reserved[44];
 };
 static_assert(sizeof(STK_BOARD_ATTR_REQ_S) == 64);
+static_assert(offsetof(STK_BOARD_ATTR_REQ_S, Attribute) == 8 && offsetof(STK_BOARD_ATTR_REQ_S, Value) == 16);
 
 struct STK_BOARD_ATTR_RSP_S {
   platform::DriverWord Type;  // kAttributeTlv
@@ -130,6 +136,8 @@ struct STK_BOARD_ATTR_RSP_S {
   uint8_t Value[36];  // numbers are big-endian
 };
 static_assert(sizeof(STK_BOARD_ATTR_RSP_S) == 64);
+static_assert(offsetof(STK_BOARD_ATTR_RSP_S, Status) == 16 && offsetof(STK_BOARD_ATTR_RSP_S, Attribute) == 20);
+static_assert(offsetof(STK_BOARD_ATTR_RSP_S, ValueLength) == 24);
 static_assert(offsetof(STK_BOARD_ATTR_RSP_S, Value) == platform::kReplyHeadSize);
 
 // `handle` is an open kVersionNode.

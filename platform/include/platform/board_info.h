@@ -17,6 +17,8 @@ struct BoardText {
   uint32_t Length;
   char Text[32];
 };
+static_assert(sizeof(BoardText) == 36);
+static_assert(offsetof(BoardText, Text) == 4);
 
 }  // namespace platform
 

@@ -3,6 +3,9 @@
 // The switching-chip driver: result codes, module IDs, port settings, blocks and counters. Frames, trunks, groups and
 // ACLs have headers of their own. A `unit` is a chip, a `port` that chip's own port number; port 0 is the CPU.
 
+#include <array>
+#include <bit>
+
 #include "platform/api.h"
 #include "platform/ports.h"
 
@@ -20,11 +23,12 @@ namespace platform {
 inline constexpr uint32_t kCpuPort = 0;
 
 struct OwnModule {
-  uint32_t Count;
+  uint8_t Reserved0[4];
   uint8_t ModId;  // the unit's first module ID
-  uint8_t Reserved[7];
+  uint8_t Reserved5[7];
 };
 static_assert(sizeof(OwnModule) == 12);
+static_assert(offsetof(OwnModule, ModId) == 4);
 
 // The length of both lists of FE_XGS_STK_GET_SRC_MOD_INGRESS_MASK_BLOCK.
 inline constexpr uint32_t kBlockReadBackEntries = 16;
@@ -42,12 +46,27 @@ struct StackCounters {
 };
 static_assert(sizeof(StackCounters) == 276);
 
-struct QueueCounters {
-  uint64_t PassedPackets;
-  uint64_t PassedBytes;
-  uint64_t DroppedPackets;
-  uint64_t DroppedBytes;
+// A native 64-bit count of a driver block, which aligns it to four bytes on every CPU.
+class DriverCount {
+ public:
+  DriverCount() = default;
+  constexpr DriverCount(uint64_t value) : words_(std::bit_cast<Words>(value)) {}
+  constexpr operator uint64_t() const { return std::bit_cast<uint64_t>(words_); }
+
+ private:
+  using Words = std::array<uint32_t, 2>;
+  Words words_;
 };
+
+// The driver fills all 44 bytes of a queue's statistics.
+struct QueueCounters {
+  DriverCount Total;
+  uint8_t Reserved8[8];
+  DriverCount Discard;
+  uint8_t Reserved24[20];
+};
+static_assert(sizeof(QueueCounters) == 44);
+static_assert(offsetof(QueueCounters, Discard) == 16);
 
 }  // namespace platform
 

@@ -12,19 +12,31 @@ inline constexpr uint8_t kTxToModule = 1;   // out of the ports of PortMap, and 
 inline constexpr uint8_t kTxBroadcast = 7;  // to the multicast group GroupId
 inline constexpr uint8_t kTxEthernet = 9;   // without a stack head: out of DestPort, or else to the group GroupId
 
+// The driver reads a transmit descriptor of 252 bytes; what it does not name stays zero.
 struct TxDescriptor {
   uint8_t Mode;
   uint8_t Unit;
   uint8_t TrafficClass;
+  uint8_t Reserved3[5];
   uint16_t SourceMod;
   uint16_t DestMod;
-  uint8_t SourcePort;
+  uint8_t Reserved12;
   uint8_t DestPort;
   uint16_t GroupId;
+  uint8_t Reserved16[64];
   uint32_t PortMap[8];  // bit (port % 32) of word (port / 32)
+  uint8_t Reserved112[140];
 };
+static_assert(sizeof(TxDescriptor) == 252);
+static_assert(offsetof(TxDescriptor, TrafficClass) == 2);
+static_assert(offsetof(TxDescriptor, SourceMod) == 8);
+static_assert(offsetof(TxDescriptor, DestMod) == 10);
+static_assert(offsetof(TxDescriptor, Reserved12) == 12);
+static_assert(offsetof(TxDescriptor, DestPort) == 13);
+static_assert(offsetof(TxDescriptor, GroupId) == 14);
+static_assert(offsetof(TxDescriptor, PortMap) == 80);
 
-// What the driver knows of a received frame.
+// What the driver knows of a received frame. The driver fixes only the bytes named here.
 struct RxInfo {
   uint8_t Reserved0;
   uint8_t Unit;
@@ -34,15 +46,20 @@ struct RxInfo {
   uint8_t DestPort;
   uint8_t Reserved14[2];
 };
+static_assert(offsetof(RxInfo, Unit) == 1);
+static_assert(offsetof(RxInfo, SourcePort) == 3);
+static_assert(offsetof(RxInfo, DestPort) == 13);
 
 // Called in the driver's receive context. It may change the frame, which it must not keep.
 using ReceiveHandler = uint32_t (*)(uint32_t unit, uint8_t* frame, uint32_t length, const RxInfo* info,
                                     uint32_t cookie);
 
 struct ReceiveHook {
-  uint32_t Cookie;
+  uint32_t Cookie;  // 0
   ReceiveHandler Handler;
 };
+static_assert(offsetof(ReceiveHook, Handler) == (sizeof(void*) == 4 ? 4 : 8));
+static_assert(sizeof(ReceiveHook) == 2 * sizeof(void*));
 
 // Operations of FE_COMMON_NI_IoCtlUfdp, and the class of the stack's frames.
 inline constexpr uint32_t kRemoveReceiveHook = 2;

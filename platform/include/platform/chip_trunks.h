@@ -14,24 +14,42 @@ struct TrunkOverrides {
   uint32_t TrunkIds[32];
   uint32_t Enable[32];
 };
+static_assert(sizeof(TrunkOverrides) == 260);
+static_assert(offsetof(TrunkOverrides, TrunkIds) == 4);
+static_assert(offsetof(TrunkOverrides, Enable) == 132);
 
+inline constexpr uint32_t kRouteToPort = 0;
 inline constexpr uint32_t kRouteToTrunk = 1;
 struct RouteTarget {
-  uint32_t Kind;  // kRouteToTrunk
-  uint32_t TrunkId;
+  uint32_t Kind;     // kRouteToTrunk or kRouteToPort
+  uint32_t TrunkId;  // or the port
 };
+static_assert(sizeof(RouteTarget) == 8);
 
-// The routes toward the members 1 to 16: entry number n holds that of the first module ID of the n-th block of four.
+// The routes toward the members 1 to 16, as the driver fills them: entry number n holds that of the first module ID
+// of the n-th block of four.
 inline constexpr uint32_t kRouteTableEntries = 16;
 inline constexpr uint32_t kModulesPerRouteEntry = 4;
+inline constexpr uint32_t kRouteNumberShift = 2;  // the entry's number sits in the top six bits of its byte
 struct RouteTable {
+  uint8_t Reserved0[16];
   struct Entry {
-    uint8_t Valid;
-    uint8_t IsTrunk;
+    uint8_t Valid;  // 1
+    uint8_t Reserved1;
+    uint8_t IsTrunk;  // 1
+    uint8_t Reserved3;
     uint8_t TrunkId;
-    uint8_t Number;  // counted from 1
+    uint8_t Reserved5[8];
+    uint8_t Number;  // counted from 1, shifted by kRouteNumberShift
+    uint8_t Reserved14[2];
   } Entries[kRouteTableEntries];
 };
+static_assert(sizeof(RouteTable::Entry) == 16);
+static_assert(offsetof(RouteTable::Entry, IsTrunk) == 2);
+static_assert(offsetof(RouteTable::Entry, TrunkId) == 4);
+static_assert(offsetof(RouteTable::Entry, Number) == 13);
+static_assert(sizeof(RouteTable) == 272);
+static_assert(offsetof(RouteTable, Entries) == 16);
 
 // The most trunks that FE_XGS_STK_GetModportMap reports.
 inline constexpr uint32_t kMaxTrunksPerRoute = 2;
@@ -41,6 +59,8 @@ struct ModulePorts {
   uint32_t ModIds[64];
   uint32_t Ports[64];
 };
+static_assert(sizeof(ModulePorts) == 516);
+static_assert(offsetof(ModulePorts, Ports) == 260);
 
 struct EthTrunkPorts {
   uint32_t Reserved;
@@ -49,6 +69,9 @@ struct EthTrunkPorts {
   ModulePorts All;      // every port that is up afterwards
 };
 static_assert(sizeof(EthTrunkPorts) == 1552);
+static_assert(offsetof(EthTrunkPorts, New) == 4);
+static_assert(offsetof(EthTrunkPorts, Changed) == 520);
+static_assert(offsetof(EthTrunkPorts, All) == 1036);
 
 }  // namespace platform
 

@@ -12,6 +12,7 @@ struct PortName {
   uint32_t Card;  // 0 for the fixed ports
   uint32_t Port;
 };
+static_assert(sizeof(PortName) == 12);
 
 // Answers of CPM_Cpmi_GetPortIsDivide.
 inline constexpr uint32_t kPortWhole = 0;
@@ -25,6 +26,7 @@ struct InterfaceName {
   uint32_t Port;
   uint32_t Flag;  // kPortWhole and its kin
 };
+static_assert(sizeof(InterfaceName) == 16);
 
 inline constexpr uint32_t kMaxCardPorts = 168;
 struct CardPorts {
@@ -32,6 +34,7 @@ struct CardPorts {
   PortName Ports[kMaxCardPorts];
 };
 static_assert(sizeof(CardPorts) == 2020);
+static_assert(offsetof(CardPorts, Ports) == 4);
 
 // Port types.
 inline constexpr uint32_t kServicePort = 0;

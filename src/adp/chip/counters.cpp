@@ -47,8 +47,8 @@ STK_ERRCODE STK_GetXGSPktStatisticInfo(void* buffer, u32 length) {
   return kOk;
 }
 
-STK_ERRCODE STK_GetPortQosPktCnt(STK_PANEL_PORT port, u32 queue, u64* passed, u64* dropped) {
-  if (passed == nullptr || dropped == nullptr) return kFailed;
+STK_ERRCODE STK_GetPortQosPktCnt(STK_PANEL_PORT port, u32 queue, u64* total, u64* discard) {
+  if (total == nullptr || discard == nullptr) return kFailed;
   if (const STK_ERRCODE rc = CheckPortOrCpu(port); rc != kOk) {
     log::Debug("[ERR]        : Wrong panel port(%x) when query stat, Ret: %x\r\n\r\n", port, rc);
     return kFailed;
@@ -59,16 +59,16 @@ STK_ERRCODE STK_GetPortQosPktCnt(STK_PANEL_PORT port, u32 queue, u64* passed, u6
     return kFailed;
   }
 
-  *passed = 0;
-  *dropped = 0;
+  *total = 0;
+  *discard = 0;
   platform::QueueCounters counters{};
   if (const i32 rc = FE_XGS_QOS_GetPortQueueStat(chip.Unit, chip.Port, queue, 0, &counters); rc != FE_E_NONE) {
     log::Debug("[ERR]        : Get QOS statistic information failed. Ret:%x, (Unit: %x, Port: %x, Queue: %u)\r\n\r\n",
                rc, chip.Unit, chip.Port, queue);
     return kFailed;
   }
-  *passed = counters.PassedPackets;
-  *dropped = counters.DroppedPackets;
+  *total = counters.Total;
+  *discard = counters.Discard;
   return kOk;
 }
 

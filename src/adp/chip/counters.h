@@ -14,7 +14,7 @@ inline constexpr u32 kStackCountersSize = 200;
 
 // Copies the first adp::kStackCountersSize bytes of the driver's counters.
 STK_API STK_ERRCODE STK_GetXGSPktStatisticInfo(void* buffer, u32 length);
-STK_API STK_ERRCODE STK_GetPortQosPktCnt(STK_PANEL_PORT port, u32 queue, u64* passed, u64* dropped);
+STK_API STK_ERRCODE STK_GetPortQosPktCnt(STK_PANEL_PORT port, u32 queue, u64* total, u64* discard);
 // 0 on every model but the RI3950RI.
 STK_API STK_ERRCODE STK_GetOpPortTotalCountCell(STK_PANEL_PORT port, u32* cells);
 STK_API STK_ERRCODE STK_XGS_GetOP_PORT_TOTAL_COUNT_CELL(STK_PANEL_PORT port, u32* cells);

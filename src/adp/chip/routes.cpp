@@ -147,7 +147,9 @@ STK_ERRCODE STK_GetSDKRouteTrunk(u32 unit, u32* map, u32 size) {
   }
   for (u32 i = 0; i < platform::kRouteTableEntries; ++i) {
     const platform::RouteTable::Entry& entry = table.Entries[i];
-    map[i] = entry.Valid == 1 && entry.IsTrunk == 1 && entry.Number == i + 1 ? entry.TrunkId + 1 : 0;
+    map[i] = entry.Valid == 1 && entry.IsTrunk == 1 && entry.Number >> platform::kRouteNumberShift == i + 1
+                 ? entry.TrunkId + 1
+                 : 0;
   }
   return kOk;
 }
