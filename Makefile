@@ -56,7 +56,7 @@ fuzz: native-lab
 
 lint: all-packages build/native/build.ninja
 	@clang-format --dry-run --Werror $(SOURCES)
-	@printf '%s\n' $(LINTED) | xargs -P $(JOBS) -n 4 clang-tidy --quiet -p build/native --extra-arg=-Wno-unknown-warning-option
+	@printf '%s\n' $(LINTED) | xargs -P $(JOBS) -n 4 tools/tidy --quiet -p build/native --extra-arg=-Wno-unknown-warning-option
 
 format:
 	@clang-format -i $(SOURCES)

@@ -1,5 +1,6 @@
 #include "lab/switch/fabric_management.h"
 
+#include "base/fabric_limits.h"
 #include "base/panel_port.h"
 #include "lab/switch/library.h"
 #include "lab/switch/logbook.h"
@@ -11,7 +12,6 @@
 #include "vstk/common/config/changes.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/records.h"
-#include "vstk/common/limits.h"
 #include "vstk/leaf/lcm/mng/messages.h"
 #include "vstk/parent/link/mng/commands.h"
 #include "vstk/parent/link/mng/message_types.h"

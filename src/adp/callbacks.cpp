@@ -1,8 +1,8 @@
 #include "adp/callbacks.h"
 
-#include "adp/board/board_types.h"
 #include "adp/port/manager.h"
 #include "adp/port/port_down.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "lcm/port/cards.h"

@@ -9,7 +9,7 @@
 #include "lcm/report/snapshot.h"
 #include "lcm/statistics.h"
 #include "pub/board/compatibility.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 
 namespace swarm {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <span>
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "cfg/image.h"
 

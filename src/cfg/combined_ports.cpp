@@ -1,7 +1,7 @@
 #include "cfg/combined_ports.h"
 
-#include "adp/board/board_types.h"
 #include "adp/board/member_boards.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "cfg/attributes.h"
 #include "platform/ports.h"

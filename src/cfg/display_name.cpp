@@ -9,7 +9,7 @@
 #include "cfg/split_ports.h"
 #include "cfg/text_scan.h"
 #include "platform/ports.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 
 namespace swarm {
 namespace {

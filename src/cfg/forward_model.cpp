@@ -4,10 +4,10 @@
 #include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/modes.h"
 #include "pub/os/environment.h"
-#include "vstk/common/mode/ability_role.h"
 #include "vstk/common/mode/forward_model.h"
-#include "vstk/common/mode/modes.h"
 
 namespace swarm {
 

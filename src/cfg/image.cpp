@@ -1,5 +1,6 @@
 #include "cfg/image.h"
 
+#include "base/fabric_limits.h"
 #include "base/model.h"
 #include "base/record_pool.h"
 #include "base/stack_limits.h"
@@ -7,7 +8,6 @@
 #include "cfg/nvram_store.h"
 #include "cfg/port_arrays.h"
 #include "cfg/port_lists.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

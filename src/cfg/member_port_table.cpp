@@ -1,8 +1,8 @@
 #include "cfg/member_port_table.h"
 
-#include "adp/board/board_types.h"
 #include "adp/board/identity.h"
 #include "adp/codes.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/record_pool.h"

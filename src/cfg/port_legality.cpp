@@ -1,6 +1,6 @@
 #include "cfg/port_legality.h"
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/stack_limits.h"

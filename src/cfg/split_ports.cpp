@@ -1,8 +1,8 @@
 #include "cfg/split_ports.h"
 
-#include "adp/board/board_types.h"
 #include "adp/board/member_boards.h"
 #include "adp/port/sub_ports.h"
+#include "base/board_types.h"
 #include "base/device_set.h"
 #include "base/model.h"
 #include "base/text.h"

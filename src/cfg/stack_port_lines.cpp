@@ -1,7 +1,7 @@
 #include "cfg/stack_port_lines.h"
 
-#include "adp/board/board_types.h"
 #include "adp/codes.h"
+#include "base/board_types.h"
 #include "base/model.h"
 #include "base/stack_limits.h"
 #include "cfg/attributes.h"

@@ -7,11 +7,11 @@
 #include "base/model.h"
 #include "platform/host.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/board_model.h"
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
 #include "pub/os/environment.h"
 #include "pub/os/startup_stamp.h"
-#include "vstk/common/mode/board_model.h"
 
 namespace swarm {
 namespace {

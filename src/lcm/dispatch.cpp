@@ -25,10 +25,10 @@
 #include "lcm/protocol_messages.h"
 #include "lcm/topology/chassis_sync.h"
 #include "lcm/topology/sync.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/queue.h"
 #include "pub/patch_slots.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/dispatch.h"
 
 namespace swarm {

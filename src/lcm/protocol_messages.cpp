@@ -15,9 +15,9 @@
 #include "pro/member_record.h"
 #include "pub/board/attributes.h"
 #include "pub/board/stack_role.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 

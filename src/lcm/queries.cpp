@@ -14,8 +14,8 @@
 #include "lcm/neighbour_table.h"
 #include "lcm/stack_port.h"
 #include "pub/board/attributes.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 
 namespace swarm {
 namespace {

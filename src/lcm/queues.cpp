@@ -1,11 +1,11 @@
 #include "lcm/queues.h"
 
 #include "base/log.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/queue.h"
 #include "pub/os/wake_pipe.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

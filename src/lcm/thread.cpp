@@ -14,6 +14,9 @@
 #include "lcm/queues.h"
 #include "lcm/records.h"
 #include "lcm/timer.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/clock.h"
 #include "pub/os/heartbeat_monitor.h"
 #include "pub/os/queue.h"
@@ -22,9 +25,6 @@
 #include "pub/startup.h"
 #include "vstk/common/adaptation/busy_time.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -25,14 +25,14 @@
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/queue.h"
 #include "pub/os/timer.h"
 #include "pub/resend.h"
 #include "upg/state.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 

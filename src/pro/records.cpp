@@ -8,9 +8,9 @@
 #include "pro/member/chassis.h"
 #include "pub/board/attributes.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/os/startup_stamp.h"
 #include "upg/state.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 namespace {

@@ -14,9 +14,9 @@
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/run_state.h"
 #include "upg/exchange.h"
 #include "upg/state.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -21,9 +21,9 @@
 #include "pub/board/attributes.h"
 #include "pub/board/compatibility.h"
 #include "pub/board/version.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/os/environment.h"
 #include "pub/os/wake_pipe.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 namespace {

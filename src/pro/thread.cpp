@@ -13,6 +13,8 @@
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/clock.h"
 #include "pub/os/heartbeat_monitor.h"
 #include "pub/os/queue.h"
@@ -20,8 +22,6 @@
 #include "pub/startup.h"
 #include "upg/persistence.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/common/modid/store.h"
 
 namespace swarm {

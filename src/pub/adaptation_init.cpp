@@ -31,6 +31,7 @@
 #include "pub/board/trunks.h"
 #include "pub/board/version.h"
 #include "pub/crc32.h"
+#include "pub/fabric/modes.h"
 #include "pub/os/clock.h"
 #include "pub/os/device_node.h"
 #include "pub/os/environment.h"
@@ -40,7 +41,6 @@
 #include "upg/persistence.h"
 #include "vstk/common/mode/boot_menu.h"
 #include "vstk/common/mode/boot_mode.h"
-#include "vstk/common/mode/modes.h"
 
 namespace swarm {
 namespace {

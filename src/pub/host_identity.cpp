@@ -3,9 +3,9 @@
 #include "cfg/image.h"
 #include "platform/host.h"
 #include "pub/board/attributes.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/os/environment.h"
 #include "pub/startup.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 namespace {

@@ -17,13 +17,13 @@
 #include "pub/board/limits.h"
 #include "pub/board/stack_role.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
 #include "pub/os/environment.h"
 #include "pub/os/startup_stamp.h"
 #include "pub/os/timer.h"
 #include "vstk/common/adaptation/start.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

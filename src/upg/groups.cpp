@@ -1,5 +1,6 @@
 #include "upg/groups.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/record_pool.h"
 #include "pro/records.h"
@@ -7,7 +8,6 @@
 #include "pub/os/environment.h"
 #include "upg/node_list.h"
 #include "upg/persistence.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "cfg/image.h"
@@ -17,7 +18,6 @@
 #include "upg/report.h"
 #include "upg/report_file.h"
 #include "upg/timer.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

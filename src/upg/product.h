@@ -3,7 +3,7 @@
 #include "adp/board/identity.h"
 #include "base/model.h"
 #include "pub/board/attributes.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 
 namespace swarm::upg {
 

@@ -1,17 +1,17 @@
 #include "upg/report.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/mng/user_log.h"
 #include "pub/os/environment.h"
 #include "upg/node_list.h"
 #include "upg/persistence.h"
 #include "upg/report_file.h"
 #include "upg/report_time.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 namespace {

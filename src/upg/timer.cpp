@@ -3,13 +3,13 @@
 #include "adp/port/manager.h"
 #include "base/log.h"
 #include "pro/records.h"
+#include "pub/fabric/enable_mode.h"
 #include "upg/backup.h"
 #include "upg/board_table.h"
 #include "upg/exchange.h"
 #include "upg/leaf_orders.h"
 #include "upg/report.h"
 #include "upg/state_machine.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 namespace {

@@ -1,4 +1,3 @@
-#include "adp/board/board_types.h"
 #include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/member_ports.h"
@@ -7,12 +6,13 @@
 #include "adp/port/port_state.h"
 #include "adp/port/port_type.h"
 #include "adp/port/stack_mask.h"
+#include "base/board_types.h"
 #include "base/model.h"
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"
 #include "pro/records.h"
+#include "pub/fabric/run_state.h"
 #include "running_switch.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
-#include "adp/board/board_types.h"
 #include "adp/board/member_boards.h"
+#include "base/board_types.h"
 #include "cfg/board_names.h"
 #include "cfg/command_words.h"
 #include "cfg/interface_name.h"

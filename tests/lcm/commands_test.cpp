@@ -10,10 +10,10 @@
 #include "lcm/mng/queries.h"
 #include "lcm/mng/settings.h"
 #include "lcm/mng/start_work.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/reports.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "lcm/topology/unit.h"
 #include "pro/member_record.h"
 #include "pro/records.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "cfg/image.h"

@@ -1,7 +1,7 @@
 // The board and card types of the members, and the card bitmap in which they travel.
 #pragma once
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/codes.h"
 #include "base/stack_limits.h"
 

@@ -10,8 +10,8 @@
 #include "platform/chip_trunks.h"
 #include "pub/board/trunks.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/config/fabric_config.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/records.h"
 #include "vstk/parent/link/records.h"
 

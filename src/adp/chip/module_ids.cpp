@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "cfg/image.h"
 #include "pub/board/limits.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/modid/arrangement.h"
 
 namespace swarm {

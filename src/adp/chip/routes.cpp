@@ -5,7 +5,7 @@
 #include "adp/chip/trunks.h"
 #include "base/log.h"
 #include "platform/chip_trunks.h"
-#include "vstk/common/mode/board_model.h"
+#include "pub/fabric/board_model.h"
 
 namespace swarm {
 namespace {

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "adp/board/board_types.h"
 #include "adp/chip/chips.h"
 #include "adp/chip/module_ids.h"
 #include "adp/codes.h"
 #include "adp/port/chip_port.h"
+#include "base/board_types.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
@@ -17,7 +18,6 @@
 #include "pub/board/limits.h"
 #include "pub/board/trunks.h"
 #include "vstk/common/chip/port_block.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

@@ -4,6 +4,7 @@
 #include "adp/chip/chips.h"
 #include "adp/chip/failover.h"
 #include "adp/port/chip_port.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "platform/chip_trunks.h"
@@ -12,7 +13,6 @@
 #include "pub/board/trunks.h"
 #include "pub/debug_log.h"
 #include "vstk/common/config/fabric_config.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

@@ -15,12 +15,12 @@
 #include "lcm/stack_port.h"
 #include "pro/thread.h"
 #include "pub/crc32.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/queue.h"
 #include "pub/os/threads.h"
 #include "vstk/common/adaptation/thread.h"
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -16,9 +16,9 @@
 #include "pub/board/trunks.h"
 #include "pub/board/version.h"
 #include "pub/crc32.h"
+#include "pub/fabric/board_model.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/board_model.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/nego/records.h"
 
 namespace swarm {

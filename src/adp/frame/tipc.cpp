@@ -14,9 +14,9 @@
 #include "lcm/stack_port.h"
 #include "pro/records.h"
 #include "pub/board/trunks.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/nego/records.h"
 #include "vstk/leaf/lcm/port/tipc_port.h"
 

@@ -14,7 +14,7 @@
 #include "platform/ports.h"
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/leaf/lcm/nego/records.h"
 
 namespace swarm {

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "adp/board/board_types.h"
 #include "adp/board/box_answers.h"
 #include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/manager.h"
+#include "base/board_types.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/text.h"
@@ -15,10 +16,9 @@
 #include "cfg/port_options.h"
 #include "lcm/queries.h"
 #include "pub/board/attributes.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/environment.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -10,10 +10,10 @@
 #include "pro/election/state_machine.h"
 #include "pro/member_record.h"
 #include "pro/records.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
 #include "vstk/common/adaptation/port_type_change.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

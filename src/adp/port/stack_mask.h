@@ -1,7 +1,7 @@
 // For each card, a text that tells the port and card manager which of its ports are stack ports: "a" for yes.
 #pragma once
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/codes.h"
 #include "base/panel_port.h"
 

@@ -9,9 +9,9 @@
 #include "pub/board/device_type.h"
 #include "pub/board/version.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/enable_mode.h"
 #include "upg/checks.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 

@@ -1,3 +1,4 @@
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "cfg/conflict.h"
@@ -21,7 +22,6 @@
 #include "pub/mng/user_log.h"
 #include "vstk/common/adaptation/busy_time.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/limits.h"
 #include "vstk/parent/link/alarm/invalid_link.h"
 #include "vstk/parent/link/alarm/resume.h"
 #include "vstk/parent/link/port/lookup.h"

@@ -10,8 +10,8 @@
 #include "lcm/stack_port.h"
 #include "lcm/topology/unit.h"
 #include "lcm/topology/unit_list.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/mng/report_lists.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/parent/link/mng/forward_table.h"
 
 namespace swarm {

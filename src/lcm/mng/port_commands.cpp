@@ -16,9 +16,9 @@
 #include "lcm/port/saved_attributes.h"
 #include "lcm/report/port_alarms.h"
 #include "lcm/report/trouble.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/modes.h"
 #include "pub/mng/trouble.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/modes.h"
 #include "vstk/parent/link/mng/notices.h"
 #include "vstk/parent/link/port/physical_down.h"
 

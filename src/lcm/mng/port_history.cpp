@@ -9,10 +9,10 @@
 #include "lcm/mng/message.h"
 #include "lcm/mng/queries.h"
 #include "lcm/stack_port.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/modes.h"
 #include "pub/mng/reports.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/modes.h"
 
 namespace swarm {
 namespace {

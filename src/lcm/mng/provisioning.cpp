@@ -4,12 +4,12 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "lcm/mng/message.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/chip/control_acl.h"
 #include "vstk/common/chip/port_list.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/nego/device_mode.h"
 
 namespace swarm {

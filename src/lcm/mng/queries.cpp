@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/stack_limits.h"
 #include "base/text.h"
@@ -11,7 +12,6 @@
 #include "lcm/report/dumps.h"
 #include "lcm/stack_port.h"
 #include "pub/mng/reports.h"
-#include "vstk/common/limits.h"
 #include "vstk/parent/link/port/member_queries.h"
 
 namespace swarm {

@@ -16,6 +16,7 @@
 #include "pro/records.h"
 #include "pub/board/device_type.h"
 #include "pub/board/flags.h"
+#include "pub/fabric/ability_role.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/reports.h"
 #include "pub/mng/trouble.h"
@@ -23,7 +24,6 @@
 #include "upg/notify.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/ability_role.h"
 #include "vstk/parent/topology/events.h"
 
 namespace swarm {

@@ -27,8 +27,8 @@
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
+#include "pub/fabric/ability_role.h"
 #include "upg/state.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 namespace {

@@ -29,11 +29,11 @@
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
+#include "pub/fabric/ability_role.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/reports.h"
 #include "upg/checks.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/ability_role.h"
 #include "vstk/leaf/lcm/nego/leaf_type.h"
 
 namespace swarm {

@@ -7,6 +7,7 @@
 #include "adp/chip/vlans.h"
 #include "adp/codes.h"
 #include "adp/other_devices.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/stack_limits.h"
@@ -30,15 +31,14 @@
 #include "lcm/topology/routes.h"
 #include "pub/board/device_type.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/reports.h"
 #include "pub/mng/trouble.h"
 #include "pub/os/queue.h"
 #include "pub/os/wake_pipe.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -10,9 +10,9 @@
 #include "pub/board/board_types.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/front/topology_front.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/parent/link/port/member_queries.h"
 
 namespace swarm {

@@ -24,11 +24,11 @@
 #include "lcm/stack_port.h"
 #include "lcm/topology/routes.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/ability_role.h"
 #include "pub/mng/reports.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 namespace {

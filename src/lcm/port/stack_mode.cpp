@@ -19,10 +19,10 @@
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
+#include "pub/fabric/ability_role.h"
 #include "pub/mng/channel.h"
 #include "vstk/common/adaptation/port_type_change.h"
 #include "vstk/common/chip/port_block.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 namespace {

@@ -11,10 +11,10 @@
 #include "lcm/local_info.h"
 #include "lcm/stack_port.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/forward/sub_trunk.h"
 #include "vstk/leaf/lcm/records.h"
 

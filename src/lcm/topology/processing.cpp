@@ -21,10 +21,10 @@
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/modes.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/front/topology_front.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/modes.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -3,10 +3,10 @@
 #include "adp/chip/module_ids.h"
 #include "adp/chip/routes.h"
 #include "adp/chip/trunks.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pub/debug_log.h"
 #include "vstk/common/front/topology_front.h"
-#include "vstk/common/limits.h"
 #include "vstk/parent/link/records.h"
 
 namespace swarm {

@@ -10,8 +10,8 @@
 #include "pro/member/query.h"
 #include "pub/board/attributes.h"
 #include "pub/board/stack_role.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/config/fabric_config.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 

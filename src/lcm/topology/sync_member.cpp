@@ -17,11 +17,11 @@
 #include "pub/board/limits.h"
 #include "pub/board/stack_role.h"
 #include "pub/board/version.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/os/queue.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/front/topology_front.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 

@@ -10,8 +10,8 @@
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/console.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

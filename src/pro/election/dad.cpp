@@ -7,8 +7,8 @@
 #include "pro/election/spdu.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fabric_limits.h"
 #include "cfg/member_port_table.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
@@ -12,13 +13,12 @@
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/mng/reports.h"
 #include "pub/mng/user_log.h"
 #include "pub/os/console.h"
 #include "upg/checks.h"
 #include "upg/state.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/sync_state.h"
 

@@ -1,5 +1,6 @@
 #include "pro/member/id_allocation.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/assign.h"
@@ -9,9 +10,8 @@
 #include "pub/board/compatibility.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/mng/user_log.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/modid/arrangement.h"
 
 namespace swarm {

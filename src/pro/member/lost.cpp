@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fabric_limits.h"
 #include "pro/election/master_change.h"
 #include "pro/member/info_sync.h"
 #include "pro/member/present_bitmap.h"
@@ -13,7 +14,6 @@
 #include "pub/mng/reports.h"
 #include "pub/mng/user_log.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/limits.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/lost_leaf.h"

@@ -1,12 +1,12 @@
 #include "pro/member/present_bitmap.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/reboot.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/parent/protocol/present_state.h"
 
 namespace swarm {

@@ -1,10 +1,10 @@
 #include "pro/member/query.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "adp/board/member_boards.h"
+#include "base/fabric_limits.h"
 #include "base/model.h"
 #include "base/text.h"
 #include "pro/converters.h"
@@ -14,10 +15,9 @@
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/board/attributes.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/mng/user_log.h"
 #include "upg/checks.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
 
 namespace swarm {
 namespace {

@@ -1,6 +1,7 @@
 #include "pro/mng/remote_reset.h"
 
 #include "adp/board/identity.h"
+#include "base/fabric_limits.h"
 #include "base/model.h"
 #include "pro/converters.h"
 #include "pro/records.h"
@@ -8,7 +9,6 @@
 #include "pro/thread_message.h"
 #include "pub/board/reboot.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

@@ -8,8 +8,8 @@
 #include "lcm/topology/unit.h"
 #include "pub/board/driver.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/device_node.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

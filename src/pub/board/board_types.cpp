@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/panel_port.h"
 #include "base/ranges.h"
 #include "cfg/board_names.h"

@@ -1,6 +1,6 @@
 #include "pub/board/compatibility.h"
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "platform/host.h"
 #include "pub/board/device_type.h"

@@ -4,9 +4,9 @@
 #include "base/ranges.h"
 #include "platform/host.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/ability_role.h"
 #include "vstk/common/adaptation/thread.h"
 #include "vstk/common/config/fabric_config.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 

@@ -4,7 +4,7 @@
 #include "adp/codes.h"
 #include "base/log.h"
 #include "pub/board/attributes.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 
 namespace swarm {
 namespace {

@@ -1,7 +1,7 @@
 #include "pub/board/limits.h"
 
-#include "adp/board/board_types.h"
 #include "adp/chip/chips.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "pub/board/attributes.h"

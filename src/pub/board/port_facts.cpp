@@ -1,12 +1,12 @@
 #include "pub/board/port_facts.h"
 
-#include "adp/board/board_types.h"
 #include "adp/board/member_boards.h"
 #include "adp/callbacks.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/manager.h"
 #include "adp/port/member_ports.h"
 #include "adp/port/port_state.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/stack_limits.h"

@@ -9,12 +9,12 @@
 #include "platform/logs.h"
 #include "pro/member_record.h"
 #include "pub/board/attributes.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
 #include "pub/os/startup_stamp.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/pro/records.h"
 
 namespace swarm {

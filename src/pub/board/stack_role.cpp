@@ -1,6 +1,7 @@
 #include "pub/board/stack_role.h"
 
 #include "adp/board/system_mac.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "cfg/image.h"
 #include "cfg/nvram_store.h"
@@ -13,11 +14,10 @@
 #include "pub/board/driver.h"
 #include "pub/board/limits.h"
 #include "pub/debug_log.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/board_model.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/board_model.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/leaf/lcm/records.h"
 
 namespace swarm {

@@ -9,8 +9,8 @@
 #include "lcm/local_info.h"
 #include "platform/chip.h"
 #include "pub/board/device_type.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/run_state.h"
 
 namespace swarm {
 namespace {

@@ -12,9 +12,9 @@
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

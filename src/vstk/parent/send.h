@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/fabric_limits.h"
 #include "base/packet.h"
 #include "base/ranges.h"
 #include "lcm/packets.h"
-#include "vstk/common/limits.h"
 
 namespace swarm::parent {
 

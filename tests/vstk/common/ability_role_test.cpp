@@ -1,14 +1,14 @@
-#include "vstk/common/mode/ability_role.h"
+#include "pub/fabric/ability_role.h"
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "cfg/forward_model.h"
 #include "lcm/topology/alone_list.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/fabric_fixture.h"
 #include "vstk/common/front/dispatch.h"
 #include "vstk/common/front/link_front.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/mode/forward_model.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

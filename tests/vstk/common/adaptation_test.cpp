@@ -1,4 +1,6 @@
 #include "pro/message_types.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/user_log.h"
 #include "pub/os/queue.h"
 #include "pub/os/threads.h"
@@ -15,8 +17,6 @@
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/fabric_fixture.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

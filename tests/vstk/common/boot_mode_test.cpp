@@ -2,14 +2,14 @@
 
 #include <fcntl.h>
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "cfg/nvram_store.h"
 #include "pub/board/reboot.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/device_node.h"
 #include "vstk/common/fabric_fixture.h"
 #include "vstk/common/mode/boot_menu.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -1,8 +1,9 @@
-#include "adp/board/board_types.h"
 #include "adp/chip/isolation.h"
+#include "base/board_types.h"
 #include "cfg/forward_model.h"
 #include "platform/chip_trunks.h"
 #include "pub/board/reboot.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/chip/control_acl.h"
 #include "vstk/common/chip/eth_trunk.h"
 #include "vstk/common/chip/isolate_acl.h"
@@ -12,7 +13,6 @@
 #include "vstk/common/chip/trunk_ports.h"
 #include "vstk/common/fabric_fixture.h"
 #include "vstk/common/mode/forward_model.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/common/modid/arrangement.h"
 
 namespace swarm {

@@ -1,6 +1,6 @@
 #include <set>
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "lcm/link/detect_packet.h"
 #include "pub/crc32.h"
 #include "pub/mng/user_log.h"

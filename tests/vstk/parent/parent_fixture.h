@@ -6,8 +6,8 @@
 
 #include "base/model.h"
 #include "pro/records.h"
+#include "pub/fabric/modes.h"
 #include "support/switch.h"
-#include "vstk/common/mode/modes.h"
 #include "vstk/common/packets/lc_record.h"
 
 namespace swarm::test {

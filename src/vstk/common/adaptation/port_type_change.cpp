@@ -12,8 +12,8 @@
 #include "platform/ports.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/ability_role.h"
 #include "vstk/common/chip/port_block.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 

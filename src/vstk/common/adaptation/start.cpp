@@ -5,6 +5,7 @@
 #include "adp/chip/groups.h"
 #include "adp/chip/isolation.h"
 #include "adp/other_devices.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
@@ -12,6 +13,9 @@
 #include "cfg/forward_model.h"
 #include "platform/board_driver.h"
 #include "pub/board/driver.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/threads.h"
 #include "vstk/common/adaptation/thread.h"
 #include "vstk/common/adaptation/tipc.h"
@@ -22,11 +26,7 @@
 #include "vstk/common/config/records.h"
 #include "vstk/common/config/saved_config.h"
 #include "vstk/common/config/serdes_conflict.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/ability_role.h"
 #include "vstk/common/mode/boot_mode.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "platform/board_driver.h"
 #include "pub/board/driver.h"
 #include "pub/os/device_node.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 

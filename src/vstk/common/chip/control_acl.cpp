@@ -1,13 +1,13 @@
 #include "vstk/common/chip/control_acl.h"
 
 #include "adp/chip/chips.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/packet.h"
 #include "platform/chip.h"
 #include "platform/chip_acl.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/board_model.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/board_model.h"
+#include "pub/fabric/run_state.h"
 
 namespace swarm {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
-#include "vstk/common/limits.h"
+#include "base/fabric_limits.h"
 
 namespace swarm {
 

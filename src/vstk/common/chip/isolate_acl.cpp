@@ -2,9 +2,9 @@
 
 #include "adp/chip/chips.h"
 #include "adp/chip/isolation.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "platform/chip_acl.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

@@ -14,12 +14,12 @@
 #include "platform/ports.h"
 #include "pub/board/device_type.h"
 #include "pub/board/reboot.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/board_model.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/environment.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/board_model.h"
 #include "vstk/common/mode/boot_keys.h"
 #include "vstk/common/mode/boot_mode.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/nego/stored_ports.h"
 
 namespace swarm {

@@ -1,6 +1,7 @@
 #include "vstk/common/chip/route_trunk.h"
 
 #include "adp/chip/chips.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/ranges.h"
 #include "cfg/image.h"
@@ -8,7 +9,6 @@
 #include "platform/chip.h"
 #include "platform/chip_trunks.h"
 #include "pub/board/limits.h"
-#include "vstk/common/limits.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/leaf/lcm/forward/mod_lookup.h"
 #include "vstk/leaf/lcm/forward/routes.h"

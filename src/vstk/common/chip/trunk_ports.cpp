@@ -2,13 +2,13 @@
 
 #include "adp/chip/chips.h"
 #include "adp/port/chip_port.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/ranges.h"
 #include "platform/chip.h"
 #include "platform/chip_trunks.h"
 #include "pub/board/device_type.h"
 #include "vstk/common/chip/route_trunk.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

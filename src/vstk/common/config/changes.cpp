@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
@@ -11,7 +12,6 @@
 #include "pub/board/device_type.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/records.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

@@ -1,6 +1,7 @@
 #include "vstk/common/config/dump.h"
 
 #include "base/dump_printer.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/panel_port.h"
 #include "base/ranges.h"
@@ -8,7 +9,6 @@
 #include "vstk/common/adaptation/port_type_change.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/records.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

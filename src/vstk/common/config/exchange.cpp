@@ -6,6 +6,7 @@
 #include "adp/codes.h"
 #include "adp/frame/send.h"
 #include "adp/port/member_ports.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/packet.h"
 #include "base/ranges.h"
@@ -19,14 +20,13 @@
 #include "pub/board/stack_role.h"
 #include "pub/board/version.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/ability_role.h"
 #include "pub/resend.h"
 #include "vstk/common/config/exchange_packets.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/records.h"
 #include "vstk/common/config/serdes_conflict.h"
 #include "vstk/common/config/shutdown_table.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 namespace {

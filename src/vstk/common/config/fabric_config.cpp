@@ -4,6 +4,7 @@
 
 #include "adp/board/identity.h"
 #include "adp/port/chip_port.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
@@ -13,12 +14,11 @@
 #include "cfg/image.h"
 #include "pub/board/limits.h"
 #include "pub/board/trunks.h"
+#include "pub/fabric/ability_role.h"
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
 #include "pub/os/threads.h"
 #include "vstk/common/front/dispatch.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 

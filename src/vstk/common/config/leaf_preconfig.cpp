@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "adp/board/board_types.h"
 #include "adp/board/identity.h"
+#include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/text.h"

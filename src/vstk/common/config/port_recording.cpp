@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adp/codes.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "base/ranges.h"
@@ -13,7 +14,6 @@
 #include "pub/board/limits.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/records.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/fabric_limits.h"
 #include "base/wire.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 

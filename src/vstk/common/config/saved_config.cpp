@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "adp/codes.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
@@ -19,13 +20,12 @@
 #include "cfg/member_port_info.h"
 #include "cfg/split_ports.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/ability_role.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/config/port_recording.h"
 #include "vstk/common/config/records.h"
 #include "vstk/common/config/shutdown_table.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "vstk/common/mode/ability_role.h"
+#include "pub/fabric/ability_role.h"
 
 // How a front reaches the side of the fabric that this switch is on.
 namespace swarm::vstk {

@@ -2,7 +2,7 @@
 
 #include "base/codes.h"
 #include "base/packet.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 
 namespace swarm {
 

@@ -4,11 +4,11 @@
 #include "base/ranges.h"
 #include "cfg/uplink_port.h"
 #include "pub/board/reboot.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/board_model.h"
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
 #include "pub/os/environment.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/board_model.h"
 #include "vstk/common/mode/boot_keys.h"
 #include "vstk/common/mode/boot_mode.h"
 

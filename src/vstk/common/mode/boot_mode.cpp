@@ -9,14 +9,14 @@
 #include "cfg/nvram_store.h"
 #include "cfg/saved_text.h"
 #include "platform/host.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/board_model.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
 #include "pub/os/environment.h"
 #include "pub/os/startup_stamp.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/board_model.h"
 #include "vstk/common/mode/boot_keys.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

@@ -4,7 +4,7 @@
 #include "base/model.h"
 #include "cfg/forward_model.h"
 #include "pub/board/device_type.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/leaf/lcm/records.h"
 
 namespace swarm {

@@ -1,11 +1,11 @@
 #include "vstk/common/modid/dump.h"
 
 #include "base/dump_printer.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/ranges.h"
 #include "pub/debug_log.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/modid/arrangement.h"
 
 namespace swarm {

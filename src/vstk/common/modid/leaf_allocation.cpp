@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/ranges.h"
 #include "cfg/module_id_block.h"
 #include "pro/records.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/modid/dump.h"
 #include "vstk/common/modid/feisw_notice.h"
 #include "vstk/common/packets/lc_record.h"

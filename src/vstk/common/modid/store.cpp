@@ -1,14 +1,14 @@
 #include "vstk/common/modid/store.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/ranges.h"
 #include "cfg/module_id_block.h"
 #include "cfg/nvram_layout.h"
 #include "pub/board/limits.h"
 #include "pub/crc32.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/enable_mode.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/modid/arrangement.h"
 
 namespace swarm {

@@ -2,8 +2,8 @@
 
 #include "base/log.h"
 #include "lcm/queues.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/queue.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 

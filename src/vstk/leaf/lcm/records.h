@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/fabric_limits.h"
 #include "base/mac.h"
 #include "base/panel_port.h"
 #include "base/types.h"
-#include "vstk/common/limits.h"
 #include "vstk/leaf/lcm/member_port.h"
 
 namespace swarm {

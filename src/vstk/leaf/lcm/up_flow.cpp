@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "pub/board/device_type.h"
-#include "vstk/common/mode/board_model.h"
+#include "pub/fabric/board_model.h"
 #include "vstk/leaf/lcm/walks.h"
 
 namespace swarm {

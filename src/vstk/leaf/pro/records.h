@@ -3,7 +3,7 @@
 #include "base/codes.h"
 #include "base/mac.h"
 #include "base/types.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 
 namespace swarm {
 

@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "lcm/member_port.h"
 #include "pro/election/state_machine.h"
 #include "pro/member_record.h"
 #include "pro/records.h"
-#include "vstk/common/limits.h"
 #include "vstk/parent/link/detect/send.h"
 #include "vstk/parent/link/ports.h"
 

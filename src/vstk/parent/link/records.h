@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/fabric_limits.h"
 #include "base/mac.h"
 #include "base/panel_port.h"
-#include "vstk/common/limits.h"
 #include "vstk/common/packets/neighbour_info.h"
 
 namespace swarm {

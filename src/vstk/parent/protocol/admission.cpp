@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "cfg/forward_model.h"
 #include "pro/election/standby.h"
@@ -9,13 +10,12 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
+#include "pub/fabric/enable_mode.h"
 #include "upg/checks.h"
 #include "upg/groups.h"
 #include "upg/state.h"
 #include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/front/byte_order.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/common/modid/leaf_allocation.h"
 #include "vstk/common/packets/assign.h"

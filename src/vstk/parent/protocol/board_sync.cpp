@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/packets.h"

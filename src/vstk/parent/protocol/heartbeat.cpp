@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "lcm/member_port.h"
 #include "lcm/queries.h"
@@ -9,9 +10,8 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/board/port_facts.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/front/byte_order.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/packets/heartbeat.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/dump_writer.h"

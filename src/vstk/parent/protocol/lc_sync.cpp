@@ -1,5 +1,6 @@
 #include "vstk/parent/protocol/lc_sync.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "cfg/conflict.h"
 #include "pro/election/lost_merge.h"
@@ -9,9 +10,8 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pro/send.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/modid/sync_packet.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"

@@ -1,10 +1,10 @@
 #include "vstk/parent/protocol/leaf_upgrade.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "upg/leaf_orders.h"
-#include "vstk/common/limits.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/common/packets/leaf_upgrade.h"
 #include "vstk/parent/protocol/lc_list.h"

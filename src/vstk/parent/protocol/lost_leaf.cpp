@@ -2,9 +2,9 @@
 
 #include "base/log.h"
 #include "pub/board/stack_role.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/mng/reports.h"
 #include "vstk/common/adaptation/virtual_chassis.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/packets.h"

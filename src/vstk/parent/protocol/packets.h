@@ -2,8 +2,8 @@
 
 #include "base/packet.h"
 #include "pro/packet_types.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/parent/send.h"
 
 namespace swarm::parent {

@@ -1,11 +1,11 @@
 #include "vstk/parent/protocol/present_state.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/records.h"
 #include "vstk/common/adaptation/leaf_messages.h"
 #include "vstk/common/adaptation/virtual_chassis.h"
 #include "vstk/common/config/fabric_config.h"
-#include "vstk/common/limits.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/packets.h"
 

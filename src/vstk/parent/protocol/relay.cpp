@@ -5,7 +5,7 @@
 
 #include "pro/member_record.h"
 #include "pro/records.h"
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/parent/protocol/packets.h"
 #include "vstk/parent/send.h"
 

@@ -1,10 +1,10 @@
 #include "vstk/parent/protocol/single_homed.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/mng/user_log.h"
-#include "vstk/common/limits.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/single_homed_report.h"

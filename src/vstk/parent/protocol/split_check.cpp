@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "base/device_set.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
 #include "pro/packet_types.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/trouble.h"
-#include "vstk/common/limits.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/common/packets/split.h"
 #include "vstk/parent/link/mng/message_types.h"

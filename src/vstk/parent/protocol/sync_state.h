@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/fabric_limits.h"
 #include "base/mac.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 

@@ -2,9 +2,9 @@
 
 #include "base/log.h"
 #include "cfg/nvram_layout.h"
+#include "pub/fabric/board_model.h"
+#include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
-#include "vstk/common/mode/board_model.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/detect/member_move.h"

@@ -1,9 +1,9 @@
 #include "vstk/leaf/lcm/detect/parent_relay.h"
 
 #include "adp/frame/send.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "lcm/link/neighbour_report.h"
-#include "vstk/common/limits.h"
 #include "vstk/common/packets/control_flags.h"
 #include "vstk/common/packets/link_packet_type.h"
 

@@ -8,9 +8,9 @@
 #include "base/model.h"
 #include "base/ranges.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/common/chip/route_trunk.h"
 #include "vstk/common/chip/trunk_ports.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/records.h"
 #include "vstk/leaf/lcm/walks.h"
 

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "base/log.h"
+#include "pub/fabric/ability_role.h"
+#include "pub/fabric/board_model.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/console.h"
 #include "pub/os/startup_stamp.h"
-#include "vstk/common/mode/ability_role.h"
-#include "vstk/common/mode/board_model.h"
-#include "vstk/common/mode/run_state.h"
 #include "vstk/leaf/lcm/local_state.h"
 #include "vstk/leaf/lcm/nego/device_mode.h"
 #include "vstk/leaf/lcm/nego/records.h"

@@ -2,9 +2,9 @@
 
 #include "base/log.h"
 #include "base/panel_port.h"
+#include "pub/fabric/board_model.h"
 #include "vstk/common/chip/port_block.h"
 #include "vstk/common/chip/port_list.h"
-#include "vstk/common/mode/board_model.h"
 #include "vstk/common/mode/boot_keys.h"
 #include "vstk/leaf/lcm/channels.h"
 #include "vstk/leaf/lcm/nego/records.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "adp/port/member_ports.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "cfg/image.h"
 #include "cfg/nvram_layout.h"
 #include "cfg/stored_port_list.h"
+#include "pub/fabric/board_model.h"
 #include "vstk/common/chip/port_list.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/board_model.h"
 #include "vstk/leaf/lcm/member_port.h"
 
 namespace swarm {

@@ -1,7 +1,7 @@
 #include "vstk/leaf/lcm/port/tipc_port.h"
 
 #include "base/log.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/member_search.h"
 #include "vstk/leaf/lcm/port/sending_port.h"

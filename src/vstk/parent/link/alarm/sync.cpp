@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 #include "lcm/local_info.h"
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 #include "vstk/parent/link/conditions.h"
 #include "vstk/parent/link/packets.h"
 #include "vstk/parent/link/ports.h"

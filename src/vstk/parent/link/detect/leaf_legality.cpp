@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "pub/board/device_type.h"
-#include "vstk/common/mode/board_model.h"
+#include "pub/fabric/board_model.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/parent/link/detect/verdicts.h"
 #include "vstk/parent/link/port/saved_shutdown.h"

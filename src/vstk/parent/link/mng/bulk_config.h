@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/fabric_limits.h"
 #include "base/packet.h"
 #include "base/panel_port.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 

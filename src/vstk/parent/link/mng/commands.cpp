@@ -4,12 +4,12 @@
 
 #include "adp/chip/isolation.h"
 #include "adp/port/port_state.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "lcm/member_port.h"
 #include "vstk/common/chip/isolate_acl.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/leaf_preconfig.h"
-#include "vstk/common/limits.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
 #include "vstk/parent/link/conditions.h"
 #include "vstk/parent/link/port/isolation.h"

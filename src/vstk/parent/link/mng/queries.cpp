@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/text.h"
 #include "cfg/conflict.h"
@@ -13,7 +14,6 @@
 #include "pro/member/card_bitmap.h"
 #include "pro/member/present_bitmap.h"
 #include "pub/mng/reply.h"
-#include "vstk/common/limits.h"
 #include "vstk/parent/link/mng/message_types.h"
 #include "vstk/parent/link/ports.h"
 #include "vstk/parent/link/records.h"

@@ -1,8 +1,8 @@
 #include "vstk/parent/link/port/saved_shutdown.h"
 
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "vstk/common/config/shutdown_table.h"
-#include "vstk/common/limits.h"
 
 namespace swarm {
 

@@ -1,8 +1,8 @@
 #include "vstk/parent/link/port/shutdown.h"
 
 #include "base/log.h"
+#include "pub/fabric/enable_mode.h"
 #include "vstk/common/config/fabric_config.h"
-#include "vstk/common/mode/enable_mode.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
 #include "vstk/parent/link/alarm/resume.h"
 #include "vstk/parent/link/conditions.h"

@@ -1,4 +1,4 @@
-#include "vstk/common/mode/run_state.h"
+#include "pub/fabric/run_state.h"
 
 #include "adp/board/identity.h"
 #include "base/log.h"
@@ -6,8 +6,8 @@
 #include "base/ranges.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
+#include "pub/fabric/ability_role.h"
 #include "pub/mng/channel.h"
-#include "vstk/common/mode/ability_role.h"
 
 namespace swarm {
 

@@ -1,4 +1,4 @@
-#include "vstk/common/mode/ability_role.h"
+#include "pub/fabric/ability_role.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "pub/board/device_type.h"
-#include "vstk/common/mode/board_model.h"
+#include "pub/fabric/board_model.h"
 
 namespace swarm {
 

@@ -1,8 +1,8 @@
-#include "vstk/common/mode/board_model.h"
+#include "pub/fabric/board_model.h"
 
 #include <algorithm>
 
-#include "adp/board/board_types.h"
+#include "base/board_types.h"
 #include "base/model.h"
 #include "pub/board/board_types.h"
 #include "pub/board/device_type.h"

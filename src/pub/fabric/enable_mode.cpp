@@ -1,10 +1,10 @@
-#include "vstk/common/mode/enable_mode.h"
+#include "pub/fabric/enable_mode.h"
 
 #include "base/log.h"
+#include "pub/fabric/run_state.h"
 #include "pub/os/environment.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/front/dispatch.h"
-#include "vstk/common/mode/run_state.h"
 
 namespace swarm {
 namespace {

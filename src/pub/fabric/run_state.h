@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/codes.h"
-#include "vstk/common/limits.h"
-#include "vstk/common/mode/modes.h"
+#include "base/fabric_limits.h"
+#include "pub/fabric/modes.h"
 
 namespace swarm {
 

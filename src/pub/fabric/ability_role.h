@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
-#include "vstk/common/mode/modes.h"
+#include "pub/fabric/modes.h"
 
 namespace swarm {
 
