@@ -86,9 +86,9 @@ STK_ERRCODE STK_ReadNvramVersion() {
 
 STK_ERRCODE STK_ReadNvramAttrOther() {
   u32 mode = 0;
-  if (cfg::ReadRow(cfg::kRowStackMode, &mode) != kOk || mode != cfg::kStackModeLineCard) {
+  if (cfg::ReadRow(cfg::kRowStackMode, &mode) != kOk || mode != cfg::kStackModeNormal) {
     log::DebugAndKey("[ERR]        : Read stack mode flag(0x%x) from NVRAM failed! Initial stack mode flag.\r\n", mode);
-    mode = Repair(cfg::kRowStackMode, cfg::kStackModeLineCard);
+    mode = Repair(cfg::kRowStackMode, cfg::kStackModeNormal);
   }
   if (STK_NvramCfgVar() == kOk) g_pstStkLocalInfo->StackMode = mode;
 
@@ -133,7 +133,7 @@ STK_ERRCODE STK_StackAttrCfgCheck() {
   if (STK_NvramCfgVar() != kOk) return kFailed;
   STK_NVRAM_CFG_S& image = *g_pstStkLocalInfo;
   image.Enable = cfg::kImageEnable;
-  image.StackMode = cfg::kStackModeLineCard;
+  image.StackMode = cfg::kStackModeNormal;
   if (!pub::IsLegalStackId(image.StackID)) {
     log::Debug("[INFO]       : The stackID is invalid, set 1.\r\n");
     image.StackID = Repair(cfg::kRowStackId, cfg::kDefaultStackId);

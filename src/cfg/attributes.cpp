@@ -100,7 +100,7 @@ const char* LinkTypeEnvText(u32 stack_mode) {
     log::Debug("[INFO]       : Link type is mainboard!\r\n");
     return "1";
   }
-  if (stack_mode == cfg::kStackModeLineCard) {
+  if (stack_mode == cfg::kStackModeNormal) {
     log::Debug("[INFO]       : Link type is linecard!\r\n");
     return "2";
   }
@@ -174,7 +174,7 @@ STK_ERRCODE STK_CFG_GetStackAttrByStr(const char* text, u32 max_chars, STK_CFG_S
 
   const Line link_type = FindOwnLine(text, "link-type linecard");
   if (link_type.Result == kFailed) return kFailed;
-  attributes->LinkType = cfg::kStackModeLineCard;
+  attributes->LinkType = cfg::kStackModeNormal;
   if (link_type.Result == cfg::kLineAbsent) return any_line ? kOk : kFailed;
   if (Model().Family == model::kChassis93500) {
     attributes->LinkType = cfg::kStackModeMainBoard;
@@ -199,7 +199,7 @@ STK_ERRCODE STK_ParseAttCfgOpt(STK_NVRAM_CFG_S* image, const char* block, u32 bl
     log::Debug("[INFO]       : The domain id in cfg is invalid.\r\n");
     image->DomainID = cfg::kNoDomain;
   }
-  if (parsed.LinkType == cfg::kStackModeLineCard) image->StackMode = parsed.LinkType;
+  if (parsed.LinkType == cfg::kStackModeNormal) image->StackMode = parsed.LinkType;
   image->CompetitionDelay = parsed.CompetitionDelay <= cfg::kMaxCompetitionDelay ? parsed.CompetitionDelay : 0;
   log::Debug("[INFO]       : Parse the attribute cfg. domain: %u, prio: %u, linktype: %#x, RelayTime: %u.\r\n",
              parsed.Domain, parsed.Priority, parsed.LinkType, parsed.CompetitionDelay);
@@ -291,6 +291,6 @@ u32 STK_GetLinkType() {
   return kFailed;
 }
 
-bool cfg::UsesSipPorts() { return STK_GetLinkType() != kStackModeLineCard; }
+bool cfg::UsesSipPorts() { return STK_GetLinkType() != kStackModeNormal; }
 
 }  // namespace swarm

@@ -14,7 +14,7 @@ void SetDefaultAttributes(STK_NVRAM_CFG_S& block, u32 enable) {
   block.DomainID = cfg::kNoDomain;
   block.Priority = cfg::kDefaultPriority;
   block.LinkType = 0;
-  block.StackMode = cfg::kStackModeLineCard;
+  block.StackMode = cfg::kStackModeNormal;
   block.Enable = enable;
 }
 

@@ -21,7 +21,9 @@ inline constexpr u32 kBlockMagic = 0x12345678;
 inline constexpr u16 kSectionMagic = 0x1234;
 inline constexpr u32 kStoredEnable = 0x33334444;  // "stacking enabled" in NVRAM ...
 inline constexpr u32 kImageEnable = 1;            // ... and in the image
-inline constexpr u32 kStackModeLineCard = 0x55556666;
+// The normal stack link, over panel ports, and the default; the configuration text and the boot environment call it
+// "linecard". Members with any other word link through the SIP ports of their main boards.
+inline constexpr u32 kStackModeNormal = 0x55556666;
 inline constexpr u32 kStackModeMainBoard = 0;
 inline constexpr u32 kNvramVersion1 = 0xA5A50001;
 inline constexpr u32 kNvramVersionCurrent = 0xA5A50004;

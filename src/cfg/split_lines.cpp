@@ -48,8 +48,9 @@ STK_ERRCODE STK_CFG_ProcSplitCfgStrOpt(char* block) {
   // A line that states no split type takes that of the line before it.
   u32 type = 0;
   u32 count = 0;
+  // Each search passes over description lines, which may quote the command.
   for (const char* hit = STK_Adp_PortCfgStrStr(block, kSplitCommand); hit != nullptr;
-       hit = std::strstr(hit + 1, kSplitCommand)) {
+       hit = STK_Adp_PortCfgStrStr(block + (hit - block) + 1, kSplitCommand)) {
     const std::size_t length = std::strcspn(hit, "\n");
     if (length >= kLineSize) log::Debug("[ERR]        : The length of cfg split port is illegal.\r\n");
     if (length >= kLineSize - 1) continue;

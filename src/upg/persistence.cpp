@@ -65,7 +65,7 @@ void RestoreGroup(u32 group_id) {
   const char* number = members.Text;
   for (const char& letter : FirstOf(members.Text, upg::kGroupTextSize - 1)) {
     if (letter != ';' && letter != '\0') continue;
-    const u32 member = static_cast<u32>(std::strtoll(number, nullptr, 10));
+    const u32 member = static_cast<u32>(DecimalOf(number));
     if (vstk::IsLeafSlot(member) || pub::IsLegalStackId(member)) STK_UPG_ReadGroupInfo(member, group_id);
     if (letter == '\0') return;
     number = &letter + 1;

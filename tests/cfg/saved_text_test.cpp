@@ -134,6 +134,17 @@ TEST_F(SavedText, RecordsShutdownsSplitsAndTheExclusion) {
   }
 }
 
+TEST_F(SavedText, ASplitCommandQuotedInADescriptionSplitsNothing) {
+  std::string block =
+      "port split dimension interface 100GE2/0/1 split-type 4*10GE\n"
+      " description port split dimension interface 100GE2/0/2 split-type 4*10GE\n"
+      "port split dimension interface 100GE2/0/3 split-type 4*10GE\n"
+      " description port split dimension interface 100GE2/0/4 split-type 4*10GE\n";
+  EXPECT_EQ(STK_CFG_ProcSplitCfgStrOpt(block.data()), kOk);
+  const u32* ports = g_uiTorSplitType[2][0];  // by port number
+  EXPECT_EQ(std::vector<u32>(ports + 1, ports + 5), (std::vector<u32>{0xF01, 0, 0xF01, 0}));
+}
+
 TEST_F(SavedText, SurvivesCutAndScrambledTexts) {
   const std::string text = kText +
                            "port split dimension interface 100GE2/0/1 to 100GE2/0/4 split-type 12*10GE\n#\n"

@@ -1,12 +1,14 @@
 #include "lcm/control_boards.h"
 
 #include "base/packet.h"
+#include "lcm/member_port.h"
 
 namespace swarm::test {
 namespace {
 
 std::optional<ControlBoard> played;
 bool peer_seated = false;
+bool short_of_scheduling = false;
 std::optional<STK_ERRCODE> send_result;
 std::vector<Bytes> captured;
 
@@ -15,6 +17,8 @@ std::vector<Bytes> captured;
 void PlayControlBoard(ControlBoard board) { played = board; }
 
 void SeatPeerBoard() { peer_seated = true; }
+
+void RunShortOfScheduling() { short_of_scheduling = true; }
 
 void CapturePackets(STK_ERRCODE result) { send_result = result; }
 
@@ -57,6 +61,14 @@ STK_ERRCODE __wrap_STK_SendPacket(void* packet, u32 length) {
   const auto* bytes = static_cast<const u8*>(packet);
   captured.emplace_back(bytes, bytes + length);
   return *send_result;
+}
+
+STK_ERRCODE __real_STK_SetQosSchMod(STK_PANEL_PORT port, u32 mode);
+STK_ERRCODE __wrap_STK_SetQosSchMod(STK_PANEL_PORT port, u32 mode);
+STK_ERRCODE __wrap_STK_SetQosSchMod(STK_PANEL_PORT port, u32 mode) {
+  constexpr STK_ERRCODE kNoSchedulingResources = AdpError(0x21E);
+  return short_of_scheduling && mode == lcm::kStackScheduling ? kNoSchedulingResources
+                                                              : __real_STK_SetQosSchMod(port, mode);
 }
 
 }  // extern "C"

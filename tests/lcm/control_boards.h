@@ -1,6 +1,7 @@
 #pragma once
 
-// What no box can show: a chassis with two main control boards, and the packets that a cell-fabric chip would send.
+// What no box can show: a chassis with two main control boards, the packets that a cell-fabric chip would send, and a
+// QoS service that runs short of scheduling resources.
 // The linker routes the library's own calls through control_boards.cpp; until a test asks, they pass straight on.
 
 #include "support/switch.h"
@@ -15,6 +16,9 @@ inline constexpr u32 kPeerBoardSlot = 7;
 void PlayControlBoard(ControlBoard board);
 // From now on the board in kPeerBoardSlot is present.
 void SeatPeerBoard();
+
+// From now on the QoS service has no stack scheduling resources left to give.
+void RunShortOfScheduling();
 
 // From now on STK_SendPacket sends nothing, keeps a copy and gives `result`.
 void CapturePackets(STK_ERRCODE result = kOk);

@@ -140,6 +140,20 @@ TEST_F(PortConfig, ARemovalIsCompletedWithoutMemoryForItsTroubleshootingItem) {
   EXPECT_EQ(STK_GetNvramCfg()->LogicPort1.MemPort[0], PortOf(1, 1));
 }
 
+TEST_F(PortConfig, AnAdditionIsCompletedWithoutMemoryForItsTroubleshootingItem) {
+  Start();
+  test::RunShortOfScheduling();
+  const STACKMNG_PORT_CFG_CHG_S change{lcm::kModeHg, lcm::kStackPort1, Spare()};
+  standin::Refuse("KERN_Malloc_F", 0);
+  EXPECT_EQ(STK_LCM_AddPortCfgChg(&change, &Local().Port(1)), kOk);
+  standin::Allow("KERN_Malloc_F");
+  EXPECT_EQ(RecordsHolding(Spare()), std::vector<u32>{1});
+  STK_LCM_MEMPORT_S* member = nullptr;
+  ASSERT_EQ(STK_LCM_GetPhypointerByPort(1, Spare(), &member), kOk);
+  EXPECT_EQ(member->QosShortage, 1);
+  EXPECT_EQ(STK_GetNvramCfg()->LogicPort1.TotalNum, Local().Port(1).MemberPortNum);
+}
+
 TEST_F(PortConfig, PortsThatShareACoreBecomeServicePortsOnlyTogether) {
   StartOnChip();
   std::vector<STK_PANEL_PORT> core;

@@ -57,6 +57,18 @@ TEST_F(PortTypeChange, APortInTheStackJoinsEveryServiceVlanAndLeavesThemAsAnEthe
   EXPECT_TRUE(test::Logged("[INFO][LCM]  : succeeded to delete port in vlan 1~4094."));
 }
 
+TEST_F(PortTypeChange, ANameOfThirtyTwoCharactersIsAcknowledgedWhole) {
+  const std::string name = "Eth-Trunk-Member-100GE2/0/7:1234";
+  ASSERT_EQ(name.size(), vstk::kIfNameSize);
+  vstk::PortChangeNotice notice{.PortChgMode = vstk::kChgToStack, .PanelPort = PortOf(2, 1)};
+  std::memcpy(notice.IfName, name.data(), sizeof notice.IfName);
+  EXPECT_EQ(STK_LCM_PortTypeChgProc(&notice), kOk);
+  const auto acks = test::MngMessages(pub::kMngPortConfigAck);
+  ASSERT_EQ(acks.size(), 1U);
+  ASSERT_GE(acks[0].size(), 40 + name.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(acks[0].data() + 40), name.size()), name);
+}
+
 TEST_F(PortTypeChange, AVlanTheChipRefusesIsRecordedAndTheChangeStillAcknowledged) {
   standin::Refuse("FE_XGS_VLAN_AddMember", -4, 1);
   EXPECT_EQ(Change(vstk::kChgToStack, PortOf(1)), kOk);

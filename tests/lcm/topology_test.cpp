@@ -139,6 +139,23 @@ TEST_F(Topology, SyncsOfSixteenStrangersDoNotDrainThePool) {
   for (int round = 0; round < 300; ++round) ASSERT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
 }
 
+TEST_F(Topology, NoUnitIsAddedBeyondWhatAWalkCanReach) {
+  Start();
+  Sync sync = Row({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false);
+  sync.Unit[kOwnId - 1].Mac = kStrangerMac;
+  ASSERT_EQ(STK_CreateTopoString(&sync, Units()), kOk);  // the local unit and sixteen more
+  const STK_PRO_SWITCH_INFO_S member{.StackId = 3, .Mac = Mac{{2, 0, 0, 0, 9, 9}}};
+  EXPECT_EQ(STK_TopoAddUnit(&member, Units()), kFailed);
+
+  lcm::TopoNode* last = Units();
+  for (u32 unit = 1; unit <= STK_MEMBER_NUM_MAX; ++unit) last = last->Next;
+  ASSERT_EQ(last->Next, nullptr);
+  last->Next = Units()->Next;  // a damaged list that closes on itself
+  EXPECT_EQ(STK_TopoAddUnit(&member, Units()), kFailed);
+  last->Next = nullptr;
+  EXPECT_EQ(STK_TopoGetUnit(&member.Mac, Units()), nullptr);
+}
+
 TEST_F(Topology, APortSplitHasTheRoutesWrittenAgain) {
   StartOnChip();
   ASSERT_EQ(Apply(Ring(3)), kOk);

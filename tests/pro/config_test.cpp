@@ -39,12 +39,12 @@ class ConfigExchange : public test::ProtocolTest {
     Info().CfgRequestAck = 0;
     around_.MemberPortsUp = true;
     STK_NVRAM_CFG_S& image = *STK_GetNvramCfg();
-    image.StackMode = cfg::kStackModeLineCard;
+    image.StackMode = cfg::kStackModeNormal;
     image.LogicPort1 = {cfg::kSectionMagic, 1, 2, {kPortA, kPortB}};
   }
   void BeMaster() {
     Join(1, 2, 1);
-    STK_GetNvramCfg()->StackMode = cfg::kStackModeLineCard;
+    STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
   }
 
   static Answer AnswerTo(u32 member) {

@@ -22,7 +22,7 @@ TEST_F(Identity, NewIdIsStoredAndTheFirstOneRemembered) {
   EXPECT_EQ(STK_PRO_GetLocalStackID(), 5U);
   EXPECT_TRUE(Reboots().empty());
 
-  STK_GetNvramCfg()->StackMode = cfg::kStackModeLineCard;
+  STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
   STK_PRO_ClearOldStackID();
   EXPECT_EQ(STK_GetNvramCfg()->OldStackID, 1) << "the saved text still knows only the old ID";
   test::Folder().SaveConfiguration(test::StackText(22, 5));

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstring>
 
 #include "base/board_types.h"
 #include "lcm/topology/unit.h"
@@ -243,6 +244,16 @@ TEST(ModelNames, FollowTheBrandAndThePack) {
   u32 length = 0;
   EXPECT_EQ(STK_ADP_GetStackVersionFromOEMVersion(version, &length), kOk);
   EXPECT_EQ(std::string_view(version, length), "V300R020C30");
+
+  // A full text ends at its 25th byte, whatever follows it.
+  struct {
+    char Version[pub::kVersionTextSize];
+    char After[7];
+  } full;
+  std::memcpy(full.Version, "OEM-V300R020C30B100SPC100", sizeof full.Version);
+  std::memset(full.After, 'x', sizeof full.After);
+  EXPECT_EQ(STK_ADP_GetStackVersionFromOEMVersion(full.Version, &length), kOk);
+  EXPECT_EQ(std::string_view(full.Version, length), "V300R020C30B100SPC100");
 }
 
 TEST(BoardDriver, TheInternalLinksCountersAreLoggedByName) {

@@ -49,6 +49,18 @@ TEST_F(OperatorRecords, EachWriterPassesItsFieldsAsTheHostExpects) {
     u32 reason;
   } cases[] = {
       {pub::kUserLog, pub::kLogIdRepeated, "[1][a] [x][b]", "%lu%s%lu%s", {"1", "a", "0", "b"}, 0},
+      {pub::kUserLog,
+       pub::kLogLogicPortUp,
+       "[2147483648][4294967296][-2147483649]",
+       "%u%u%u",
+       {"2147483647", "2147483647", "2147483648"},
+       0},
+      {pub::kUserLog,
+       pub::kLogLogicPortDown,
+       "[-1][2147483647][4294967295]",
+       "%u%u%u",
+       {"4294967295", "2147483647", "2147483647"},
+       0},
       {pub::kAlarmRaise, pub::kAlarmStackPortLinkError, "[p][q][6]", "%s%s", {"p", "q"}, 4},
       {pub::kAlarmClear, pub::kAlarmStackPortLinkError, "[p][q][7]", "%s%s", {"p", "q"}, 4},
       {pub::kAlarmRaise, pub::kAlarmLeafNumberExceeded, "[t][5][7]", "%s%d%d", {"t", "7", "5"}, 0},

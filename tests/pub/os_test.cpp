@@ -136,6 +136,18 @@ TEST(Environment, FastBootIsSavedOnce) {
   EXPECT_EQ(standin::Calls("bsp_saveenv"), 1U);
 }
 
+TEST(Environment, NumbersBeyondThirtyTwoBitsGiveTheNearerEnd) {
+  test::PowerOn({.Environment = {{"stack_log_switch", "4294967297"}}});
+  STK_SetLogSwitchByEnv();
+  EXPECT_EQ(STK_GetLogSwitch(), 0x7FFFFFFFU);
+
+  u32 value = 0;
+  ASSERT_EQ(setenv("STK_TEST_NUMBER", "-4294967296", 1), 0);
+  EXPECT_EQ(STK_GetSDCSEnvValue("STK_TEST_NUMBER", &value), kOk);
+  EXPECT_EQ(value, 0x80000000U);
+  unsetenv("STK_TEST_NUMBER");
+}
+
 TEST(Arrays, DeletingAndCompressingKeepTheOrder) {
   constexpr u32 kFree = 0xFFFFFFFF;
   std::vector<u32> slots = {5, 7, 9, 7, kFree};

@@ -210,7 +210,7 @@ STK_ERRCODE LookUpFailed(const char* what, const char* name, STK_ERRCODE rc) {
 
 void lcm::AcknowledgePortMode(u32 mode, u32 port, std::string_view name) {
   Change ack{mode, kNoLogicPort, port};
-  CopyText(ack.Ifname, name);
+  CopyField(ack.Ifname, name);  // a name may fill all 32 bytes
   STK_SendPortCfgChgAck(&ack);
 }
 

@@ -59,11 +59,12 @@ bool WriteShortageTrouble(std::string_view name, u32 action) {
       name);
 }
 
-STK_ERRCODE ClaimScheduling(STK_LCM_MEMPORT_S& member, std::string_view name) {
-  if (STK_SetQosSchMod(member.PanelPort, lcm::kStackScheduling) != kNoSchedulingResources) return kOk;
+// The port is a member by now: a troubleshooting item without memory is lost, the change is not undone.
+void ClaimScheduling(STK_LCM_MEMPORT_S& member, std::string_view name) {
+  if (STK_SetQosSchMod(member.PanelPort, lcm::kStackScheduling) != kNoSchedulingResources) return;
   member.QosShortage = 1;
   if (pub::IsMngRunning()) NotifyShortage(log::Text("%s", name).c_str());
-  return WriteShortageTrouble(name, pub::kTroubleRaise) ? kOk : kLcmNullArgument;
+  WriteShortageTrouble(name, pub::kTroubleRaise);
 }
 
 STK_ERRCODE CheckNewMember(STK_PANEL_PORT port, u32 logic_port, const STK_LCM_STACKPORT_S& record, u32 limit) {
@@ -154,7 +155,8 @@ STK_ERRCODE STK_LCM_AddPortCfgChg(const STACKMNG_PORT_CFG_CHG_S* change, STK_LCM
       "[INFO][LCM]  : Add new member port to Stack port succeeded. (port = %x, Stack port = %d, totalnum = %d)\r\n",
       port, logic_port, record->MemberPortNum);
   LogSummary(logic_port);
-  return IsStackPortId(logic_port) ? ClaimScheduling(*member, TextOf(change->Ifname)) : kOk;
+  if (IsStackPortId(logic_port)) ClaimScheduling(*member, TextOf(change->Ifname));
+  return kOk;
 }
 
 STK_ERRCODE STK_LCM_DelPortCheck(const STACKMNG_PORT_CFG_CHG_S* change, STK_LCM_STACKPORT_S* record,

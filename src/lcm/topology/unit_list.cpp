@@ -24,16 +24,26 @@ void Describe(STK_TOPO_UNIT_S& unit, const STK_PRO_SWITCH_INFO_S& member) {
   std::copy_n(member.ModId, kModIdsPerUnit, unit.ModId);
 }
 
+// The last unit, or null when the list runs on beyond the units that a walk may follow.
+lcm::TopoNode* LastUnit(lcm::TopoNode* units) {
+  lcm::TopoNode* last = units;
+  for (lcm::TopoNode& unit : lcm::Units(units)) last = &unit;
+  return last->Next == nullptr ? last : nullptr;
+}
+
 // The node is complete before other threads can reach it.
-bool Append(lcm::TopoNode* units, const STK_TOPO_UNIT_S& image) {
+STK_ERRCODE Append(lcm::TopoNode* units, const STK_TOPO_UNIT_S& image) {
+  lcm::TopoNode* last = LastUnit(units);
+  if (last == nullptr) {
+    log::Debug("[ERR]        : Add topo unit failed. (num >= STK_MEMBER_NUM_MAX)\r\n");
+    return kFailed;
+  }
   lcm::TopoNode* node = lcm::NewTopoNode();
-  if (node == nullptr) return false;
+  if (node == nullptr) return kLcmNoMemory;
   static_cast<STK_TOPO_UNIT_S&>(*node) = image;
   std::fill_n(node->LinkFiller, CountOf(node->LinkFiller), 0);
-
-  while (units->Next != nullptr) units = units->Next;
-  units->Next = node;
-  return true;
+  last->Next = node;
+  return kOk;
 }
 
 void RecordModIds(const STK_TOPO_UNIT_S& image) {
@@ -91,7 +101,7 @@ STK_ERRCODE STK_TopoAddUnit(const STK_PRO_SWITCH_INFO_S* member, lcm::TopoNode* 
 
   STK_TOPO_UNIT_S unit{};
   Describe(unit, *member);
-  if (!Append(units, unit)) return kLcmNoMemory;
+  if (const STK_ERRCODE rc = Append(units, unit); rc != kOk) return rc;
 
   log::Debug("[INFO]       : Topo unit modid is %d, %d, %d.\r\n", unit.ModId[0], unit.ModId[1], unit.ModId[2]);
   log::Debug("[INFO]       : Add topo unit success. (Stack=%d, Mac=%x:%x:%x:%x:%x:%x)\r\n", unit.StackId, unit.Mac);
@@ -143,8 +153,8 @@ STK_ERRCODE STK_CreateTopoString(const lcm::TopoSyncBody* sync, lcm::TopoNode* u
     if (image.Mac == units->Mac) {
       units->NbrInfo = image.NbrInfo;
       std::copy_n(image.ModId, kModIdsPerUnit, units->ModId);
-    } else if (!Append(units, image)) {
-      return kLcmNoMemory;
+    } else if (const STK_ERRCODE rc = Append(units, image); rc != kOk) {
+      return rc;
     }
     lcm::TellFabricOf(image);
     RecordModIds(image);

@@ -143,7 +143,8 @@ STK_ERRCODE STK_ADP_GetStackVersionFromOEMVersion(char* version, u32* length) {
   }
 
   platform::BoardText outer{};
-  outer.Length = static_cast<u32>(strnlen(version, sizeof(outer.Text)));
+  // The caller's text has 25 bytes, and a full one no terminator.
+  outer.Length = static_cast<u32>(strnlen(version, pub::kVersionTextSize));
   std::memcpy(outer.Text, version, outer.Length);
   platform::BoardText inner{};
   if (DEVXML_GetInnerVer(&outer, &inner) == platform::kBoardInfoFailed) {

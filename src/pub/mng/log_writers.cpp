@@ -1,8 +1,9 @@
 #include "pub/mng/log_writers.h"
 
-#include <cstdlib>
+#include <type_traits>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "platform/logs.h"
 #include "pub/board/attributes.h"
 #include "pub/mng/user_log.h"
@@ -18,29 +19,44 @@ constexpr u32 kNoReason = 0;
 constexpr u32 kLastLinkReason = 11;
 constexpr u32 kLastChipReason = 5;
 
-// The fields of a parameter text, counted from 1.
-class Fields {
- public:
-  bool Split(char* text, u32 length, u32 count) {
-    text[length - 1] = '\0';
-    return STK_GetSubStr(text, length - 1, count, fields_) == kOk;
-  }
-  // A field that lacks its opening bracket is empty.
-  const char* Text(u32 number) const { return fields_[number - 1] != nullptr ? fields_[number - 1] : ""; }
-  u32 Number(u32 number) const { return static_cast<u32>(std::strtoll(Text(number), nullptr, 10)); }
+// Not constant: named in the build error of a writer that reads a field beyond those it splits.
+void NoSuchField() {}
 
- private:
-  char* fields_[5] = {};
+// The number of one of `Count` fields, counted from 1, checked while compiling.
+template <u32 Count>
+struct FieldNumber {
+  consteval FieldNumber(u32 number) : Index(number - 1) {  // NOLINT(google-explicit-constructor)
+    if (number == 0 || number > Count) NoSuchField();
+  }
+  u32 Index;
 };
 
-// Splits the text into `count` fields and has `call` pass them to the host.
-template <typename Call>
-STK_ERRCODE WriteLog(u32 id, char* text, u32 length, u32 count, Call call) {
+// The `Count` fields of a parameter text.
+template <u32 Count>
+class Fields {
+ public:
+  bool Split(char* text, u32 length) {
+    text[length - 1] = '\0';
+    return STK_GetSubStr(text, length - 1, Count, fields_) == kOk;
+  }
+  // A field that lacks its opening bracket is empty.
+  const char* Text(FieldNumber<Count> number) const {
+    return fields_[number.Index] != nullptr ? fields_[number.Index] : "";
+  }
+  u32 Number(FieldNumber<Count> number) const { return static_cast<u32>(DecimalOf(Text(number))); }
+
+ private:
+  char* fields_[Count] = {};
+};
+
+// Splits the text into `Count` fields and has `call` pass them to the host.
+template <u32 Count, typename Call>
+STK_ERRCODE WriteLog(u32 id, char* text, u32 length, Call call) {
   if (text == nullptr) return kNullArgument;
   if (length == 0 || length > kMaxParameterLength) return kBadParameter;
-  Fields fields;
-  if (!fields.Split(text, length, count)) {
-    log::Debug("[ERR]        : Failed to get substr, StrLen: %u, ParaNum: %u.\r\n", length - 1, count);
+  Fields<Count> fields;
+  if (!fields.Split(text, length)) {
+    log::Debug("[ERR]        : Failed to get substr, StrLen: %u, ParaNum: %u.\r\n", length - 1, Count);
     return kFailed;
   }
   const u32 rc = call(fields);
@@ -56,11 +72,11 @@ struct Alarm {
   const platform::DateTime* time;
 
   // As WriteLog.
-  template <typename Call>
-  STK_ERRCODE Write(char* text, u32 length, u32 count, Call call) const {
+  template <u32 Count, typename Call>
+  STK_ERRCODE Write(char* text, u32 length, Call call) const {
     if (text == nullptr) return kNullArgument;
-    Fields fields;
-    if (length == 0 || length > kMaxParameterLength || !fields.Split(text, length, count)) return kFailed;
+    Fields<Count> fields;
+    if (length == 0 || length > kMaxParameterLength || !fields.Split(text, length)) return kFailed;
     const u32 rc = call(fields);
     if (rc != kOk) {
       log::Debug("[ERR]        : Failed to call function, Ret: %lx, LogType: %lx, LogId: %lx!!!\r\n", rc, type, id);
@@ -76,7 +92,7 @@ struct Alarm {
 
   // The alarms whose parameters are a port's name and a virtual system.
   STK_ERRCODE WriteForPort(pub::AlarmId own_id, char* text, u32 length) const {
-    return Write(text, length, 2, [&](const Fields& f) {
+    return Write<2>(text, length, [&](const auto& f) {
       return ToHost(own_id, kEquipmentAlarm, kNoReason, "%s%_VSID", f.Text(1), f.Number(2));
     });
   }
@@ -85,7 +101,8 @@ struct Alarm {
 // Reporters raise with an even reason and clear with the odd one after it; the host knows both by one number.
 constexpr u32 HostReason(u32 reason) { return reason / 2 + 1; }
 
-bool CheckLinkReason(const Fields& fields, u32 number) {
+template <u32 Count>
+bool CheckLinkReason(const Fields<Count>& fields, std::type_identity_t<FieldNumber<Count>> number) {
   if (fields.Number(number) <= kLastLinkReason) return true;
   log::Debug("[ERR]        : Invalid alarm reason, Reason: %s\r\n", fields.Text(number));
   return false;
@@ -155,70 +172,70 @@ STK_ERRCODE STK_GetSubStr(char* text, u32 length, u32 count, char** fields) {
 }
 
 STK_ERRCODE STK_LeafCfgConflictTrap(u32 virtual_system, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 1,
-                  [&](const Fields& f) { return SRV_EventLogVs(cid, virtual_system, id, "%s", f.Text(1)); });
+  return WriteLog<1>(id, text, length,
+                     [&](const auto& f) { return SRV_EventLogVs(cid, virtual_system, id, "%s", f.Text(1)); });
 }
 
 STK_ERRCODE STK_LeafLeaveTrap(u32 virtual_system, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3, [&](const Fields& f) {
+  return WriteLog<3>(id, text, length, [&](const auto& f) {
     return SRV_EventLogVs(cid, virtual_system, id, "%u%u%s", f.Number(1), f.Number(2), f.Text(3));
   });
 }
 
 STK_ERRCODE STK_FWABoardNotSupportLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 2,
-                  [&](const Fields& f) { return SRV_OperLog(cid, id, "%s%s", f.Text(1), f.Text(2)); });
+  return WriteLog<2>(id, text, length,
+                     [&](const auto& f) { return SRV_OperLog(cid, id, "%s%s", f.Text(1), f.Text(2)); });
 }
 
 STK_ERRCODE STK_OneStringLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 1, [&](const Fields& f) { return SRV_EventLog(cid, id, "%s", f.Text(1)); });
+  return WriteLog<1>(id, text, length, [&](const auto& f) { return SRV_EventLog(cid, id, "%s", f.Text(1)); });
 }
 
 STK_ERRCODE STK_DevNumberExceedLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 1, [&](const Fields& f) { return SRV_EventLog(cid, id, "%lu", f.Number(1)); });
+  return WriteLog<1>(id, text, length, [&](const auto& f) { return SRV_EventLog(cid, id, "%lu", f.Number(1)); });
 }
 
 STK_ERRCODE STK_StackMemberLimitLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 1, [&](const Fields& f) { return SRV_EventLog(cid, id, "%u", f.Number(1)); });
+  return WriteLog<1>(id, text, length, [&](const auto& f) { return SRV_EventLog(cid, id, "%u", f.Number(1)); });
 }
 
 STK_ERRCODE STK_IDRepeatedLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 4, [&](const Fields& f) {
+  return WriteLog<4>(id, text, length, [&](const auto& f) {
     return SRV_EventLog(cid, id, "%lu%s%lu%s", f.Number(1), f.Text(2), f.Number(3), f.Text(4));
   });
 }
 
 STK_ERRCODE STK_StackMemberAddLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3, [&](const Fields& f) {
+  return WriteLog<3>(id, text, length, [&](const auto& f) {
     return SRV_EventLog(cid, id, "%u%u%s", f.Number(1), f.Number(2), f.Text(3));
   });
 }
 
 STK_ERRCODE STK_StackCompeteResultLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3,
-                  [&](const Fields& f) { return SRV_EventLog(cid, id, "%s%s%s", f.Text(1), f.Text(2), f.Text(3)); });
+  return WriteLog<3>(id, text, length,
+                     [&](const auto& f) { return SRV_EventLog(cid, id, "%s%s%s", f.Text(1), f.Text(2), f.Text(3)); });
 }
 
 STK_ERRCODE STK_StackLogicPortLinkUpOrDownLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 3, [&](const Fields& f) {
+  return WriteLog<3>(id, text, length, [&](const auto& f) {
     return SRV_EventLog(cid, id, "%u%u%u", f.Number(1), f.Number(2), f.Number(3));
   });
 }
 
 STK_ERRCODE STK_FabricPortConfNotActiveLog(u32 virtual_system, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 2, [&](const Fields& f) {
+  return WriteLog<2>(id, text, length, [&](const auto& f) {
     return SRV_EventLogVs(cid, virtual_system, id, "%s%s", f.Text(1), f.Text(2));
   });
 }
 
 STK_ERRCODE STK_StackFastUpgradeErrorLog(u32 /*virtual_system*/, u32 id, u32 cid, char* text, u32 length) {
-  return WriteLog(id, text, length, 1, [&](const Fields& f) { return SRV_OperLog(cid, id, "%s", f.Text(1)); });
+  return WriteLog<1>(id, text, length, [&](const auto& f) { return SRV_OperLog(cid, id, "%s", f.Text(1)); });
 }
 
 STK_ERRCODE STK_StackLogicStackPortLinkErr(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
                                            u32 length) {
   const Alarm alarm{type, id, cid, time};
-  return alarm.Write(text, length, 3, [&](const Fields& f) {
+  return alarm.Write<3>(text, length, [&](const auto& f) {
     if (!CheckLinkReason(f, 3)) return kFailed;
     return alarm.ToHost(pub::kAlarmStackPortLinkError, kCommunicationAlarm, HostReason(f.Number(3)), "%s%s", f.Text(1),
                         f.Text(2));
@@ -228,7 +245,7 @@ STK_ERRCODE STK_StackLogicStackPortLinkErr(u32 type, u32 id, u32 cid, const plat
 STK_ERRCODE STK_StackChipSingleHomedAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
                                           u32 length) {
   const Alarm alarm{type, id, cid, time};
-  return alarm.Write(text, length, 2, [&](const Fields& f) {
+  return alarm.Write<2>(text, length, [&](const auto& f) {
     const u32 reason = f.Number(2);
     if (reason > kLastChipReason) {
       log::Debug("[ERR]        : Invalid alarm reason, AlarmReason: %ld\r\n", reason);
@@ -241,7 +258,7 @@ STK_ERRCODE STK_StackChipSingleHomedAlarm(u32 type, u32 id, u32 cid, const platf
 STK_ERRCODE STK_LeafMaxNumberExceededAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
                                            u32 length) {
   const Alarm alarm{type, id, cid, time};
-  return alarm.Write(text, length, 3, [&](const Fields& f) {
+  return alarm.Write<3>(text, length, [&](const auto& f) {
     return alarm.ToHost(pub::kAlarmLeafNumberExceeded, kEquipmentAlarm, kNoReason, "%s%d%d", f.Text(1), f.Number(3),
                         f.Number(2));
   });
@@ -250,7 +267,7 @@ STK_ERRCODE STK_LeafMaxNumberExceededAlarm(u32 type, u32 id, u32 cid, const plat
 STK_ERRCODE STK_FabricLogicFabricPortLinkErr(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
                                              u32 length) {
   const Alarm alarm{type, id, cid, time};
-  return alarm.Write(text, length, 5, [&](const Fields& f) {
+  return alarm.Write<5>(text, length, [&](const auto& f) {
     if (!CheckLinkReason(f, 5)) return kFailed;
     return alarm.ToHost(pub::kAlarmFabricPortLinkError, kCommunicationAlarm, HostReason(f.Number(5)), "%s%s%s%_VSID",
                         f.Text(1), f.Text(2), f.Text(3), f.Number(4));
@@ -260,7 +277,7 @@ STK_ERRCODE STK_FabricLogicFabricPortLinkErr(u32 type, u32 id, u32 cid, const pl
 STK_ERRCODE STK_LeafSingleHomedAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
                                      u32 length) {
   const Alarm alarm{type, id, cid, time};
-  return alarm.Write(text, length, 3, [&](const Fields& f) {
+  return alarm.Write<3>(text, length, [&](const auto& f) {
     u32 product = 0;
     if (STK_GetProductType(&product) != kOk) {
       log::Debug("[ERR]        : Invalid product type when active leaf single homed alarm.\r\n");
@@ -274,7 +291,7 @@ STK_ERRCODE STK_LeafSingleHomedAlarm(u32 type, u32 id, u32 cid, const platform::
 STK_ERRCODE STK_StackMemberPortProtocolAlarm(u32 type, u32 id, u32 cid, const platform::DateTime* time, char* text,
                                              u32 length) {
   const Alarm alarm{type, id, cid, time};
-  return alarm.Write(text, length, 1, [&](const Fields& f) {
+  return alarm.Write<1>(text, length, [&](const auto& f) {
     return alarm.ToHost(pub::kAlarmStackMemberPortProtocol, kEquipmentAlarm, kNoReason, "%s", f.Text(1));
   });
 }

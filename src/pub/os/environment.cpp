@@ -14,8 +14,6 @@ namespace {
 
 constexpr char kFastBootKey[] = "env_fastboot";
 
-u32 Decimal(const char* text) { return static_cast<u32>(std::strtoll(text, nullptr, 10)); }
-
 bool IsFastBootOn() {
   const pub::EnvValue value = pub::ReadEnv(pub::Env::kPersistent, kFastBootKey);
   if (!value) {
@@ -32,7 +30,7 @@ STK_ERRCODE STK_GetSDCSEnvValue(const char* name, u32* value) {
   if (name == nullptr || value == nullptr) return kFailed;
   const char* text = std::getenv(name);
   if (text == nullptr || std::strlen(text) > kMaxLength) return kFailed;
-  *value = Decimal(text);
+  *value = static_cast<u32>(DecimalOf(text));
   return kOk;
 }
 
@@ -73,7 +71,7 @@ namespace pub {
 
 bool EnvValue::Is(const char* text) const { return std::strcmp(Text, text) == 0; }
 
-u32 EnvValue::Number() const { return Decimal(Text); }
+u32 EnvValue::Number() const { return static_cast<u32>(DecimalOf(Text)); }
 
 EnvValue ReadEnv(Env env, const char* key, u32 size) {
   const auto read = env == Env::kPersistent ? bsp_getenv_safe : bsp_getmemenv_safe;

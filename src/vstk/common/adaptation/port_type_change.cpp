@@ -54,7 +54,7 @@ void FinishChange(const PortChange& change, ChipPort at) {
              change.PanelPort, change.PortChgMode, at.Unit, at.Port);
   if (const vstk::PortChangeCallback callback = g_stAllPortChg.Callback) {
     vstk::PortChangeNotice notice{.PortChgMode = change.PortChgMode, .PanelPort = change.PanelPort};
-    CopyText(notice.IfName, TextOf(change.IfName));
+    CopyField(notice.IfName, TextOf(change.IfName));
     callback(&notice);
   }
 }
