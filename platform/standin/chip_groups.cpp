@@ -1,12 +1,28 @@
 #include "platform/chip_groups.h"
 
 #include "standin/chip_state.h"
+#include "standin/driver_records.h"
 #include "standin/refusal.h"
 
 namespace {
 
+using standin::GroupPortsCall;
 using standin::OnUnit;
 using standin::Unit;
+
+std::vector<standin::ListedPort> ListOf(uint32_t count, const uint32_t* is_trunk, const uint32_t* units,
+                                        const uint32_t* ports) {
+  std::vector<standin::ListedPort> list;
+  for (uint32_t i = 0; i < count; ++i) list.push_back({is_trunk != nullptr ? is_trunk[i] : 0, units[i], ports[i]});
+  return list;
+}
+
+template <typename Record>
+void Remember(GroupPortsCall call, const Record& record) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  call.Bytes.assign(bytes, bytes + sizeof record);
+  standin::GroupPortsCalls().Add(call);
+}
 
 // Applies `change` to those of the listed ports that are on the unit. Gives the last answer that was not a success.
 template <typename Ports, typename Change>
@@ -27,6 +43,17 @@ int32_t ChangeLayer2Group(uint32_t unit, const platform::Layer2GroupPorts& list,
     if (group == chip.Settings.Layer2Groups.end()) return FE_E_NOT_FOUND;
     return ForListedPorts(unit, list, [&](uint32_t port) { return change(group->second, port); });
   });
+}
+
+void RememberLayer2(uint32_t unit, const platform::Layer2GroupPorts& ports) {
+  Remember({.Unit = unit,
+            .Kind = platform::kLayer2Group,
+            .GroupId = ports.GroupId,
+            .Flags = ports.Flags,
+            .Count = ports.Count,
+            .Ports = ListOf(ports.Count, ports.IsTrunk, ports.Units, ports.Ports),
+            .VlanId = ports.VlanId},
+           ports);
 }
 
 }  // namespace
@@ -67,16 +94,27 @@ int32_t FE_XGS_MC_CreateMc(uint32_t unit, uint32_t group, uint32_t kind) {
 
 int32_t FE_XGS_L2MC_AddOutPortByMCID(uint32_t unit, const platform::Layer2GroupPorts* ports) {
   STANDIN_ENTER();
+  RememberLayer2(unit, *ports);
   return ChangeLayer2Group(unit, *ports, standin::Insert);
 }
 
 int32_t FE_XGS_L2MC_DelOutPortByMCID(uint32_t unit, const platform::Layer2GroupPorts* ports) {
   STANDIN_ENTER();
+  RememberLayer2(unit, *ports);
   return ChangeLayer2Group(unit, *ports, standin::Remove);
 }
 
 int32_t FE_XGS_IPMC_ConfigPorts(uint32_t unit, const platform::IpGroupPorts* ports) {
   STANDIN_ENTER();
+  Remember({.Unit = unit,
+            .Kind = platform::kIpGroup,
+            .GroupId = ports->GroupId,
+            .Count = ports->Count,
+            .Ports = ListOf(ports->Count, nullptr, ports->Units, ports->Ports),
+            .Operation = ports->Operation,
+            .IsHiGig = ports->IsHiGig,
+            .VlanId = ports->VlanId},
+           *ports);
   return OnUnit(unit, [=](Unit& chip) {
     if (!chip.Settings.IpGroups.Has(ports->GroupId)) return FE_E_NOT_FOUND;
     return ForListedPorts(unit, *ports, [&](uint32_t port) {

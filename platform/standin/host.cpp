@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <numeric>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "platform/task.h"
 #include "standin/board.h"
 #include "standin/chip.h"
+#include "standin/driver_records.h"
 #include "standin/locked.h"
 #include "standin/logs.h"
 #include "standin/ports.h"
@@ -27,6 +29,17 @@ std::atomic<int32_t> allocations = 0;  // apart from the state, to keep its lock
 standin::Heap heap = {std::malloc, std::free};
 std::atomic<uint32_t> last_monitor = 0;
 
+// The host's stamp record, as the host knows it: it reads the record whole and keeps the time at its own offset.
+constexpr size_t kStampBytes = 0x58;
+constexpr size_t kStampTimeAt = 0x4C;
+constexpr size_t kStampIdAt = 0x54;
+
+uint32_t WordOf(const void* record, size_t offset) {
+  uint32_t word = 0;
+  std::memcpy(&word, static_cast<const uint8_t*>(record) + offset, sizeof word);
+  return word;
+}
+
 }  // namespace
 
 namespace standin {
@@ -36,7 +49,7 @@ template <typename Visit>
 void ForEachJournal(Visit visit) {
   std::apply([&](auto&... journals) { (visit(journals), ...); },
              std::tie(Dump(), Records(), Console(), Messages(), Stamps(), Reboots(), ShellCommands(), AttributeWrites(),
-                      TransmitterChanges(), SentFrames()));
+                      TransmitterChanges(), SentFrames(), AclCalls(), GroupPortsCalls()));
 }
 
 }  // namespace
@@ -113,12 +126,12 @@ uint32_t KERN_StartupStampGetTime(platform::Stamp* stamp) {
   STANDIN_ENTER();
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  stamp->Seconds = now.tv_sec;
-  stamp->Nanoseconds = now.tv_nsec;
+  const uint32_t time[2] = {static_cast<uint32_t>(now.tv_sec), static_cast<uint32_t>(now.tv_nsec)};
+  std::memcpy(reinterpret_cast<uint8_t*>(stamp) + kStampTimeAt, time, sizeof time);
   return 0;
 }
 
-uint32_t KERN_StartupStampAdd(uint32_t category, uint32_t /*flags*/, const platform::StampOrigin* /*origin*/,
+uint32_t KERN_StartupStampAdd(uint32_t category, uint32_t flags, const platform::StampOrigin* origin,
                               const platform::Stamp* stamp, const char* format, ...) {
   STANDIN_ENTER();
   char text[256];
@@ -126,7 +139,12 @@ uint32_t KERN_StartupStampAdd(uint32_t category, uint32_t /*flags*/, const platf
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  standin::Stamps().Add({category, stamp->Id, text});
+  uint8_t record[kStampBytes];
+  std::memcpy(record, stamp, sizeof record);
+  platform::StampOrigin where{};
+  std::memcpy(&where, origin, sizeof where);
+  standin::Stamps().Add({category, WordOf(record, kStampIdAt), text, flags, WordOf(record, 0),
+                         WordOf(record, kStampTimeAt), WordOf(record, kStampTimeAt + 4), where});
   return 0;
 }
 

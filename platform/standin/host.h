@@ -18,10 +18,16 @@ struct Message {
 };
 inline Journal<Message>& Messages() { return Journal<Message>::Instance(); }
 
+// A stamp as the host read it from the library's records.
 struct StartupStamp {
   uint32_t Category;
   uint32_t Id;
   std::string Text;
+  uint32_t Flags;      // the second argument
+  uint32_t FirstWord;  // of the stamp record
+  uint32_t Seconds;    // the time in the stamp record
+  uint32_t Nanoseconds;
+  platform::StampOrigin Origin;
 };
 inline Journal<StartupStamp>& Stamps() { return Journal<StartupStamp>::Instance(); }
 

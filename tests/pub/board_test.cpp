@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "base/board_types.h"
 #include "lcm/topology/unit.h"
@@ -103,6 +104,28 @@ TEST(Reboot, TheOperatorIsToldOnceAndTheMarkerStopsNothing) {
   EXPECT_EQ(standin::Reboots().All().size(), 3U);
   EXPECT_EQ(test::ConsoleText(), "\r\nThe board will be reset. (Reason: Leaf Cannot Connect To Spine)\r\n");
   EXPECT_TRUE(test::Logged("The reboot flag is disabled exists"));
+}
+
+TEST(Reboot, TheHostReadsTheCauseAndItsOwnTimeFromTheStamp) {
+  test::PowerOn();
+  test::LoadIdentity();
+  test::Run(std::chrono::milliseconds(2500));
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  STK_RecordRebootLog(kRebootIdConflict);
+
+  const std::vector<standin::StartupStamp> stamps = standin::Stamps().All();
+  ASSERT_EQ(stamps.size(), 1U);
+  const standin::StartupStamp& stamp = stamps[0];
+  EXPECT_EQ(stamp.Category, 4U);
+  EXPECT_EQ(stamp.Flags, 0U);
+  EXPECT_EQ(stamp.FirstWord, 0U);
+  EXPECT_EQ(stamp.Id, 0x0400001FU) << "at 0x54";
+  EXPECT_EQ(stamp.Seconds, static_cast<u32>(now.tv_sec)) << "at 0x4C, as the host wrote it";
+  EXPECT_EQ(stamp.Nanoseconds, static_cast<u32>(now.tv_nsec));
+  EXPECT_GE(stamp.Seconds, 2U);
+  EXPECT_EQ(stamp.Text, "80000020");
+  for (u32 word : stamp.Origin.Words) EXPECT_EQ(word, 0U);
 }
 
 TEST(Reboot, ARunningManagementProcessIsNotifiedInsteadOfTheConsole) {

@@ -28,7 +28,11 @@ TEST(StartUp, WalksItsOrderAndLeavesAStamp) {
   EXPECT_FALSE(test::Logged("STARTUP Cutting Line")) << "the log switch is read after the banner";
   EXPECT_EQ(standin::SavedEnv("stackid"), "3");
   ASSERT_FALSE(standin::Stamps().All().empty());
-  EXPECT_EQ(standin::Stamps().All().back().Id, 0x04000012U);
+  const standin::StartupStamp stamp = standin::Stamps().All().back();
+  EXPECT_EQ(stamp.Id, 0x04000012U);
+  EXPECT_EQ(stamp.Category, 4U);
+  EXPECT_EQ(stamp.FirstWord, 0U);
+  EXPECT_EQ(stamp.Text, "N/A");
 }
 
 TEST(StartUp, AMainBoardWhoseMacCannotBeReadTakesTheDefaultOfItsId) {

@@ -18,6 +18,7 @@ struct DateTime {
   uint32_t Millisecond;
 };
 static_assert(sizeof(DateTime) == 12);
+static_assert(offsetof(DateTime, Month) == 2 && offsetof(DateTime, Second) == 6);
 
 // Results of OSK_SystimeCompareSafe.
 inline constexpr int32_t kTimeSame = 0;

@@ -12,17 +12,23 @@ inline constexpr size_t kStackPartitionIndex = 3;
 
 inline constexpr uint32_t kStampCategoryStack = 4;
 
-// A milestone of the start-up. The caller sets Id; KERN_StartupStampGetTime sets the time.
+// A milestone of the start-up. The caller sets Id; KERN_StartupStampGetTime sets the time. The bytes that the
+// library does not set are the host's and stay zero.
 struct Stamp {
+  uint32_t Flags;  // 0
+  uint8_t Reserved1[72];
   uint32_t Seconds;
   uint32_t Nanoseconds;
   uint32_t Id;
 };
+static_assert(offsetof(Stamp, Seconds) == 0x4C && offsetof(Stamp, Id) == 0x54);
+static_assert(sizeof(Stamp) == 0x58);
 
 // Where a stamp was made. All zeros stands for the calling board.
 struct StampOrigin {
   uint32_t Words[3];
 };
+static_assert(sizeof(StampOrigin) == 12);
 
 struct RebootTime {
   uint16_t Year;
@@ -33,6 +39,8 @@ struct RebootTime {
   uint8_t Second;
   uint8_t Reserved;
 };
+static_assert(sizeof(RebootTime) == 8);
+static_assert(offsetof(RebootTime, Month) == 2 && offsetof(RebootTime, Second) == 6);
 
 using BoardStateHandler = uint32_t (*)(uint32_t state);
 using BackupReadyHandler = void (*)(uint32_t state);

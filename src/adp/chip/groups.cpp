@@ -40,7 +40,8 @@ constexpr Layer2Group kTipcGroup{adp::kTipcGroup, adp::kDefaultVlan};
 // kOk also when the group was as wanted already.
 STK_ERRCODE SetMember(Layer2Group group, bool join, u32 unit, u32 port, u32 count = 1) {
   const u32 is_trunk = 0;
-  const platform::Layer2GroupPorts ports{group.Id, count, &is_trunk, &unit, &port, group.Vlan};
+  const platform::Layer2GroupPorts ports{
+      .GroupId = group.Id, .Count = count, .IsTrunk = &is_trunk, .Units = &unit, .Ports = &port, .VlanId = group.Vlan};
   const i32 rc = join ? FE_XGS_L2MC_AddOutPortByMCID(unit, &ports) : FE_XGS_L2MC_DelOutPortByMCID(unit, &ports);
   return (join ? adp::AddOk(rc) : adp::DeleteOk(rc)) ? kOk : rc;
 }

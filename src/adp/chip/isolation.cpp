@@ -39,7 +39,7 @@ u32 PipeCount() {
 
 platform::AclEntry NewPortMapEntry() {
   platform::AclEntry entry{};
-  entry.Match.Ports = platform::kMatchInPorts;
+  entry.MatchPorts = platform::kMatchInPorts;
   entry.Actions.Masking = platform::kActionEgressMask;
   entry.Install = 1;
   return entry;
@@ -162,7 +162,7 @@ STK_ERRCODE VSTK_ADP_CreateIsolateAclEntry() {
   const u32 pipes = PipeCount();
   for (u32 type = 0; type < vstk::kIsolateTypeCount; ++type) {
     platform::AclEntry entry{};
-    entry.Match.Stack = platform::kMatchOpcode;
+    entry.MatchStack = platform::kMatchOpcode;
     VSTK_ADP_ChangeIsolateTypeToOpCode(type, &entry.Opcode);
     entry.OpcodeMask = kWholeOpcode;
     entry.NewLayout = adp::OnlyOne(STK_ADP_GetIsNewAclFlag());

@@ -4,6 +4,8 @@
 #include "platform/chip_trunks.h"
 #include "pub/board/reboot.h"
 #include "pub/fabric/run_state.h"
+#include "standin/driver_records.h"
+#include "support/record_bytes.h"
 #include "vstk/common/chip/control_acl.h"
 #include "vstk/common/chip/eth_trunk.h"
 #include "vstk/common/chip/isolate_acl.h"
@@ -18,6 +20,7 @@
 namespace swarm {
 namespace {
 
+using test::At;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -199,6 +202,52 @@ TEST_F(LeafChipTest, ControlAclComesAndGoesOnBothChips) {
   VSTK_ACL_DeleteGroup();
   for (u32 unit : {0, 1})
     EXPECT_TRUE(standin::Settings(unit).AclRules.empty() && standin::Settings(unit).AclGroups.empty());
+}
+
+TEST_F(LeafChipTest, ControlAclRecordsCarryTheirFieldsWhereTheDriverReadsThem) {
+  Start(kBoardZI3955DOv1);
+  VSTK_ACL_SetRule();
+  const std::vector<standin::AclCall> adds = standin::AclCalls().Take();
+  ASSERT_EQ(adds.size(), 2U);
+  for (u32 unit : {0, 1}) {
+    SCOPED_TRACE(unit);
+    const platform::AclGroup group = standin::Settings(unit).AclGroups.at({22, 0});
+    EXPECT_EQ(At<u32>(group, 0), 0x600U);
+    EXPECT_EQ(At<u32>(group, 4), 0x01400000U);
+    EXPECT_EQ(At<u32>(group, 8), 0x8000U);
+    EXPECT_EQ(At<u32>(group, 32), 2U);
+    EXPECT_EQ(At<u32>(group, 36), 10U);
+    EXPECT_EQ(At<u32>(group, 40), 22U);
+
+    platform::OwnModule own{};
+    FE_XGS_STK_GET_MY_MODID(unit, &own);
+    const platform::AclEntry& entry = adds[unit].Record;
+    EXPECT_EQ(adds[unit].Unit, unit);
+    EXPECT_EQ(At<u32>(entry, 0), 0x200U);
+    EXPECT_EQ(At<u32>(entry, 8), 0x8000U);
+    EXPECT_EQ(At<u8>(entry, 268), 0);
+    EXPECT_EQ(At<u8>(entry, 269), 1);
+    EXPECT_EQ(At<u32>(entry, 280), 16U);
+    EXPECT_EQ(At<u32>(entry, 288), 0x51005100U);
+    EXPECT_EQ(At<u32>(entry, 292), 0xFFFFFFFFU);
+    for (size_t word = 732; word < 748; word += 4) EXPECT_EQ(At<u32>(entry, word), 0xFFFFFFFFU);
+    EXPECT_EQ(At<u32>(entry, 996), 0x20000U);
+    EXPECT_EQ(At<u32>(entry, 1000), 0x20000U);
+    EXPECT_EQ(At<u8>(entry, 1096), 43) << "on a 3955";
+    EXPECT_EQ(At<u32>(entry, 1360), u32{own.ModId} << 16);
+    EXPECT_EQ(At<u32>(entry, 1388), 22U);
+    EXPECT_EQ(At<u32>(entry, 1392), 100U);
+    EXPECT_EQ(At<u8>(entry, 1402), 1);
+    EXPECT_EQ(At<u8>(entry, 1403), 1);
+    EXPECT_EQ(At<u32>(entry, 1408), 2U);
+    EXPECT_TRUE(standin::Settings(unit).AclRules.contains(VSTK_ADP_GetAclEntryId(unit)))
+        << "the ID that the driver wrote at 0x574";
+  }
+
+  const u32 first = VSTK_ADP_GetAclEntryId(1);
+  VSTK_ADP_SetAclEntryId(1, 0);
+  VSTK_ACL_AddEntry();
+  EXPECT_EQ(VSTK_ADP_GetAclEntryId(1), first) << "taken from the record also when the entry exists";
 }
 
 TEST_F(LeafChipTest, AgedIsolationBankIsRetiredForAtMostEightPipes) {

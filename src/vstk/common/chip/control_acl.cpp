@@ -74,7 +74,8 @@ STK_ERRCODE VSTK_ACL_CreateGroup() {
 STK_ERRCODE VSTK_ACL_AddEntry() {
   const bool newer_chip = VSTK_ADP_IsDevice3955() == 1 || VSTK_ADP_IsDeviceTrident2() == 1;
   platform::AclEntry entry = {
-      .Match = {.Ports = platform::kMatchInPorts, .Stack = platform::kMatchUserField},
+      .MatchPorts = platform::kMatchInPorts,
+      .MatchStack = platform::kMatchUserField,
       .UserFieldCount = 1,
       .UserFieldOffset = kTagsOffset,
       .UserFieldValue = kTags,
