@@ -14,6 +14,7 @@ inline constexpr STK_ERRCODE kNoUsableMember = 0x117;
 inline constexpr STK_ERRCODE kWrongSwitchMode = 0x118;
 inline constexpr STK_ERRCODE kViaStackPort = 0x119;  // no local fabric port leads there, but the other parent's does
 inline constexpr STK_ERRCODE kNoRoute = 0x11B;
+inline constexpr STK_ERRCODE kBadLogicPort = kNoRoute;  // the same reason, for a logic port out of range
 inline constexpr STK_ERRCODE kNoModId = 0x151;
 inline constexpr STK_ERRCODE kNoOwnModId = 0x152;
 inline constexpr STK_ERRCODE kBadUnit = 0x202;

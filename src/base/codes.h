@@ -28,6 +28,10 @@ inline constexpr STK_ERRCODE kQueryFailed = 0x42;
 inline constexpr STK_ERRCODE kSendFailed = 0x43;
 inline constexpr STK_ERRCODE kDriverFailed = 0x44;
 
+// Reasons that some calls give, for their callers' sake, when a record that they need does not exist.
+inline constexpr STK_ERRCODE kNoConfigRecord = kNoMemory;
+inline constexpr STK_ERRCODE kNoLocalInfo = kBadValue;
+
 inline constexpr STK_ERRCODE kAdpReleaseFailed = AdpError(kReleaseFailed);
 inline constexpr STK_ERRCODE kAdpNoMemory = AdpError(kNoMemory);
 inline constexpr STK_ERRCODE kAdpNullArgument = AdpError(kNullArgument);
@@ -39,6 +43,7 @@ inline constexpr STK_ERRCODE kAdpCallFailed = AdpError(kCallFailed);
 inline constexpr STK_ERRCODE kAdpSendFailed = AdpError(kSendFailed);
 inline constexpr STK_ERRCODE kAdpDriverFailed = AdpError(kDriverFailed);
 
+inline constexpr STK_ERRCODE kProFailed = ProError(0);
 inline constexpr STK_ERRCODE kProReleaseFailed = ProError(kReleaseFailed);
 inline constexpr STK_ERRCODE kProNoMemory = ProError(kNoMemory);
 inline constexpr STK_ERRCODE kProNullArgument = ProError(kNullArgument);

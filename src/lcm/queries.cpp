@@ -117,7 +117,7 @@ STK_ERRCODE STK_GetAllPhyportByStackport(u8 stack_port, STK_PANEL_PORT* ports, u
   if (ports == nullptr || count == nullptr) return kLcmNullArgument;
   if (!IsStackPortId(stack_port)) return kLcmCallFailed;
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
-  if (local == nullptr) return kBadValue;
+  if (local == nullptr) return kNoLocalInfo;
 
   *count = ListMembers(local->Port(stack_port), ports, [](const auto&) { return true; });
   return *count == 0 ? kLcmCallFailed : kOk;

@@ -62,7 +62,7 @@ STK_ERRCODE PublishIdentity() {
 
 u32 CpuGroup() {
   if (Model().IsCellFabric()) return kCellFabricGroup;
-  return Model().IsNetworkProcessor() ? adp::kTipcGroup : adp::kStackGroup;
+  return Model().IsNetworkProcessor() ? adp::kStackTipcGroup : adp::kStackGroup;
 }
 
 // Gives true, after logging it, when a step of the chip's set-up has failed.

@@ -187,7 +187,7 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
 }
 
 STK_ERRCODE STK_UPG_RealBackupGrpInfo(const STK_UPG_GROUP_PAIR_S* pair, const Mac* mac) {
-  if (pair == nullptr || mac == nullptr) return upg::kNoMemberRecords;
+  if (pair == nullptr || mac == nullptr) return kProFailed;
   if (!pro::IsMaster() || g_stUpgradeInfo.BatchGroupOver != 1) return kOk;
   log::Debug(
       "[UPG]        : Send upgrade group real backup pkt to Standby. StackID: %lu, groupID: %lu, Seqnum: %lu.\r\n\r\n",

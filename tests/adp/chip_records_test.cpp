@@ -77,7 +77,7 @@ TEST(ChipRecords, EachSendModeFillsTheDescriptorAtTheDriversOffsets) {
          if (STK_PortAddDelMCGroup(test::StackPort(0), adp::kJoinGroup) != kOk) return kFailed;
          return SendTipc(kTipcBroadcast);
        },
-       [] { return Descriptor{7, 0, OwnMod(), 0, 0, adp::kTipcGroup, false}; }},
+       [] { return Descriptor{7, 0, OwnMod(), 0, 0, adp::kStackTipcGroup, false}; }},
       {"plain Ethernet", SendAsChassisLeaf,
        [] { return Descriptor{9, 0, 0, OwnMod(), static_cast<u8>(OutPort()), 0, false}; }},
   };

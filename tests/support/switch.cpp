@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
+#include "base/log.h"
 #include "base/packet.h"
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"
@@ -13,6 +15,7 @@
 #include "platform/messages.h"
 #include "pub/board/device_type.h"
 #include "pub/mng/channel.h"
+#include "pub/resend.h"
 #include "pub/startup.h"
 #include "standin/kernel/kernel.h"
 
@@ -75,6 +78,23 @@ void PowerOn(const Setup& setup) {
   board.BoardType = setup.BoardType != 0 ? setup.BoardType : standin::UsualBoardType(setup.DeviceType);
   standin::PowerOn(folder.Path(), board);
   if (setup.BoardType == 0 && board.BoardType == standin::kUnknownBoard) STK_SetDeviceVar(setup.DeviceType);
+}
+
+std::vector<u32> DumpedResendMemoryModes(u32 module) {
+  std::string dump(log::kDumpSize, '\0');
+  STK_GetAdpResendMsgQueInfo(dump.data());
+  const size_t section = dump.find("ModuleCount: " + std::to_string(module) + "\r\n");
+  if (section == std::string::npos) return {};
+  const std::string_view columns = "MemoryProc MessageLen\r\n";
+  const size_t rows = dump.find(columns, section) + columns.size();
+  std::istringstream nodes(dump.substr(rows, dump.find("----", rows) - rows));
+  constexpr size_t kMemoryColumn = 8;  // of the ten that each node prints
+  std::vector<u32> modes;
+  u32 value = 0;
+  for (size_t column = 0; nodes >> value; column = (column + 1) % 10) {
+    if (column == kMemoryColumn) modes.push_back(value);
+  }
+  return modes;
 }
 
 const standin::Folder& Folder() { return TheScratch().LastFolder(); }

@@ -96,6 +96,9 @@ std::vector<SentPacket> SentPackets(u32 module, u32 type);
 // Hands a whole frame to the receive callback. The link must be up.
 std::optional<u32> Receive(STK_PANEL_PORT port, Bytes frame);
 
+// The MemoryProc column of each packet that waits in a module's resend list, as the list's dump gives it.
+std::vector<u32> DumpedResendMemoryModes(u32 module);
+
 // Forgets every log, message, frame, stamp and reboot so far, and the counts of calls.
 void Forget();
 // To find a descriptor that was left open.

@@ -35,7 +35,7 @@ struct Layer2Group {
 };
 
 constexpr Layer2Group kStackGroup{adp::kStackGroup, adp::kStackVlan};
-constexpr Layer2Group kTipcGroup{adp::kTipcGroup, adp::kDefaultVlan};
+constexpr Layer2Group kTipcGroup{adp::kStackTipcGroup, adp::kDefaultVlan};
 
 // kOk also when the group was as wanted already.
 STK_ERRCODE SetMember(Layer2Group group, bool join, u32 unit, u32 port, u32 count = 1) {

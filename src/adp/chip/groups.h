@@ -10,11 +10,12 @@ namespace adp {
 
 // Layer-2 groups.
 inline constexpr u32 kStackGroup = 6;
-inline constexpr u32 kTipcGroup = 1022;
+// The stack's TIPC relay floods by it; on network-processor models it is the stack group too.
+inline constexpr u32 kStackTipcGroup = 1022;
 
 inline constexpr u32 kJoinGroup = 1;
 inline constexpr u32 kLeaveGroup = 2;
-inline constexpr u32 kLeaveTipcGroup = 0;  // STK_PortAddDelMCGroup's word for it
+inline constexpr u32 kLeaveStackTipcGroup = 0;  // STK_PortAddDelMCGroup's word for leaving kStackTipcGroup
 
 }  // namespace adp
 
@@ -26,7 +27,7 @@ STK_API STK_ERRCODE STK_CpuPortJoinL2MCGroup(u32 group);
 // Of adp::kStackGroup. Any operation but adp::kJoinGroup leaves it.
 STK_API STK_ERRCODE STK_AddDelPortInL2MCGroup(STK_PANEL_PORT port, u32 operation);
 
-// Of adp::kTipcGroup.
+// Of adp::kStackTipcGroup.
 STK_API STK_ERRCODE STK_CreateMulicastGroup();
 STK_API STK_ERRCODE STK_PortAddDelMCGroup(STK_PANEL_PORT port, u32 operation);
 

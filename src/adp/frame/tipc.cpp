@@ -60,7 +60,7 @@ STK_ERRCODE Broadcast(u32 nego_type, u32 length, const u8* frame) {
   platform::TxDescriptor descriptor =
       adp::NewDescriptor(nego_type == VSTK_LEAF_TYPE_CHASSIS ? platform::kTxEthernet : platform::kTxBroadcast, 0);
   descriptor.SourceMod = own.Ids[0];
-  descriptor.GroupId = adp::kTipcGroup;
+  descriptor.GroupId = adp::kStackTipcGroup;
   return adp::Transmit(descriptor, length, frame);
 }
 

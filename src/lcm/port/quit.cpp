@@ -74,7 +74,7 @@ void LeaveGroups(STK_PANEL_PORT port) {
     log::Debug("[INFO][LCM]  : Succeeded to delete port from vlan4095. (panelport = %x)\r\n\r\n", port);
   }
 
-  if (const STK_ERRCODE rc = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup); rc != kOk) {
+  if (const STK_ERRCODE rc = STK_PortAddDelMCGroup(port, adp::kLeaveStackTipcGroup); rc != kOk) {
     log::Debug("[ERR][LCM]   : Member port quit multicast group when it turns down failed. (panelport = %x)\r\n\r\n",
                port);
     log::FailureRecord(log::kLcm, rc, "Delete member port from TIPC multicast failed. PANELPORT: %#x.", port);

@@ -63,7 +63,7 @@ void LeaveGroups(STK_PANEL_PORT port, u32 logic_port) {
     log::Debug("[ERR]        : failed to delete port from vlan4095. (PanelPort = %lx)\r\n\r\n", port);
     log::FailureRecord(log::kLcm, rc, "Delete port from VLAN 4095 failed. PANELPORT: %#x.", port);
   }
-  if (const STK_ERRCODE rc = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup); rc != kOk) {
+  if (const STK_ERRCODE rc = STK_PortAddDelMCGroup(port, adp::kLeaveStackTipcGroup); rc != kOk) {
     log::Debug("[INFO][LCM]  : failed to run STK_PortAddDelMCGroup. (PanelPort = %lx, StackPortId = %ld)\r\n\r\n", port,
                logic_port);
     log::FailureRecord(log::kLcm, rc, "Delete port from TIPC multicast group. PANELPORT: %#x, STACKPORT: %u.", port,

@@ -58,7 +58,7 @@ STK_ERRCODE STK_TOPO_GetMemberDevice(u32 capacity, u32* count, u8* present) {
   const lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
   if (units == nullptr) {
     log::Debug("[ERR]        : Topo unit link is null.\r\n");
-    return kBadValue;
+    return kNoLocalInfo;
   }
 
   u32 seen = 0;

@@ -48,7 +48,7 @@ TEST_F(AdaptationTest, SwitchableModelInStackModeStartsAsAParent) {
   StartThread(kDeviceZA2450VI);
   int queue = -1;
   EXPECT_EQ(VSTK_ADP_GetMsgQue(&queue), kOk);
-  EXPECT_THAT(standin::Settings().Layer2Groups.at(vstk::kTipcGroup).List(), ElementsAre(0));
+  EXPECT_THAT(standin::Settings().Layer2Groups.at(vstk::kFabricTipcGroup).List(), ElementsAre(0));
 
   for (u32 ticks : {10, 11}) {
     for (u32 i = 0; i < ticks; ++i) VSTK_ADP_TimerHandle();

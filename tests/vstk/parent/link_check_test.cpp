@@ -19,7 +19,10 @@
 #include "vstk/parent/link/port/saved_shutdown.h"
 #include "vstk/parent/link/port/shutdown.h"
 #include "vstk/parent/link/relay.h"
+#include "vstk/parent/link/table/packets.h"
+#include "vstk/parent/link/table/port_check.h"
 #include "vstk/parent/link/table/records.h"
+#include "vstk/parent/link/table/report.h"
 #include "vstk/parent/link_fixture.h"
 
 namespace swarm {
@@ -185,6 +188,38 @@ TEST_F(LinkChecks, LeafBoardsThatExcludeEachOtherMixOnlyWhenAllowed) {
   EXPECT_EQ(VSTK_PRLCM_IsMixedLeafCheckLegal(kBoardZA2410DOv1), 0U);
   VSTK_PRLCM_SetMixedLeafConfig(1);
   EXPECT_EQ(VSTK_PRLCM_IsMixedLeafCheckLegal(kBoardZA2410DOv1), 1U);
+}
+
+TEST_F(LinkChecks, EachParentReachesOneLogicalPortOfALeafAndNoTwoParentsTheSame) {
+  member_[0]->PeerStackportID = 2;
+  ASSERT_EQ(VSTK_PRLCM_ReportLinkChg(1, 1, kDeviceZA2410DO, kBoardZA2410DOv1, member_[0]), kOk);
+  ASSERT_EQ(LinksOf(1).UpPortCnt, 1U);
+  EXPECT_EQ(LinksOf(1).Member[0].LogPort, 2);
+  EXPECT_EQ(test::DumpedResendMemoryModes(kModuleVstkLcm), std::vector<u32>(2, pub::kResendOwnsCopy))
+      << "the master repeats its own sync on both stack ports";
+
+  const struct {
+    u8 Parent;
+    u32 LeafLogicPort, Verdict;
+  } cases[] = {
+      {1, 2, kVerdictAccepted},
+      {1, 1, kVerdictInvalid},
+      {2, 1, kVerdictAccepted},
+      {2, 2, kVerdictInvalid},
+  };
+  for (const auto& c : cases) {
+    sent.clear();
+    const VSTK_PRLCM_PORT_LINK_INFO_S request{.PacketType = kLinkCheckRequest,
+                                              .PanelPort = u32{PanelPort::Of(c.Parent, 0, kIf10Ge, 7)},
+                                              .LocalLogPort = 1,
+                                              .ReporterMAC = test::ParentMac(c.Parent),
+                                              .PeerMAC = LeafMac(101),
+                                              .PeerLogPort = c.LeafLogicPort};
+    ASSERT_EQ(VSTK_PRLCM_MasterRecvPortCheck(1, &request), kOk);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(test::As<VSTK_PRLCM_PORT_LINK_INFO_PKT_S>(sent[0]).Body.DownReason, c.Verdict)
+        << "parent " << u32{c.Parent} << ", leaf port " << c.LeafLogicPort;
+  }
 }
 
 }  // namespace

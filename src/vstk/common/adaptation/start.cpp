@@ -38,8 +38,8 @@ void PrepareChipForControlTraffic() {
     STK_ADP_CreateAdpThread();
     return;
   }
-  STK_CreateL2MCGroup(vstk::kTipcGroup);
-  VSTK_PortAddDelTipcGroup(vstk::kCpuPort, vstk::kTipcGroup, vstk::kTipcGroupAdd);
+  STK_CreateL2MCGroup(vstk::kFabricTipcGroup);
+  VSTK_PortAddDelTipcGroup(vstk::kCpuPort, vstk::kFabricTipcGroup, vstk::kTipcGroupAdd);
   VSTK_ADP_CreateCpcarGroup();
   VSTK_ADP_CreateIsolateAclEntry();
 }

@@ -18,7 +18,7 @@ struct TipcHooks {
   TipcAddAclEntryHook AddAclEntry;
 };
 
-inline constexpr u32 kTipcGroup = 9;  // the layer-2 multicast group that carries TIPC
+inline constexpr u32 kFabricTipcGroup = 9;  // the layer-2 multicast group that carries TIPC across the fabric
 inline constexpr STK_PANEL_PORT kCpuPort = 0;
 enum TipcGroupOperation : u32 { kTipcGroupDelete = 0, kTipcGroupAdd = 1 };
 

@@ -61,6 +61,11 @@ STK_ERRCODE AddStackModePort(VSTK_SPINE_CFG_S& spine, STK_PANEL_PORT port, Repor
   return CountAdded(spine.PhyPortNum, kMaxStackModePorts, port, report);
 }
 
+// A change fails when any of its steps did, and goes on all the same.
+void NoteFailure(STK_ERRCODE& result, STK_ERRCODE step) {
+  if (step != kOk) result = kFailed;
+}
+
 bool RemoveMember(VSTK_SPINE_CFG_S& spine, u32 index, STK_PANEL_PORT port) {
   return STK_DeletePortFromArray(port, spine.LogicPort[index].MemberPort, kMaxFabricMemberPorts) == kOk;
 }
@@ -185,12 +190,13 @@ STK_ERRCODE VSTK_ADP_AddNewVstkPortCfg(const STK_PORT_CFG_CHG_S* change, VSTK_SP
   const u32 target = change->TrunkID - 1;
   STK_ERRCODE result = AddStackModePort(*spine, port);
   for (u32 index = 0; index < vstk::kFabricPortCount; ++index) {
-    if (index != target && RemoveMember(*spine, index, port)) result |= CountRemoved(*spine, index, port);
+    if (index != target && RemoveMember(*spine, index, port)) NoteFailure(result, CountRemoved(*spine, index, port));
   }
   VSTK_LOGIC_PORT_CFG_S& entry = spine->LogicPort[target];
   if (HasMember(entry, port)) return kOk;
   if (STK_AddPortInArray(port, entry.MemberPort, kMaxFabricMemberPorts) != kOk) return kFailed;
-  return result | CountAdded(entry.PhyPortNum, kMaxFabricMemberPorts, port);
+  NoteFailure(result, CountAdded(entry.PhyPortNum, kMaxFabricMemberPorts, port));
+  return result;
 }
 
 STK_ERRCODE VSTK_ADP_DeletePortFromLgcPort(STK_PANEL_PORT port, VSTK_SPINE_CFG_S* spine) {
@@ -228,7 +234,7 @@ STK_ERRCODE VSTK_ADP_DeletePortForChgSTK(STK_PANEL_PORT port, VSTK_SPINE_CFG_S* 
   STK_ERRCODE result = AddStackModePort(*spine, port, Report::kDiagnosticLog);
   for (u32 index = 0; index < vstk::kFabricPortCount; ++index) {
     if (RemoveMember(*spine, index, port)) {
-      result |= CountRemoved(*spine, index, port, Report::kDiagnosticLog);
+      NoteFailure(result, CountRemoved(*spine, index, port, Report::kDiagnosticLog));
     } else {
       log::Debug("[ERR]        : Failed to delete port from stk logport, PanelPort: %x, LogPort: %u\r\n", port, index);
     }

@@ -50,12 +50,12 @@ STK_ERRCODE VSTK_PRLCM_GlobalVarInit() {
   const STK_NVRAM_CFG_S* nvram = STK_GetNvramCfg();
   if (nvram == nullptr) {
     log::Debug("[ERR][LCM]   : Local nvram info is NULL!\r\n\r\n");
-    return kNoMemory;
+    return kNoConfigRecord;
   }
   const VSTK_SPINE_CFG_S* spine = VSTK_ADP_GetVstkCfgPr(0);
   if (spine == nullptr) {
     log::Debug("[ERR][LCM]   : Local vstack info is NULL!\r\n\r\n");
-    return kNoMemory;
+    return kNoConfigRecord;
   }
   VSTK_PRLCM_LOCAL_INFO_S* local = parent::NewLocalInfo();
   if (local == nullptr) {
@@ -94,7 +94,10 @@ STK_ERRCODE VSTK_PRLCM_IsStartVstack() {
 
 u32 VSTK_PRLCM_VstkStartOK() { return g_uiVSTKEnable == 1 && g_uiVstkStart == parent::kStarted; }
 
-void VSTK_PRLCM_SetEnableFlag(u32 enable) { g_uiVSTKEnable = enable; }
+u32 VSTK_PRLCM_SetEnableFlag(u32 enable) {
+  g_uiVSTKEnable = enable;
+  return kOk;
+}
 
 u32 VSTK_PRLCM_GetEnableFlag() { return g_uiVSTKEnable; }
 

@@ -133,7 +133,7 @@ STK_ERRCODE VSTK_PRLCM_CheckPortAlarmResume() {
 
 STK_ERRCODE VSTK_PRLCM_AlarmActiveWhenSwitchOver() {
   STK_LCM_LOCAL_INFO_S* stack = STK_LCM_GetLCMLocalInfo();
-  if (stack == nullptr) return kBadValue;
+  if (stack == nullptr) return kNoLocalInfo;
   if (stack->SlaveToMasterFlag == 1) {
     VSTK_PRLCM_AlarmFabricPortActiveTime();
     ++stack->SlaveToMasterCnt;

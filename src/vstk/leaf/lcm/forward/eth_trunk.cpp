@@ -120,7 +120,7 @@ STK_ERRCODE VSTK_RMLCM_AddEthTrunkAndMCGroup(STK_PANEL_PORT panel_port, u32 logi
     log::FailureRecord(log::kLcm, rc, "Add port in VLAN 4095 failed. PANELPORT: 0x%x.", panel_port);
   }
 
-  VSTK_PortAddDelTipcGroup(panel_port, vstk::kTipcGroup, vstk::kTipcGroupAdd);
+  VSTK_PortAddDelTipcGroup(panel_port, vstk::kFabricTipcGroup, vstk::kTipcGroupAdd);
   return kOk;
 }
 
@@ -146,7 +146,7 @@ STK_ERRCODE VSTK_RMLCM_QuitEthTrunkAndMCGroup(STK_PANEL_PORT panel_port, u32 log
     log::FailureRecord(log::kLcm, rc, "Delete port from VLAN 4095. PANELPORT: %#x.", panel_port);
   }
 
-  rc = STK_PortAddDelMCGroup(panel_port, adp::kLeaveTipcGroup);
+  rc = STK_PortAddDelMCGroup(panel_port, adp::kLeaveStackTipcGroup);
   if (rc == kOk) {
     log::Debug("[INFO][LCM]  : Succeeded to delete port form multicast group. (PanelPort = %lx, StackPortId = %ld)\r\n",
                panel_port, logic_port);
@@ -158,7 +158,7 @@ STK_ERRCODE VSTK_RMLCM_QuitEthTrunkAndMCGroup(STK_PANEL_PORT panel_port, u32 log
                        logic_port);
   }
 
-  VSTK_PortAddDelTipcGroup(panel_port, vstk::kTipcGroup, vstk::kTipcGroupDelete);
+  VSTK_PortAddDelTipcGroup(panel_port, vstk::kFabricTipcGroup, vstk::kTipcGroupDelete);
   return kOk;
 }
 

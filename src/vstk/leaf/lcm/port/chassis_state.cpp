@@ -120,11 +120,11 @@ void TurnProtocolDown(Member& member) {
 void LeaveGroups(STK_PANEL_PORT port) {
   STK_ERRCODE rc = STK_XGS_DelPhyPortInVlan(port, adp::kStackVlan);
   log::Debug("[INFO][LCM]  : Delete port from vlan4095, and the result is %x. (panelport = %x)\r\n\r\n", rc, port);
-  rc = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup);
+  rc = STK_PortAddDelMCGroup(port, adp::kLeaveStackTipcGroup);
   log::Debug(
       "[INFO][LCM]  : Member port quit multicast group when it turns down, and the result is %x. (panelport = %x)\r\n\r\n",
       rc, port);
-  VSTK_PortAddDelTipcGroup(port, vstk::kTipcGroup, vstk::kTipcGroupDelete);
+  VSTK_PortAddDelTipcGroup(port, vstk::kFabricTipcGroup, vstk::kTipcGroupDelete);
 }
 
 void LeaveBoard(Member& member, const leaf::LogicPort& port) {

@@ -77,7 +77,7 @@ void StopForwarding(const leaf::LocalInfo& local, leaf::Member& member, u8 logic
 
   rc = STK_XGS_DelPhyPortInVlan(port, adp::kStackVlan);
   log::Debug("[INFO][LCM]  : Delete port from vlan4095, and the result is %#x. (panelport = %#x)\r\n", rc, port);
-  rc = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup);
+  rc = STK_PortAddDelMCGroup(port, adp::kLeaveStackTipcGroup);
   log::Debug(
       "[INFO][LCM]  : Member port quit multicast group when it turns down, and the result is %#x. (panelport = %#x)\r\n",
       rc, port);

@@ -59,13 +59,13 @@ STK_ERRCODE VSTK_RMLCM_GetPhyPortForTipc(u32 board_slot, u32 logic_port, STK_PAN
   if (panel_port == nullptr) return kNullArgument;
   if (!leaf::IsLogicPortId(logic_port)) {
     log::Debug("[ERR][LCM]   : Invalid logic port, LogPort: %u\r\n", logic_port);
-    return adp::kNoRoute;
+    return adp::kBadLogicPort;
   }
   const bool by_board = leaf::HasChassisParent();
   const u32 board = by_board ? board_slot : kOnlyBoard;
   if (!leaf::IsParentBoard(board)) return adp::kNoRoute;
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
-  if (local == nullptr) return kBadValue;
+  if (local == nullptr) return kNoLocalInfo;
 
   leaf::LogicPort& port = leaf::LogicPortAt(*local, logic_port);
   const STK_PANEL_PORT cached = port.TipcPhyPort[board - 1];

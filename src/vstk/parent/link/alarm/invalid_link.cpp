@@ -77,7 +77,7 @@ void ClearIfPeerChanged(const Peer& peer, STK_LCM_MEMPORT_S& member) {
 }
 
 // A negotiating leaf bounces its links; the alarm must not flap with them.
-bool IsHeld(const STK_LCM_MEMPORT_S& member) {
+bool IsNegotiatingOrJustDown(const STK_LCM_MEMPORT_S& member) {
   return member.PortNegoState == 1 || (member.PortDownTime != 0 && member.PortDownTime < kAlarmHoldSeconds);
 }
 
@@ -267,7 +267,7 @@ STK_ERRCODE VSTK_PRLCM_ProcessOldAlarmResume(u32 reason, const VSTK_DETECT_BODY_
   if (!HasAlarm(*member)) return kOk;
   if (VSTK_PRLCM_ExistTheSameAlarm(reason, member) == 1) {
     ClearIfPeerChanged(Peer(*body), *member);
-  } else if (!IsHeld(*member) && VSTK_PRLCM_IsNeedAlarmTypeChange(body, member) == 1) {
+  } else if (!IsNegotiatingOrJustDown(*member) && VSTK_PRLCM_IsNeedAlarmTypeChange(body, member) == 1) {
     ClearForOtherReason(*member);
   }
   return kOk;
@@ -282,7 +282,7 @@ STK_ERRCODE VSTK_PRLCM_DiffPortTypesOldAlarmResume(const lcm::DetectBody* body, 
   log::Debug("[INFO][LCM]  : Alarm change into port link StackPort\r\n");
   log::Debug("[INFO][LCM]  : The alarm type change, PortDownTime: %u, PanelPort: %x, PortNegoState: %u\r\n",
              member->PortDownTime, member->PanelPort, member->PortNegoState);
-  if (!IsHeld(*member)) ClearForOtherReason(*member);
+  if (!IsNegotiatingOrJustDown(*member)) ClearForOtherReason(*member);
   return kOk;
 }
 

@@ -13,7 +13,7 @@ using namespace parent;
 namespace {
 
 // A leaf that is negotiating takes its links down and up again; the alarm is to outlast that.
-bool IsHeld(const STK_LCM_MEMPORT_S& member) {
+bool IsNegotiatingAndJustDown(const STK_LCM_MEMPORT_S& member) {
   log::Debug(
       "[INFO][LCM]  : The member port change down maybe resume alarm, PortDownTime: %u, PanelPort: %x, PortNegoState: %u\r\n",
       member.PortDownTime, member.PanelPort, member.PortNegoState);
@@ -46,7 +46,7 @@ STK_ERRCODE VSTK_PRLCM_AlarmResume(STK_LCM_MEMPORT_S* member, STK_PANEL_PORT pee
   if (member == nullptr) return kLcmNullArgument;
   const STK_LCM_LOCAL_INFO_S* stack = STK_LCM_GetLCMLocalInfo();
   if (stack == nullptr) return kNoLocalRecord;
-  if (cause == kResumeLinkDown && IsHeld(*member)) return kOk;
+  if (cause == kResumeLinkDown && IsNegotiatingAndJustDown(*member)) return kOk;
 
   u32 fabric_port = 0;
   u32 state = 0;

@@ -65,7 +65,7 @@ parent::ChangedNeighbour parent::ChangedNeighbourOf(const Report& report) {
 
 STK_ERRCODE VSTK_PRLCM_ForwNbrinfo(u32 logic_port, const VSTK_PRLCM_NBRINFO_BODY_S* report) {
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
-  if (local == nullptr || STK_LCM_GetLCMLocalInfo() == nullptr) return kBadValue;
+  if (local == nullptr || STK_LCM_GetLCMLocalInfo() == nullptr) return kNoLocalInfo;
   if (!IsLogicPort(logic_port)) {
     log::FailureRecord(log::kLcm, kFailed, "STACK port exceed before forward neighbor packet. StackPort: %u.",
                        logic_port);

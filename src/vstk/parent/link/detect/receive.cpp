@@ -133,7 +133,7 @@ STK_ERRCODE VSTK_PRLCM_RecvDetectAck(void* packet, u32 length) {
   const u32 fabric_port = ack.Ctrl.RecvStackPort;
   if (!vstk::IsFabricPort(fabric_port)) {
     log::Debug("[ERR][LCM]   : Invalid logport in detect ack, RecvLogicPort: %u\r\n", fabric_port);
-    return LcmError(adp::kNoRoute);
+    return LcmError(adp::kBadLogicPort);
   }
   STK_LCM_MEMPORT_S* member = nullptr;
   if (const STK_ERRCODE result =

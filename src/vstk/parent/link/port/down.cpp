@@ -94,7 +94,7 @@ void LeaveControlGroups(STK_PANEL_PORT port) {
     log::Debug("[INFO][LCM]  : Succeeded to delete port from vlan4095. (panelport = %x)\r\n", port);
     log::Traffic("[STK_LOG_SWITCH_TRAFFIC]succeeded to delete port from vlan4095. (panelport = %x)\r\n\r\n", port);
   }
-  if (const STK_ERRCODE result = STK_PortAddDelMCGroup(port, adp::kLeaveTipcGroup); result != kOk) {
+  if (const STK_ERRCODE result = STK_PortAddDelMCGroup(port, adp::kLeaveStackTipcGroup); result != kOk) {
     log::Debug("[ERR][LCM]   : Member port quit multicast group when it turns down failed. (panelport = %x)\r\n\r\n",
                port);
     log::FailureRecord(log::kLcm, result, "Delete member port from TIPC multicast failed. PANELPORT: %#x.", port);

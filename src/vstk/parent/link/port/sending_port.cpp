@@ -149,7 +149,7 @@ STK_ERRCODE VSTK_PRLCM_GetPortByDestSlot(u32 slot, STK_PANEL_PORT* port) {
   if (port == nullptr) return kLcmNullArgument;
   u8 logic_port = 0;
   if (VTK_PRLCM_GetLogPortByDestSlot(slot, &logic_port) != kOk) return kNoLogicPort;
-  if (!IsLogicPort(logic_port)) return LcmError(adp::kNoRoute);
+  if (!IsLogicPort(logic_port)) return LcmError(adp::kBadLogicPort);
   if (IsStackPortId(logic_port)) return STK_GetAvailablePhyportByStackport(logic_port, port);
 
   VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;

@@ -59,6 +59,7 @@ STK_ERRCODE VSTK_PRLCM_ReportLinkChg(u32 fabric_port, u32 resend, u32 leaf_type,
       .PeerMAC = member->PeerMAC,
       .PeerSlot = vstk::IsFabricPort(fabric_port) ? PortOf(*local, fabric_port).BindSlot : 0,
       .PeerDevType = with_types ? leaf_type : 0,
+      .PeerLogPort = with_types ? member->PeerStackportID : 0,  // for the master's table
       .PeerBoardType = with_types ? leaf_board_type : 0};
   if (master) return VSTK_PRLCM_MasterPortStateChg(&body);
 

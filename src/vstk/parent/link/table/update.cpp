@@ -98,6 +98,7 @@ STK_ERRCODE VSTK_PRLCM_MasterLinkUpProc(const VSTK_PRLCM_PORT_LINK_INFO_S* repor
   entry->PortState = lcm::kPortUp;
   entry->DownReason = kVerdictAccepted;
   entry->PeerMAC = report->PeerMAC;
+  entry->LogPort = static_cast<u8>(report->PeerLogPort);  // what the logical-port check compares with
 
   // Also when the first port was known: a new master still holds the confirmations that it got from the old one.
   links.PeerMAC = report->PeerMAC;
