@@ -34,10 +34,7 @@ VSTK_PRLCM_TIME_LOCAL_INFO_S* VSTK_PRLCM_GetTimeLocalInfo() { return &g_stPRLCMT
 
 VSTK_PRLCM_PORT_INIT_STATE_S* VSTK_PRLCM_GetPortInitStatus() { return &g_stPortInitState; }
 
-u32 VSTK_PRLCM_SetValarmEnable(u32 enable) {
-  g_uiValarmEnable = enable;
-  return kOk;
-}
+void VSTK_PRLCM_SetValarmEnable(u32 enable) { g_uiValarmEnable = enable; }
 
 u32 VSTK_PRLCM_GetValarmEnable() { return g_uiValarmEnable; }
 

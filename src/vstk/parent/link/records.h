@@ -100,7 +100,7 @@ STK_API u32 g_uiValarmEnable;
 STK_API VSTK_PRLCM_LOCAL_INFO_S* VSTK_PRLCM_GetLCMLocalInfo();
 STK_API VSTK_PRLCM_TIME_LOCAL_INFO_S* VSTK_PRLCM_GetTimeLocalInfo();
 STK_API VSTK_PRLCM_PORT_INIT_STATE_S* VSTK_PRLCM_GetPortInitStatus();
-STK_API u32 VSTK_PRLCM_SetValarmEnable(u32 enable);  // 0
+STK_API void VSTK_PRLCM_SetValarmEnable(u32 enable);
 STK_API u32 VSTK_PRLCM_GetValarmEnable();
 
 // Copies the local member's role and state into the local record.

@@ -94,10 +94,7 @@ STK_ERRCODE VSTK_PRLCM_IsStartVstack() {
 
 u32 VSTK_PRLCM_VstkStartOK() { return g_uiVSTKEnable == 1 && g_uiVstkStart == parent::kStarted; }
 
-u32 VSTK_PRLCM_SetEnableFlag(u32 enable) {
-  g_uiVSTKEnable = enable;
-  return kOk;
-}
+void VSTK_PRLCM_SetEnableFlag(u32 enable) { g_uiVSTKEnable = enable; }
 
 u32 VSTK_PRLCM_GetEnableFlag() { return g_uiVSTKEnable; }
 

@@ -21,7 +21,7 @@ STK_API STK_ERRCODE VSTK_PRLCM_GlobalVarFree();
 // Runs the init unless the link manager has been started.
 STK_API STK_ERRCODE VSTK_PRLCM_IsStartVstack();
 STK_API u32 VSTK_PRLCM_VstkStartOK();
-STK_API u32 VSTK_PRLCM_SetEnableFlag(u32 enable);  // 0
+STK_API void VSTK_PRLCM_SetEnableFlag(u32 enable);
 STK_API u32 VSTK_PRLCM_GetEnableFlag();
 
 }  // namespace swarm
