@@ -105,7 +105,7 @@ TEST(DriverRecords, GroupJoinsListThePortWhereTheDriverReadsIt) {
        {0, chip.Unit, chip.Port}},
       {"group 1022",
        [&] { return STK_PortAddDelMCGroup(port, adp::kJoinGroup); },
-       adp::kTipcGroup,
+       adp::kStackTipcGroup,
        adp::kDefaultVlan,
        {0, chip.Unit, chip.Port}},
       {"fabric group of the CPU",
