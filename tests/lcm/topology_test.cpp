@@ -10,6 +10,7 @@
 #include "lcm/topology/routes.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
+#include "vstk/common/modid/arrangement.h"
 
 namespace swarm {
 namespace {
@@ -188,6 +189,25 @@ TEST_F(Topology, AMemberThatTheProtocolGivesUpIsCutOff) {
   EXPECT_FALSE(IsInTrunk(1));
   EXPECT_EQ(STK_TopoGetUnitNum(Units()), 1U);
   EXPECT_EQ(standin::RoutesTo(ModIdOf(3)), Ids{});
+}
+
+TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesBack) {
+  StartOnChip();
+  constexpr u32 kFar = 6;  // members above 4 give their module IDs back when they leave
+  const u32 mods[] = {ModIdOf(kFar), ModIdOf(kFar) + 1};
+  VSTK_PRO_RecordModIdbySlot(kFar, 2, mods);
+  ASSERT_EQ(Apply(Row({2, 3, kFar}, false)), kOk);
+  EXPECT_EQ(standin::RoutesTo(mods[0]), Ids{0});
+
+  // The protocol has dropped the member before the link manager withdraws its route.
+  VSTK_PRO_FreeModIdbySlot(kFar);
+  ASSERT_EQ(Apply(Row({2, 3}, false)), kOk);
+  EXPECT_EQ(Table().OutStackport[kFar], 0U);
+  EXPECT_TRUE(test::Logged("Directly Delete Route Trunk failed. (Stack=6, Port=1"));
+
+  VSTK_PRO_RecordModIdbySlot(kFar, 2, mods);
+  ASSERT_EQ(Apply(Row({kFar, 2, 3}, false)), kOk);
+  for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{1}) << mod;
 }
 
 TEST_F(Topology, TheHostLearnsWhoIsInTheStackAndBehindWhichPort) {

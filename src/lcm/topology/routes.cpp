@@ -63,22 +63,23 @@ void LogChipRoutes() {
 using RouteChange = STK_ERRCODE (*)(u32 destination, u32 port);
 
 // `failed` is also given the chip's code; `record` is the failure's diagnostic record.
-void ChangeRoute(RouteChange change, u32 destination, u32 port, log::Format<u32, u32> done,
-                 log::Format<u32, u32, STK_ERRCODE> failed, log::Format<u32, u32> record) {
+STK_ERRCODE ChangeRoute(RouteChange change, u32 destination, u32 port, log::Format<u32, u32> done,
+                        log::Format<u32, u32, STK_ERRCODE> failed, log::Format<u32, u32> record) {
   const STK_ERRCODE rc = change(destination, port);
   if (rc == kOk) {
     log::DebugAndKey(done, destination, port);
-    return;
+    return rc;
   }
   log::DebugAndKey(failed, destination, port, rc);
   log::Failure(log::kAdp, rc, record, destination, port);
+  return rc;
 }
 
-void WithdrawRoute(u32 destination, u32 port) {
-  ChangeRoute(STK_DelRouteTrunk, destination, port,
-              "[INFO]       : Directly Delete Route Trunk success. (Stack=%d, Port=%d)\r\n",
-              "[ERR]        : Directly Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
-              "Directly delete route trunk failed. STACKID: %u, PORT: %u.");
+STK_ERRCODE WithdrawRoute(u32 destination, u32 port) {
+  return ChangeRoute(STK_DelRouteTrunk, destination, port,
+                     "[INFO]       : Directly Delete Route Trunk success. (Stack=%d, Port=%d)\r\n",
+                     "[ERR]        : Directly Delete Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
+                     "Directly delete route trunk failed. STACKID: %u, PORT: %u.");
 }
 
 void DeleteRoute(u32 destination, u32 port) {
@@ -93,6 +94,10 @@ void AddRoute(u32 destination, u32 port) {
               "[ERR]        : Add Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
               "Add route trunk failed. STACKID: %u, PORT: %u.");
 }
+
+// By destination, the stack port whose route the chip kept when it was to be withdrawn; 0 for none. The next route
+// to that destination replaces it.
+u32 left_on_chip[lcm::kRouteTableSize];
 
 }  // namespace
 
@@ -149,13 +154,17 @@ STK_ERRCODE STK_SetRouteTable(const u32* wanted, u32* current) {
 }
 
 STK_ERRCODE STK_SetTorRouteTable(u32 destination, u32 old_port, const u32* wanted) {
+  if (wanted == nullptr || destination >= lcm::kRouteTableSize) return kLcmBadParameter;
+  u32& left = left_on_chip[destination];
   if (wanted[destination] == 0) {
-    WithdrawRoute(destination, old_port);
+    // The protocol may have freed the member's module IDs already, and then the chip keeps its route.
+    if (WithdrawRoute(destination, old_port) != kOk) left = old_port;
     return kOk;
   }
-  if (old_port != 0) {
+  if (old_port != 0 || left != 0) {
     for (u32 stack_port : StackPortIds()) DeleteRoute(destination, stack_port);
   }
+  left = 0;
   AddRoute(destination, wanted[destination]);
   return kOk;
 }
