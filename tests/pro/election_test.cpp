@@ -2,6 +2,7 @@
 
 #include "adp/frame/heartbeat.h"
 #include "cfg/image.h"
+#include "lcm/topology/alone_list.h"
 #include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/standby.h"
@@ -120,6 +121,26 @@ TEST_F(ElectionTest, SilenceOfTheMasterPromotesTheStandbyAndResetsASlave) {
   Join(3, 3, 1, 2);
   RunSteps(60);
   EXPECT_THAT(Reboots(), IsEmpty());
+  RunSteps(1);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+}
+
+// The link manager has counted the master lost, but the standby that this slave still counts has gone as well and
+// never takes over. The old master's hellos go on arriving: they are relayed, and they do not hold off the reset.
+TEST_F(ElectionTest, ASlaveThatHasLostItsMasterResetsThoughItStillHearsIt) {
+  Join(3, 3, 1, 2);
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  ASSERT_EQ(Global().ActiveMasterStackId, 0U);
+  ASSERT_EQ(Global().StandbyMasterStackId, 2U);
+  for (u32 step = 1; step <= 60; ++step) {
+    STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+    spdu.Ctrl.SerialNumber = step;
+    Deliver(spdu);
+    RunSteps(1);
+    ASSERT_THAT(Reboots(), IsEmpty()) << step;
+  }
+  EXPECT_EQ(Sent(kProPktSpdu, 2).size(), 60U);
+  EXPECT_EQ(Global().ActiveMasterStackId, 0U);
   RunSteps(1);
   EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
 }

@@ -200,7 +200,9 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   const STK_PRO_SWITCH_INFO_S& local = *records.local;
   RelaySpdu(ctrl);
   records.info->StandAloneTimer = 0;
-  records.info->SpduLostCount = 0;
+  // Once this member has counted its master lost, only the standby brings a master back. Until then the lost master's
+  // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever.
+  if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) records.info->SpduLostCount = 0;
   records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
   records.global->ActiveSlotId = spdu->LocalSlot;
   records.global->ActiveMasterState = spdu->State;
