@@ -23,8 +23,15 @@ inline constexpr uint32_t kVlans = 4096;
 // The driver reads and fills these records whole, at the sizes that it was built with, whatever the caller declared.
 inline constexpr size_t kTxDescriptorSize = 252;
 inline constexpr size_t kQueueStatSize = 44;
+inline constexpr size_t kQueueBytesAt = 8;
 inline constexpr size_t kRouteTableSize = 272;
+// Entry number n of the route read-back shows the route of module ID 4 n.
+inline constexpr uint32_t kModulesPerRouteEntry = 4;
 inline constexpr size_t kOwnModuleSize = 12;
+// The group records hold three and two list addresses, which are 32-bit words on the board and move the fields after
+// them where addresses are wider.
+inline constexpr size_t kLayer2GroupPortsSize = sizeof(void*) == 4 ? 40 : 56;
+inline constexpr size_t kIpGroupPortsSize = sizeof(void*) == 4 ? 112 : 128;
 inline constexpr uint32_t kGroups = 8192;
 
 struct Failover {
@@ -47,6 +54,7 @@ struct PortSettings {
   bool Led = false;
   uint64_t FramesSent = 0;
   uint64_t BytesSent = 0;
+  uint64_t FramesDropped = 0;  // addressed to the port while its link was down
 };
 
 struct EthernetTrunk {

@@ -85,7 +85,11 @@ int32_t FE_XGS_NI_SendPkt(uint32_t unit, const platform::TxDescriptor* descripto
     auto ports = standin::AddressedPorts(chip, *descriptor);
     if (!ports) return FE_E_PARAM;
     sent.Ports = std::move(*ports);
-    std::erase_if(sent.Ports, [unit](uint32_t port) { return !standin::IsLinkUp({unit, port}); });
+    std::erase_if(sent.Ports, [&](uint32_t port) {
+      if (standin::IsLinkUp({unit, port})) return false;
+      ++chip.Settings.Ports[port].FramesDropped;
+      return true;
+    });
     for (const uint32_t port : sent.Ports) {
       standin::PortSettings& settings = chip.Settings.Ports[port];
       ++settings.FramesSent;
@@ -113,13 +117,18 @@ int32_t FE_XGS_NI_GetStackCounter(platform::StackCounters* counters) {
   return FE_E_NONE;
 }
 
-// A port's queues share their counters, and none of them drops a frame.
+// A port's queues share their counters: the frames sent, the bytes sent, and the frames dropped while the link was
+// down. The byte count is in a word of the block that the library does not read.
 int32_t FE_XGS_QOS_GetPortQueueStat(uint32_t unit, uint32_t port, uint32_t /*queue*/, uint32_t /*flags*/,
                                     platform::QueueCounters* counters) {
   STANDIN_ENTER();
   return OnUnit(unit, port, [=](Unit& chip) {
+    const standin::PortSettings& settings = chip.Settings.Ports[port];
     std::memset(counters, 0, standin::kQueueStatSize);
-    counters->Total = chip.Settings.Ports[port].FramesSent;
+    counters->Total = settings.FramesSent;
+    std::memcpy(reinterpret_cast<uint8_t*>(counters) + standin::kQueueBytesAt, &settings.BytesSent,
+                sizeof settings.BytesSent);
+    counters->Discard = settings.FramesDropped;
   });
 }
 

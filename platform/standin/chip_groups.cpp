@@ -17,10 +17,10 @@ std::vector<standin::ListedPort> ListOf(uint32_t count, const uint32_t* is_trunk
   return list;
 }
 
-template <typename Record>
-void Remember(GroupPortsCall call, const Record& record) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-  call.Bytes.assign(bytes, bytes + sizeof record);
+// Keeps the whole record, as many bytes as the driver reads whatever the caller declared.
+void Remember(GroupPortsCall call, const void* record, size_t size) {
+  const auto* bytes = static_cast<const uint8_t*>(record);
+  call.Bytes.assign(bytes, bytes + size);
   standin::GroupPortsCalls().Add(call);
 }
 
@@ -53,7 +53,7 @@ void RememberLayer2(uint32_t unit, const platform::Layer2GroupPorts& ports) {
             .Count = ports.Count,
             .Ports = ListOf(ports.Count, ports.IsTrunk, ports.Units, ports.Ports),
             .VlanId = ports.VlanId},
-           ports);
+           &ports, standin::kLayer2GroupPortsSize);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ int32_t FE_XGS_IPMC_ConfigPorts(uint32_t unit, const platform::IpGroupPorts* por
             .Operation = ports->Operation,
             .IsHiGig = ports->IsHiGig,
             .VlanId = ports->VlanId},
-           *ports);
+           ports, standin::kIpGroupPortsSize);
   return OnUnit(unit, [=](Unit& chip) {
     if (!chip.Settings.IpGroups.Has(ports->GroupId)) return FE_E_NOT_FOUND;
     return ForListedPorts(unit, *ports, [&](uint32_t port) {

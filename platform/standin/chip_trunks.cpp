@@ -182,7 +182,7 @@ int32_t FE_XGS_STK_GET_MODPORT_MAP_SW_TABLE(uint32_t unit, platform::RouteTable*
   return OnUnit(unit, [=](Unit& chip) {
     std::memset(table, 0, standin::kRouteTableSize);
     for (uint8_t number = 1; number <= platform::kRouteTableEntries; ++number) {
-      const uint32_t module = number * platform::kModulesPerRouteEntry;
+      const uint32_t module = number * standin::kModulesPerRouteEntry;
       const std::vector<uint32_t> trunks = chip.Tables.Routes[module].List();
       const auto port = chip.Settings.PortRoutes.find(module);
       if (trunks.empty() && port == chip.Settings.PortRoutes.end()) continue;

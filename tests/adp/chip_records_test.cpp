@@ -115,7 +115,7 @@ TEST(ChipRecords, TheRouteReadBackTakesTrunkEntriesAndSkipsPortEntries) {
   test::StartMember();
   ASSERT_EQ(STK_AddRouteTrunk(3, 2), kOk);
   const platform::RouteTarget to_port{platform::kRouteToPort, OutPort()};
-  ASSERT_EQ(FE_XGS_STK_SetModPortTrunkOrPort(0, 5 * platform::kModulesPerRouteEntry, &to_port), FE_E_NONE);
+  ASSERT_EQ(FE_XGS_STK_SetModPortTrunkOrPort(0, 5 * standin::kModulesPerRouteEntry, &to_port), FE_E_NONE);
 
   platform::RouteTable table{};
   ASSERT_EQ(FE_XGS_STK_GET_MODPORT_MAP_SW_TABLE(0, &table), FE_E_NONE);
@@ -146,18 +146,24 @@ TEST(ChipRecords, TheRouteReadBackTakesTrunkEntriesAndSkipsPortEntries) {
 TEST(ChipRecords, AQueueReadTakesTheFirstAndThirdWordsOfTheDriversBlock) {
   StartBesideNeighbour();
   for (u32 i = 0; i < 3; ++i) ASSERT_EQ(SendHello(), kOk);
+  const u64 bytes_sent = 3 * standin::SentFrames().All().back().Bytes.size();
+  test::LinkDown(test::StackPort(0));
+  const test::Bytes frame(192, 0x33);
+  ASSERT_EQ(STK_ADP_SendPacket(0, test::StackPort(0), frame.size(), frame.data()), kOk);  // the chip drops it
+
   platform::QueueCounters block{};
   ASSERT_EQ(FE_XGS_QOS_GetPortQueueStat(0, OutPort(), 8, 0, &block), FE_E_NONE);
   const test::Bytes bytes = test::BytesOf(block);
   ASSERT_EQ(bytes.size(), 44U);
   EXPECT_EQ(test::As<u64>(bytes, 0), 3U);
-  EXPECT_EQ(test::As<u64>(bytes, 16), 0U);
+  EXPECT_EQ(test::As<u64>(bytes, 8), bytes_sent) << "a word of the driver's that the library passes over";
+  EXPECT_EQ(test::As<u64>(bytes, 16), 1U);
 
   u64 total = 0;
-  u64 discard = 1;
+  u64 discard = 0;
   ASSERT_EQ(STK_GetPortQosPktCnt(test::StackPort(0), 8, &total, &discard), kOk);
   EXPECT_EQ(total, 3U);
-  EXPECT_EQ(discard, 0U);
+  EXPECT_EQ(discard, 1U);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The chip driver reads the ACL and group records that the library hands it by its own offsets.
 
+#include <algorithm>
 #include <functional>
 
 #include "adp/chip/groups.h"
@@ -133,6 +134,10 @@ TEST(DriverRecords, GroupJoinsListThePortWhereTheDriverReadsIt) {
     if constexpr (sizeof(void*) == 4) {
       EXPECT_EQ(call.Bytes.size(), 40U);
       EXPECT_EQ(At<u16>(call.Bytes, 30), join.Vlan);
+      test::Bytes unnamed = call.Bytes;
+      std::fill(unnamed.begin(), unnamed.begin() + 24, 0);
+      unnamed[30] = unnamed[31] = 0;
+      EXPECT_EQ(unnamed, test::Bytes(40)) << "no byte that the driver does not name is set";
     }
   }
   EXPECT_TRUE(standin::Settings(chip.Unit).Layer2Groups.at(adp::kStackGroup).Has(chip.Port));
@@ -164,6 +169,10 @@ TEST(DriverRecords, GroupJoinsListThePortWhereTheDriverReadsIt) {
     EXPECT_EQ(At<u32>(ip.Bytes, 84), platform::kIpGroupAdd);
     EXPECT_EQ(At<u32>(ip.Bytes, 88), 1U);
     EXPECT_EQ(At<u16>(ip.Bytes, 100), 0);
+    test::Bytes unnamed = ip.Bytes;
+    std::fill(unnamed.begin() + 56, unnamed.begin() + 68, 0);
+    std::fill(unnamed.begin() + 80, unnamed.begin() + 92, 0);
+    EXPECT_EQ(unnamed, test::Bytes(112)) << "no byte that the driver does not name is set";
   }
   EXPECT_TRUE(standin::SettingsOf(chip).IpGroups.Has(7));
 }

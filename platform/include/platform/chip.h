@@ -66,7 +66,7 @@ struct QueueCounters {
   uint8_t Reserved24[20];
 };
 static_assert(sizeof(QueueCounters) == 44);
-static_assert(offsetof(QueueCounters, Discard) == 16);
+static_assert(offsetof(QueueCounters, Total) == 0 && offsetof(QueueCounters, Discard) == 16);
 
 }  // namespace platform
 

@@ -28,6 +28,7 @@ struct TxDescriptor {
   uint8_t Reserved112[140];
 };
 static_assert(sizeof(TxDescriptor) == 252);
+static_assert(offsetof(TxDescriptor, Mode) == 0 && offsetof(TxDescriptor, Unit) == 1);
 static_assert(offsetof(TxDescriptor, TrafficClass) == 2);
 static_assert(offsetof(TxDescriptor, SourceMod) == 8);
 static_assert(offsetof(TxDescriptor, DestMod) == 10);

@@ -26,10 +26,9 @@ struct RouteTarget {
 };
 static_assert(sizeof(RouteTarget) == 8);
 
-// The routes toward the members 1 to 16, as the driver fills them: entry number n holds that of the first module ID
-// of the n-th block of four.
+// The routes toward the members 1 to 16, as the driver fills them: entry n - 1 is valid for member n when its number
+// is n. Which module IDs of the member it stands for is the driver's.
 inline constexpr uint32_t kRouteTableEntries = 16;
-inline constexpr uint32_t kModulesPerRouteEntry = 4;
 inline constexpr uint32_t kRouteNumberShift = 2;  // the entry's number sits in the top six bits of its byte
 struct RouteTable {
   uint8_t Reserved0[16];
@@ -45,7 +44,7 @@ struct RouteTable {
   } Entries[kRouteTableEntries];
 };
 static_assert(sizeof(RouteTable::Entry) == 16);
-static_assert(offsetof(RouteTable::Entry, IsTrunk) == 2);
+static_assert(offsetof(RouteTable::Entry, Valid) == 0 && offsetof(RouteTable::Entry, IsTrunk) == 2);
 static_assert(offsetof(RouteTable::Entry, TrunkId) == 4);
 static_assert(offsetof(RouteTable::Entry, Number) == 13);
 static_assert(sizeof(RouteTable) == 272);

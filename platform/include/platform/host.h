@@ -21,6 +21,7 @@ struct Stamp {
   uint32_t Nanoseconds;
   uint32_t Id;
 };
+static_assert(offsetof(Stamp, Flags) == 0);
 static_assert(offsetof(Stamp, Seconds) == 0x4C && offsetof(Stamp, Id) == 0x54);
 static_assert(sizeof(Stamp) == 0x58);
 
