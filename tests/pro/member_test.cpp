@@ -68,6 +68,25 @@ TEST_F(MemberTest, TheAssignIsRepeatedUntilItIsAcknowledged) {
   EXPECT_EQ(test::MngMessages(pub::kMngMemberJoined).size(), 1U);
 }
 
+TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledges) {
+  Join(1, 3, 1);
+  RunSteps(2);
+  EXPECT_THAT(Sent(kProPktInfoSyn), IsEmpty());
+
+  // Member 3 has started again before its loss was noticed: the master still counts it.
+  Deliver(Report(3, 3));
+  EXPECT_EQ(LastAssign().StackId, 3U);
+  EXPECT_EQ(Global().StackSwitchNum, 3U);
+  RunSteps(2);
+  EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
+
+  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, MacOf(1));
+  ack.StackId = 3;
+  Deliver(ack);
+  RunSteps(2);
+  EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
+}
+
 TEST_F(MemberTest, AJoinerWithATakenIdGetsItsOldOneThenANewOneThenAVacantOne) {
   Join(1, 3, 1, 0, kDeviceVB274HI);  // a model of four members
   Lose({2, 3});

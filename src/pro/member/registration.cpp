@@ -76,9 +76,11 @@ STK_ERRCODE ReplaceIllegalId(Report& report) {
   return AssignId(new_id, report);
 }
 
-// A registered member that has not seen its assign yet.
+// A registered member that has not seen its assign yet, or one that has started again before its loss was noticed.
+// The latter has forgotten the members that the last sync listed, so the sync goes out again until it acknowledges.
 STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& member, Report& report) {
   member.NbrInfo = report.NbrInfo;
+  member.StkInfoSyncAckFlag = 0;
   if (!GiveModuleIds(member, report)) return kFailed;
   member.CpuPortMod = report.CpuPortMod;
   member.CpuPortPort = report.CpuPortPort;
