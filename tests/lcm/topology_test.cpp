@@ -3,11 +3,14 @@
 
 #include "adp/chip/blocks.h"
 #include "adp/chip/routes.h"
+#include "lcm/link/neighbour.h"
+#include "lcm/link/neighbour_report.h"
 #include "lcm/port/chip_setup.h"
 #include "lcm/protocol_messages.h"
 #include "lcm/topology/blocking.h"
 #include "lcm/topology/queries.h"
 #include "lcm/topology/routes.h"
+#include "pro/records.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
 #include "vstk/common/modid/arrangement.h"
@@ -189,6 +192,37 @@ TEST_F(Topology, AMemberThatTheProtocolGivesUpIsCutOff) {
   EXPECT_FALSE(IsInTrunk(1));
   EXPECT_EQ(STK_TopoGetUnitNum(Units()), 1U);
   EXPECT_EQ(standin::RoutesTo(ModIdOf(3)), Ids{});
+}
+
+// Member 3 reports its link to member 4 found. When the master has not heard that member 3 lost it, member 3 and those
+// that passed its loss on have dropped member 4, and count it again only once the members' list comes again.
+TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain) {
+  Start();
+  Self().LocalRole = STK_ROLE_MASTER;
+  Self().State = STK_STATE_RUNNING;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  const Sync chain = Row({2, 3, 4}, false);
+  for (const bool loss_arrived : {false, true}) {
+    SCOPED_TRACE(loss_arrived);
+    Sync known = chain;
+    if (loss_arrived) {
+      known.Unit[1].NbrInfo.ExistFlag[0] = 0;
+      known.Unit[2].NbrInfo.ExistFlag[1] = 0;
+    }
+    ASSERT_EQ(Apply(known), kOk);
+    for (const u32 id : {3U, 4U}) {
+      STK_PRO_SWITCH_INFO_S& member = STK_PRO_GetSwitchInfo()[id];
+      member.StackId = id;
+      member.StkInfoSyncAckFlag = 1;
+    }
+    const lcm::NeighbourReport found{.Type = lcm::kNeighbourFound,
+                                     .StackId = 3,
+                                     .Mac = MacOf(3),
+                                     .StackPort = lcm::kStackPort1,
+                                     .NbrInfo = chain.Unit[1].NbrInfo};
+    ASSERT_EQ(STK_LCM_FindNbrMasterPro(lcm::kFoundByMember, &found, lcm::kLocalNet, 0), kOk);
+    for (const u32 id : {3U, 4U}) EXPECT_EQ(STK_PRO_GetSwitchInfo()[id].StkInfoSyncAckFlag, loss_arrived ? 1 : 0) << id;
+  }
 }
 
 TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesBack) {

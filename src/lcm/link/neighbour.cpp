@@ -14,6 +14,7 @@
 #include "lcm/topology/sync.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/election/state_machine.h"
+#include "pro/member/info_sync.h"
 #include "pro/member/query.h"
 #include "pro/member_record.h"
 #include "pub/mng/trouble.h"
@@ -31,6 +32,17 @@ constexpr STK_ERRCODE kChangeFailed = 0x11030011;
 constexpr u32 kInAnyStack = 1;  // the block is cleared also in a stack of more than two
 
 bool IsElecting() { return STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_ELECTING; }
+
+// Whether the topology already holds the link that a member reports found. The member then counted that link lost,
+// and so dropped the members behind it, without its loss having reached the master.
+bool HoldsLink(const NeighbourReport& report, TopoNode* units) {
+  if (!IsLocalStackPort(report.Net, report.StackPort)) return false;
+  const TopoNode* reporter = STK_TopoGetUnit(&report.Mac, units);
+  if (reporter == nullptr) return false;
+  const u32 index = report.StackPort - 1;
+  return reporter->NbrInfo.ExistFlag[index] == 1 && report.NbrInfo.ExistFlag[index] == 1 &&
+         reporter->NbrInfo.NbrMac[index] == report.NbrInfo.NbrMac[index];
+}
 
 void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
   STK_PRO_ModifyInfoNeighbor(&table, stack_id);
@@ -166,6 +178,11 @@ STK_ERRCODE STK_LCM_FindNbrMasterPro(u32 found_by, const NeighbourReport* report
 
   if (found_by == kFoundByMember) {
     if (report == nullptr) return kLcmNullArgument;
+    // The member and those that passed its loss on count those members again only from the members' list.
+    if (HoldsLink(*report, units)) {
+      log::Debug("[INFO][LCM]  : The found link is in the topology already, send the members' list again.\r\n\r\n");
+      SKT_PRO_ClearStkInfoSynFlag();
+    }
     if (const STK_ERRCODE rc = STK_LCM_RefreshTopoNbrInfo(report, units); rc != kOk) {
       log::Debug("[ERR][LCM]   : STK Refresh Topo Nbr Info fail---%d\r\n\r\n", rc);
       log::FailureRecord(log::kLcm, rc, "Master refresh TOPO neighbor failed when find neighbor.");
