@@ -297,5 +297,33 @@ TEST_F(ElectionTest, ASlaveRecordsRelaysAndAcknowledgesAValidDesignation) {
   EXPECT_EQ(ack.Ctrl.DestMac, MacOf(1));
 }
 
+// A stack next to this one designates its standby through a link that joins them for a while: it is relayed, but this
+// member neither counts that standby as its own nor becomes one.
+TEST_F(ElectionTest, ASlaveTakesADesignationOnlyFromItsOwnMaster) {
+  Join(3, 3, 1, 2);
+  for (const u32 named : {5U, 3U}) {
+    auto designation = Designation(pro::kDesignate, named, MacOf(named));
+    designation.Ctrl.SrcMac = MacOf(4);
+    Deliver(designation);
+    EXPECT_EQ(Sent(kProPktStandbyDesignate, 2).size(), 1U) << named;
+    around_.Packets.clear();
+  }
+  EXPECT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Global().StandbyMasterStackId, 2U);
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(2));
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+
+  // The other main board of this chassis passes the designation on under its own address.
+  auto from_peer_board = Designation(pro::kDesignate, 5, MacOf(5));
+  from_peer_board.Ctrl.Flag = pro::kInChassisFlag;
+  from_peer_board.Ctrl.SrcMac = MacOf(9);
+  Deliver(from_peer_board);
+  EXPECT_EQ(Global().StandbyMasterStackId, 5U);
+
+  Deliver(Designation(pro::kDesignate, 3, MacOf(3)));
+  EXPECT_TRUE(pro::IsStandby());
+  EXPECT_EQ(Global().StandbyMasterStackId, 3U);
+}
+
 }  // namespace
 }  // namespace swarm

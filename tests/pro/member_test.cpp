@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/model.h"
+#include "pro/election/standby.h"
 #include "pro/member/assign.h"
 #include "pro/member/card_bitmap.h"
 #include "pro/member/chassis.h"
@@ -85,6 +86,34 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledges)
   Deliver(ack);
   RunSteps(2);
   EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
+}
+
+// The standby has started again before its loss was noticed and runs as a slave: the master names it again.
+TEST_F(MemberTest, AStandbyThatReportsAgainIsDesignatedAgainUntilItAcknowledges) {
+  Join(1, 3, 1, 3);
+  Local().StandbyDesignateAckFlag = pro::MemberBit(2) | pro::MemberBit(3);
+  Global().StandbyIsDesignated = 1;
+  Global().StandbyCount = 132;
+  RunSteps(3);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+
+  Deliver(Report(3, 3));
+  EXPECT_EQ(LastAssign().StackId, 3U);
+  RunSteps(3);
+  const auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].StackId, 3U);
+  EXPECT_EQ(sent[0].Ctrl.DestMac, MacOf(3));
+  EXPECT_EQ(Global().StandbyIsDesignated, 0U);
+
+  auto ack = From<STK_PRO_STANDBY_DESIGNATE_PKT_S>(3, kProPktStandbyDesignate, MacOf(1));
+  ack.IsAck = pro::kDesignateAck;
+  ack.StackId = 3;
+  ack.Mac = MacOf(3);
+  Deliver(ack);
+  RunSteps(6);
+  EXPECT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
+  EXPECT_EQ(Global().StandbyIsDesignated, 1U);
 }
 
 TEST_F(MemberTest, AJoinerWithATakenIdGetsItsOldOneThenANewOneThenAVacantOne) {

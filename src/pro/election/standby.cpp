@@ -99,6 +99,18 @@ bool IsValid(const Designation& packet) {
   return true;
 }
 
+// A stack next to this one, that a stack link joins for a while, designates its own standby. Counting that one as this
+// stack's would keep this member from following its own standby once the master is lost. What the other main board
+// of this chassis passes on comes from this stack, under the board's own address.
+bool IsFromOwnMaster(const Designation& packet, const STK_PRO_GLOBAL_INFO_S& global) {
+  if (packet.Ctrl.Flag == pro::kInChassisFlag || packet.Ctrl.SrcMac == global.ActiveMasterMac) return true;
+  log::Debug(
+      "[INFO][PRO]  : Receive standby designation from other stack system, do not record it. "
+      "PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
+      packet.Ctrl.SrcMac, global.ActiveMasterMac);
+  return false;
+}
+
 void LogBecomingStandby(const STK_PRO_SWITCH_INFO_S& local) {
   log::NoticeRecord(
       log::kPro,
@@ -266,6 +278,10 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
     return kFailed;
   }
   const bool is_designation = notice->IsAck == pro::kDesignate;
+  if (is_designation && !IsFromOwnMaster(*notice, *records.global)) {
+    if (STK_IsBoardMaster() == 1) pro::Relay(*notice, kProPktStandbyDesignate);
+    return kOk;
+  }
   if (notice->Mac == records.local->Mac) {
     if (!is_designation) return kOk;
     LogBecomingStandby(*records.local);

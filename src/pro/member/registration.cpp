@@ -77,10 +77,12 @@ STK_ERRCODE ReplaceIllegalId(Report& report) {
 }
 
 // A registered member that has not seen its assign yet, or one that has started again before its loss was noticed.
-// The latter has forgotten the members that the last sync listed, so the sync goes out again until it acknowledges.
-STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& member, Report& report) {
+// The latter has forgotten the members that the last sync listed and the standby designation it acknowledged, even
+// when it was the standby itself, so the sync and the designation go out again until it acknowledges them.
+STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& local, STK_PRO_SWITCH_INFO_S& member, Report& report) {
   member.NbrInfo = report.NbrInfo;
   member.StkInfoSyncAckFlag = 0;
+  local.StandbyDesignateAckFlag &= ~pro::MemberBit(report.StackId);
   if (!GiveModuleIds(member, report)) return kFailed;
   member.CpuPortMod = report.CpuPortMod;
   member.CpuPortPort = report.CpuPortPort;
@@ -91,7 +93,7 @@ STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& member, Report& report) {
   return AssignId(report.StackId, report);
 }
 
-STK_ERRCODE Admit(STK_PRO_SWITCH_INFO_S& member, Report& report) {
+STK_ERRCODE Admit(STK_PRO_SWITCH_INFO_S& local, STK_PRO_SWITCH_INFO_S& member, Report& report) {
   if (!pro::IsInUse(member)) {
     STK_PRO_RegisterSlaveInfo(&report.Ctrl);
     return kOk;
@@ -107,7 +109,7 @@ STK_ERRCODE Admit(STK_PRO_SWITCH_INFO_S& member, Report& report) {
         report.StackId, member.StackId, member.Mac);
     return kOk;
   }
-  if (member.Mac == report.Mac) return RepeatAssign(member, report);
+  if (member.Mac == report.Mac) return RepeatAssign(local, member, report);
   const u32 new_id = ResolveConflict(report, member);
   if (!pub::IsLegalStackId(new_id)) return AssignId(new_id, report);
   RegisterAs(new_id, report);
@@ -187,7 +189,7 @@ STK_ERRCODE STK_PRO_RecvStkInfoProc(void* packet, u32 length) {
   if (const STK_ERRCODE rc = STK_PRO_ExceedSpecCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
   if (const STK_ERRCODE rc = STK_PRO_DevTypeCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
   if (STK_PRO_IsJionedStackIdIllegal(report->StackId) == 1) return ReplaceIllegalId(*report);
-  return Admit(records.members[report->StackId], *report);
+  return Admit(*records.local, records.members[report->StackId], *report);
 }
 
 STK_ERRCODE STK_PRO_RecvStkInfoRefreshProc(void* packet, u32 length) {
