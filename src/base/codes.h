@@ -31,6 +31,7 @@ inline constexpr STK_ERRCODE kDriverFailed = 0x44;
 // Reasons that some calls give, for their callers' sake, when a record that they need does not exist.
 inline constexpr STK_ERRCODE kNoConfigRecord = kNoMemory;
 inline constexpr STK_ERRCODE kNoLocalInfo = kBadValue;
+inline constexpr STK_ERRCODE kRecordNotAllocated = kNoMemory;  // the reason of the allocation that would have made it
 
 inline constexpr STK_ERRCODE kAdpReleaseFailed = AdpError(kReleaseFailed);
 inline constexpr STK_ERRCODE kAdpNoMemory = AdpError(kNoMemory);

@@ -110,15 +110,23 @@ const char* STK_Adp_PortCfgStrStr(char* block, const char* pattern) {
   if (block == nullptr || pattern == nullptr) return nullptr;
   const char* hit = std::strstr(block, pattern);
   if (hit == nullptr) return STK_Adp_SimplePortCfgStrStr(block, pattern);
-  char* at = std::strstr(block, kDescription.data());
-  if (at == nullptr || hit < at) return hit;
+  // A description line before the hit is blanked, up to the hit or to its end. When the hit lies on it, the rest of
+  // the line goes too and the search goes on after it: every description that quotes the pattern is passed over.
+  for (char* from = block; hit != nullptr;) {
+    char* at = std::strstr(from, kDescription.data());
+    if (at == nullptr || hit < at) return hit;
 
-  log::Debug("[INFO]       : Description info, Config: %s\r\n", block);
-  for (; at < hit; *at++ = ' ') {
-    if (cfg::IsLineEnd(*at)) return hit;
+    log::Debug("[INFO]       : Description info, Config: %s\r\n", block);
+    for (; at < hit && !cfg::IsLineEnd(*at); ++at) *at = ' ';
+    if (at < hit) {
+      from = at;
+      continue;
+    }
+    while (*at != '\0' && *at != '#' && !cfg::IsLineEnd(*at)) *at++ = ' ';
+    from = at;
+    hit = std::strstr(from, pattern);
   }
-  while (*at != '\0' && *at != '#' && !cfg::IsLineEnd(*at)) *at++ = ' ';
-  return std::strstr(at, pattern);
+  return nullptr;
 }
 
 const char* STK_Adp_SimplePortCfgStrStr(const char* block, const char* pattern) {

@@ -48,9 +48,9 @@ STK_ERRCODE STK_CFG_ProcSplitCfgStrOpt(char* block) {
   // A line that states no split type takes that of the line before it.
   u32 type = 0;
   u32 count = 0;
-  // Each search passes over description lines, which may quote the command.
-  for (const char* hit = STK_Adp_PortCfgStrStr(block, kSplitCommand); hit != nullptr;
-       hit = STK_Adp_PortCfgStrStr(block + (hit - block) + 1, kSplitCommand)) {
+  // Each search passes over description lines, which may quote the command, and starts one character after the hit.
+  for (std::size_t from = 0; const char* hit = STK_Adp_PortCfgStrStr(block + from, kSplitCommand);
+       from = hit - block + 1) {
     const std::size_t length = std::strcspn(hit, "\n");
     if (length >= kLineSize) log::Debug("[ERR]        : The length of cfg split port is illegal.\r\n");
     if (length >= kLineSize - 1) continue;

@@ -27,7 +27,7 @@ STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, u32 key, u32 times, u32 st
                                    .MessageType = head.Type,
                                    .ResendTimes = times,
                                    .ResendStep = step,
-                                   .MemoryProc = pub::kResendOwnsCopy};
+                                   .MemoryProc = pub::kResendNoValue};
   return STK_RecordResendMessage(&info, &head, head.Total());
 }
 

@@ -83,14 +83,14 @@ i32 STK_LCM_GetMsgThreadQueueID() {
 
 STK_ERRCODE STK_LCM_SetMsgThreadQueID(i32 id) {
   STK_LCM_THREAD_INFO_S* thread = STK_LCM_GetLocalThreadInfo();
-  if (thread == nullptr) return kLcmNoMemory;
+  if (thread == nullptr) return LcmError(kRecordNotAllocated);
   thread->MsgQueId = id;
   return kOk;
 }
 
 STK_ERRCODE STK_LcmInitMsgQue() {
   STK_LCM_THREAD_INFO_S* thread = STK_LCM_GetLocalThreadInfo();
-  if (thread == nullptr) return kNoMemory;
+  if (thread == nullptr) return kRecordNotAllocated;
   for (const Queue& queue : kQueues) {
     i32 id = pub::kNoQueue;
     if (const STK_ERRCODE rc = STK_CreateMsgQue(queue.Key, pub::kQueueForAll, &id); rc != kOk) {

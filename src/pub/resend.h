@@ -59,8 +59,9 @@ inline constexpr u32 kMaxResendStep = 4;
 inline constexpr u32 kMaxResendLength = 6144;
 inline constexpr u32 kMaxResendKeys = 50;  // in one query
 
-// MemoryProc: whether the callback value is counted memory that goes with the node.
-enum ResendMemory : u32 { kResendKeepValue = 0, kResendOwnsCopy = 1, kResendFreeValue = 2 };
+// MemoryProc: only kResendFreeValue releases the callback value with the node, as counted memory. Senders that give
+// no callback value give kResendNoValue, which releases nothing, as kResendKeepValue.
+enum ResendMemory : u32 { kResendKeepValue = 0, kResendNoValue = 1, kResendFreeValue = 2 };
 enum ResendDeleteMode : u32 { kResendDeleteFirst = 0, kResendDeleteAll = 0xDE };
 enum ResendEnd : u32 { kResendAcknowledged = 1, kResendTimedOut = 2 };
 

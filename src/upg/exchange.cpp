@@ -209,7 +209,7 @@ STK_RESEND_MSG_INFO_S upg::NewResendRecord(u32 type, u32 query_key, u32 times, u
   record.MessageQueryKey = query_key;
   record.ResendTimes = times;
   record.ResendStep = step;
-  record.MemoryProc = pub::kResendOwnsCopy;
+  record.MemoryProc = pub::kResendNoValue;
   return record;
 }
 

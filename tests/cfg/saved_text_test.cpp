@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -135,14 +136,25 @@ TEST_F(SavedText, RecordsShutdownsSplitsAndTheExclusion) {
 }
 
 TEST_F(SavedText, ASplitCommandQuotedInADescriptionSplitsNothing) {
-  std::string block =
-      "port split dimension interface 100GE2/0/1 split-type 4*10GE\n"
-      " description port split dimension interface 100GE2/0/2 split-type 4*10GE\n"
-      "port split dimension interface 100GE2/0/3 split-type 4*10GE\n"
-      " description port split dimension interface 100GE2/0/4 split-type 4*10GE\n";
-  EXPECT_EQ(STK_CFG_ProcSplitCfgStrOpt(block.data()), kOk);
-  const u32* ports = g_uiTorSplitType[2][0];  // by port number
-  EXPECT_EQ(std::vector<u32>(ports + 1, ports + 5), (std::vector<u32>{0xF01, 0, 0xF01, 0}));
+  const auto split = [](char port) {
+    return std::string("port split dimension interface 100GE2/0/") + port + " split-type 4*10GE\n";
+  };
+  const struct {
+    std::string Block;
+    std::vector<u32> Split;  // ports 1 to 4
+  } cases[] = {
+      {split('1') + " description " + split('2') + split('3') + " description " + split('4'), {0xF01, 0, 0xF01, 0}},
+      {" description " + split('1') + " description " + split('2') + split('3'), {0, 0, 0xF01, 0}},
+      {" description x\n description " + split('1') + split('2'), {0, 0xF01, 0, 0}},
+      {" description " + split('1') + " description x\n description " + split('2'), {0, 0, 0, 0}},
+  };
+  for (const auto& row : cases) {
+    std::memset(g_uiTorSplitType, 0, sizeof(g_uiTorSplitType));
+    std::string block = row.Block;
+    EXPECT_EQ(STK_CFG_ProcSplitCfgStrOpt(block.data()), kOk);
+    const u32* ports = g_uiTorSplitType[2][0];  // by port number
+    EXPECT_EQ(std::vector<u32>(ports + 1, ports + 5), row.Split) << row.Block;
+  }
 }
 
 TEST_F(SavedText, SurvivesCutAndScrambledTexts) {

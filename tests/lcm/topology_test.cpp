@@ -139,20 +139,31 @@ TEST_F(Topology, AStackIdOutOfRangeLeavesTheListAsItWas) {
 TEST_F(Topology, SyncsOfSixteenStrangersDoNotDrainThePool) {
   Start();
   Sync sync = Row({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false);
-  sync.Unit[1].Mac = kStrangerMac;
-  for (int round = 0; round < 300; ++round) ASSERT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
+  sync.Unit[kOwnId - 1].Mac = kStrangerMac;
+  for (int round = 0; round < 300; ++round)
+    ASSERT_EQ(STK_CreateTopoString(&sync, Units()), kFailed);  // not kLcmNoMemory
 }
 
-TEST_F(Topology, NoUnitIsAddedBeyondWhatAWalkCanReach) {
+TEST_F(Topology, TheListHoldsSixteenUnitsAndRefusesASeventeenth) {
   Start();
-  Sync sync = Row({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, false);
-  sync.Unit[kOwnId - 1].Mac = kStrangerMac;
-  ASSERT_EQ(STK_CreateTopoString(&sync, Units()), kOk);  // the local unit and sixteen more
+  const Ids all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  ASSERT_EQ(Apply(Row(all, true)), kOk);  // a ring of sixteen: the local unit and fifteen more
+  EXPECT_EQ(Table().TopoType, lcm::kTopoRing);
+  EXPECT_EQ(STK_TopoGetUnitNum(Units()), STK_MEMBER_NUM_MAX);
   const STK_PRO_SWITCH_INFO_S member{.StackId = 3, .Mac = Mac{{2, 0, 0, 0, 9, 9}}};
   EXPECT_EQ(STK_TopoAddUnit(&member, Units()), kFailed);
+  EXPECT_TRUE(test::Logged("[ERR]        : Add topo unit failed. (num >= STK_MEMBER_NUM_MAX)"));
 
-  lcm::TopoNode* last = Units();
-  for (u32 unit = 1; unit <= STK_MEMBER_NUM_MAX; ++unit) last = last->Next;
+  // Sixteen others leave this member out: the string is not this stack's, and its last unit finds the list full.
+  Sync strangers = Row(all, false);
+  strangers.Unit[kOwnId - 1].Mac = kStrangerMac;
+  EXPECT_EQ(STK_CreateTopoString(&strangers, Units()), kFailed);
+  EXPECT_EQ(STK_TopoGetUnitNum(Units()), STK_MEMBER_NUM_MAX);
+  EXPECT_FALSE(test::Logged("Get topo unit num. (num >= STK_MEMBER_NUM_MAX)"));
+
+  const Sync ring = Ring(3);
+  ASSERT_EQ(STK_CreateTopoString(&ring, Units()), kOk);
+  lcm::TopoNode* last = Units()->Next->Next;
   ASSERT_EQ(last->Next, nullptr);
   last->Next = Units()->Next;  // a damaged list that closes on itself
   EXPECT_EQ(STK_TopoAddUnit(&member, Units()), kFailed);

@@ -190,7 +190,7 @@ TEST_F(ConfigExchange, JoinerWithAllPortsShutLeavesAndTellsTheMaster) {
 
   const auto notices = Sent<STK_PRO_CFG_PKT_S>(kProPktCfgConflict);
   ASSERT_EQ(notices.size(), 1U);
-  EXPECT_EQ(test::DumpedResendMemoryModes(kModulePro), std::vector<u32>{pub::kResendOwnsCopy});
+  EXPECT_EQ(test::DumpedResendMemoryModes(kModulePro), std::vector<u32>{pub::kResendNoValue});
   auto ack = From<STK_PRO_CFG_PKT_S>(1, kProPktCfgConflictAck, MacOf(2));
   ack.Ctrl.MsgKey = notices[0].Ctrl.MsgKey;
   Deliver(ack);

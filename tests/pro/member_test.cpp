@@ -69,8 +69,9 @@ TEST_F(MemberTest, TheAssignIsRepeatedUntilItIsAcknowledged) {
   EXPECT_EQ(test::MngMessages(pub::kMngMemberJoined).size(), 1U);
 }
 
-TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledges) {
+TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesAndTakesIt) {
   Join(1, 3, 1);
+  Local().InfoSyncSeriNum = 3;  // as the three registrations left it
   RunSteps(2);
   EXPECT_THAT(Sent(kProPktInfoSyn), IsEmpty());
 
@@ -79,13 +80,31 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledges)
   EXPECT_EQ(LastAssign().StackId, 3U);
   EXPECT_EQ(Global().StackSwitchNum, 3U);
   RunSteps(2);
-  EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
+  const auto syncs = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn);
+  ASSERT_EQ(syncs.size(), 2U);
+  EXPECT_EQ(syncs.back().Ctrl.SerialNumber, 3U);
 
   auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, MacOf(1));
   ack.StackId = 3;
+  ack.Ctrl.SerialNumber = 3;
   Deliver(ack);
   RunSteps(2);
   EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
+
+  // The member, back without the others, takes the master's list; one numbered 0 it refuses.
+  auto sync = syncs.back();
+  sync.Ctrl.RecvStackPort = sync.Ctrl.RecvPortState = 1;
+  auto unnumbered = sync;
+  unnumbered.Ctrl.SerialNumber = 0;
+  Join(3, 3, 1);
+  Member(2) = {};
+  Deliver(unnumbered);
+  EXPECT_THAT(Sent(kProPktInfoSynAck), IsEmpty());
+  Deliver(sync);
+  EXPECT_EQ(Member(2).Mac, MacOf(2));
+  EXPECT_EQ(Local().InfoSyncSeriNum, 3U);
+  ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U);
+  EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 3U);
 }
 
 // The standby has started again before its loss was noticed and runs as a slave: the master names it again.

@@ -31,6 +31,16 @@ TEST_F(UpgradePersistence, GroupsPeerAndTimeSurviveTheReboot) {
   EXPECT_EQ(STK_UPG_GetReportByStackID(2)->Status, upg::kStatusUpgrading);
 }
 
+TEST_F(UpgradePersistence, AGroupNumberBeyond32BitsIsSkippedAndDoesNotWrapToAMember) {
+  Be(2);
+  for (const u32 member : {3U, 5U}) upg::StoreMemberMac(member, test::MacOf(member), upg::kKeepMac);
+  standin::SetEnv("groupidstr1", "4294967299;5");  // 2^32 + 3
+  STK_UPG_ReadUpgradeInfo();
+  std::vector<u32> restored;
+  for (const auto& node : upg::GroupNodes()) restored.push_back(node.StackID);
+  EXPECT_EQ(restored, std::vector<u32>{5});
+}
+
 TEST_F(UpgradePersistence, AForeignPackageIsReportedAlsoWhereTheRestoreRunsTwice) {
   BeUpgrading(2);
   STK_UPG_ClearLocalReportInfo();

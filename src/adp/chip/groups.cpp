@@ -35,7 +35,7 @@ struct Layer2Group {
 };
 
 constexpr Layer2Group kStackGroup{adp::kStackGroup, adp::kStackVlan};
-constexpr Layer2Group kTipcGroup{adp::kStackTipcGroup, adp::kDefaultVlan};
+constexpr Layer2Group kStackTipcGroup{adp::kStackTipcGroup, adp::kDefaultVlan};
 
 // kOk also when the group was as wanted already.
 STK_ERRCODE SetMember(Layer2Group group, bool join, u32 unit, u32 port, u32 count = 1) {
@@ -144,26 +144,26 @@ STK_ERRCODE STK_AddDelPortInL2MCGroup(STK_PANEL_PORT port, u32 operation) {
 STK_ERRCODE STK_CreateMulicastGroup() {
   if (g_enDeviceType == kDeviceKM5160EI) return kOk;
   constexpr u32 kUnit = 0;
-  if (const i32 rc = FE_XGS_MC_CreateMc(kUnit, kTipcGroup.Id, platform::kLayer2Group); !adp::AddOk(rc)) {
+  if (const i32 rc = FE_XGS_MC_CreateMc(kUnit, kStackTipcGroup.Id, platform::kLayer2Group); !adp::AddOk(rc)) {
     log::Debug(
         "[ERR]        : Failed to create multicast group. RetCode: 0x%x, Unit: %u, MCID: %u, MCType: %d.\r\n\r\n", rc,
-        kUnit, kTipcGroup.Id, platform::kLayer2Group);
+        kUnit, kStackTipcGroup.Id, platform::kLayer2Group);
     return kFailed;
   }
   log::Debug("[INFO]       : Succeeded to create multicast group. Unit:%u, MCID: %u, MCType: %d.\r\n", kUnit,
-             kTipcGroup.Id, platform::kLayer2Group)
+             kStackTipcGroup.Id, platform::kLayer2Group)
       .Startup(log::kTwoEnds);
 
-  if (const STK_ERRCODE rc = SetMember(kTipcGroup, true, kUnit, platform::kCpuPort); rc != kOk) {
+  if (const STK_ERRCODE rc = SetMember(kStackTipcGroup, true, kUnit, platform::kCpuPort); rc != kOk) {
     log::Debug(
         "[ERR]        : Failed to add CPU port into multicast group. RetCode: 0x%x, Unit: %u, Port: %u, MCID: %u, "
         "VlanID: %u.\r\n\r\n",
-        rc, kUnit, platform::kCpuPort, kTipcGroup.Id, kTipcGroup.Vlan);
+        rc, kUnit, platform::kCpuPort, kStackTipcGroup.Id, kStackTipcGroup.Vlan);
     return kFailed;
   }
   log::Debug(
       "[INFO]       : Succeeded to add CPU port into multicast group. Unit: %u, Port: %u, MCID: %u, VlanID: %u.\r\n",
-      kUnit, platform::kCpuPort, kTipcGroup.Id, kTipcGroup.Vlan)
+      kUnit, platform::kCpuPort, kStackTipcGroup.Id, kStackTipcGroup.Vlan)
       .Startup(log::kTwoEnds);
   return kOk;
 }
@@ -172,7 +172,7 @@ STK_ERRCODE STK_PortAddDelMCGroup(STK_PANEL_PORT port, u32 operation) {
   const adp::ChipPort chip = adp::ChipPortOf(port);
   if (!chip) return chip.Result;
   const bool join = operation == adp::kJoinGroup;
-  const STK_ERRCODE rc = SetMember(kTipcGroup, join, chip.Unit, chip.Port);
+  const STK_ERRCODE rc = SetMember(kStackTipcGroup, join, chip.Unit, chip.Port);
   if (rc == kOk) return kOk;
   if (join) {
     log::Debug("[ERR]        : Failed to add port in multicast group. UNIT: %u, ERRCODE: %lx\r\n\r\n", chip.Unit, rc);

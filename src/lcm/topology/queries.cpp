@@ -98,7 +98,7 @@ STK_ERRCODE STK_LCM_GetAllResveDev(u32 capacity, u32* ids, u32* count) {
 STK_ERRCODE STK_GetAllTopoUnitInfo(STK_TOPO_UNIT_S* units, u32 capacity, u32* count) {
   if (units == nullptr || count == nullptr) return kNullArgument;
   const lcm::TopoNode* head = STK_LCM_GetTopoUnitInfo();
-  if (head == nullptr) return kNoMemory;
+  if (head == nullptr) return kRecordNotAllocated;
 
   *count = 0;
   for (const STK_TOPO_UNIT_S& unit : lcm::Units(head, std::min(capacity, STK_MEMBER_NUM_MAX))) units[(*count)++] = unit;

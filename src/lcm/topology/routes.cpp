@@ -95,8 +95,8 @@ void AddRoute(u32 destination, u32 port) {
               "Add route trunk failed. STACKID: %u, PORT: %u.");
 }
 
-// By destination, the stack port whose route the chip kept when it was to be withdrawn; 0 for none. The next route
-// to that destination replaces it.
+// By destination, the stack port of a route whose withdrawal failed, so that the chip may still hold it; 0 for none.
+// The next route to that destination first deletes the routes through both stack ports, as after an old port.
 u32 left_on_chip[lcm::kRouteTableSize];
 
 }  // namespace

@@ -40,7 +40,9 @@ struct TopoResult {
 
 struct STK_LCM_TOPO_TABLE_S : lcm::TopoResult {
   lcm::LastLink LastUpLink;
-  u32 OutStackport[lcm::kRouteTableSize];  // as programmed into the chip; 0 unreachable
+  // The stack port last handed to the chip for each destination; 0 unreachable. The chip's own routes can differ, as a
+  // failed chip call is only logged: lcm::ReadChipRoutes reads them.
+  u32 OutStackport[lcm::kRouteTableSize];
 };
 
 STK_API STK_LCM_TOPO_TABLE_S* g_pstLCMTopoTable;

@@ -24,11 +24,15 @@ void Describe(STK_TOPO_UNIT_S& unit, const STK_PRO_SWITCH_INFO_S& member) {
   std::copy_n(member.ModId, kModIdsPerUnit, unit.ModId);
 }
 
-// The last unit, or null when the list runs on beyond the units that a walk may follow.
+// The last unit, or null when the list is full: it holds as many units as a walk may follow, or runs on beyond them.
 lcm::TopoNode* LastUnit(lcm::TopoNode* units) {
   lcm::TopoNode* last = units;
-  for (lcm::TopoNode& unit : lcm::Units(units)) last = &unit;
-  return last->Next == nullptr ? last : nullptr;
+  u32 count = 0;
+  for (lcm::TopoNode& unit : lcm::Units(units)) {
+    last = &unit;
+    ++count;
+  }
+  return count < STK_MEMBER_NUM_MAX ? last : nullptr;
 }
 
 // The node is complete before other threads can reach it.

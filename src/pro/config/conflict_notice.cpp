@@ -19,7 +19,7 @@ void KeepUntilAcknowledged(const STK_PRO_CFG_PKT_S& notice) {
   resend.MessageType = kProPktCfgConflict;
   resend.ResendTimes = kResendTimes;
   resend.ResendStep = kResendStep;
-  resend.MemoryProc = pub::kResendOwnsCopy;
+  resend.MemoryProc = pub::kResendNoValue;
   if (STK_RecordResendMessage(&resend, &notice, sizeof(notice)) != kOk) {
     log::Debug("[INFO]       : Failed to record cfg conflict notify message. uiMsgKey = %u\r\n", resend.MessageKey);
   }

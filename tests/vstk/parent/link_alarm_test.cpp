@@ -36,7 +36,7 @@ TEST_F(LinkAlarms, ANewSyncReplacesEveryWaitingCopy) {
   VSTK_PRLCM_SendFabPortBatchMsg();
   VSTK_PRLCM_SendFabPortBatchMsg();
   EXPECT_EQ(Waiting(), 3U);
-  EXPECT_EQ(test::DumpedResendMemoryModes(kModuleVstkLcm), std::vector<u32>(3, pub::kResendOwnsCopy));
+  EXPECT_EQ(test::DumpedResendMemoryModes(kModuleVstkLcm), std::vector<u32>(3, pub::kResendNoValue));
 }
 
 TEST_F(LinkAlarms, ASyncIsAcknowledgedWhereItCameIn) {

@@ -195,7 +195,7 @@ TEST_F(LinkChecks, EachParentReachesOneLogicalPortOfALeafAndNoTwoParentsTheSame)
   ASSERT_EQ(VSTK_PRLCM_ReportLinkChg(1, 1, kDeviceZA2410DO, kBoardZA2410DOv1, member_[0]), kOk);
   ASSERT_EQ(LinksOf(1).UpPortCnt, 1U);
   EXPECT_EQ(LinksOf(1).Member[0].LogPort, 2);
-  EXPECT_EQ(test::DumpedResendMemoryModes(kModuleVstkLcm), std::vector<u32>(2, pub::kResendOwnsCopy))
+  EXPECT_EQ(test::DumpedResendMemoryModes(kModuleVstkLcm), std::vector<u32>(2, pub::kResendNoValue))
       << "the master repeats its own sync on both stack ports";
 
   const struct {

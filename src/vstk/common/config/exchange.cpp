@@ -76,7 +76,7 @@ STK_ERRCODE SendRequest(Request& request, STK_RESEND_MSG_INFO_S resend, LogFailu
   resend.ModuleId = kModuleVstkLcm;
   resend.MessageType = request.Head.Type;
   resend.ResendStep = 1;
-  resend.MemoryProc = pub::kResendOwnsCopy;
+  resend.MemoryProc = pub::kResendNoValue;
   for (u32 port : StackPortIds()) {
     STK_GetMsgIndexBuModule(kModuleVstkLcm, &resend.MessageKey);
     request.Key = resend.MessageKey;

@@ -113,7 +113,7 @@ STK_ERRCODE VSTK_PRO_SendModInfoToFeisw(u32 mod_id, u32 change) {
                                .MessageType = vstk::kFeiswModInfoType,
                                .ResendTimes = kResendTimes,
                                .ResendStep = 1,
-                               .MemoryProc = pub::kResendOwnsCopy};
+                               .MemoryProc = pub::kResendNoValue};
   STK_GetMsgIndexBuModule(kModuleVstkPro, &resend.MessageKey);
   i32 pipe = -1;
   STK_PRO_GetPipeFd(&pipe);

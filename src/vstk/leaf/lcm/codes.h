@@ -26,6 +26,7 @@ inline constexpr STK_ERRCODE kLcmWrongPortType = LcmError(0x214);
 
 // From the lookups and the choice of a sending port.
 inline constexpr STK_ERRCODE kNoPortToSlot = 0x11E;
+inline constexpr STK_ERRCODE kBadParentBoard = adp::kBadLogicPort;  // the same reason, for a board out of range
 inline constexpr STK_ERRCODE kLcmNoUsableMember = LcmError(adp::kNoUsableMember);
 inline constexpr STK_ERRCODE kLcmNotLeafMode = LcmError(adp::kWrongSwitchMode);
 inline constexpr STK_ERRCODE kLcmCachedPortUnfit = LcmError(0x204);

@@ -160,7 +160,7 @@ STK_ERRCODE VSTK_RMLCM_PortPhyStateCheck() {
 
 STK_ERRCODE VSTK_RMLCM_TimeOutCheck() {
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
-  if (local == nullptr) return kNoMemory;
+  if (local == nullptr) return kRecordNotAllocated;
   for (auto [number, port] : leaf::LogicPorts(*local)) {
     if (port.MemberNum != 0) VSTK_RMLCM_MemportDetectTimeCheck(number - 1U, &port);
   }
@@ -226,7 +226,7 @@ STK_ERRCODE VSTK_RMLCM_LinkTimeOutCheck() {
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr) {
     log::Debug("[ERR][LCM]   : RMLCM Local Info is NULL, quit lost parent Timeout Check\r\n\r\n");
-    return kNoMemory;
+    return kRecordNotAllocated;
   }
   u32 mode = STK_RUNNING_STATE_TYPE_BUTT;
   if (STK_GetSwitchMode(&mode) != kOk) return kFailed;
@@ -235,7 +235,7 @@ STK_ERRCODE VSTK_RMLCM_LinkTimeOutCheck() {
   u32* seconds = VSTK_RMLCM_GetLostParTime();
   if (seconds == nullptr) {
     log::Debug("[ERR][LCM]   : Failed to get parent time\r\n\r\n");
-    return kNoMemory;
+    return kRecordNotAllocated;
   }
   VSTK_RMLCM_LeafConnectTimeCount();
   ++*seconds;

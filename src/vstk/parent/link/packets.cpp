@@ -18,7 +18,7 @@ STK_RESEND_MSG_INFO_S Describe(const STK_PKT_HEAD_S& head, const Repeats& repeat
           .MessageQueryKey = repeats.QueryKey,
           .ResendTimes = repeats.Times,
           .ResendStep = repeats.Step,
-          .MemoryProc = pub::kResendOwnsCopy};
+          .MemoryProc = pub::kResendNoValue};
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ STK_ERRCODE VSTK_RMLCM_PanelPortSendDetect(STK_PANEL_PORT panel_port, u32 logic_
                                        .MessageType = kVstkPktDetectReq,
                                        .ResendTimes = send_times,
                                        .ResendStep = 1,
-                                       .MemoryProc = pub::kResendOwnsCopy};
+                                       .MemoryProc = pub::kResendNoValue};
     STK_RecordResendMessage(&resend, request.get(), request.size());
   }
   return kOk;

@@ -63,7 +63,7 @@ STK_ERRCODE VSTK_RMLCM_GetPhyPortForTipc(u32 board_slot, u32 logic_port, STK_PAN
   }
   const bool by_board = leaf::HasChassisParent();
   const u32 board = by_board ? board_slot : kOnlyBoard;
-  if (!leaf::IsParentBoard(board)) return adp::kNoRoute;
+  if (!leaf::IsParentBoard(board)) return leaf::kBadParentBoard;
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr) return kNoLocalInfo;
 
