@@ -255,6 +255,34 @@ TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesB
   for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{1}) << mod;
 }
 
+// The driver refuses to delete a route, and the route trunk operations still report success: the chip's routes are
+// read back, so the member is routed only the new way afterwards.
+TEST_F(Topology, ARouteThatTheDriverWouldNotDeleteIsNotLeftBesideTheNewOne) {
+  StartOnChip();
+  constexpr u32 kFar = 3;
+  struct Case {
+    const char* Name;
+    Sync Between;  // the topology while the driver refuses
+    int Refusals;  // standin::kAlways: until the member is routed again
+  };
+  for (const Case& c : {Case{"withdrawn, one refusal", Row({2}, false), 1},
+                        Case{"withdrawn, refused while away", Row({2}, false), standin::kAlways},
+                        Case{"moved, one refusal", Row({kFar, 2}, false), 1}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Apply(Row({2}, false)), kOk);
+    ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+    const adp::SlotModIds mods = adp::ModIdsOf(kFar);
+    ASSERT_TRUE(mods);
+    for (const u32 mod : mods) ASSERT_EQ(standin::RoutesTo(mod), Ids{0}) << mod;
+
+    standin::Refuse("FE_XGS_STK_DelRouteTrunk", FE_E_INTERNAL, c.Refusals);
+    ASSERT_EQ(Apply(c.Between), kOk);
+    standin::Allow("FE_XGS_STK_DelRouteTrunk");
+    ASSERT_EQ(Apply(Row({kFar, 2}, false)), kOk);
+    for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{1}) << mod;
+  }
+}
+
 TEST_F(Topology, TheHostLearnsWhoIsInTheStackAndBehindWhichPort) {
   Start();
   ASSERT_EQ(Apply(Ring(4)), kOk);
