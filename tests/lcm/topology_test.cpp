@@ -10,6 +10,9 @@
 #include "lcm/topology/blocking.h"
 #include "lcm/topology/queries.h"
 #include "lcm/topology/routes.h"
+#include "lcm/topology/sync.h"
+#include "lcm/topology/sync_packet.h"
+#include "pro/member/info_sync.h"
 #include "pro/records.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
@@ -206,33 +209,52 @@ TEST_F(Topology, AMemberThatTheProtocolGivesUpIsCutOff) {
 }
 
 // Member 3 reports its link to member 4 found. When the master has not heard that member 3 lost it, member 3 and those
-// that passed its loss on have dropped member 4, and count it again only once the members' list comes again.
+// that passed its loss on have dropped member 4, and count it again only once the members' list comes again. The copy
+// of a report that the master has taken, around a ring or resent before the member has seen the topology sync, costs
+// no members' list. The protocol thread sends the list: the link manager writes none of the protocol's records.
 TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain) {
   Start();
   Self().LocalRole = STK_ROLE_MASTER;
   Self().State = STK_STATE_RUNNING;
   STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
   const Sync chain = Row({2, 3, 4}, false);
-  for (const bool loss_arrived : {false, true}) {
-    SCOPED_TRACE(loss_arrived);
-    Sync known = chain;
-    if (loss_arrived) {
-      known.Unit[1].NbrInfo.ExistFlag[0] = 0;
-      known.Unit[2].NbrInfo.ExistFlag[1] = 0;
+  Sync loss_arrived = chain;
+  loss_arrived.Unit[1].NbrInfo.ExistFlag[0] = 0;
+  loss_arrived.Unit[2].NbrInfo.ExistFlag[1] = 0;
+  const lcm::NeighbourReport found{.Type = lcm::kNeighbourFound,
+                                   .StackId = 3,
+                                   .Mac = MacOf(3),
+                                   .StackPort = lcm::kStackPort1,
+                                   .NbrInfo = chain.Unit[1].NbrInfo};
+  struct Step {
+    const char* Name;
+    const Sync* Known;  // the master's topology before the report; null: as the last step left it
+    bool SyncSeen;      // member 3 has acknowledged the master's topology sync since the last step
+    bool SentAgain;
+  };
+  for (const Step& step :
+       {Step{"held all along", &chain, false, true}, Step{"its copy", nullptr, false, false},
+        Step{"found again after the sync", nullptr, true, true}, Step{"its resend", nullptr, false, false},
+        Step{"after a loss that arrived", &loss_arrived, true, false},
+        Step{"the copy of that", nullptr, false, false}}) {
+    SCOPED_TRACE(step.Name);
+    if (step.Known != nullptr) {
+      ASSERT_EQ(Apply(*step.Known), kOk);
     }
-    ASSERT_EQ(Apply(known), kOk);
+    if (step.SyncSeen) {
+      lcm::TopoSyncBody ack{.SysMac = MacOf(3), .RingPhase = Local().RingPhase, .SeqNum = Units()->SeqNum};
+      ASSERT_EQ(STK_LCM_RcvTopoAck(&ack), kOk);
+    }
     for (const u32 id : {3U, 4U}) {
       STK_PRO_SWITCH_INFO_S& member = STK_PRO_GetSwitchInfo()[id];
       member.StackId = id;
       member.StkInfoSyncAckFlag = 1;
     }
-    const lcm::NeighbourReport found{.Type = lcm::kNeighbourFound,
-                                     .StackId = 3,
-                                     .Mac = MacOf(3),
-                                     .StackPort = lcm::kStackPort1,
-                                     .NbrInfo = chain.Unit[1].NbrInfo};
     ASSERT_EQ(STK_LCM_FindNbrMasterPro(lcm::kFoundByMember, &found, lcm::kLocalNet, 0), kOk);
-    for (const u32 id : {3U, 4U}) EXPECT_EQ(STK_PRO_GetSwitchInfo()[id].StkInfoSyncAckFlag, loss_arrived ? 1 : 0) << id;
+    for (const u32 id : {3U, 4U}) EXPECT_EQ(STK_PRO_GetSwitchInfo()[id].StkInfoSyncAckFlag, 1) << id;
+    STK_PRO_StkInfoSyncAckCheck();
+    for (const u32 id : {3U, 4U})
+      EXPECT_EQ(STK_PRO_GetSwitchInfo()[id].StkInfoSyncAckFlag, step.SentAgain ? 0 : 1) << id;
   }
 }
 
@@ -253,6 +275,34 @@ TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesB
   VSTK_PRO_RecordModIdbySlot(kFar, 2, mods);
   ASSERT_EQ(Apply(Row({kFar, 2, 3}, false)), kOk);
   for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{1}) << mod;
+}
+
+// The driver refuses to delete a route, and the route trunk operations still report success: the chip's routes are
+// read back, so the member is routed only the new way afterwards.
+TEST_F(Topology, ARouteThatTheDriverWouldNotDeleteIsNotLeftBesideTheNewOne) {
+  StartOnChip();
+  constexpr u32 kFar = 3;
+  struct Case {
+    const char* Name;
+    Sync Between;  // the topology while the driver refuses
+    int Refusals;  // standin::kAlways: until the member is routed again
+  };
+  for (const Case& c : {Case{"withdrawn, one refusal", Row({2}, false), 1},
+                        Case{"withdrawn, refused while away", Row({2}, false), standin::kAlways},
+                        Case{"moved, one refusal", Row({kFar, 2}, false), 1}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Apply(Row({2}, false)), kOk);
+    ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+    const adp::SlotModIds mods = adp::ModIdsOf(kFar);
+    ASSERT_TRUE(mods);
+    for (const u32 mod : mods) ASSERT_EQ(standin::RoutesTo(mod), Ids{0}) << mod;
+
+    standin::Refuse("FE_XGS_STK_DelRouteTrunk", FE_E_INTERNAL, c.Refusals);
+    ASSERT_EQ(Apply(c.Between), kOk);
+    standin::Allow("FE_XGS_STK_DelRouteTrunk");
+    ASSERT_EQ(Apply(Row({kFar, 2}, false)), kOk);
+    for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{1}) << mod;
+  }
 }
 
 TEST_F(Topology, TheHostLearnsWhoIsInTheStackAndBehindWhichPort) {

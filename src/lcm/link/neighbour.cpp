@@ -33,15 +33,39 @@ constexpr u32 kInAnyStack = 1;  // the block is cleared also in a stack of more 
 
 bool IsElecting() { return STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_ELECTING; }
 
-// Whether the topology already holds the link that a member reports found. The member then counted that link lost,
-// and so dropped the members behind it, without its loss having reached the master.
-bool HoldsLink(const NeighbourReport& report, TopoNode* units) {
-  if (!IsLocalStackPort(report.Net, report.StackPort)) return false;
+// The links that members reported found and the master has taken, by the reporter's stack ID - 1 and stack port - 1,
+// until the reporter acknowledges a topology sync, which shows it the link.
+struct TakenLink {
+  Mac Reporter;
+  Mac Neighbour;
+  friend bool operator==(const TakenLink&, const TakenLink&) = default;
+};
+TakenLink g_taken_links[kMaxMembers][kStackPortCount];
+
+TakenLink* TakenLinkOf(const NeighbourReport& report) {
+  if (!IsLocalStackPort(report.Net, report.StackPort) || report.StackId - 1 >= kMaxMembers) return nullptr;
+  return &g_taken_links[report.StackId - 1][report.StackPort - 1];
+}
+
+TakenLink LinkOf(const NeighbourReport& report) { return {report.Mac, report.NbrInfo.NbrMac[report.StackPort - 1]}; }
+
+// Whether a member reports found a link that the topology holds although the master has not taken it from the member
+// since the member last saw a topology sync. The member then counted the link lost, and so dropped the members behind
+// it, without its loss having reached the master. A link that the master has just taken is reported again by the copy
+// that went the other way round a ring and by each resend until the member sees the sync.
+bool ReplacedALoss(const NeighbourReport& report, TopoNode* units) {
+  const TakenLink* taken = TakenLinkOf(report);
+  if (taken == nullptr) return false;
   const TopoNode* reporter = STK_TopoGetUnit(&report.Mac, units);
   if (reporter == nullptr) return false;
   const u32 index = report.StackPort - 1;
-  return reporter->NbrInfo.ExistFlag[index] == 1 && report.NbrInfo.ExistFlag[index] == 1 &&
-         reporter->NbrInfo.NbrMac[index] == report.NbrInfo.NbrMac[index];
+  const bool held = reporter->NbrInfo.ExistFlag[index] == 1 && report.NbrInfo.ExistFlag[index] == 1 &&
+                    reporter->NbrInfo.NbrMac[index] == report.NbrInfo.NbrMac[index];
+  return held && *taken != LinkOf(report);
+}
+
+void RememberTaken(const NeighbourReport& report) {
+  if (TakenLink* taken = TakenLinkOf(report)) *taken = LinkOf(report);
 }
 
 void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
@@ -138,6 +162,14 @@ void RecountUpMembers(STK_LCM_STACKPORT_S& port) {
 
 }  // namespace
 
+void lcm::ForgetTakenLinks(const Mac& member) {
+  for (auto& ports : g_taken_links) {
+    for (TakenLink& taken : ports) {
+      if (taken.Reporter == member) taken = {};
+    }
+  }
+}
+
 void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to) {
   const u32 index = stack_port - 1;
   to.NbrMac[index] = from.NbrMac[index];
@@ -179,15 +211,16 @@ STK_ERRCODE STK_LCM_FindNbrMasterPro(u32 found_by, const NeighbourReport* report
   if (found_by == kFoundByMember) {
     if (report == nullptr) return kLcmNullArgument;
     // The member and those that passed its loss on count those members again only from the members' list.
-    if (HoldsLink(*report, units)) {
+    if (ReplacedALoss(*report, units)) {
       log::Debug("[INFO][LCM]  : The found link is in the topology already, send the members' list again.\r\n\r\n");
-      SKT_PRO_ClearStkInfoSynFlag();
+      pro::SendMembersAgain();
     }
     if (const STK_ERRCODE rc = STK_LCM_RefreshTopoNbrInfo(report, units); rc != kOk) {
       log::Debug("[ERR][LCM]   : STK Refresh Topo Nbr Info fail---%d\r\n\r\n", rc);
       log::FailureRecord(log::kLcm, rc, "Master refresh TOPO neighbor failed when find neighbor.");
       return kFailed;
     }
+    RememberTaken(*report);
   } else if (found_by == kFoundByMaster) {
     STK_LCM_MasterFindLastNbrInfo(stack_port);
     // A neighbour without a unit is worked in when the protocol passes its member information on.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/mac.h"
 
 namespace swarm {
 
@@ -13,6 +14,9 @@ namespace lcm {
 struct NeighbourReport;
 
 enum FoundBy : u32 { kFoundByMaster = 1, kFoundByMember = 2 };
+
+// The member has acknowledged a topology sync, and so seen every link that it reported found.
+void ForgetTakenLinks(const Mac& member);
 
 // Copies one stack port's entry, and the owner's ID.
 void CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "adp/chip/chips.h"
+#include "adp/chip/module_ids.h"
 #include "adp/chip/routes.h"
+#include "adp/chip/trunks.h"
 #include "adp/other_devices.h"
 #include "base/device_set.h"
 #include "base/log.h"
@@ -95,6 +98,31 @@ void AddRoute(u32 destination, u32 port) {
               "Add route trunk failed. STACKID: %u, PORT: %u.");
 }
 
+// Deletes every route that the chip holds toward a module ID of the destination beside the trunk of `port` (0: beside
+// none). The route operations report success also when the driver refused a module ID, so the chip is read back.
+// False when a route may be left: the module IDs or the chip's routes cannot be read, or the driver refused again.
+bool DeleteRoutesBeside(u32 destination, u32 port) {
+  const adp::SlotModIds mod_ids = adp::ModIdsOf(destination);
+  if (!mod_ids) return false;
+  const u32 kept = port == 0 ? adp::kNoTrunk : adp::TrunkOf(port);
+  bool clean = true;
+  for (const u32 mod_id : mod_ids) {
+    u32 trunks[] = {adp::kNoTrunk, adp::kNoTrunk};
+    u32 count = CountOf(trunks);
+    if (STK_GetOutHGTrunkIDByDestMODIDInHardware(mod_id, trunks, &count) != kOk) {
+      clean = false;
+      continue;
+    }
+    for (const u32 trunk : FirstOf(trunks, count)) {
+      if (trunk == kept) continue;
+      log::Debug("[INFO]       : Route trunk left on chip, delete it. (Stack=%u, DestMod=%u, Trunk=%u)\r\n",
+                 destination, mod_id, trunk);
+      if (!adp::DeleteOk(STK_DelRouteTrunkByHGTrunkID(mod_id, trunk))) clean = false;
+    }
+  }
+  return clean;
+}
+
 // By destination, the stack port of a route whose withdrawal failed, so that the chip may still hold it; 0 for none.
 // The next route to that destination first deletes the routes through both stack ports, as after an old port.
 u32 left_on_chip[lcm::kRouteTableSize];
@@ -156,16 +184,19 @@ STK_ERRCODE STK_SetRouteTable(const u32* wanted, u32* current) {
 STK_ERRCODE STK_SetTorRouteTable(u32 destination, u32 old_port, const u32* wanted) {
   if (wanted == nullptr || destination >= lcm::kRouteTableSize) return kLcmBadParameter;
   u32& left = left_on_chip[destination];
-  if (wanted[destination] == 0) {
-    // The protocol may have freed the member's module IDs already, and then the chip keeps its route.
-    if (WithdrawRoute(destination, old_port) != kOk) left = old_port;
+  const u32 new_port = wanted[destination];
+  if (new_port == 0) {
+    // The protocol may have freed the member's module IDs already, or the driver refused a delete: then the chip keeps
+    // its route.
+    const bool gone = WithdrawRoute(destination, old_port) == kOk && DeleteRoutesBeside(destination, 0);
+    left = gone ? 0 : old_port;
     return kOk;
   }
   if (old_port != 0 || left != 0) {
     for (u32 stack_port : StackPortIds()) DeleteRoute(destination, stack_port);
   }
-  left = 0;
-  AddRoute(destination, wanted[destination]);
+  AddRoute(destination, new_port);
+  left = DeleteRoutesBeside(destination, new_port) ? 0 : OtherStackPort(new_port);
   return kOk;
 }
 

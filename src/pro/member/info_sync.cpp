@@ -1,6 +1,7 @@
 #include "pro/member/info_sync.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "adp/board/member_boards.h"
 #include "cfg/image.h"
@@ -21,6 +22,7 @@ using Sync = STK_PRO_INFO_SYN_PKT_S;
 using SyncAck = STK_PRO_INFO_SYN_ACK_PKT_S;
 
 u32 g_acks_taken;
+std::atomic<bool> g_members_asked_again;
 
 bool MayTakeOver(const Sync& sync, const pro::Records& records) {
   const STK_PRO_GLOBAL_INFO_S& global = *records.global;
@@ -149,8 +151,12 @@ STK_ERRCODE STK_PRO_SendStkInfoSynReport() {
   return pro::Send(sync);
 }
 
+void pro::SendMembersAgain() { g_members_asked_again.store(true, std::memory_order_release); }
+
 STK_ERRCODE STK_PRO_StkInfoSyncAckCheck() {
+  const bool asked_again = g_members_asked_again.exchange(false, std::memory_order_acq_rel);
   if (!pro::IsRunningMaster()) return kFailed;
+  if (asked_again) SKT_PRO_ClearStkInfoSynFlag();
   for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
     if (member.StackId != STK_PRO_GetLocalStackID() && member.StkInfoSyncAckFlag != 1) {
       return STK_PRO_SendStkInfoSynReport();

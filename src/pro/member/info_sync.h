@@ -25,6 +25,15 @@ STK_API STK_ERRCODE STK_PRO_SendStkInfoSynReport();
 STK_API STK_ERRCODE STK_PRO_StkInfoSyncAckCheck();
 // Makes every member's acknowledgement due again. Only a running master does.
 STK_API STK_ERRCODE SKT_PRO_ClearStkInfoSynFlag();
+
+namespace pro {
+
+// From another thread, which may not write the member records: the protocol thread clears every acknowledgement at its
+// next step, so that the master sends the members' list again.
+void SendMembersAgain();
+
+}  // namespace pro
+
 STK_API STK_ERRCODE STK_PRO_RecvStkInfoSynProc(void* packet, u32 length);
 STK_API STK_ERRCODE STK_PRO_SendStkInfoSynAck();
 STK_API STK_ERRCODE STK_PRO_RecvStkInfoSynAck(void* packet, u32 length);
