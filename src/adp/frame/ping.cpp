@@ -4,12 +4,12 @@
 
 #include "adp/chip/module_ids.h"
 #include "adp/chip/vlans.h"
-#include "adp/codes.h"
 #include "adp/frame/descriptor.h"
 #include "adp/frame/out_port.h"
 #include "adp/port/manager.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "pro/records.h"
 #include "pub/fabric/run_state.h"
 #include "vstk/common/front/link_front.h"

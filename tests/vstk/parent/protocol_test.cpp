@@ -1,7 +1,7 @@
 #include "base/log.h"
-#include "lcm/topology/alone_list.h"
 #include "pro/packet_types.h"
 #include "pub/board/reboot.h"
+#include "pub/stack/alone_list.h"
 #include "vstk/common/adaptation/leaf_messages.h"
 #include "vstk/common/packets/lc_info.h"
 #include "vstk/common/packets/leaf_upgrade.h"

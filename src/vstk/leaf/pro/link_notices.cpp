@@ -4,7 +4,6 @@
 
 #include "base/log.h"
 #include "lcm/notifications.h"
-#include "lcm/packet_types.h"
 #include "lcm/protocol_messages.h"
 #include "pro/link_notice.h"
 #include "pro/records.h"
@@ -13,6 +12,7 @@
 #include "pub/board/reboot.h"
 #include "pub/os/queue.h"
 #include "pub/os/wake_pipe.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/common/chip/route_trunk.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/leaf/lcm/forward/route_table.h"

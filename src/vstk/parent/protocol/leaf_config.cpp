@@ -1,10 +1,10 @@
 #include "vstk/parent/protocol/leaf_config.h"
 
 #include "base/log.h"
-#include "pro/member_record.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/mng/channel.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/packets/config_check.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/link/mng/message_types.h"

@@ -2,12 +2,12 @@
 
 #include "base/fabric_limits.h"
 #include "base/log.h"
-#include "pro/member_record.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/mng/reports.h"
 #include "pub/resend.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/common/packets/split.h"
 #include "vstk/parent/protocol/packets.h"

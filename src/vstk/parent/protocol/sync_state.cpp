@@ -2,10 +2,10 @@
 
 #include "base/fabric_limits.h"
 #include "base/log.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/dump_writer.h"
