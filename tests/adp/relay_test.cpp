@@ -5,8 +5,8 @@
 #include "adp/frame/tipc.h"
 #include "base/port_codes.h"
 #include "lcm/topology/table.h"
+#include "pub/fabric/packets/ping.h"
 #include "running_switch.h"
-#include "vstk/common/packets/ping.h"
 
 namespace swarm {
 namespace {

@@ -11,9 +11,9 @@
 #include "base/log.h"
 #include "base/port_codes.h"
 #include "pro/records.h"
+#include "pub/fabric/packets/ping.h"
 #include "pub/fabric/run_state.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/packets/ping.h"
 #include "vstk/leaf/lcm/port/tipc_port.h"
 #include "vstk/parent/link/port/sending_port.h"
 

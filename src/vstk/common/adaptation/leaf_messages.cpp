@@ -12,6 +12,7 @@
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
@@ -19,7 +20,6 @@
 #include "vstk/common/front/byte_order.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/packets/control_flags.h"
-#include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/single_homed.h"
 

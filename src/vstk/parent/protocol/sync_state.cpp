@@ -5,9 +5,9 @@
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "pub/stack/member_record.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/dump_writer.h"
 #include "vstk/parent/protocol/lc_list.h"
 
