@@ -10,11 +10,11 @@
 #include "adp/frame/receive.h"
 #include "adp/frame/send.h"
 #include "base/packet.h"
-#include "lcm/packet_types.h"
 #include "lcm/queues.h"
 #include "pub/crc32.h"
 #include "pub/os/queue.h"
 #include "pub/os/wake_pipe.h"
+#include "pub/stack/link_packet_types.h"
 #include "support/switch.h"
 
 namespace swarm {

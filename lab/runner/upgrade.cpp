@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "cfg/nvram_layout.h"
 #include "lab/runner/errors.h"
 #include "lab/runner/provisioning.h"
+#include "pub/stack/nvram_layout.h"
 #include "upg/persistence.h"
 #include "upg/report_file.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "adp/codes.h"
+#include "base/port_codes.h"
 #include "cfg/text_scan.h"
 #include "pub/debug_log.h"
 

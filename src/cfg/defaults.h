@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/codes.h"
-#include "cfg/nvram_layout.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

@@ -1,8 +1,8 @@
 #include "cfg/interface_name.h"
 
-#include "adp/codes.h"
 #include "base/memory.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "cfg/combined_ports.h"
 #include "cfg/saved_text.h"
 #include "cfg/split_ports.h"

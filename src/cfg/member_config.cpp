@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "adp/codes.h"
+#include "base/port_codes.h"
 #include "base/stack_limits.h"
 #include "cfg/attributes.h"
 #include "cfg/block_reader.h"

@@ -1,7 +1,7 @@
 // What the master holds of one member's configuration. These records travel in the configuration packets.
 #pragma once
 
-#include "cfg/nvram_layout.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

@@ -1,10 +1,10 @@
 #include "cfg/member_port_table.h"
 
 #include "adp/board/identity.h"
-#include "adp/codes.h"
 #include "base/board_types.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "base/record_pool.h"
 #include "cfg/attributes.h"
 #include "cfg/port_arrays.h"

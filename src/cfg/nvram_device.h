@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "base/log.h"
-#include "cfg/nvram_layout.h"
 #include "pub/os/device_node.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "adp/codes.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "cfg/nvram_device.h"
 #include "cfg/stored_port_list.h"
 #include "pub/board/device_type.h"

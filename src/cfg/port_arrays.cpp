@@ -1,14 +1,14 @@
 #include "cfg/port_arrays.h"
 
-#include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/stack_mask.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"
 #include "cfg/port_lists.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 namespace {

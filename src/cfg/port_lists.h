@@ -6,8 +6,8 @@
 
 #include "base/panel_port.h"
 #include "cfg/interface_name.h"
-#include "cfg/nvram_layout.h"
 #include "pub/board/limits.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

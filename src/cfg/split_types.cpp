@@ -3,8 +3,8 @@
 #include "adp/other_devices.h"
 #include "base/log.h"
 #include "base/ranges.h"
-#include "cfg/member_port_info.h"
 #include "pub/board/limits.h"
+#include "pub/stack/member_port_info.h"
 
 namespace swarm {
 namespace {

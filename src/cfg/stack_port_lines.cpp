@@ -1,8 +1,8 @@
 #include "cfg/stack_port_lines.h"
 
-#include "adp/codes.h"
 #include "base/board_types.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "base/stack_limits.h"
 #include "cfg/attributes.h"
 #include "cfg/block_reader.h"

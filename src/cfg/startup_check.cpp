@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "base/stack_limits.h"
 #include "cfg/defaults.h"
 #include "cfg/image.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "cfg/nvram_layout.h"
 #include "lcm/stack_port.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

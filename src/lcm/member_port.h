@@ -7,7 +7,7 @@
 #include "base/mac.h"
 #include "base/panel_port.h"
 #include "base/ranges.h"
-#include "cfg/nvram_layout.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

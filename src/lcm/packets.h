@@ -2,7 +2,7 @@
 
 #include "base/packet.h"
 #include "base/panel_port.h"
-#include "lcm/packet_types.h"
+#include "pub/stack/link_packet_types.h"
 
 namespace swarm {
 

@@ -12,11 +12,11 @@
 #include "lcm/topology/unit_list.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
-#include "pro/member_record.h"
 #include "pub/board/attributes.h"
 #include "pub/board/stack_role.h"
 #include "pub/fabric/modes.h"
 #include "pub/fabric/run_state.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/front/link_front.h"
 
 namespace swarm {

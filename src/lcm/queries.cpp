@@ -5,17 +5,17 @@
 
 #include "adp/board/system_mac.h"
 #include "adp/chip/vlans.h"
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "base/stack_limits.h"
 #include "lcm/flags.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
 #include "lcm/stack_port.h"
 #include "pub/board/attributes.h"
 #include "pub/fabric/modes.h"
 #include "pub/fabric/run_state.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 namespace {

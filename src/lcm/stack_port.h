@@ -2,7 +2,7 @@
 
 #include "cfg/interface_name.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "cfg/board_names.h"
-#include "lcm/packet_types.h"
 #include "lcm/protocol_messages.h"
 #include "pro/member/info_report.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pro/thread.h"
 #include "pub/os/queue.h"
+#include "pub/stack/link_packet_types.h"
 
 namespace swarm {
 namespace {

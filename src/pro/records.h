@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/codes.h"
-#include "pro/member_record.h"
 #include "pub/board/limits.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 

@@ -11,7 +11,6 @@
 #include "cfg/nvram_store.h"
 #include "lcm/thread.h"
 #include "platform/host.h"
-#include "pro/member_record.h"
 #include "pro/thread.h"
 #include "pub/board/attributes.h"
 #include "pub/board/limits.h"
@@ -22,6 +21,7 @@
 #include "pub/os/environment.h"
 #include "pub/os/startup_stamp.h"
 #include "pub/os/timer.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/adaptation/start.h"
 #include "vstk/common/front/link_front.h"
 

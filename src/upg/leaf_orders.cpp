@@ -4,13 +4,13 @@
 #include "base/log.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
+#include "pub/fabric/packets/leaf_upgrade.h"
 #include "upg/exchange.h"
 #include "upg/groups.h"
 #include "upg/state_machine.h"
 #include "upg/timer.h"
 #include "vstk/common/front/byte_order.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/packets/leaf_upgrade.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {

@@ -12,7 +12,7 @@
 #include "adp/chip/routes.h"
 #include "adp/chip/trunks.h"
 #include "adp/chip/vlans.h"
-#include "adp/codes.h"
+#include "base/port_codes.h"
 #include "platform/chip_trunks.h"
 #include "pub/board/flags.h"
 #include "running_switch.h"

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "adp/chip/module_ids.h"
-#include "adp/codes.h"
 #include "adp/frame/heartbeat.h"
 #include "adp/frame/receive.h"
 #include "adp/frame/send.h"
 #include "adp/frame/statistics.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "lcm/queues.h"
 #include "pro/thread.h"
 #include "pub/board/version.h"

@@ -1,7 +1,7 @@
 #include "adp/port/port_cores.h"
 
-#include "adp/codes.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"

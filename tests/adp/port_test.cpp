@@ -1,4 +1,3 @@
-#include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/member_ports.h"
 #include "adp/port/port_down.h"
@@ -8,6 +7,7 @@
 #include "adp/port/stack_mask.h"
 #include "base/board_types.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"
 #include "pro/records.h"

@@ -1,12 +1,12 @@
 #include "adp/chip/module_ids.h"
-#include "adp/codes.h"
 #include "adp/frame/frame.h"
 #include "adp/frame/out_port.h"
 #include "adp/frame/ping.h"
 #include "adp/frame/tipc.h"
+#include "base/port_codes.h"
 #include "lcm/topology/table.h"
+#include "pub/fabric/packets/ping.h"
 #include "running_switch.h"
-#include "vstk/common/packets/ping.h"
 
 namespace swarm {
 namespace {

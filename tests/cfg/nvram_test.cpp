@@ -4,9 +4,9 @@
 #include <csignal>
 #include <functional>
 
-#include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "base/ranges.h"
 #include "cfg/forward_model.h"
 #include "cfg/image.h"

@@ -8,7 +8,6 @@
 #include "lcm/link/detect_packet.h"
 #include "lcm/link/hello.h"
 #include "lcm/local_info.h"
-#include "lcm/packet_types.h"
 #include "lcm/port/physical_state.h"
 #include "lcm/port/stored_lists.h"
 #include "lcm/records.h"
@@ -20,6 +19,7 @@
 #include "pub/board/trunks.h"
 #include "pub/mng/reply.h"
 #include "pub/os/queue.h"
+#include "pub/stack/link_packet_types.h"
 #include "pub/startup.h"
 
 namespace swarm {

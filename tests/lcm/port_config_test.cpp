@@ -12,12 +12,12 @@
 #include "lcm/port/card_table.h"
 #include "lcm/port/cards.h"
 #include "lcm/port/chip_setup.h"
-#include "lcm/port/config_message.h"
 #include "lcm/port/membership.h"
 #include "lcm/port/pending_config.h"
 #include "lcm/port/saved_attributes.h"
 #include "lcm/port/stored_lists.h"
 #include "lcm/queues.h"
+#include "pub/mng/port_config_message.h"
 
 namespace swarm {
 namespace {

@@ -1,7 +1,7 @@
 #include "lcm/link_fixture.h"
 
 #include "adp/chip/trunks.h"
-#include "adp/codes.h"
+#include "base/port_codes.h"
 #include "lcm/link/gate.h"
 #include "lcm/link/send_port.h"
 #include "lcm/port/chip_setup.h"

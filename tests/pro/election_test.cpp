@@ -2,7 +2,6 @@
 
 #include "adp/frame/heartbeat.h"
 #include "cfg/image.h"
-#include "lcm/topology/alone_list.h"
 #include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/standby.h"
@@ -12,6 +11,7 @@
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
 #include "pub/os/environment.h"
+#include "pub/stack/alone_list.h"
 #include "upg/state.h"
 
 namespace swarm {

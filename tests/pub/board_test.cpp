@@ -4,7 +4,6 @@
 
 #include "base/board_types.h"
 #include "lcm/topology/unit.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pro/thread.h"
 #include "pub/board/attributes.h"
@@ -17,6 +16,7 @@
 #include "pub/board/stack_role.h"
 #include "pub/board/trunks.h"
 #include "pub/board/version.h"
+#include "pub/stack/member_record.h"
 #include "pub/startup.h"
 #include "support/switch.h"
 

@@ -2,8 +2,8 @@
 #include "cfg/image.h"
 #include "cfg/port_arrays.h"
 #include "lcm/local_info.h"
-#include "lcm/port/config_message.h"
 #include "pub/mng/channel.h"
+#include "pub/mng/port_config_message.h"
 #include "support/switch.h"
 
 namespace swarm {

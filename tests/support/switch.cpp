@@ -11,11 +11,11 @@
 #include "base/packet.h"
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"
-#include "cfg/nvram_layout.h"
 #include "platform/messages.h"
 #include "pub/board/device_type.h"
 #include "pub/mng/channel.h"
 #include "pub/resend.h"
+#include "pub/stack/nvram_layout.h"
 #include "pub/startup.h"
 #include "standin/kernel/kernel.h"
 

@@ -1,10 +1,10 @@
+#include "pub/fabric/packets/leaf_upgrade.h"
 #include "upg/checks.h"
 #include "upg/commands.h"
 #include "upg/leaf_orders.h"
 #include "upg/notify.h"
 #include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
-#include "vstk/common/packets/leaf_upgrade.h"
 
 namespace swarm {
 namespace {

@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "pub/board/reboot.h"
+#include "pub/fabric/packets/leaf_upgrade.h"
 #include "upg/commands.h"
 #include "upg/dump.h"
 #include "upg/exchange.h"
@@ -12,7 +13,6 @@
 #include "upg/queries.h"
 #include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
-#include "vstk/common/packets/leaf_upgrade.h"
 
 namespace swarm {
 namespace {

@@ -1,9 +1,9 @@
 #include "adp/chip/blocks.h"
 
 #include "adp/chip/chips.h"
-#include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "base/stack_limits.h"
 #include "cfg/startup_check.h"
 #include "lcm/member_port.h"

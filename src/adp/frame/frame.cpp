@@ -1,11 +1,11 @@
 #include "adp/frame/frame.h"
 
 #include "adp/board/identity.h"
-#include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "base/device_set.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "lcm/queries.h"
 #include "vstk/common/front/link_front.h"
 

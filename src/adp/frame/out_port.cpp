@@ -1,7 +1,7 @@
 #include "adp/frame/out_port.h"
 
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "lcm/link/send_port.h"
 #include "lcm/queries.h"
 #include "lcm/stack_port.h"

@@ -4,16 +4,16 @@
 
 #include "adp/chip/module_ids.h"
 #include "adp/chip/vlans.h"
-#include "adp/codes.h"
 #include "adp/frame/descriptor.h"
 #include "adp/frame/out_port.h"
 #include "adp/port/manager.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "pro/records.h"
+#include "pub/fabric/packets/ping.h"
 #include "pub/fabric/run_state.h"
 #include "vstk/common/front/link_front.h"
-#include "vstk/common/packets/ping.h"
 #include "vstk/leaf/lcm/port/tipc_port.h"
 #include "vstk/parent/link/port/sending_port.h"
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "adp/codes.h"
 #include "adp/frame/descriptor.h"
 #include "adp/frame/statistics.h"
 #include "adp/other_devices.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "cfg/image.h"
 #include "lcm/link/send_port.h"
 #include "lcm/member_port.h"

@@ -1,8 +1,8 @@
 #include "adp/frame/statistics.h"
 
-#include "adp/codes.h"
 #include "adp/dump_lines.h"
 #include "adp/frame/frame.h"
+#include "base/port_codes.h"
 #include "base/ranges.h"
 #include "pub/os/clock.h"
 

@@ -2,11 +2,11 @@
 
 #include "adp/chip/groups.h"
 #include "adp/chip/module_ids.h"
-#include "adp/codes.h"
 #include "adp/frame/descriptor.h"
 #include "adp/frame/out_port.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "cfg/image.h"
 #include "lcm/link/send_port.h"
 #include "lcm/port/fabric_peer.h"

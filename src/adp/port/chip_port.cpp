@@ -1,9 +1,9 @@
 #include "adp/port/chip_port.h"
 
 #include "adp/board/identity.h"
-#include "adp/codes.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "base/ranges.h"
 #include "cfg/image.h"
 #include "platform/chip.h"

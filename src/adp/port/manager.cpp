@@ -1,12 +1,12 @@
 #include "adp/port/manager.h"
 
 #include "adp/chip/chips.h"
-#include "adp/codes.h"
 #include "adp/other_devices.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/port_state.h"
 #include "base/board_types.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "platform/ports.h"
 #include "pub/board/trunks.h"
 

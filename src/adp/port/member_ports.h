@@ -3,7 +3,7 @@
 
 #include "base/codes.h"
 #include "base/panel_port.h"
-#include "cfg/nvram_layout.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "adp/codes.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "base/ranges.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"

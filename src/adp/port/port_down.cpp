@@ -1,15 +1,15 @@
 #include "adp/port/port_down.h"
 
 #include "adp/chip/chips.h"
-#include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/member_ports.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
-#include "lcm/neighbour_table.h"
+#include "base/port_codes.h"
 #include "lcm/port/down.h"
 #include "pub/os/mutex.h"
+#include "pub/stack/neighbour_table.h"
 #include "vstk/common/front/link_front.h"
 
 namespace swarm {

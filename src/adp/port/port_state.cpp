@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "adp/board/box_answers.h"
-#include "adp/codes.h"
 #include "adp/port/chip_port.h"
 #include "adp/port/manager.h"
 #include "base/board_types.h"
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "base/text.h"
 #include "cfg/image.h"
 #include "cfg/port_options.h"

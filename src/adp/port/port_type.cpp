@@ -8,11 +8,11 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "pro/election/state_machine.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/fabric/ability_role.h"
 #include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/adaptation/port_type_change.h"
 
 namespace swarm {

@@ -3,7 +3,7 @@
 
 #include "base/codes.h"
 #include "base/panel_port.h"
-#include "cfg/member_port_info.h"
+#include "pub/stack/member_port_info.h"
 
 namespace swarm {
 

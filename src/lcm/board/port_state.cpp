@@ -9,14 +9,14 @@
 #include "lcm/byte_order.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
-#include "lcm/packet_types.h"
 #include "lcm/packets.h"
 #include "lcm/port/quit.h"
 #include "lcm/report/port_alarms.h"
 #include "lcm/stack_port.h"
 #include "pub/board/attributes.h"
 #include "pub/mng/reports.h"
+#include "pub/stack/link_packet_types.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 namespace {

@@ -8,12 +8,12 @@
 #include "lcm/flags.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
-#include "lcm/packet_types.h"
 #include "lcm/packets.h"
 #include "lcm/stack_port.h"
 #include "pub/board/attributes.h"
 #include "pub/resend.h"
+#include "pub/stack/link_packet_types.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 namespace {

@@ -16,9 +16,9 @@
 #include "pro/election/state_machine.h"
 #include "pro/member/info_sync.h"
 #include "pro/member/query.h"
-#include "pro/member_record.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
+#include "pub/stack/member_record.h"
 #include "vstk/parent/link/detect/neighbour_report.h"
 
 namespace swarm {

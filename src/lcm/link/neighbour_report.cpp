@@ -10,8 +10,8 @@
 #include "lcm/topology/sync_packet.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
-#include "pro/member_record.h"
 #include "pub/board/attributes.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 

@@ -1,7 +1,7 @@
 #include "lcm/link/send_port.h"
 
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
 #include "lcm/local_info.h"

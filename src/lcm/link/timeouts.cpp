@@ -8,7 +8,6 @@
 #include "lcm/link/negotiation.h"
 #include "lcm/link/neighbour.h"
 #include "lcm/local_info.h"
-#include "lcm/packet_types.h"
 #include "lcm/port/quit.h"
 #include "lcm/queues.h"
 #include "lcm/report/events.h"
@@ -18,6 +17,7 @@
 #include "lcm/statistics.h"
 #include "pub/board/cpu_load.h"
 #include "pub/mng/trouble.h"
+#include "pub/stack/link_packet_types.h"
 
 namespace swarm {
 

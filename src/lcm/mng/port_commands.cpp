@@ -10,7 +10,6 @@
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
 #include "lcm/mng/message.h"
-#include "lcm/neighbour_table.h"
 #include "lcm/port/down.h"
 #include "lcm/port/quit.h"
 #include "lcm/port/saved_attributes.h"
@@ -19,6 +18,7 @@
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/modes.h"
 #include "pub/mng/trouble.h"
+#include "pub/stack/neighbour_table.h"
 #include "vstk/parent/link/mng/notices.h"
 #include "vstk/parent/link/port/physical_down.h"
 

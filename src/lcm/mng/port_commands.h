@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
-#include "cfg/member_port_info.h"
+#include "pub/stack/member_port_info.h"
 
 namespace swarm {
 

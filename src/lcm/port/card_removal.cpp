@@ -6,14 +6,11 @@
 #include "base/ranges.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
-#include "cfg/nvram_layout.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
 #include "lcm/mng/message.h"
-#include "lcm/neighbour_table.h"
 #include "lcm/port/card_table.h"
 #include "lcm/port/config_change.h"
-#include "lcm/port/config_message.h"
 #include "lcm/port/membership.h"
 #include "lcm/port/quit.h"
 #include "lcm/port/stored_lists.h"
@@ -22,7 +19,10 @@
 #include "lcm/stack_port.h"
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
+#include "pub/mng/port_config_message.h"
 #include "pub/mng/trouble.h"
+#include "pub/stack/neighbour_table.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 namespace {

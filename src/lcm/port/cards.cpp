@@ -7,7 +7,6 @@
 #include "base/model.h"
 #include "base/ranges.h"
 #include "cfg/image.h"
-#include "cfg/nvram_layout.h"
 #include "cfg/port_options.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
@@ -23,6 +22,7 @@
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
 #include "pub/mng/channel.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "base/codes.h"
-#include "lcm/port/config_message.h"
+#include "pub/mng/port_config_message.h"
 
 namespace swarm {
 

@@ -15,7 +15,6 @@
 #include "lcm/link/negotiation.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
 #include "lcm/port/quit.h"
 #include "lcm/port/stored_lists.h"
 #include "lcm/report/port_alarms.h"
@@ -24,6 +23,7 @@
 #include "pub/board/limits.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/trouble.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 namespace {

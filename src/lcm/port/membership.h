@@ -2,7 +2,7 @@
 
 #include "base/codes.h"
 #include "base/panel_port.h"
-#include "lcm/port/config_message.h"
+#include "pub/mng/port_config_message.h"
 
 namespace swarm {
 

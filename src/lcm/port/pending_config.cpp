@@ -8,10 +8,10 @@
 #include "base/model.h"
 #include "base/packet.h"
 #include "base/text.h"
-#include "lcm/neighbour_table.h"
-#include "lcm/packet_types.h"
 #include "lcm/port/config_change.h"
 #include "pub/board/device_type.h"
+#include "pub/stack/link_packet_types.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 

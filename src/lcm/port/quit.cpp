@@ -13,7 +13,6 @@
 #include "lcm/link/neighbour.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
 #include "lcm/port/fabric_peer.h"
 #include "lcm/port/trunk.h"
 #include "lcm/report/events.h"
@@ -28,6 +27,7 @@
 #include "pub/mng/reports.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
+#include "pub/stack/neighbour_table.h"
 #include "vstk/common/front/link_front.h"
 
 namespace swarm {

@@ -5,12 +5,12 @@
 #include "base/log.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
-#include "cfg/nvram_layout.h"
 #include "cfg/startup_check.h"
 #include "lcm/member_port.h"
 #include "lcm/stack_port.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 namespace {

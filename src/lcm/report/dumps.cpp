@@ -8,7 +8,6 @@
 #include "base/stack_limits.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
 #include "lcm/port/pending_config.h"
 #include "lcm/queues.h"
 #include "lcm/report/counter_rows.h"
@@ -23,6 +22,7 @@
 #include "pro/election/state_machine.h"
 #include "pro/thread.h"
 #include "pub/resend.h"
+#include "pub/stack/neighbour_table.h"
 #include "vstk/common/config/dump.h"
 #include "vstk/common/front/link_front.h"
 

@@ -7,12 +7,12 @@
 #include "base/model.h"
 #include "base/ranges.h"
 #include "cfg/image.h"
-#include "cfg/nvram_layout.h"
 #include "lcm/member_port.h"
 #include "lcm/stack_port.h"
 #include "platform/date_time.h"
 #include "platform/logs.h"
 #include "pub/mng/channel.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 

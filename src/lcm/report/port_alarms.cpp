@@ -6,10 +6,10 @@
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
 #include "lcm/stack_port.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 namespace {

@@ -21,10 +21,10 @@
 #include "lcm/topology/routes.h"
 #include "lcm/topology/table.h"
 #include "pro/election/state_machine.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/board/device_type.h"
 #include "pub/board/port_facts.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 namespace {

@@ -10,7 +10,6 @@
 #include "cfg/image.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
 #include "lcm/stack_port.h"
 #include "lcm/topology/queries.h"
 #include "lcm/topology/table.h"
@@ -21,6 +20,7 @@
 #include "pub/mng/channel.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 namespace {

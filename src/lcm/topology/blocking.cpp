@@ -4,10 +4,10 @@
 
 #include "adp/chip/blocks.h"
 #include "adp/chip/module_ids.h"
-#include "adp/codes.h"
 #include "adp/other_devices.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "cfg/image.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"

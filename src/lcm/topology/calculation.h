@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lcm/topology/alone_list.h"
 #include "lcm/topology/table.h"
+#include "pub/stack/alone_list.h"
 
 namespace swarm {
 

@@ -17,13 +17,13 @@
 #include "lcm/topology/unit_list.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/modes.h"
 #include "pub/fabric/run_state.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/front/topology_front.h"
 
 namespace swarm {

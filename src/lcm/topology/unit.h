@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ranges.h"
-#include "lcm/neighbour_table.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 

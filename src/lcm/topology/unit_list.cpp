@@ -7,8 +7,8 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "lcm/topology/sync_packet.h"
-#include "pro/member_record.h"
 #include "pub/debug_log.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/front/topology_front.h"
 #include "vstk/common/modid/arrangement.h"
 

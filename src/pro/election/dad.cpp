@@ -3,11 +3,11 @@
 #include "adp/board/identity.h"
 #include "base/device_set.h"
 #include "base/log.h"
-#include "cfg/nvram_layout.h"
 #include "pro/election/spdu.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {

@@ -20,10 +20,10 @@
 #include "pub/board/flags.h"
 #include "pub/debug_log.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "upg/exchange.h"
 #include "upg/state.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/packets/lc_record.h"
 
 namespace swarm {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "base/codes.h"
 #include "base/packet.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 

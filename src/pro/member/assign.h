@@ -3,7 +3,7 @@
 #include "base/codes.h"
 #include "base/packet.h"
 #include "pro/member/id_allocation.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 

@@ -2,7 +2,7 @@
 
 #include "base/codes.h"
 #include "base/mac.h"
-#include "lcm/topology/alone_list.h"
+#include "pub/stack/alone_list.h"
 
 namespace swarm {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 
 namespace swarm {
 

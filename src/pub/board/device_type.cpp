@@ -1,8 +1,8 @@
 #include "pub/board/device_type.h"
 
 #include "adp/board/identity.h"
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "pub/board/attributes.h"
 #include "pub/fabric/run_state.h"
 

@@ -7,7 +7,6 @@
 #include "base/ranges.h"
 #include "cfg/image.h"
 #include "platform/logs.h"
-#include "pro/member_record.h"
 #include "pub/board/attributes.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/run_state.h"
@@ -15,6 +14,7 @@
 #include "pub/os/clock.h"
 #include "pub/os/console.h"
 #include "pub/os/startup_stamp.h"
+#include "pub/stack/member_record.h"
 #include "vstk/leaf/pro/records.h"
 
 namespace swarm {

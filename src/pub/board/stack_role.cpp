@@ -6,7 +6,6 @@
 #include "cfg/image.h"
 #include "cfg/nvram_store.h"
 #include "cfg/port_arrays.h"
-#include "pro/member_record.h"
 #include "pro/mng/notify.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
@@ -18,6 +17,7 @@
 #include "pub/fabric/board_model.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/run_state.h"
+#include "pub/stack/member_record.h"
 #include "vstk/leaf/lcm/records.h"
 
 namespace swarm {

@@ -5,8 +5,6 @@
 #include "cfg/image.h"
 #include "cfg/port_arrays.h"
 #include "lcm/member_port.h"
-#include "lcm/neighbour_table.h"
-#include "lcm/port/config_message.h"
 #include "lcm/queries.h"
 #include "lcm/report/stack_alarms.h"
 #include "pub/board/attributes.h"
@@ -14,6 +12,8 @@
 #include "pub/debug_log.h"
 #include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
+#include "pub/mng/port_config_message.h"
+#include "pub/stack/neighbour_table.h"
 #include "vstk/common/front/link_front.h"
 
 namespace swarm {

@@ -2,8 +2,8 @@
 
 #include "base/board_types.h"
 #include "cfg/forward_model.h"
-#include "lcm/topology/alone_list.h"
 #include "pub/fabric/run_state.h"
+#include "pub/stack/alone_list.h"
 #include "vstk/common/fabric_fixture.h"
 #include "vstk/common/front/dispatch.h"
 #include "vstk/common/front/link_front.h"

@@ -7,8 +7,8 @@
 #include "base/model.h"
 #include "pro/records.h"
 #include "pub/fabric/modes.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "support/switch.h"
-#include "vstk/common/packets/lc_record.h"
 
 namespace swarm::test {
 

@@ -6,10 +6,10 @@
 #include "base/log.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
-#include "cfg/nvram_layout.h"
 #include "cfg/port_arrays.h"
 #include "pub/arrays.h"
 #include "pub/board/device_type.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/records.h"
 

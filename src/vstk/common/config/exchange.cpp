@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "adp/codes.h"
 #include "adp/frame/send.h"
 #include "adp/port/member_ports.h"
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/packet.h"
+#include "base/port_codes.h"
 #include "base/ranges.h"
 #include "base/stack_limits.h"
 #include "cfg/forward_model.h"
 #include "cfg/image.h"
 #include "pro/election/state_machine.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/board/stack_role.h"
@@ -22,6 +21,7 @@
 #include "pub/debug_log.h"
 #include "pub/fabric/ability_role.h"
 #include "pub/resend.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/config/exchange_packets.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/records.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "adp/codes.h"
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/port_codes.h"
 #include "base/ranges.h"
 #include "cfg/port_arrays.h"
 #include "cfg/port_legality.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "adp/codes.h"
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/memory.h"
 #include "base/model.h"
 #include "base/panel_port.h"
+#include "base/port_codes.h"
 #include "base/ranges.h"
 #include "cfg/block_reader.h"
 #include "cfg/combined_ports.h"
@@ -17,10 +17,10 @@
 #include "cfg/forward_model.h"
 #include "cfg/image.h"
 #include "cfg/interface_name.h"
-#include "cfg/member_port_info.h"
 #include "cfg/split_ports.h"
 #include "pub/board/device_type.h"
 #include "pub/fabric/ability_role.h"
+#include "pub/stack/member_port_info.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/config/port_recording.h"

@@ -1,7 +1,7 @@
 #include "vstk/common/front/topology_front.h"
 
-#include "lcm/neighbour_table.h"
 #include "lcm/topology/table.h"
+#include "pub/stack/neighbour_table.h"
 #include "vstk/common/front/dispatch.h"
 #include "vstk/parent/topology/events.h"
 #include "vstk/parent/topology/queries.h"

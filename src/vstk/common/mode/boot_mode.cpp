@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "base/log.h"
-#include "cfg/nvram_layout.h"
 #include "cfg/nvram_store.h"
 #include "cfg/saved_text.h"
 #include "platform/host.h"
@@ -16,6 +15,7 @@
 #include "pub/os/console.h"
 #include "pub/os/environment.h"
 #include "pub/os/startup_stamp.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/mode/boot_keys.h"
 
 namespace swarm {

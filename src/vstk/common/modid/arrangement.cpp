@@ -7,16 +7,16 @@
 #include "base/ranges.h"
 #include "cfg/module_id_block.h"
 #include "pro/member/chassis.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/ability_role.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "pub/fabric/run_state.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/modid/dump.h"
 #include "vstk/common/modid/feisw_notice.h"
-#include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {

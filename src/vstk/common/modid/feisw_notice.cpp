@@ -15,12 +15,12 @@
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "pub/mng/channel.h"
 #include "pub/os/queue.h"
 #include "pub/resend.h"
 #include "vstk/common/modid/feisw_messages.h"
 #include "vstk/common/modid/store.h"
-#include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {

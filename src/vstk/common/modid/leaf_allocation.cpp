@@ -8,9 +8,9 @@
 #include "cfg/module_id_block.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/common/modid/dump.h"
 #include "vstk/common/modid/feisw_notice.h"
-#include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {

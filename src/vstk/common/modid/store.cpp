@@ -4,11 +4,11 @@
 #include "base/log.h"
 #include "base/ranges.h"
 #include "cfg/module_id_block.h"
-#include "cfg/nvram_layout.h"
 #include "pub/board/limits.h"
 #include "pub/crc32.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/run_state.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/modid/arrangement.h"
 
 namespace swarm {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "adp/codes.h"
 #include "base/codes.h"
+#include "base/port_codes.h"
 
 namespace swarm {
 

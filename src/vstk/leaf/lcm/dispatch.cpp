@@ -1,8 +1,8 @@
 #include "vstk/leaf/lcm/dispatch.h"
 
 #include "base/log.h"
-#include "lcm/packet_types.h"
 #include "pub/patch_slots.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/leaf/lcm/detect/answer.h"
 #include "vstk/leaf/lcm/detect/config_sync.h"
 #include "vstk/leaf/lcm/detect/master_tracking.h"

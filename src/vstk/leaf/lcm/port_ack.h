@@ -2,7 +2,7 @@
 
 #include "base/panel_port.h"
 #include "cfg/interface_name.h"
-#include "lcm/port/config_message.h"
+#include "pub/mng/port_config_message.h"
 #include "pub/mng/reports.h"
 
 namespace swarm::leaf {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "lcm/packet_types.h"
 #include "lcm/queues.h"
 #include "pub/fabric/run_state.h"
 #include "pub/os/clock.h"
 #include "pub/os/heartbeat_monitor.h"
 #include "pub/os/queue.h"
 #include "pub/os/threads.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/leaf/lcm/dispatch.h"
 #include "vstk/leaf/lcm/queues.h"
 #include "vstk/leaf/lcm/timer.h"

@@ -2,7 +2,7 @@
 
 #include "adp/dump_lines.h"
 #include "base/log.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/common/protocol_task.h"
 #include "vstk/leaf/lcm/mng/replies.h"
 #include "vstk/leaf/pro/heartbeat.h"

@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 #include "pro/records.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/leaf/pro/records.h"
 
 namespace swarm {

@@ -5,7 +5,7 @@
 #include "pro/election/standby.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/leaf/lcm/detect/parent_view.h"
 #include "vstk/leaf/pro/records.h"
 

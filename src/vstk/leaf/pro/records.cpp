@@ -3,7 +3,7 @@
 #include "base/record_pool.h"
 #include "pro/records.h"
 #include "pro/thread.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/common/protocol_task.h"
 
 namespace swarm {

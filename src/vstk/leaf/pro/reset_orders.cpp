@@ -4,7 +4,7 @@
 #include "pro/mng/remote_reset.h"
 #include "pro/records.h"
 #include "pub/board/reboot.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/common/packets/reboot_notice.h"
 #include "vstk/common/packets/split.h"
 #include "vstk/leaf/pro/records.h"

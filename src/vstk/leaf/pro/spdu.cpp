@@ -4,8 +4,8 @@
 #include "pro/config/exchange.h"
 #include "pro/election/spdu.h"
 #include "pro/records.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/common/modid/arrangement.h"
-#include "vstk/common/packets/lc_record.h"
 #include "vstk/leaf/pro/records.h"
 #include "vstk/leaf/pro/state_machine.h"
 

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "pro/packet_types.h"
 #include "pub/board/limits.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/common/packets/split.h"
 #include "vstk/leaf/lcm/detect/neighbour_loss.h"
 #include "vstk/leaf/pro/membership.h"

@@ -5,7 +5,7 @@
 #include "cfg/image.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/config/shutdown_table.h"
 
 // What the link manager asks of the election and the configuration before it acts.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/codes.h"
+#include "pub/fabric/packets/ping.h"
 #include "pub/mng/reply.h"
-#include "vstk/common/packets/ping.h"
 
 namespace swarm {
 

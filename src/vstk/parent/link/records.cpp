@@ -6,8 +6,8 @@
 #include "base/log.h"
 #include "lcm/member_port.h"
 #include "pro/election/state_machine.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
+#include "pub/stack/member_record.h"
 #include "vstk/parent/link/detect/send.h"
 #include "vstk/parent/link/ports.h"
 

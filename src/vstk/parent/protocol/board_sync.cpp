@@ -5,7 +5,7 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/packets.h"
 #include "vstk/parent/protocol/role.h"

@@ -2,7 +2,7 @@
 
 #include "base/codes.h"
 #include "base/packet.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 
 namespace swarm {
 

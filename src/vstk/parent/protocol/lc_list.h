@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
-#include "vstk/common/packets/lc_record.h"
+#include "pub/fabric/packets/lc_record.h"
 
 namespace swarm {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/stack/member_record.h"
 #include "vstk/parent/protocol/packets.h"
 #include "vstk/parent/send.h"
 

@@ -2,12 +2,12 @@
 
 #include "base/fabric_limits.h"
 #include "base/log.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/fabric/packets/lc_record.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/front/protocol_front.h"
-#include "vstk/common/packets/lc_record.h"
 #include "vstk/parent/dump_writer.h"
 #include "vstk/parent/protocol/lc_list.h"
 

@@ -2,12 +2,12 @@
 
 #include "base/log.h"
 #include "base/record_pool.h"
-#include "pro/member_record.h"
 #include "pro/records.h"
 #include "pub/os/heartbeat_monitor.h"
 #include "pub/os/queue.h"
 #include "pub/os/timer.h"
 #include "pub/os/wake_pipe.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/packets/control_flags.h"
 #include "vstk/common/protocol_task.h"

@@ -1,7 +1,7 @@
 #include "vstk/parent/topology/parent_units.h"
 
-#include "lcm/neighbour_table.h"
 #include "pro/records.h"
+#include "pub/stack/neighbour_table.h"
 #include "vstk/parent/topology/adaptation.h"
 #include "vstk/parent/topology/dump.h"
 #include "vstk/parent/topology/leaf_links.h"

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "lcm/packet_types.h"
 #include "pro/config/exchange.h"
 #include "pro/election/spdu.h"
 #include "pub/board/reboot.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/common/packets/assign.h"
 #include "vstk/common/packets/config_check.h"

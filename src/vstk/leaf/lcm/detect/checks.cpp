@@ -1,10 +1,10 @@
 #include "vstk/leaf/lcm/detect/checks.h"
 
 #include "base/log.h"
-#include "cfg/nvram_layout.h"
 #include "pub/fabric/board_model.h"
 #include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/detect/member_move.h"

@@ -3,7 +3,7 @@
 #include "adp/chip/blocks.h"
 #include "base/log.h"
 #include "pro/member/query.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/chip/port_block.h"
 #include "vstk/common/packets/line_card_state.h"
 #include "vstk/leaf/lcm/detect/all_parents_lost.h"

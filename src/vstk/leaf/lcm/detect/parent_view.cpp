@@ -2,7 +2,7 @@
 
 #include "adp/chip/trunks.h"
 #include "base/log.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/common/packets/neighbour_info.h"
 #include "vstk/leaf/lcm/detect/master_tracking.h"

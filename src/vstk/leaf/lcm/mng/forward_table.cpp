@@ -4,9 +4,9 @@
 
 #include "base/log.h"
 #include "cfg/interface_name.h"
-#include "cfg/member_port_info.h"
 #include "pro/records.h"
 #include "pub/mng/report_lists.h"
+#include "pub/stack/member_port_info.h"
 #include "vstk/leaf/lcm/walks.h"
 
 namespace swarm {

@@ -4,8 +4,8 @@
 #include "base/mac.h"
 #include "base/types.h"
 #include "base/wire.h"
+#include "pub/fabric/packets/ping.h"
 #include "pub/mng/reply.h"
-#include "vstk/common/packets/ping.h"
 
 namespace swarm {
 

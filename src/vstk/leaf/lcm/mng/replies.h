@@ -5,8 +5,8 @@
 #include "base/types.h"
 #include "base/wire.h"
 #include "lcm/mng/block_info.h"
+#include "pub/fabric/packets/ping.h"
 #include "pub/mng/reply.h"
-#include "vstk/common/packets/ping.h"
 
 namespace swarm {
 

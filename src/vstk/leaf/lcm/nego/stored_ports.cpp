@@ -6,9 +6,9 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "cfg/image.h"
-#include "cfg/nvram_layout.h"
 #include "cfg/stored_port_list.h"
 #include "pub/fabric/board_model.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/chip/port_list.h"
 #include "vstk/leaf/lcm/member_port.h"
 

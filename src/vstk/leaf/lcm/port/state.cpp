@@ -6,7 +6,7 @@
 #include "adp/port/chip_port.h"
 #include "base/log.h"
 #include "lcm/port/trunk.h"
-#include "pro/member_record.h"
+#include "pub/stack/member_record.h"
 #include "vstk/common/chip/port_block.h"
 #include "vstk/common/chip/route_trunk.h"
 #include "vstk/common/packets/detect.h"

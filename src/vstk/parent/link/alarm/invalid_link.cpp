@@ -4,10 +4,10 @@
 
 #include "base/log.h"
 #include "cfg/image.h"
-#include "cfg/nvram_layout.h"
 #include "lcm/link/detect_packet.h"
 #include "lcm/local_info.h"
 #include "lcm/report/events.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/parent/link/alarm/reasons.h"
 #include "vstk/parent/link/alarm/resume.h"

@@ -1,7 +1,7 @@
 #include "vstk/parent/link/detect/receive.h"
 
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "lcm/link/detect.h"
 #include "pub/crc32.h"
 #include "pub/mng/channel.h"

@@ -4,10 +4,10 @@
 
 #include "adp/port/chip_port.h"
 #include "base/log.h"
-#include "cfg/nvram_layout.h"
 #include "pub/arrays.h"
 #include "pub/board/device_type.h"
 #include "pub/crc32.h"
+#include "pub/stack/nvram_layout.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/parent/link/conditions.h"
 #include "vstk/parent/link/detect/verdicts.h"

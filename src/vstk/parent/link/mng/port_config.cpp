@@ -1,8 +1,8 @@
 #include "vstk/parent/link/mng/port_config.h"
 
-#include "adp/codes.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "cfg/image.h"
 #include "cfg/interface_name.h"
 #include "cfg/port_arrays.h"

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "base/text.h"
 #include "lcm/report/events.h"
 #include "vstk/parent/link/ports.h"

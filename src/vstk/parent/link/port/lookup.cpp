@@ -1,7 +1,7 @@
 #include "vstk/parent/link/port/lookup.h"
 
-#include "adp/codes.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "cfg/startup_check.h"
 #include "vstk/parent/link/ports.h"
 

@@ -1,8 +1,8 @@
 #include "vstk/parent/link/port/sending_port.h"
 
-#include "adp/codes.h"
 #include "adp/frame/out_port.h"
 #include "base/log.h"
+#include "base/port_codes.h"
 #include "lcm/link/send_port.h"
 #include "lcm/local_info.h"
 #include "vstk/parent/link/detect/verdicts.h"

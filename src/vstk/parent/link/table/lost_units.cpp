@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "lcm/local_info.h"
-#include "lcm/topology/alone_list.h"
+#include "pub/stack/alone_list.h"
 #include "vstk/parent/link/conditions.h"
 #include "vstk/parent/link/port/down.h"
 #include "vstk/parent/link/table/packets.h"

@@ -1,7 +1,7 @@
 #include "cfg/forward_model.h"
 #include "lcm/dispatch.h"
-#include "lcm/packet_types.h"
 #include "lcm/protocol_messages.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/common/mode/forward_model.h"
 #include "vstk/leaf/lcm/thread_messages.h"
 #include "vstk/leaf/uplink_fixture.h"

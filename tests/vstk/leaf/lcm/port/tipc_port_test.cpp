@@ -1,6 +1,6 @@
 #include "vstk/leaf/lcm/port/tipc_port.h"
 
-#include "adp/codes.h"
+#include "base/port_codes.h"
 #include "vstk/leaf/collecting_leaf.h"
 
 namespace swarm::leaf {

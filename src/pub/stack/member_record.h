@@ -3,7 +3,7 @@
 #include "base/mac.h"
 #include "base/stack_limits.h"
 #include "base/wire.h"
-#include "lcm/neighbour_table.h"
+#include "pub/stack/neighbour_table.h"
 
 namespace swarm {
 

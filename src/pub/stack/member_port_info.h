@@ -1,7 +1,7 @@
 // A stack member port as its interface name describes it, and the two tables of such records.
 #pragma once
 
-#include "cfg/nvram_layout.h"
+#include "pub/stack/nvram_layout.h"
 
 namespace swarm {
 namespace cfg {
