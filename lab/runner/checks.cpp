@@ -54,6 +54,13 @@ Check RoleCheck(Words& words) {
   });
 }
 
+Check OneCheck(Words& words) {
+  return [role = Choice(words, {"master", "standby", "slave", "leaf"})](Network& network) {
+    const std::vector<std::string> holders = network.Holders(role);
+    return Verdict{holders.size() == 1, holders.empty() ? "none" : fmt::format("{}", fmt::join(holders, ","))};
+  };
+}
+
 Check TopologyCheck(Words& words) {
   const std::string name = words.SwitchName();
   return Equals(name, Choice(words, {"ring", "chain"}),
@@ -92,11 +99,31 @@ Check LogCheck(Words& words) {
   };
 }
 
+// Whether a check that takes `names`, or every switch when there are none, takes this one.
+bool IsNamed(Network& network, const std::vector<std::string>& names, const Switch& device) {
+  return names.empty() ||
+         std::ranges::any_of(names, [&](const std::string& name) { return &network.Find(name) == &device; });
+}
+
+// Resets since the last mark.
+Check NoResetsCheck(Words& words) {
+  return [names = words.SwitchNames()](Network& network) {
+    std::vector<std::string> resets;
+    for (const Switch& device : network.switches()) {
+      if (!IsNamed(network, names, device)) continue;
+      for (std::size_t i = device.marked_resets; i < device.resets.size(); ++i) {
+        resets.push_back(fmt::format("{} reset with {:#010x}", device.name, device.resets[i]));
+      }
+    }
+    return Verdict{resets.empty(), resets.empty() ? "no reset" : fmt::format("{}", fmt::join(resets, ", "))};
+  };
+}
+
 Check ForwardingCheck(Words& words) {
   return [names = words.SwitchNames()](Network& network) {
     std::vector<std::size_t> members;
     for (const Switch& device : network.switches()) {
-      if (names.empty() ? !device.powered : std::ranges::count(names, device.name) == 0) continue;
+      if (names.empty() ? !device.powered : !IsNamed(network, names, device)) continue;
       if (device.status.state != State::kRunning) return Verdict{false, device.name + " is not running"};
       members.push_back(NumberOf(network, device));
     }
@@ -220,6 +247,14 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"resets", [](Words& words) { return Counts(words, [](const Switch& s) -> uint32_t { return s.resets.size(); }); }},
     {"reset", ResetCheck},
     {"topology", TopologyCheck},
+    {"one", OneCheck},
+    {"neighbours",
+     [](Words& words) {
+       return Counts(words, [](const Switch& s) -> uint32_t {
+         return std::ranges::count_if(s.status.neighbours, [](uint32_t id) { return id != 0; });
+       });
+     }},
+    {"no-resets", NoResetsCheck},
     {"log", LogCheck},
     {"env", EnvironmentCheck},
     {"stacked", [](Words&) -> Check { return Stacked; }},

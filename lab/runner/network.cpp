@@ -69,9 +69,39 @@ Switch& Network::Declare(const std::string& name) {
 }
 
 Switch& Network::Find(const std::string& name) {
-  const auto found = std::ranges::find(switches_, name, &Switch::name);
+  const auto role = std::ranges::find(roles_, name, &std::pair<std::string, std::string>::first);
+  const auto found = std::ranges::find(switches_, role != roles_.end() ? role->second : name, &Switch::name);
   if (found == switches_.end()) throw Unplayable("there is no switch {}", name);
   return *found;
+}
+
+std::vector<std::string> Network::Holders(std::string_view role) const {
+  std::vector<std::string> holders;
+  for (const Switch& device : switches_) {
+    const Status& status = device.status;
+    if (device.IsUp() && status.state == State::kRunning && NameOf(status.role) == role) holders.push_back(device.name);
+  }
+  return holders;
+}
+
+void Network::ResolveRoles(const std::vector<std::string>& roles) {
+  roles_.clear();
+  for (const std::string& role : roles) {
+    const std::vector<std::string> holders = Holders(role);
+    if (holders.empty()) throw Failure("no switch runs as {}", role);
+    if (holders.size() > 1) throw Failure("{} run as {}", fmt::join(holders, " and "), role);
+    roles_.emplace_back(role, holders.front());
+  }
+}
+
+std::string Network::DescribeRoles() const {
+  std::vector<std::string> said;
+  for (const auto& [role, name] : roles_) said.push_back(fmt::format("{} is {}", role, name));
+  return fmt::format("{}", fmt::join(said, ", "));
+}
+
+void Network::Mark() {
+  for (Switch& device : switches_) device.marked_resets = device.resets.size();
 }
 
 std::vector<CableEnd*> Network::EndsOf(const Switch& owner, const std::string& label) {

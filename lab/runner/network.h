@@ -34,7 +34,18 @@ class Network {
   void Say(const std::string& text) const;
 
   Switch& Declare(const std::string& name);
+  // By its name, or by a role that ResolveRoles has resolved.
   Switch& Find(const std::string& name);
+  // The names of the switches that run in that role ("master", "standby", "slave", "leaf").
+  std::vector<std::string> Holders(std::string_view role) const;
+  // Each of these roles stands, until ForgetRoles, for the one switch that runs in it by the status that it last
+  // reported; a role that no switch or several hold fails.
+  void ResolveRoles(const std::vector<std::string>& roles);
+  void ForgetRoles() { roles_.clear(); }
+  // "standby is s3", or empty when no role is resolved.
+  std::string DescribeRoles() const;
+  // From now on `no-resets` looks only at the resets that come after.
+  void Mark();
   // The ends that `owner` has with that label, in the order in which they were cabled.
   std::vector<CableEnd*> EndsOf(const Switch& owner, const std::string& label);
 
@@ -85,6 +96,7 @@ class Network {
   Time now_{};
   std::deque<Switch> switches_;
   std::deque<Cable> cables_;
+  std::vector<std::pair<std::string, std::string>> roles_;  // role, switch
   std::multimap<Time, Delivery> in_flight_;
   bool wants_tables_ = false;
   bool changed_ = false;

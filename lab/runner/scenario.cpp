@@ -126,8 +126,10 @@ Action Power(Words& words, void (Network::*turn)(Switch&)) {
   const std::vector<std::string> names = all ? std::vector<std::string>() : words.SwitchNames();
   if (!all && names.empty()) throw Unplayable("a switch is missing");
   return [all, names, turn](Network& network) {
+    std::set<const Switch*> named;
+    for (const std::string& name : names) named.insert(&network.Find(name));
     for (Switch& device : network.switches()) {
-      if (all || std::ranges::count(names, device.name) != 0) (network.*turn)(device);
+      if (all || named.contains(&device)) (network.*turn)(device);
     }
   };
 }
@@ -233,6 +235,12 @@ Action SingleHomedAlarm(Words& words) {
 
 // Letting time pass.
 
+// The line as written, with what its roles stand for.
+std::string Described(const std::string& text, const Network& network) {
+  const std::string roles = network.DescribeRoles();
+  return roles.empty() ? text : fmt::format("{} ({})", text, roles);
+}
+
 Action Run(Words& words) {
   return [duration = words.Duration()](Network& network) { network.RunUntil(network.now() + duration); };
 }
@@ -258,7 +266,7 @@ Action Within(Words& words) {
       network.RunUntil(std::min(network.now() + pace, start + limit), [] {});  // keeps the tables fresh
     }
     Require(check, network);
-    network.Say(fmt::format("{}: holds after {} s", text, Seconds(network.now() - start)));
+    network.Say(fmt::format("{}: holds after {} s", Described(text, network), Seconds(network.now() - start)));
   };
 }
 
@@ -346,6 +354,7 @@ const std::map<std::string_view, Parser> kQuietLines = {
     {"throughout", Throughout},
     {"chaos", Chaos},
     {"no-growth", NoGrowth},
+    {"mark", [](Words&) -> Action { return [](Network& network) { network.Mark(); }; }},
     {"show", [](Words&) -> Action { return Show; }},
 };
 
@@ -355,8 +364,28 @@ Action ParseVerb(Words& words) {
   const auto event = kEvents.find(verb);
   if (event == kEvents.end()) throw Unplayable("'{}' is not a word of the lab", verb);
   return [text = words.Text(), action = event->second(words)](Network& network) {
-    network.Say("> " + text);
+    network.Say("> " + Described(text, network));
     action(network);
+  };
+}
+
+// Whether the lines up to an "if"'s "end" are played; if not, `skipped` says which are not.
+using Condition = std::function<bool(Network&, const std::string& skipped)>;
+
+// Roles are resolved as in every other line: should the check throw, they stay resolved for the report.
+Condition ParseCondition(Words& words) {
+  Check check = ParseCheck(words);
+  words.ExpectEnd();
+  return [text = words.Text(), roles = words.Roles(), check = std::move(check)](Network& network,
+                                                                                const std::string& skipped) {
+    network.ResolveRoles(roles);
+    network.Refresh();
+    const Verdict verdict = check(network);
+    network.Say(verdict.holds
+                    ? Described(text, network) + ": holds"
+                    : fmt::format("{}: seen {}, so {} skipped", Described(text, network), verdict.seen, skipped));
+    network.ForgetRoles();
+    return verdict.holds;
   };
 }
 
@@ -364,29 +393,73 @@ struct Line {
   int number;
   std::string text;
   Action action;
+  Condition condition;  // of an "if"
+  std::size_t end = 0;  // of an "if": the index of its "end"
 };
+
+// "lines 4 to 6 are", "line 4 is", or "nothing is": those between an "if" and its "end".
+std::string Between(const std::vector<Line>& lines, std::size_t if_line) {
+  const std::size_t first = if_line + 1;
+  const std::size_t last = lines[if_line].end - 1;
+  if (first > last) return "nothing is";
+  if (first == last) return fmt::format("line {} is", lines[first].number);
+  return fmt::format("lines {} to {} are", lines[first].number, lines[last].number);
+}
+
+// Reads the lines. An "if" and its "end" become lines of their own, the "end" one that does nothing.
+std::vector<Line> ParseLines(std::istream& scenario, Line& current) {
+  std::vector<Line> lines;
+  std::vector<std::size_t> open;  // the "if" lines
+  std::set<std::string> switches;
+  while (std::getline(scenario, current.text)) {
+    ++current.number;
+    Words words(current.text, switches);
+    if (words.AtEnd()) continue;
+    if (words.Take("if")) {
+      open.push_back(lines.size());
+      lines.push_back({current.number, words.Text(), {}, ParseCondition(words)});
+    } else if (words.Take("end")) {
+      words.ExpectEnd();
+      if (open.empty()) throw Unplayable("this end closes no if");
+      lines[open.back()].end = lines.size();
+      open.pop_back();
+      lines.push_back({current.number, words.Text(), [](Network&) {}});
+    } else {
+      lines.push_back({current.number, words.Text(), ParseLine(words)});
+    }
+  }
+  if (!open.empty()) {
+    current = lines[open.back()];
+    throw Unplayable("this if has no end");
+  }
+  return lines;
+}
 
 }  // namespace
 
 Action ParseLine(Words& words) {
   Action action = ParseVerb(words);
   words.ExpectEnd();
-  return action;
+  if (words.Roles().empty()) return action;
+  // Should the line throw, its roles stay resolved for the report.
+  return [roles = words.Roles(), action = std::move(action)](Network& network) {
+    network.ResolveRoles(roles);
+    action(network);
+    network.ForgetRoles();
+  };
 }
 
 ExitCode Play(std::istream& scenario, const std::string& name, Network& network) {
   Line current{};
   try {
-    std::vector<Line> lines;
-    std::set<std::string> switches;
-    while (std::getline(scenario, current.text)) {
-      ++current.number;
-      Words words(current.text, switches);
-      if (!words.AtEnd()) lines.push_back({current.number, words.Text(), ParseLine(words)});
-    }
-    for (const Line& line : lines) {
-      current = line;
-      line.action(network);
+    const std::vector<Line> lines = ParseLines(scenario, current);
+    for (std::size_t next = 0; next < lines.size(); ++next) {
+      current = lines[next];
+      if (!current.condition) {
+        current.action(network);
+      } else if (!current.condition(network, Between(lines, next))) {
+        next = current.end;
+      }
     }
     network.Refresh();
     return kAllHolds;
@@ -396,8 +469,8 @@ ExitCode Play(std::istream& scenario, const std::string& name, Network& network)
     return kUnplayable;
   } catch (const Failure& failure) {
     std::fflush(stdout);
-    fmt::print(stderr, "{}:{}: at {} s: {}\n  {}\n", name, current.number, Seconds(network.now()), current.text,
-               failure.what());
+    fmt::print(stderr, "{}:{}: at {} s: {}\n  {}\n", name, current.number, Seconds(network.now()),
+               Described(current.text, network), failure.what());
     return kFailed;
   }
 }

@@ -52,6 +52,7 @@ struct Switch {
   bool powered = false;  // also while it reboots
   Time boots_at = kNever;
   std::vector<uint32_t> resets;              // their causes
+  std::size_t marked_resets = 0;             // how many of them came before the last mark
   std::map<PacketKind, uint32_t> drops;      // how many more of its packets of each kind get lost
   std::vector<std::string> standing_orders;  // commands that it is given at every boot
 

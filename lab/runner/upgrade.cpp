@@ -164,7 +164,8 @@ std::string UpgradeFlagOf(Network&, const Switch& device) {
 Check ServingCheck(Words& words) {
   return [names = words.SwitchNames()](Network& network) {
     for (const Switch& device : network.switches()) {
-      if (!names.empty() && std::ranges::count(names, device.name) == 0) continue;
+      const auto is_it = [&](const std::string& name) { return &network.Find(name) == &device; };
+      if (!names.empty() && !std::ranges::any_of(names, is_it)) continue;
       if (Serves(network, device)) return Verdict{true, device.name + " has service ports open"};
     }
     return Verdict{false, "no service port is open"};

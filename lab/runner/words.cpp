@@ -33,6 +33,8 @@ std::size_t ParseChoice(std::string_view text, std::initializer_list<std::string
   return found - choices.begin();
 }
 
+bool IsRole(std::string_view name) { return name == "master" || name == "standby"; }
+
 std::vector<CableEnd*> PortReference::Resolve(Network& network) const {
   std::vector<CableEnd*> ends = network.EndsOf(network.Find(owner), label);
   if (ends.empty() || cable > ends.size()) throw Unplayable("there is no such cable at {}:{}", owner, label);
@@ -81,7 +83,7 @@ std::string Words::Declare(std::string name) {
   const auto is_plain = [](unsigned char letter) {
     return std::isalnum(letter) != 0 || letter == '-' || letter == '_';
   };
-  if (name.empty() || name == "all" || name == "and" || std::isalpha(name[0]) == 0 ||
+  if (name.empty() || name == "all" || name == "and" || IsRole(name) || std::isalpha(name[0]) == 0 ||
       !std::ranges::all_of(name, is_plain)) {
     throw Unplayable("'{}' cannot be a switch's name", name);
   }
@@ -106,7 +108,11 @@ PortReference Words::Port() {
   return port;
 }
 
-std::string Words::Known(std::string name) const {
+std::string Words::Known(std::string name) {
+  if (IsRole(name)) {
+    if (std::ranges::count(roles_, name) == 0) roles_.push_back(name);
+    return name;
+  }
   if (!switches_.contains(name)) throw Unplayable("there is no switch {}", name);
   return name;
 }

@@ -16,6 +16,9 @@ Time ParseDuration(std::string_view text);
 // The position of `text` among the choices.
 std::size_t ParseChoice(std::string_view text, std::initializer_list<std::string_view> choices);
 
+// A role that a line may name in place of a switch.
+bool IsRole(std::string_view name);
+
 // "A:1" is every cable of that stack port, "A:1.2" its second alone, "L:P" the uplinks from L to P.
 struct PortReference {
   std::string owner;
@@ -47,18 +50,22 @@ class Words {
   std::pair<std::string, std::string> Option();
 
   std::string Declare(std::string name);
+  // A declared name, or a role (`master`, `standby`) that stands for the switch that holds it when the line begins.
   std::string SwitchName() { return Known(Next("a switch")); }
   // Up to the end of the line, or an "and".
   std::vector<std::string> SwitchNames();
   PortReference Port();
+  // The roles that the line has named in place of switches.
+  const std::vector<std::string>& Roles() const { return roles_; }
 
  private:
-  std::string Known(std::string name) const;
+  std::string Known(std::string name);
 
   std::string text_;
   std::vector<std::string> words_;
   std::size_t next_ = 0;
   std::set<std::string>& switches_;
+  std::vector<std::string> roles_;
 };
 
 }  // namespace lab
