@@ -3,6 +3,7 @@
 #include "lcm/flags.h"
 #include "lcm/link/detect.h"
 #include "lcm/port/chip_setup.h"
+#include "lcm/topology/blocking.h"
 #include "platform/chip.h"
 
 namespace swarm {
@@ -52,6 +53,28 @@ TEST_F(ChipSetup, ACellFabricPortJoinsItsTrunkOnlyOnAnOpenStackPortAndWhileThePe
     EXPECT_EQ(STK_LCM_PortStateChg(&detect.Ctrl, &Member(1)), kOk);
     EXPECT_EQ(Member(1).ReportState, step.Reported);
   }
+}
+
+// The stack port keeps its neighbour, but once the far end has dropped every cable the topology may have moved on.
+TEST_F(ChipSetup, AStackPortWhoseLastCableThePeerDropsStaysBlockedWhenTheCableComesBack) {
+  StartOnChip();
+  Plug(1, 0);
+  Plug(1, 1);
+  ASSERT_EQ(STK_SetSTPBlockState(kLocalNet, 1, kUnblocked), kOk);
+  const auto peer_says = [](u32 index, u32 state) {
+    auto detect = PeerDetect(1, index);
+    detect.Ctrl.SendPortState = state;
+    EXPECT_EQ(STK_LCM_PortStateChg(&detect.Ctrl, &Member(1, index)), kOk);
+  };
+
+  peer_says(0, kPortDown);
+  EXPECT_EQ(Local().Port(1).STPBlockState, kUnblocked) << "the other cable still carries";
+  peer_says(1, kPortDown);
+  EXPECT_EQ(Local().Port(1).STPBlockState, kBlocked);
+  peer_says(1, kPortUp);
+  EXPECT_TRUE(IsInTrunk(1, 1));
+  EXPECT_TRUE(standin::TableOf(test::ChipPortOf(PortOf(1, 1))).StpBlocked);
+  EXPECT_EQ(Local().Port(1).ProState, kPortUp);
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ class TrunkChanger {
     return member_->ReportState != kReportedUp && member_->ProState == kPortUp && ctrl_->SendPortState == kPortUp;
   }
   bool PeerTraps() const { return ctrl_->TrapFlag != 0; }
+  bool TrunkIsEmpty() const {
+    for (const STK_LCM_MEMPORT_S& member : Members(Record())) {
+      if (member.ReportState == kReportedUp) return false;
+    }
+    return true;
+  }
 
   void BeginLeaving() const {
     if (reports_ % kReportsPerLogLine != 0) return;
@@ -111,6 +117,10 @@ STK_ERRCODE STK_LCM_PortStateChg(void* packet, STK_LCM_MEMPORT_S* member) {
     if (STK_LCM_QuitTrunkAndMCGroup(port, change.StackPort(), kForStackLink) != kOk) return change.FailLeaving();
     change.ReportDown();
     STK_UpdataRouteTablebyPannelPort(port, kRoutePortDown);
+    // With no cable left in the trunk the stack port keeps its neighbour until the hellos time out, but the topology
+    // that we last had may no longer hold the link: a member port that comes back joins blocked, and only a topology
+    // calculation opens the port again.
+    if (change.TrunkIsEmpty()) STK_SetSTPBlockState(kLocalNet, change.StackPort(), kBlocked);
   } else if (change.MayJoin()) {
     change.BeginJoining();
     if (STK_LCM_JoinTrunkAndMCGroup(port, change.StackPort(), kForStackLink) != kOk) {
