@@ -245,6 +245,24 @@ TEST_F(Topology, TheOtherParentAppliesOnlyWhatIsNewAndWhole) {
   EXPECT_EQ(acks[0].Data.DestMAC, kOther);
 }
 
+// Syncs that a parent sent before the slave deleted it, read only afterwards, must not bring its record back.
+TEST_F(Topology, SyncsOfADeletedParentAreRefused) {
+  Build(STK_ROLE_STANDBY);
+  Deliver(FromOther(kPrTopoBatch, 2, Entry(101, 1, kNoUnit)));
+  ASSERT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
+  const SyncPacket late[] = {FromOther(kPrTopoRealTime, 3, Entry(102, 1, kNoUnit)),
+                             FromOther(kPrTopoBatch, 3, Entry(102, 1, kNoUnit))};
+  ASSERT_EQ(VSTK_PRTOPO_PUB_DelPRUnit(&kOther), kOk);
+  TakeSyncs();
+
+  for (const SyncPacket& packet : late) {
+    Deliver(packet);
+    EXPECT_EQ(VSTK_PRTOPO_GetPRUnitIndexByMAC(&kOther), kNoUnit) << packet.Body.PacketType;
+    EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(102), 0U) << packet.Body.PacketType;
+    EXPECT_TRUE(TakeSyncs().empty()) << "no ACK for " << packet.Body.PacketType;
+  }
+}
+
 TEST_F(Topology, RingAndLinkChangesMoveBlocksAndRoutes) {
   Build();
   Link(own_, 3, 101, 1);
