@@ -2,6 +2,7 @@
 
 #include "adp/frame/heartbeat.h"
 #include "cfg/image.h"
+#include "lcm/flags.h"
 #include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/standby.h"
@@ -298,16 +299,18 @@ TEST_F(ElectionTest, ASlaveRecordsRelaysAndAcknowledgesAValidDesignation) {
 }
 
 // A stack next to this one designates its standby through a link that joins them for a while: it is relayed, but this
-// member neither counts that standby as its own nor becomes one.
+// member neither counts that standby as its own nor becomes one, nor takes its upgrade delay.
 TEST_F(ElectionTest, ASlaveTakesADesignationOnlyFromItsOwnMaster) {
   Join(3, 3, 1, 2);
   for (const u32 named : {5U, 3U}) {
     auto designation = Designation(pro::kDesignate, named, MacOf(named));
     designation.Ctrl.SrcMac = MacOf(4);
+    designation.IsDelayVote = 1;
     Deliver(designation);
     EXPECT_EQ(Sent(kProPktStandbyDesignate, 2).size(), 1U) << named;
     around_.Packets.clear();
   }
+  EXPECT_EQ(g_ulIsIssuState, 0U);
   EXPECT_TRUE(pro::IsSlave());
   EXPECT_EQ(Global().StandbyMasterStackId, 2U);
   EXPECT_EQ(Global().StandbyMasterMac, MacOf(2));

@@ -98,8 +98,9 @@ void AddRoute(u32 destination, u32 port) {
               "Add route trunk failed. STACKID: %u, PORT: %u.");
 }
 
-// Deletes every route that the chip holds toward a module ID of the destination beside the trunk of `port` (0: beside
-// none). The route operations report success also when the driver refused a module ID, so the chip is read back.
+// Deletes every route that the chip holds toward a module ID of the destination, except the one through the trunk of
+// `port` (0: every route). The route operations report success also when the driver refused a module ID, so the chip
+// is read back.
 // False when a route may be left: the module IDs or the chip's routes cannot be read, or the driver refused again.
 bool DeleteRoutesBeside(u32 destination, u32 port) {
   const adp::SlotModIds mod_ids = adp::ModIdsOf(destination);
@@ -123,8 +124,8 @@ bool DeleteRoutesBeside(u32 destination, u32 port) {
   return clean;
 }
 
-// By destination, the stack port of a route whose withdrawal failed, so that the chip may still hold it; 0 for none.
-// The next route to that destination first deletes the routes through both stack ports, as after an old port.
+// By destination, the stack port of a route that could not be deleted, so that the chip may still hold it; 0 for
+// none. The next route to that destination first deletes the routes through both stack ports, as after an old port.
 u32 left_on_chip[lcm::kRouteTableSize];
 
 }  // namespace

@@ -273,14 +273,16 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
   }
   if (STK_PRO_RecvSelfMsgStandbyDesignateProc(&notice->Ctrl) != kOk) return kOk;
 
-  STK_LCM_RefreshISSUStateFlag(notice->IsDelayVote);
-  if (VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktStandbyDesignate, pro::kBodyLength<Designation>) != kOk) {
-    return kFailed;
-  }
+  // Another stack's designation goes on to the next member only: neither its delay flag nor the leaf switches of this
+  // one take it.
   const bool is_designation = notice->IsAck == pro::kDesignate;
   if (is_designation && !IsFromOwnMaster(*notice, *records.global)) {
     if (STK_IsBoardMaster() == 1) pro::Relay(*notice, kProPktStandbyDesignate);
     return kOk;
+  }
+  STK_LCM_RefreshISSUStateFlag(notice->IsDelayVote);
+  if (VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktStandbyDesignate, pro::kBodyLength<Designation>) != kOk) {
+    return kFailed;
   }
   if (notice->Mac == records.local->Mac) {
     if (!is_designation) return kOk;
