@@ -258,6 +258,40 @@ TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain
   }
 }
 
+// A member that counted a chain while the master held its ring blocked the ends of that chain, and its own calculation
+// finds the ring new when the master's sync comes: it acknowledges the settled ring in the first phase of a formation.
+// Only an acknowledgement of the master's latest sync of that ring starts the formation again.
+TEST_F(Topology, AMemberThatFoundTheMastersSettledRingNewHasItFormedAgain) {
+  Start();
+  Self().LocalRole = STK_ROLE_MASTER;
+  Self().State = STK_STATE_RUNNING;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  struct Case {
+    const char* Name;
+    bool Ring;
+    u32 AckPhase;
+    u32 SeqBehind;  // how far the acknowledged sync lies behind the master's latest
+    u32 Phase;      // the master's phase afterwards
+  };
+  for (const Case& c : {Case{"first phase, latest sync", true, lcm::kRingBlocking, 0, lcm::kRingBlocking},
+                        Case{"a late copy", true, lcm::kRingBlocking, 1, lcm::kRingSettled},
+                        Case{"second phase", true, lcm::kRingOpening, 0, lcm::kRingSettled},
+                        Case{"the master holds a chain", false, lcm::kRingBlocking, 0, lcm::kRingSettled}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Apply(c.Ring ? Ring(3) : Row({2, 3, 4}, false)), kOk);
+    Local().RingPhase = lcm::kRingSettled;
+    ASSERT_EQ(STK_LCM_SndTopoSync(), kOk);
+    STK_LCM_SetAllTopoSyncAckFlag(1);
+    const u32 sent = Units()->SeqNum;
+    const lcm::TopoSyncBody ack{.SysMac = MacOf(kOwnId + 1), .RingPhase = c.AckPhase, .SeqNum = sent - c.SeqBehind};
+    EXPECT_EQ(STK_LCM_RcvTopoAck(&ack), kFailed) << "nothing is marked";
+    EXPECT_EQ(Local().RingPhase, c.Phase);
+    const bool formed = c.Phase == lcm::kRingBlocking;
+    EXPECT_EQ(Units()->SeqNum, formed ? sent + 1 : sent) << "the first phase is sent at once";
+    EXPECT_EQ(STK_IsTopoSyncEnd(Units()), formed ? 0U : 1U);
+  }
+}
+
 TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesBack) {
   StartOnChip();
   constexpr u32 kFar = 6;  // members above 4 give their module IDs back when they leave

@@ -44,6 +44,16 @@ void EnterRingPhase(STK_LCM_LOCAL_INFO_S& local, RingFormation phase) {
   STK_LCM_SndTopoSync();
 }
 
+// A member whose own calculation found the ring new has the ends of its chain blocked, and waits in the first phase of
+// a formation for the master to open them, while the master has held that ring settled. Only an acknowledgement of our
+// latest sync counts: a late copy of an earlier one says nothing.
+bool MissedTheFormation(const TopoSyncBody& ack, const STK_LCM_LOCAL_INFO_S& local, TopoNode& units) {
+  const STK_LCM_TOPO_TABLE_S* table = STK_LCM_GetRouteTableInfo();
+  return table != nullptr && table->TopoType == kTopoRing && local.RingPhase == kRingSettled &&
+         ack.RingPhase == kRingBlocking && ack.SeqNum >= units.SeqNum &&
+         STK_TopoGetUnit(&ack.SysMac, &units) != nullptr;
+}
+
 STK_ERRCODE SettleMasterRole() {
   if (const STK_ERRCODE rc = STK_SetSlotPresent(); rc != kOk) {
     log::Debug("[ERR][LCM]   : STK Set Slot Present failed!\r\n\r\n");
@@ -117,7 +127,15 @@ STK_ERRCODE STK_LCM_RcvTopoAck(const TopoSyncBody* ack) {
   }
   STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   TopoNode* units = STK_LCM_GetTopoUnitInfo();
-  if (ack == nullptr || local == nullptr || units == nullptr || ack->RingPhase != local->RingPhase) return kFailed;
+  if (ack == nullptr || local == nullptr || units == nullptr) return kFailed;
+  if (ack->RingPhase != local->RingPhase) {
+    if (MissedTheFormation(*ack, *local, *units)) {
+      log::DebugAndKey(
+          "[INFO][LCM]  : A slave found the ring new that the master holds settled, form the ring again.\r\n\r\n");
+      EnterRingPhase(*local, kRingBlocking);
+    }
+    return kFailed;
+  }
   TopoNode* sender = STK_TopoGetUnit(&ack->SysMac, units);
   if (sender == nullptr) return kFailed;
   if (sender->TopoSyncAckFlag == 1) return kOk;

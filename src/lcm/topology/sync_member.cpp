@@ -92,12 +92,21 @@ bool NoteMaster() {
   return false;
 }
 
-STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, TopoNode& own_unit) {
-  if (sync.RingPhase == kRingSettled && local.RingPhase != kRingSettled) {
+// A ring that our own calculation found new leaves the ends that our chain blocked blocked until the formation opens
+// them. When the master has held that ring all along, we stay in the first phase: the master hears it from our
+// acknowledgement and runs the formation again, and every member that holds the ring follows it into that phase.
+STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, TopoNode& own_unit,
+                        const STK_LCM_TOPO_TABLE_S& table) {
+  const bool ring = table.TopoType == kTopoRing;
+  if (sync.RingPhase == kRingSettled && local.RingPhase != kRingSettled &&
+      !(ring && local.RingPhase == kRingBlocking)) {
     log::DebugAndKey(
         "[INFO][LCM]  : Local ring state is not 0 and TOPO sync packet's ring state is 0, clear local ring state. PreLocalRingState: %d.\r\n\r\n",
         local.RingPhase);
     local.RingPhase = kRingSettled;
+  } else if (sync.RingPhase == kRingBlocking && local.RingPhase == kRingSettled && ring) {
+    log::DebugAndKey("[INFO][LCM]  : The master forms the ring again, local device enter state 1.\r\n\r\n");
+    local.RingPhase = kRingBlocking;
   }
   own_unit.SeqNum = sync.SeqNum;
   if (const STK_ERRCODE rc = STK_LCM_SndTopoAck(); rc != kOk) {
@@ -202,9 +211,10 @@ STK_ERRCODE STK_LCM_RcvTopoSync(const TopoSyncBody* sync) {
   if (!IsMeantForUs(*sync, local->StackId)) return kOk;
 
   STK_LCM_NbrInfoAckCheckByTopoSynPkt(sync);
-  if (!NoteMaster()) return kFailed;
+  const STK_LCM_TOPO_TABLE_S* table = STK_LCM_GetRouteTableInfo();
+  if (table == nullptr || !NoteMaster()) return kFailed;
   if (const STK_ERRCODE rc = STK_LCM_RcvTopoSyncFurtherProc(sync); rc != kOk) return rc;
-  return Acknowledge(*sync, *local, *own_unit);
+  return Acknowledge(*sync, *local, *own_unit, *table);
 }
 
 u32 STK_LCM_LocalIsInTheTOPOSyncPkt(const TopoSyncBody* sync) {
