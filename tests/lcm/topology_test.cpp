@@ -1,6 +1,8 @@
 #include "adp/chip/module_ids.h"
 #include "lcm/row_fixture.h"
 
+#include <cstring>
+
 #include "adp/chip/blocks.h"
 #include "adp/chip/routes.h"
 #include "lcm/link/neighbour.h"
@@ -290,6 +292,22 @@ TEST_F(Topology, AMemberThatFoundTheMastersSettledRingNewHasItFormedAgain) {
     EXPECT_EQ(Units()->SeqNum, formed ? sent + 1 : sent) << "the first phase is sent at once";
     EXPECT_EQ(STK_IsTopoSyncEnd(Units()), formed ? 0U : 1U);
   }
+}
+
+// A standby that takes over builds its topology from its records of the members. A member's report of a link found
+// again may have reached the master alone; the master's topology sync carries the link to every member's records.
+TEST_F(Topology, ATopologySyncKeepsTheMembersNeighbourTablesInTheRecords) {
+  Start();
+  const Sync chain = Row({2, 3, 4}, false);
+  STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  records[3] = {.StackId = 3, .Mac = MacOf(3)};      // its table still lacks the link to member 4
+  records[4] = {.StackId = 4, .Mac = kStrangerMac};  // another switch under that ID
+  const STK_PRO_SWITCH_INFO_S own = records[kOwnId];
+
+  ASSERT_EQ(STK_CreateTopoString(&chain, Units()), kOk);
+  EXPECT_EQ(std::memcmp(&records[3].NbrInfo, &chain.Unit[1].NbrInfo, sizeof(STK_LCM_NBR_INFO_S)), 0);
+  EXPECT_EQ(records[4].NbrInfo.ExistFlag[1], 0);
+  EXPECT_EQ(std::memcmp(&records[kOwnId].NbrInfo, &own.NbrInfo, sizeof(STK_LCM_NBR_INFO_S)), 0);
 }
 
 TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesBack) {

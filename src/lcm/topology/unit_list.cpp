@@ -7,6 +7,8 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "lcm/topology/sync_packet.h"
+#include "pro/member/query.h"
+#include "pro/records.h"
 #include "pub/debug_log.h"
 #include "pub/stack/member_record.h"
 #include "vstk/common/front/topology_front.h"
@@ -62,6 +64,15 @@ void RecordModIds(const STK_TOPO_UNIT_S& image) {
   }
   log::Debug("[INFO]       : Stack topo update modid: %d, %d, %d, (StackId %d), NbrStkId: %u, %u.\r\n", ids[0], ids[1],
              ids[2], image.StackId, image.NbrInfo.NbrStackId[0], image.NbrInfo.NbrStackId[1]);
+}
+
+// A standby that takes over hands the members' records to its own link manager, which builds its topology from them. A
+// member's report of a found link travels only towards the master, and the members' list follows only when members come
+// or go, so the master's topology is the one account of a link that came back which reaches every member.
+void TellProtocolOf(const STK_TOPO_UNIT_S& image) {
+  const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
+  if (members == nullptr || members[image.StackId].Mac != image.Mac) return;
+  STK_PRO_ModifyInfoNeighbor(&image.NbrInfo, image.StackId);
 }
 
 void SetAckFlags(lcm::TopoNode& local, u32 flag) {
@@ -157,8 +168,9 @@ STK_ERRCODE STK_CreateTopoString(const lcm::TopoSyncBody* sync, lcm::TopoNode* u
     if (image.Mac == units->Mac) {
       units->NbrInfo = image.NbrInfo;
       std::copy_n(image.ModId, kModIdsPerUnit, units->ModId);
-    } else if (const STK_ERRCODE rc = Append(units, image); rc != kOk) {
-      return rc;
+    } else {
+      if (const STK_ERRCODE rc = Append(units, image); rc != kOk) return rc;
+      TellProtocolOf(image);
     }
     lcm::TellFabricOf(image);
     RecordModIds(image);
