@@ -8,6 +8,8 @@
 #include "lab/switch/queues.h"
 #include "lcm/mng/start_work.h"
 #include "pro/message_types.h"
+#include "pro/mng/notify.h"
+#include "standin/host.h"
 #include "standin/kernel/kernel.h"
 #include "vstk/common/config/changes.h"
 #include "vstk/common/config/fabric_config.h"
@@ -26,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t kDefaultHashType = 6;
+constexpr uint32_t kBackupReady = 0;
 
 void PostFabricMessage(uint32_t type, const std::string& body = {}) {
   PostToLinkManager(swarm::VSTK_QUEUE_LCM_MSG, type, body);
@@ -79,9 +82,15 @@ void AwaitFabricPorts() {
 void WatchBackups() {
   if (!IsParentCapable()) return;
   standin::Spawn([] {
-    for (uint32_t known = 1;; standin::Sleep(1s)) {
-      const uint32_t members = Observe().members;
+    uint32_t known = 1;
+    bool standby = false;
+    for (;; standin::Sleep(1s)) {
+      const Status status = Observe();
+      const uint32_t members = status.members;
       if (members > std::exchange(known, members)) PostToProtocol(swarm::pro::kMngBatchBackupOver);
+      // The master's backup reaches a standby once it has been chosen, and the host says so.
+      const bool chosen = !std::exchange(standby, status.role == Role::kStandby) && standby;
+      if (const auto handler = standin::Host().BackupReadyHandler; chosen && handler != nullptr) handler(kBackupReady);
     }
   });
 }
@@ -98,6 +107,8 @@ void HandleFabricMessage(uint32_t type, const std::string& message) {
   // No uplink has a configuration of its own and no port is split, so both questions go back as they came.
   if (type == swarm::parent::kRequestLeafConfig) PostToProtocol(swarm::pro::kMngLeafPortCfg, body);
   if (type == swarm::parent::kRequestSplitCheck) PostToProtocol(swarm::pro::kMngSplitResult, body);
+  // Asked once the backup has reached the standby, it finds it complete.
+  if (type == swarm::pro::kNoticeQueryBatchBackup) PostToProtocol(swarm::pro::kMngBatchBackupOver);
 }
 
 void ObeyFabricCommand(const std::vector<std::string>& words) {

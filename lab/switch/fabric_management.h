@@ -9,7 +9,8 @@ namespace lab {
 
 // Once the management process runs, the library leaves a parent's fabric ports disabled. So it waits for them.
 void AwaitFabricPorts();
-// Tells a parent, from now on, that the backup is complete whenever the stack has grown.
+// Tells a parent, from now on, that the backup is complete whenever the stack has grown, and has the host tell it that
+// the backup has reached it whenever it becomes the standby.
 void WatchBackups();
 // The run messages of a leaf, whose link manager has a queue and messages of its own.
 void AnnounceToLeaf(uint32_t process, uint32_t component);
