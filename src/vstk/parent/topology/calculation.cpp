@@ -8,6 +8,7 @@
 #include "vstk/parent/topology/leaf_queries.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/store.h"
+#include "vstk/parent/topology/sync_packet.h"
 #include "vstk/parent/topology/text_log.h"
 
 namespace swarm {
@@ -146,15 +147,44 @@ bool LeadsToParent(const VSTK_PRTOPO_TOTAL_INFO_S& store, const VSTK_PRTOPO_PR_U
   return true;
 }
 
+// Routes, stack port blocks and the leaves' forwarding, from the global block points.
+void ApplyBlockPoints(lcm::TopoResult* result) {
+  TopoLog("PRTOPO set local route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalRouteTable());
+  TopoLog("PRTOPO set local block state. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalBlockState());
+  TopoLog("PRTOPO refresh result to STK. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshPRTOPOResultToSTK(result));
+  TopoLog("PRTOPO refresh all to remote route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshToAllRMForwTable());
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result) {
   TopoLog("PRTOPO link all parent units. RetCode: 0x%x.\r\n", VSTK_PRTOPO_LinkAllPRUnit());
   TopoLog("PRTOPO delete alone parent unit. RetCode: 0x%x.\r\n", VSTK_PRTOPO_DeleteAlonePRUnit());
-  TopoLog("PRTOPO set local route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalRouteTable());
-  TopoLog("PRTOPO set local block state. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalBlockState());
-  TopoLog("PRTOPO refresh result to STK. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshPRTOPOResultToSTK(result));
-  TopoLog("PRTOPO refresh all to remote route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshToAllRMForwTable());
+  ApplyBlockPoints(result);
+  return kOk;
+}
+
+STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(u32 ring_state) {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  if (store == nullptr) return kFailed;
+  const std::optional<RingBreakPoints> masters = UnpackBreakPoints(ring_state);
+  if (store->PRTopoType != lcm::kTopoRing || !masters) return kOk;
+  BlockPoint& left = store->GlobalLeftBlockPoint;
+  BlockPoint& right = store->GlobalRightBlockPoint;
+  const auto same = [](const BlockPoint& a, const BlockPoint& b) {
+    return a.StackID == b.StackID && a.Stackport == b.Stackport;
+  };
+  if (same(left, masters->Left) && same(right, masters->Right)) return kOk;
+
+  TopoLog(
+      "Topo is ring and follow the global block point of the system master. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u, NewGlobalLeftBlockPoint: %u, %u, NewGlobalRightBlockPoint: %u, %u.\r\n",
+      left.StackID, left.Stackport, right.StackID, right.Stackport, masters->Left.StackID, masters->Left.Stackport,
+      masters->Right.StackID, masters->Right.Stackport)
+      .Key();
+  left = masters->Left;
+  right = masters->Right;
+  lcm::TopoResult result{};
+  ApplyBlockPoints(&result);
   return kOk;
 }
 
