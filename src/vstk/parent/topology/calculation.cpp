@@ -70,10 +70,21 @@ void BreakRing(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id) {
         left.StackID, left.Stackport, right.StackID, right.Stackport);
     return;
   }
+  // Both ends were its own when it saw none of the others' links, and the master, which has seen them, may well break
+  // the ring elsewhere: breaking it here too would let floods circle. Until the master's first batch says where, both
+  // its stack ports stay blocked.
+  const u32 master_id = VSTK_PRTOPO_ADP_GetSystemMasterStkID();
+  if (left.StackID == own_id && right.StackID == own_id && pub::IsLegalStackId(master_id) && master_id != own_id &&
+      VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1) {
+    TopoLog(
+        "Topo is ring and wait for the global block point of the system master. GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u.\r\n",
+        left.StackID, left.Stackport, right.StackID, right.Stackport);
+    return;
+  }
   TopoLog(
       "Topo is ring and set the new global block point. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u.\r\n",
       left.StackID, left.Stackport, right.StackID, right.Stackport);
-  left = {VSTK_PRTOPO_ADP_GetSystemMasterStkID(), lcm::kStackPort2};
+  left = {master_id, lcm::kStackPort2};
   right = {};
   VSTK_PRTOPO_GetPeerPRNbr(left.StackID, left.Stackport, &right.StackID, &right.Stackport);
   TopoLog(
@@ -155,6 +166,11 @@ void ApplyBlockPoints(lcm::TopoResult* result) {
   TopoLog("PRTOPO refresh all to remote route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshToAllRMForwTable());
 }
 
+void ApplyBlockPoints() {
+  lcm::TopoResult unused{};
+  ApplyBlockPoints(&unused);
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result) {
@@ -166,14 +182,23 @@ STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result) {
 
 STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(u32 ring_state) {
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
-  if (store == nullptr) return kFailed;
-  const std::optional<RingBreakPoints> masters = UnpackBreakPoints(ring_state);
-  if (store->PRTopoType != lcm::kTopoRing || !masters) return kOk;
+  const VSTK_PRTOPO_PR_UNIT_S* own = OwnUnit();
+  if (store == nullptr || own == nullptr) return kFailed;
+  if (store->PRTopoType != lcm::kTopoRing) return kOk;
   BlockPoint& left = store->GlobalLeftBlockPoint;
   BlockPoint& right = store->GlobalRightBlockPoint;
   const auto same = [](const BlockPoint& a, const BlockPoint& b) {
     return a.StackID == b.StackID && a.Stackport == b.Stackport;
   };
+  const RingBreakPoints old{left, right};
+  const std::optional<RingBreakPoints> masters = UnpackBreakPoints(ring_state);
+  if (!masters) {
+    // A master that names none: a parent that waited for it breaks the ring by the rule alone, as the master does.
+    if (left.StackID != own->StackID || right.StackID != own->StackID) return kOk;
+    BreakRing(*store, own->StackID);
+    if (!same(left, old.Left) || !same(right, old.Right)) ApplyBlockPoints();
+    return kOk;
+  }
   if (same(left, masters->Left) && same(right, masters->Right)) return kOk;
 
   TopoLog(
@@ -183,8 +208,7 @@ STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(u32 ring_state) {
       .Key();
   left = masters->Left;
   right = masters->Right;
-  lcm::TopoResult result{};
-  ApplyBlockPoints(&result);
+  ApplyBlockPoints();
   return kOk;
 }
 

@@ -161,9 +161,9 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* d
     return kFailed;
   }
   TopoLog("Slave succeed to refresh all the remote units.\r\n");
-  VSTK_PRTOPO_FollowMasterGlobalBlockPoint(static_cast<u32>(data->RingState.Get()));
 
   VSTK_PRTOPO_SetLocalBatchBackupOK();
+  VSTK_PRTOPO_FollowMasterGlobalBlockPoint(static_cast<u32>(data->RingState.Get()));
   TopoLog("Slave refresh local batch backup synchronizing packet index as %u.\r\n", index);
   VSTK_PRTOPO_SetBTCurrSyncPktIndex(index);
   VSTK_PRTOPO_DumpTotalInfo();
