@@ -38,7 +38,8 @@ constexpr Mac kOther{{0xFE, 0, 0, 0, 0, 9}};  // larger than any board's MAC
 // The local parent is unit 0 and the other unit 1; each stack port leads to the other's opposite one.
 class Topology : public test::ParentTest {
  protected:
-  void Build(STK_PRO_ROLE_E role = STK_ROLE_MASTER) {
+  // With `links` cables between the two parents; with none the store holds only the local parent.
+  void Build(STK_PRO_ROLE_E role = STK_ROLE_MASTER, u32 links = 1) {
     Start(role);
     STK_InitTrunkResTbl();
     own_id_ = role == STK_ROLE_MASTER ? 1 : 2;
@@ -49,10 +50,11 @@ class Topology : public test::ParentTest {
     ASSERT_EQ(VSTK_PRTOPO_PUB_Construct(), kOk);
     store_ = VSTK_PRTOPO_GetPRTopoTotalInfo();
     own_ = store_->MAC;
-    Cable(1);
+    if (links != 0) Cable(links);
   }
 
-  void Cable(u32 links) {
+  // Both parents report the cables; `only_here` leaves the other parent's record out.
+  void Cable(u32 links, bool only_here = false) {
     STK_LCM_NBR_INFO_S here{};
     STK_LCM_NBR_INFO_S there{};
     for (u32 k = 0; k < links; ++k) {
@@ -65,7 +67,7 @@ class Topology : public test::ParentTest {
       there.NetPort[1 - k].NbrStackport = k + 1;
     }
     VSTK_PRTOPO_PUB_AddOrRefreshPRUnit(&own_, own_id_, &here);
-    VSTK_PRTOPO_PUB_AddOrRefreshPRUnit(&kOther, 3 - own_id_, &there);
+    if (!only_here) VSTK_PRTOPO_PUB_AddOrRefreshPRUnit(&kOther, 3 - own_id_, &there);
     lcm::TopoResult result{};
     VSTK_PRTOPO_PUB_CalculatePro(&result);
   }
@@ -111,6 +113,11 @@ class Topology : public test::ParentTest {
     return bodies;
   }
 
+  std::vector<u32> BlockPoints() const {
+    const auto& [left, right] = std::pair(store_->GlobalLeftBlockPoint, store_->GlobalRightBlockPoint);
+    return {left.StackID, left.Stackport, right.StackID, right.Stackport};
+  }
+
   std::vector<u32> BlockList(u32 stack_port) const {
     const auto& block = store_->StkportBlock[stack_port - 1];
     return {block.BlockMemberIDList, block.BlockMemberIDList + block.BlockMemNum};
@@ -133,6 +140,90 @@ TEST_F(Topology, ARingStaysBrokenOnItsNewLink) {
     EXPECT_EQ(store_->RouteTable[0].OutStkport, 1U);
     EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
   }
+}
+
+TEST_F(Topology, TheMastersSyncsNameWhereItBreaksTheRing) {
+  EXPECT_EQ(PackBreakPoints({{1, 2}, {2, 1}}), 0x01020201U);
+  EXPECT_EQ(PackBreakPoints({{1, 2}, {}}), kNoBreakPoints);
+  Build();
+  Cable(2);
+  const u32 points = PackBreakPoints({store_->GlobalLeftBlockPoint, store_->GlobalRightBlockPoint});
+  ASSERT_NE(points, kNoBreakPoints);
+  TakeSyncs();
+  for (u32 second = 0; second < 5; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  const auto batches = TakeSyncs();
+  ASSERT_EQ(batches.size(), 1U);
+  EXPECT_EQ(static_cast<u32>(batches[0].Data.RingState.Get()), points);
+
+  Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
+  const auto real_time = [&] {
+    Link(own_, 3, 101, 1);
+    EXPECT_EQ(VSTK_PRTOPO_PUB_LoseNbr(&own_, 3), kOk);
+    const auto syncs = TakeSyncs();
+    EXPECT_EQ(syncs.size(), 1U);
+    return syncs.empty() ? 0U : static_cast<u32>(syncs[0].Data.RingState.Get());
+  };
+  EXPECT_EQ(real_time(), points);
+  Cable(1);
+  EXPECT_EQ(real_time(), kNoBreakPoints) << "only a ring is broken";
+}
+
+// A parent that saw only its own links, and so both ends of its chain at itself, must not break the ring by the rule
+// when the master, which has seen the chain's other end, keeps it broken there: floods would circle.
+class ParentThatSawOnlyItself : public Topology,
+                                public ::testing::WithParamInterface<std::pair<u32, std::vector<u32>>> {};
+
+TEST_P(ParentThatSawOnlyItself, BreaksTheRingWhereTheMasterDoes) {
+  const auto& [word, points] = GetParam();  // the master's word; the left stack ID and port, then the right
+  Build(STK_ROLE_STANDBY, 0);
+  Cable(2, true);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoLink);
+  ASSERT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 2, 2}));
+  Cable(2);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoRing);
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 2, 2})) << "before the master's batch";
+  EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 0);
+  EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
+
+  SyncPacket batch = FromOther(kPrTopoBatch, 1);
+  batch.Body.Data.RingState = static_cast<i32>(word);
+  Deliver(batch);
+  ASSERT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
+  EXPECT_EQ(BlockPoints(), points);
+  const u32 blocked = points[3];
+  EXPECT_EQ(store_->StkportBlock[blocked - 1].Forw2RM, 0);
+  EXPECT_EQ(store_->StkportBlock[2 - blocked].Forw2RM, 1);
+  EXPECT_EQ(store_->RouteTable[0].OutStkport, 3 - blocked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ParentThatSawOnlyItself,
+                         ::testing::Values(std::pair(PackBreakPoints({{1, 1}, {2, 2}}), std::vector<u32>{1, 1, 2, 2}),
+                                           // an older master: the rule
+                                           std::pair(kNoBreakPoints, std::vector<u32>{1, 2, 2, 1})));
+
+TEST_F(Topology, TheOtherParentFollowsTheMastersRingBreaksAndNothingElse) {
+  Build(STK_ROLE_STANDBY);
+  Cable(2);
+  ASSERT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2}));
+  u32 index = 0;
+  const auto deliver = [&](u32 type, u32 word) {
+    SyncPacket packet = FromOther(type, ++index, Entry(101, 1, kNoUnit));
+    packet.Body.Data.RingState = static_cast<i32>(word);
+    Deliver(packet);
+  };
+  for (const u32 word : {kNoBreakPoints, 0x09020201U, 0x01030201U, 0x0102U}) {
+    deliver(kPrTopoBatch, word);
+    EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2})) << std::hex << word;
+  }
+  deliver(kPrTopoRealTime, PackBreakPoints({{1, 2}, {2, 1}}));
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 2, 2, 1}));
+  EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 0);
+  EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 1);
+  EXPECT_EQ(store_->RouteTable[0].OutStkport, 2U);
+
+  Cable(1);
+  deliver(kPrTopoBatch, PackBreakPoints({{1, 2}, {2, 1}}));
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2})) << "a chain is broken at its ends";
 }
 
 TEST_F(Topology, FloodingAndRoutesFollowTheLinks) {

@@ -8,6 +8,7 @@
 #include "vstk/parent/topology/leaf_queries.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/store.h"
+#include "vstk/parent/topology/sync_packet.h"
 #include "vstk/parent/topology/text_log.h"
 
 namespace swarm {
@@ -69,10 +70,21 @@ void BreakRing(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id) {
         left.StackID, left.Stackport, right.StackID, right.Stackport);
     return;
   }
+  // Both ends were its own when it saw none of the others' links, and the master, which has seen them, may well break
+  // the ring elsewhere: breaking it here too would let floods circle. Until the master's first batch says where, both
+  // its stack ports stay blocked.
+  const u32 master_id = VSTK_PRTOPO_ADP_GetSystemMasterStkID();
+  if (left.StackID == own_id && right.StackID == own_id && pub::IsLegalStackId(master_id) && master_id != own_id &&
+      VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1) {
+    TopoLog(
+        "Topo is ring and wait for the global block point of the system master. GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u.\r\n",
+        left.StackID, left.Stackport, right.StackID, right.Stackport);
+    return;
+  }
   TopoLog(
       "Topo is ring and set the new global block point. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u.\r\n",
       left.StackID, left.Stackport, right.StackID, right.Stackport);
-  left = {VSTK_PRTOPO_ADP_GetSystemMasterStkID(), lcm::kStackPort2};
+  left = {master_id, lcm::kStackPort2};
   right = {};
   VSTK_PRTOPO_GetPeerPRNbr(left.StackID, left.Stackport, &right.StackID, &right.Stackport);
   TopoLog(
@@ -146,15 +158,57 @@ bool LeadsToParent(const VSTK_PRTOPO_TOTAL_INFO_S& store, const VSTK_PRTOPO_PR_U
   return true;
 }
 
+// Routes, stack port blocks and the leaves' forwarding, from the global block points.
+void ApplyBlockPoints(lcm::TopoResult* result) {
+  TopoLog("PRTOPO set local route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalRouteTable());
+  TopoLog("PRTOPO set local block state. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalBlockState());
+  TopoLog("PRTOPO refresh result to STK. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshPRTOPOResultToSTK(result));
+  TopoLog("PRTOPO refresh all to remote route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshToAllRMForwTable());
+}
+
+void ApplyBlockPoints() {
+  lcm::TopoResult unused{};
+  ApplyBlockPoints(&unused);
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result) {
   TopoLog("PRTOPO link all parent units. RetCode: 0x%x.\r\n", VSTK_PRTOPO_LinkAllPRUnit());
   TopoLog("PRTOPO delete alone parent unit. RetCode: 0x%x.\r\n", VSTK_PRTOPO_DeleteAlonePRUnit());
-  TopoLog("PRTOPO set local route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalRouteTable());
-  TopoLog("PRTOPO set local block state. RetCode: 0x%x.\r\n", VSTK_PRTOPO_SetLocalBlockState());
-  TopoLog("PRTOPO refresh result to STK. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshPRTOPOResultToSTK(result));
-  TopoLog("PRTOPO refresh all to remote route table. RetCode: 0x%x.\r\n", VSTK_PRTOPO_RefreshToAllRMForwTable());
+  ApplyBlockPoints(result);
+  return kOk;
+}
+
+STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(u32 ring_state) {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  const VSTK_PRTOPO_PR_UNIT_S* own = OwnUnit();
+  if (store == nullptr || own == nullptr) return kFailed;
+  if (store->PRTopoType != lcm::kTopoRing) return kOk;
+  BlockPoint& left = store->GlobalLeftBlockPoint;
+  BlockPoint& right = store->GlobalRightBlockPoint;
+  const auto same = [](const BlockPoint& a, const BlockPoint& b) {
+    return a.StackID == b.StackID && a.Stackport == b.Stackport;
+  };
+  const RingBreakPoints old{left, right};
+  const std::optional<RingBreakPoints> masters = UnpackBreakPoints(ring_state);
+  if (!masters) {
+    // A master that names none: a parent that waited for it breaks the ring by the rule alone, as the master does.
+    if (left.StackID != own->StackID || right.StackID != own->StackID) return kOk;
+    BreakRing(*store, own->StackID);
+    if (!same(left, old.Left) || !same(right, old.Right)) ApplyBlockPoints();
+    return kOk;
+  }
+  if (same(left, masters->Left) && same(right, masters->Right)) return kOk;
+
+  TopoLog(
+      "Topo is ring and follow the global block point of the system master. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u, NewGlobalLeftBlockPoint: %u, %u, NewGlobalRightBlockPoint: %u, %u.\r\n",
+      left.StackID, left.Stackport, right.StackID, right.Stackport, masters->Left.StackID, masters->Left.Stackport,
+      masters->Right.StackID, masters->Right.Stackport)
+      .Key();
+  left = masters->Left;
+  right = masters->Right;
+  ApplyBlockPoints();
   return kOk;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "base/packet.h"
+#include "base/stack_limits.h"
 #include "vstk/parent/topology/records.h"
 
 namespace swarm {
@@ -15,6 +18,53 @@ enum VSTK_PRTOPO_SYNC_PKT_TYPE_E : u32 {
 namespace parent {
 
 inline constexpr u32 kSyncCapacity = 4000;
+
+// `RingState` of the master's batch and real-time syncs carries the two points where it breaks the ring between the
+// parents, so that the other parent breaks it at the same two: a byte each for the left point's stack ID and stack
+// port, then the right point's, from the top. Older parents send 0 in every sync and ignore the word on receipt; 0 also
+// stands for a master whose parents form no ring. Acknowledgements carry 0.
+inline constexpr u32 kNoBreakPoints = 0;
+
+using BreakPoint = VSTK_PRTOPO_TOTAL_INFO_S::BlockPoint;
+
+struct RingBreakPoints {
+  BreakPoint Left;
+  BreakPoint Right;
+};
+
+namespace wire_detail {
+
+inline constexpr u32 kBreakPointBits = 16;
+inline constexpr u32 kBreakPointMask = 0xFFFF;
+inline constexpr u32 kFieldBits = 8;
+inline constexpr u32 kFieldMask = 0xFF;
+
+constexpr u32 PackPoint(const BreakPoint& point) {
+  return (point.StackID & kFieldMask) << kFieldBits | (point.Stackport & kFieldMask);
+}
+
+constexpr BreakPoint UnpackPoint(u32 half) { return {half >> kFieldBits & kFieldMask, half & kFieldMask}; }
+
+constexpr bool IsWhole(const BreakPoint& point) {
+  return vstk::IsParentSlot(point.StackID) && IsStackPortId(point.Stackport);
+}
+
+}  // namespace wire_detail
+
+// kNoBreakPoints unless both are a parent's stack port.
+constexpr u32 PackBreakPoints(const RingBreakPoints& points) {
+  using namespace wire_detail;
+  if (!IsWhole(points.Left) || !IsWhole(points.Right)) return kNoBreakPoints;
+  return PackPoint(points.Left) << kBreakPointBits | PackPoint(points.Right);
+}
+
+// Nothing for kNoBreakPoints or for a word that does not name two parents' stack ports.
+constexpr std::optional<RingBreakPoints> UnpackBreakPoints(u32 word) {
+  using namespace wire_detail;
+  const RingBreakPoints points{UnpackPoint(word >> kBreakPointBits), UnpackPoint(word & kBreakPointMask)};
+  if (!IsWhole(points.Left) || !IsWhole(points.Right)) return std::nullopt;
+  return points;
+}
 
 }  // namespace parent
 
@@ -31,7 +81,7 @@ struct VSTK_PRTOPO_SYNC_DATA_S {
   Mac SrcMAC;
   u8 Reserved2[2];
   be32 SyncPktIndex;
-  bei32 RingState;
+  bei32 RingState;  // parent::PackBreakPoints
   VSTK_PRTOPO_PR_UNIT_S ParentUnitInfo[vstk::kMaxParents];
   VSTK_PRTOPO_SYNC_RM_PART_S Remote;
 };

@@ -4,6 +4,7 @@
 #include "pub/board/stack_role.h"
 #include "vstk/parent/link/conditions.h"
 #include "vstk/parent/topology/adaptation.h"
+#include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/dump.h"
 #include "vstk/parent/topology/leaf_links.h"
 #include "vstk/parent/topology/parent_units.h"
@@ -162,6 +163,7 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* d
   TopoLog("Slave succeed to refresh all the remote units.\r\n");
 
   VSTK_PRTOPO_SetLocalBatchBackupOK();
+  VSTK_PRTOPO_FollowMasterGlobalBlockPoint(static_cast<u32>(data->RingState.Get()));
   TopoLog("Slave refresh local batch backup synchronizing packet index as %u.\r\n", index);
   VSTK_PRTOPO_SetBTCurrSyncPktIndex(index);
   VSTK_PRTOPO_DumpTotalInfo();
@@ -196,6 +198,7 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvRealTimeBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S
     return kFailed;
   }
   TopoLog("Slave succeed to refresh all the remote units.\r\n");
+  VSTK_PRTOPO_FollowMasterGlobalBlockPoint(static_cast<u32>(data->RingState.Get()));
 
   TopoLog("Slave refresh local real time synchronizing packet index as %u. BranchID: %u.\r\n", index, entry.PRBranchID);
   VSTK_PRTOPO_SetRTCurrSyncPktIndex(entry.PRBranchID, index);

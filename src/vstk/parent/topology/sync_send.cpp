@@ -1,6 +1,7 @@
 #include "vstk/parent/topology/sync_send.h"
 
 #include "lcm/local_info.h"
+#include "lcm/topology/table.h"
 #include "vstk/parent/link/packets.h"
 #include "vstk/parent/topology/adaptation.h"
 #include "vstk/parent/topology/dump.h"
@@ -36,6 +37,12 @@ STK_ERRCODE Finish(VSTK_PRTOPO_SYNC_PKT_S* body, u32 type, u32 filled, u32* leng
 }
 
 STK_ERRCODE Plain(STK_ERRCODE rc) { return rc == kOk ? kOk : kFailed; }
+
+// The master's break points, while the parents form a ring.
+i32 RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store) {
+  if (store.PRTopoType != lcm::kTopoRing) return static_cast<i32>(kNoBreakPoints);
+  return static_cast<i32>(PackBreakPoints({store.GlobalLeftBlockPoint, store.GlobalRightBlockPoint}));
+}
 
 // What the senders of the two kinds of sync say.
 struct SendTexts {
@@ -179,7 +186,7 @@ STK_ERRCODE VSTK_PRTOPO_MasterFillBatchBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u
           *destination);
   if (*length < kSyncCapacity || store == nullptr) return kFailed;
 
-  VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, destination, store->CurrSyncPktIndex, store->CurrtRingState);
+  VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, destination, store->CurrSyncPktIndex, RingBreakWord(*store));
   u32 count = 0;
   for (auto [branch, leaf] : Branches(*store)) {
     if (InUse(leaf)) body->Data.Remote.RemoteUnitInfo[count++] = leaf;
@@ -210,7 +217,8 @@ STK_ERRCODE VSTK_PRTOPO_FillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32*
   if (body == nullptr || length == nullptr || destination == nullptr) return kNullArgument;
   const VSTK_PRTOPO_RM_UNIT_S* leaf = LeafRecord(branch);
   if (*length < kSyncCapacity || leaf == nullptr) return kFailed;
-  VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, destination, leaf->SyncIndex, leaf->RingState);
+  const i32 ring_state = type == kPrTopoRealTime ? RingBreakWord(*g_pstPRTopoTotalInfo) : leaf->RingState;
+  VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, destination, leaf->SyncIndex, ring_state);
   body->Data.Remote.RemoteUnitInfo[0] = *leaf;
   return Finish(body, type, SetEntryCount(body->Data.Remote, 1), length);
 }
