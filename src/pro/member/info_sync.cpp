@@ -71,10 +71,10 @@ void LearnMember(const pro::Records& records, u32 id) {
   records.kept_ids[id] = {member.Mac, 1};
 }
 
-// The sync carries the master's records, whose neighbour tables come from the members' reports; a report that took
-// the long way round can set a record back to a link that the master's topology has since seen found again, and the
-// copy of the sync that took the long way round can arrive after the topology. A standby that takes over builds its
-// topology from its records, so a member that the master's topology holds keeps the table that the topology gave it.
+// The sync carries the master's records, whose neighbour tables come from the members' reports. A report that took the
+// long way round can set a record back to before a link that the master's topology has since taken, and a copy of the
+// sync that took the long way round can arrive after the topology. A standby that takes over builds its topology from
+// its records, so a member that the topology holds keeps the table that the topology gave it.
 void KeepTopologyTables(const pro::Records& records) {
   lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
   if (units == nullptr) return;
