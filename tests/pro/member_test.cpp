@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/model.h"
+#include "lcm/topology/unit.h"
 #include "pro/election/standby.h"
 #include "pro/member/assign.h"
 #include "pro/member/card_bitmap.h"
@@ -105,6 +106,40 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesA
   EXPECT_EQ(Local().InfoSyncSeriNum, 3U);
   ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U);
   EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 3U);
+}
+
+// The master's record of member 3 went back to a report older than the link that its topology holds; the standby builds
+// its topology from its records when it takes over, and keeps the topology's table. Member 4 is not in its topology
+// yet.
+TEST_F(MemberTest, AMemberTakingTheListOverKeepsTheTablesOfTheMembersInItsTopology) {
+  Join(2, 4, 1, 2);
+  lcm::TopoNode units[3] = {};
+  for (const u32 i : {0U, 1U, 2U}) {
+    units[i].StackId = i + 2;
+    units[i].Mac = MacOf(i + 2);
+    units[i].NbrInfo.ExistFlag[0] = units[i].NbrInfo.ExistFlag[1] = 1;
+    if (i < 2) units[i].Next = &units[i + 1];
+  }
+  units[2].StackId = 1;  // the master's unit
+  units[2].Mac = MacOf(1);
+  lcm::TopoNode* const kept = g_pstLCMTopoUnit;
+  g_pstLCMTopoUnit = units;
+
+  auto sync = From<STK_PRO_INFO_SYN_PKT_S>(1, kProPktInfoSyn);
+  sync.Ctrl.SerialNumber = 4;
+  for (const u32 id : Numbers(1, 4)) {
+    sync.Members[id - 1] = Member(id);
+    sync.Members[id - 1].NbrInfo = {.ExistFlag = {0, 1}};
+  }
+  sync.Members[2].Mac = MacOf(9);  // another switch under the ID of a unit
+  Deliver(sync);
+  g_pstLCMTopoUnit = kept;
+
+  ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U);
+  EXPECT_THAT(Member(1).NbrInfo.ExistFlag, ElementsAre(1, 1));
+  EXPECT_THAT(Member(2).NbrInfo.ExistFlag, ElementsAre(0, 1));  // its own, from the link manager
+  EXPECT_THAT(Member(3).NbrInfo.ExistFlag, ElementsAre(0, 1));
+  EXPECT_THAT(Member(4).NbrInfo.ExistFlag, ElementsAre(0, 1));
 }
 
 // The standby has started again before its loss was noticed and runs as a slave: the master names it again.

@@ -6,6 +6,7 @@
 #include "adp/board/member_boards.h"
 #include "cfg/image.h"
 #include "lcm/topology/routes.h"
+#include "lcm/topology/unit_list.h"
 #include "pro/converters.h"
 #include "pro/link_notice.h"
 #include "pro/member/info_report.h"
@@ -70,10 +71,26 @@ void LearnMember(const pro::Records& records, u32 id) {
   records.kept_ids[id] = {member.Mac, 1};
 }
 
+// The sync carries the master's records, whose neighbour tables come from the members' reports. A report that took the
+// long way round can set a record back to before a link that the master's topology has since taken, and a copy of the
+// sync that took the long way round can arrive after the topology. A standby that takes over builds its topology from
+// its records, so a member that the topology holds keeps the table that the topology gave it.
+void KeepTopologyTables(const pro::Records& records) {
+  lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
+  if (units == nullptr) return;
+  for (u32 id : MemberIds()) {
+    STK_PRO_SWITCH_INFO_S& member = records.members[id];
+    if (!pro::IsInUse(member) || member.StackId == records.local->StackId) continue;
+    const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
+    if (unit != nullptr && unit->StackId == member.StackId) member.NbrInfo = unit->NbrInfo;
+  }
+}
+
 void TakeOver(const Sync& sync, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
   std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
+  KeepTopologyTables(records);
   if (pub::IsLegalStackId(global.StandbyMasterStackId) && records.members[global.StandbyMasterStackId].StackId == 0) {
     log::Debug("[INFO][PRO]  : Need to clear standby message. StandbyId = %u\r\n", global.StandbyMasterStackId);
     STK_PRO_ClearStandByInfo();
