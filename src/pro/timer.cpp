@@ -102,6 +102,7 @@ void STK_PRO_TimerProcess(u32 /*unused*/) {
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
   if (info == nullptr || STK_PRO_TimerProcessCheck(++g_tick_count) != kOk) return;
   if (info->SPDUNoProcCount != 0) --info->SPDUNoProcCount;
+  pro::CountDownDeafnessToLeftMaster();
   STK_PRO_TimerFurtherProcess();
   if (vstk::IsChassisLeaf()) return;
 

@@ -146,6 +146,32 @@ TEST_F(ElectionTest, ASlaveThatHasLostItsMasterResetsThoughItStillHearsIt) {
   EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
 }
 
+// The master went just after a hello, and the copy of it that took the long way round the ring arrives after the
+// standby's first hello. The slave has followed the standby by then: the old master's hello is not relayed and wins
+// no merge. Once the new master would hear it too, a running old master is a better stack again.
+TEST_F(ElectionTest, ASlaveThatFollowedTheStandbyIgnoresTheOldMastersLastHellos) {
+  Join(4, 4, 1, 2);
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  Deliver(Spdu(2, STK_STATE_RUNNING));
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+  for (u32 step = 1; step <= 10; ++step) {
+    STK_PRO_SPDU_S hello = Spdu(2, STK_STATE_RUNNING);
+    hello.Ctrl.SerialNumber = step;
+    Deliver(hello);
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    ASSERT_EQ(Local().State, STK_STATE_RUNNING) << step;
+    ASSERT_EQ(STK_GetCompeteFailFlag(), 0U) << step;
+    RunSteps(1);
+  }
+  EXPECT_EQ(Sent(kProPktSpdu, 2).size(), 11U);
+  EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
+
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+  EXPECT_EQ(STK_GetCompeteFailFlag(), 1U);
+  EXPECT_THAT(Reboots(), IsEmpty());
+}
+
 TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsResets) {
   Join(2, 2, 1);
   STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);

@@ -28,6 +28,10 @@ namespace {
 
 constexpr u32 kStepsDeafAfterTakeOver = 10;
 
+// The master that this slave has left for the standby, and the steps for which its hellos are still ignored.
+Mac g_left_master = Mac::Broadcast();
+u32 g_steps_deaf_to_left_master;
+
 void AdoptMaster(STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_S& spdu) {
   global.ActiveMasterMac = spdu.Ctrl.SrcMac;
   pro::CopySpduVersion(global.Version, spdu);
@@ -92,6 +96,10 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   if (pub::IsLegalStackId(master_id) && pro::IsInUse(records.members[master_id])) return;  // not lost yet
   log::NoticeRecord(log::kPro, "Receive standby's SPDU packet. The preterit standby is my new master now.");
   log::Key(": I am not master, and I receive standby's SPDU packet. The preterit standby is my new master now\r\n\r\n");
+  // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and
+  // a better one, so they are ignored for as long as the new master ignores every hello.
+  g_left_master = records.global->ActiveMasterMac;
+  g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver;
   AdoptMaster(*records.global, spdu);
   STK_PRO_NotifySRV();
   pro::RecordStandby(*records.global, 0, 0, Mac::Broadcast());
@@ -100,6 +108,12 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
 }
 
 }  // namespace
+
+bool pro::IsDeafToLeftMaster(const Mac& sender) { return g_steps_deaf_to_left_master != 0 && sender == g_left_master; }
+
+void pro::CountDownDeafnessToLeftMaster() {
+  if (g_steps_deaf_to_left_master != 0) --g_steps_deaf_to_left_master;
+}
 
 void pro::LogRoleChange(u32 old_role, u32 new_role) {
   if (STK_IsBoardSlave() == 1) return;

@@ -17,6 +17,11 @@ namespace pro {
 
 inline constexpr u32 kTakeOverReportDelay = 5;  // steps
 
+// Whether a hello is from the master that this slave has just left for the standby, and so still to be ignored.
+bool IsDeafToLeftMaster(const Mac& sender);
+// Once a step.
+void CountDownDeafnessToLeftMaster();
+
 // Tells the operator that this member's role changed. The second main board says nothing.
 void LogRoleChange(u32 old_role, u32 new_role);
 

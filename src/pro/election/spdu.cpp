@@ -10,6 +10,7 @@
 #include "pro/converters.h"
 #include "pro/election/compare.h"
 #include "pro/election/lost_merge.h"
+#include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/info_report.h"
 #include "pro/member/present_bitmap.h"
@@ -169,6 +170,10 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   spdu->Ctrl.BodyLength = std::min<u32>(spdu->Ctrl.BodyLength, length - sizeof(STK_TLV_HEAD_S));
   STK_PRO_SpduNetToHost(&spdu->Ctrl);
   if (!ConcernsThisStack(*spdu, *records.local)) return kOk;
+  if (pro::IsDeafToLeftMaster(spdu->Ctrl.SrcMac)) {
+    log::Debug("[INFO][PRO]  : Slave drops SPDU from the preterit master after slave switching over.\r\n\r\n");
+    return kOk;
+  }
 
   if (records.info->SPDUReceiveCount == 0) {
     LogReceived(*spdu);
