@@ -92,9 +92,9 @@ bool NoteMaster() {
   return false;
 }
 
-// A ring that our own calculation found new leaves the ends that our chain blocked blocked until the formation opens
-// them. When the master has held that ring all along, we stay in the first phase: the master hears it from our
-// acknowledgement and runs the formation again, and every member that holds the ring follows it into that phase.
+// When our own calculation finds a ring new, the ends of our chain stay blocked until a formation opens them. When the
+// master has held that ring all along, we stay in the first phase: the master hears it from our acknowledgement and
+// forms the ring again, and every member that holds the ring follows it into that phase.
 STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, TopoNode& own_unit,
                         const STK_LCM_TOPO_TABLE_S& table) {
   const bool ring = table.TopoType == kTopoRing;

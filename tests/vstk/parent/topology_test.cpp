@@ -354,6 +354,24 @@ TEST_F(Topology, SyncsOfADeletedParentAreRefused) {
   }
 }
 
+// A slave may learn of its master from the master's first batch alone: refused, it would never have one once the
+// master's resends had run out, and a ring would stay blocked at both its stack ports for want of it.
+TEST_F(Topology, TheFirstBatchOfAMasterThatTheStoreHasNotHeldIsTaken) {
+  Build(STK_ROLE_STANDBY, 0);
+  ASSERT_EQ(VSTK_PRTOPO_GetPRUnitIndexByMAC(&kOther), kNoUnit);
+  SyncPacket batch = FromOther(kPrTopoBatch, 1, Entry(101, 1, kNoUnit));
+  VSTK_PRTOPO_PR_UNIT_S& master = batch.Body.Data.ParentUnitInfo[1];
+  master.MAC = kOther;
+  master.StackID = 1;
+  Deliver(batch);
+
+  EXPECT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
+  EXPECT_EQ(VSTK_PRTOPO_GetPRUnitIndexByMAC(&kOther), 1U);
+  const auto acks = TakeSyncs();
+  ASSERT_EQ(acks.size(), 1U);
+  EXPECT_EQ(acks[0].PacketType, kPrTopoBatchAck);
+}
+
 TEST_F(Topology, RingAndLinkChangesMoveBlocksAndRoutes) {
   Build();
   Link(own_, 3, 101, 1);

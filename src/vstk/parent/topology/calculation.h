@@ -11,7 +11,8 @@ struct TopoResult;
 // With the fabric enabled this takes the place of the stack's own calculation. Every step runs, whatever the last gave.
 STK_API STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result);
 // On the other parent, from a sync's `RingState`: while both see a ring, it breaks the ring where the master does, and
-// moves its blocks and routes when that changes anything. A word without break points changes nothing.
+// moves its blocks and routes when that changes anything. A word without break points leaves them, except on a parent
+// that waited for the master's: that one breaks the ring by the rule, as the master does.
 STK_API STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(u32 ring_state);
 
 STK_API STK_ERRCODE VSTK_PRTOPO_LinkAllPRUnit();

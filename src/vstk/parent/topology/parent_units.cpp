@@ -16,6 +16,9 @@ using namespace parent;
 
 namespace {
 
+// The parent that the store deleted last, until the store holds it again or is built anew.
+Mac g_deleted_parent = Mac::Broadcast();
+
 template <typename Matches>
 u32 FindUnit(Matches matches) {
   const VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
@@ -37,6 +40,10 @@ STK_ERRCODE SendStartedBatch() {
 }
 
 }  // namespace
+
+bool parent::WasDeleted(const Mac& mac) { return !mac.IsBroadcast() && mac == g_deleted_parent; }
+
+void parent::ForgetDeletedParent() { g_deleted_parent = Mac::Broadcast(); }
 
 u32 VSTK_PRTOPO_CheckIfParIsValid(u32 index) {
   const VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
@@ -111,6 +118,7 @@ STK_ERRCODE VSTK_PRTOPO_AddOrRefreshPRUnit(const Mac* mac, u32 stack_id, const S
 
   TopoLog("Add new parent unit at index %u. NewPRUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n", vacant, *mac);
   VSTK_PRTOPO_CreateOrSetPRUnit(&store->PRUnit[vacant], mac, stack_id, neighbours);
+  if (*mac == g_deleted_parent) ForgetDeletedParent();
   ClearRelations();
   STK_PRO_SetBatchBackupFinish(0);
   TopoLog("Clear the Remote topo relation and batchup flag when add new parent unit.\r\n");
@@ -142,6 +150,7 @@ STK_ERRCODE VSTK_PRTOPO_DelPRUnit(const Mac* mac, u32* alone_count, u32* alone_s
   vacant.BatchBackupFlag = kTopoNo;
   store->PRUnit[index] = vacant;
   store->SyncACKFlag[index] = kSyncAcked;
+  g_deleted_parent = *mac;
   return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? SendStartedBatch() : kOk;
 }
 

@@ -25,4 +25,12 @@ STK_API STK_ERRCODE VSTK_PRTOPO_DelPRUnit(const Mac* mac, u32* alone_count, u32*
 // Replaces both records by the master's.
 STK_API STK_ERRCODE VSTK_PRTOPO_RefreshAllPRUnit(const VSTK_PRTOPO_PR_UNIT_S* units);
 
+namespace parent {
+
+// Whether the store deleted this parent last and has not added it since. A store built anew has deleted none.
+bool WasDeleted(const Mac& mac);
+void ForgetDeletedParent();
+
+}  // namespace parent
+
 }  // namespace swarm

@@ -97,6 +97,7 @@ STK_ERRCODE VSTK_PRTOPO_InitGlobalVar() {
     return kNoMemory;
   }
   MarkEmpty(*store);
+  ForgetDeletedParent();
   g_pstPRTopoTotalInfo = store;
 
   ReadLocalMac(*store);

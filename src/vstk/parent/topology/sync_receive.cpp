@@ -32,15 +32,16 @@ bool NamesThisParent(const VSTK_PRTOPO_SYNC_DATA_S* data) {
   return false;
 }
 
-// A packet of a parent that the store no longer holds, such as one sent by a master just before the slave deleted it,
+// A packet of a parent that the store has deleted, such as one sent by a master just before the slave deleted it,
 // would bring that parent's record back with its batch backup done, and the slave, once master, would then never send a
-// batch to it when it returns: only real-time packets, which it refuses until it has had one.
-bool FromKnownParent(const VSTK_PRTOPO_SYNC_DATA_S* data) {
-  if (IsUnitIndex(VSTK_PRTOPO_GetPRUnitIndexByMAC(&data->SrcMAC))) return true;
+// batch to it when it returns: only real-time packets, which it refuses until it has had one. A parent that the store
+// has not held yet is heard: a slave may well learn of its master from the master's first batch.
+bool FromDeletedParent(const VSTK_PRTOPO_SYNC_DATA_S* data) {
+  if (IsUnitIndex(VSTK_PRTOPO_GetPRUnitIndexByMAC(&data->SrcMAC)) || !WasDeleted(data->SrcMAC)) return false;
   TopoLog(
-      "The sender of the synchronization packet is not a parent unit of the local store and do not process it. SrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
+      "The sender of the synchronization packet is a parent unit that the local store has deleted and do not process it. SrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
       data->SrcMAC);
-  return false;
+  return true;
 }
 
 bool IsOldRealTimeSync(u32 branch, u32 index) {
@@ -144,7 +145,7 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* d
   TopoLog("Slave receive batch backup packet. PktIndex: %u.\r\n", index).Key();
 
   u32 own_index = 0;
-  if (VSTK_PRTOPO_GetBTCurrSyncPktIndex(&own_index) != kOk || !NamesThisParent(data) || !FromKnownParent(data))
+  if (VSTK_PRTOPO_GetBTCurrSyncPktIndex(&own_index) != kOk || !NamesThisParent(data) || FromDeletedParent(data))
     return kFailed;
   if (index <= own_index) {
     TopoLog("Slave do not process old batch backup synchronization packet. PktSyncIndex: %u, LocalSyncIndex: %u.\r\n",
@@ -183,7 +184,7 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvRealTimeBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S
     TopoLog("Slave has not batch backed up yet and do not process the receiving real time backup packet.\r\n");
     return kFailed;
   }
-  if (!NamesThisParent(data) || !FromKnownParent(data)) return kFailed;
+  if (!NamesThisParent(data) || FromDeletedParent(data)) return kFailed;
   if (IsOldRealTimeSync(entry.PRBranchID, index)) {
     *branch = entry.PRBranchID;
     return kOk;
