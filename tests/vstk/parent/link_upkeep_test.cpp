@@ -7,6 +7,7 @@
 #include "vstk/parent/link/alarm/invalid_link.h"
 #include "vstk/parent/link/detect/checks.h"
 #include "vstk/parent/link/detect/neighbour.h"
+#include "vstk/parent/link/detect/neighbour_report.h"
 #include "vstk/parent/link/detect/verdicts.h"
 #include "vstk/parent/link/member_limit.h"
 #include "vstk/parent/link/mng/bulk_config.h"
@@ -156,6 +157,31 @@ TEST_F(LinkUpkeep, ASyncKeepsConfirmationsAndDropsDuplicates) {
   EXPECT_EQ(LinksOf(1).Member[0].PortState, 1);
   EXPECT_EQ(LinksOf(1).Member[1].PanelPort, 0x20101U);
   EXPECT_TRUE(LinksOf(1).Member[5].IsFree());
+}
+
+TEST_F(LinkUpkeep, AFindAcknowledgedAfterItsLeafWentMarksNoNeighbour) {
+  VSTK_PRLCM_LOCAL_INFO_S& local = *g_pstPRLCMLocalInfo;
+  local.MAC = {{2, 0, 0, 0, 0, 2}};
+  VSTK_PRLCM_NBRINFO_PKT_S ack{};
+  ack.Body = {.AckOrReq = vstk::kNbrAck, .NbrChgType = vstk::kNbrFound, .PRMAC = local.MAC, .PRLogicport = 3};
+  ack.Body.Neighbours.PeerMAC[0] = kLeaf;
+  // The port's neighbour when the acknowledgement arrives: the leaf found, none since its loss, or another leaf.
+  const struct {
+    Mac Now;
+    u8 Flag;
+  } cases[] = {{kLeaf, 1}, {Mac{}, 0}, {kOtherLeaf, 0}};
+  for (const auto& c : cases) {
+    local.Neighbours.PeerMAC[0] = c.Now;
+    local.Neighbours.NbrFlag[0] = 0;
+    EXPECT_EQ(VSTK_PRLCM_AfterNbrChgProc(&ack.Ctrl), kOk);
+    EXPECT_EQ(local.Neighbours.NbrFlag[0], c.Flag) << &c - cases;
+  }
+
+  // So the leaf, back after a late acknowledgement, is found by its detect packets.
+  const VSTK_DETECT_BODY_S detect{.SysMac = kLeaf, .StackPortId = 1};
+  member_[0]->ReportState = lcm::kReportedUp;
+  EXPECT_EQ(VSTK_PRLCM_GetNbrInfo(1, &detect, member_[0]), kOk);
+  EXPECT_TRUE(test::Logged("find new remote nbr. LocalFabricPort: 1"));
 }
 
 }  // namespace

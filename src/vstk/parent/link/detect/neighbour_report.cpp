@@ -150,8 +150,14 @@ STK_ERRCODE VSTK_PRLCM_AfterNbrChgProc(void* packet) {
   if (local == nullptr) return kFailed;
   if (report.PRMAC != local->MAC) return kOk;
   if (report.NbrChgType == vstk::kNbrFound && vstk::IsFabricLogicPort(report.PRLogicport)) {
-    local->Neighbours.NbrFlag[vstk::FabricPortOf(report.PRLogicport) - 1] = 1;
-    log::Debug("[INFO][LCM]  : The fabric port receive nbr info ack. FabricPort: %u.\r\n", report.PRLogicport);
+    // The acknowledgement of a find can come after the neighbour has been lost again. It then marks nothing: a port
+    // without a neighbour that counted as found would pass over every detect packet of the leaf once it is back.
+    const u32 index = vstk::FabricPortOf(report.PRLogicport) - 1;
+    const Mac& found = local->Neighbours.PeerMAC[index];
+    if (IsPeerMac(found) && found == ChangedNeighbourOf(report).Address) {
+      local->Neighbours.NbrFlag[index] = 1;
+      log::Debug("[INFO][LCM]  : The fabric port receive nbr info ack. FabricPort: %u.\r\n", report.PRLogicport);
+    }
   }
   StopResending(report.PktIndex, kVstkPktNbrInfo);
   log::Debug("[INFO][LCM]  : Delete PRLCM nbr find resending message. PktIndex: %u.\r\n\r\n", report.PktIndex);
