@@ -12,6 +12,7 @@
 #include "pro/link_notice.h"
 #include "pro/member/id_change.h"
 #include "pro/member/lost.h"
+#include "pro/member/present_bitmap.h"
 #include "pro/mng/notify.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
@@ -175,6 +176,7 @@ void STK_PRO_ChangeToActiveMaster() {
       global.PreActiveMasterStackId, global.PreActiveSlotId, global.PreActiveMasterMac);
   records.info->LoseMasterStackId = old_master_id;
   pro::DescribeSelfAsMaster(global, *records.local);
+  pro::ListOnlyRecordedMembers();
   STK_PRO_ClearStandByInfo();
 
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();

@@ -159,4 +159,22 @@ u32 STK_PRO_CheckIfCollectFinished() {
   return 1;
 }
 
+// A standby or a slave takes the bitmap of its master's hellos, which may list members whose records no sync has
+// brought it. As master it must list only the members that it counts: one that it lists but cannot count finds itself
+// in every hello and never learns that it must join again.
+void pro::ListOnlyRecordedMembers() {
+  const STK_PRO_SWITCH_INFO_S* local = LocalRecord();
+  if (local == nullptr) return;
+  u32 recorded = MemberBit(local->StackId);
+  for (const STK_PRO_SWITCH_INFO_S& member : Members()) recorded |= MemberBit(member.StackId);
+  const u32 unrecorded = g_present & ~recorded;
+  if (unrecorded == 0) return;
+  log::Debug("[INFO][PRO]  : Master drops the members that it has no record of from the PresentDevBitmap(0x%x).\r\n",
+             unrecorded);
+  LogChange(g_present, g_present & recorded);
+  for (u32 id : MemberIds()) {
+    if (Lists(unrecorded, id)) STK_PRO_SetPresentDevBitmap(id, 0);
+  }
+}
+
 }  // namespace swarm

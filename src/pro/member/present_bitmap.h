@@ -20,4 +20,11 @@ STK_API void STK_PRO_DumpWordByBit(u32 word);
 // 1 when every neighbour that any member reports has an ID.
 STK_API u32 STK_PRO_CheckIfCollectFinished();
 
+namespace pro {
+
+// For a member that has just become master: drops every member that it holds no record of.
+void ListOnlyRecordedMembers();
+
+}  // namespace pro
+
 }  // namespace swarm
