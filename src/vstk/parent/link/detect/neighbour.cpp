@@ -133,6 +133,9 @@ STK_ERRCODE VSTK_PRLCM_FindNbrMasterProc(u8 logic_port, u8 leaf_port) {
       "[INFO][LCM]  : Master find remote nbr. Fabricport: %u, RMMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, RMSlotID: %u, RMLogicport: %u.\r\n\r\n",
       index, leaf_mac, slot, leaf_port);
   local->Neighbours.NbrFlag[index] = 1;
+  // A loss that this member reported about the port before it became master is repeated no more: a parent that
+  // joins later would take it for news and drop the link that this find enters.
+  ForgetReportsOn(logic_port);
   return EnterInTopology(local->MAC, logic_port, leaf_mac, slot, leaf_port);
 }
 

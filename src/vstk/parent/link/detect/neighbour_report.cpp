@@ -63,6 +63,12 @@ parent::ChangedNeighbour parent::ChangedNeighbourOf(const Report& report) {
   return {report.Neighbours.PeerMAC[index], report.Neighbours.NbrFlag[index]};
 }
 
+void parent::ForgetReportsOn(u32 logic_port) {
+  for (u32 key = 0; vstk::IsFabricLogicPort(logic_port) && StopOneResend(logic_port, kVstkPktNbrInfo, key);) {
+    log::Debug("[ERR][LCM]   : Delete resend message. (Stack portID = %u)\r\n\r\n", logic_port);
+  }
+}
+
 STK_ERRCODE VSTK_PRLCM_ForwNbrinfo(u32 logic_port, const VSTK_PRLCM_NBRINFO_BODY_S* report) {
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
   if (local == nullptr || STK_LCM_GetLCMLocalInfo() == nullptr) return kNoLocalInfo;
@@ -73,9 +79,7 @@ STK_ERRCODE VSTK_PRLCM_ForwNbrinfo(u32 logic_port, const VSTK_PRLCM_NBRINFO_BODY
     return kLcmBadParameter;
   }
   if (report == nullptr) return kLcmNullArgument;
-  for (u32 key = 0; vstk::IsFabricLogicPort(logic_port) && StopOneResend(logic_port, kVstkPktNbrInfo, key);) {
-    log::Debug("[ERR][LCM]   : Delete resend message. (Stack portID = %u)\r\n\r\n", logic_port);
-  }
+  ForgetReportsOn(logic_port);
   const ChangedNeighbour leaf = ChangedNeighbourOf(*report);
   log::Debug(
       "[INFO][LCM]  : Forward prlcm nbr packet.\r\nPacketIndex: %u, PacketType: %d, Type: %d, PRMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, PRLogicport: %u, RMSlotID :%u, NBRExistFlag: %d, RMMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, RMLogicport: %u.\r\n",

@@ -20,6 +20,9 @@ struct ChangedNeighbour {
 // The entries of a report's table for the port that changed; zeros when it names no fabric port.
 ChangedNeighbour ChangedNeighbourOf(const VSTK_PRLCM_NBRINFO_BODY_S& report);
 
+// Stops repeating this parent's earlier reports about fabric logical port `logic_port`: a newer change replaces them.
+void ForgetReportsOn(u32 logic_port);
+
 }  // namespace parent
 
 // Sends a report out of the stack ports but `logic_port`, which is where the change happened or the report came in.
