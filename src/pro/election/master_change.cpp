@@ -178,6 +178,9 @@ void STK_PRO_ChangeToActiveMaster() {
   pro::DescribeSelfAsMaster(global, *records.local);
   pro::ListOnlyRecordedMembers();
   STK_PRO_ClearStandByInfo();
+  // The acknowledgements of a designation belong to the master that sent it. One that was master before, handed the
+  // stack over and is master again would otherwise find every member acknowledged and designate no standby.
+  records.local->StandbyDesignateAckFlag = 0;
 
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
   STK_PRO_SetBatchBackupFinish(0);
