@@ -51,7 +51,9 @@ struct TakenLink {
 };
 TakenLink g_taken_links[kMaxMembers][kStackPortCount];
 
-constexpr u64 kCopyTravelTime = 500'000;  // in microseconds: a frame's way round a ring of 16, with room to spare
+// In microseconds: far longer than a frame takes round a ring of 16, and less than half of the time that a stack port
+// takes to come up again.
+constexpr u64 kCopyTravelTime = 500'000;
 
 // Written by the protocol thread when this member becomes master, read by the link thread.
 std::atomic<u32> g_term{1};
