@@ -14,10 +14,12 @@
 #include "lcm/topology/routes.h"
 #include "lcm/topology/sync.h"
 #include "lcm/topology/sync_packet.h"
+#include "pro/election/master_change.h"
 #include "pro/member/info_sync.h"
 #include "pro/records.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
+#include "standin/kernel/kernel.h"
 #include "vstk/common/modid/arrangement.h"
 
 namespace swarm {
@@ -213,8 +215,11 @@ TEST_F(Topology, AMemberThatTheProtocolGivesUpIsCutOff) {
 // Member 3 reports its link to member 4 found. When the master has not heard that member 3 lost it, member 3 and those
 // that passed its loss on have dropped member 4, and count it again only once the members' list comes again. The copy
 // of a report that the master has taken, around a ring or resent before the member has seen the topology sync, costs
-// no members' list. The protocol thread sends the list: the link manager writes none of the protocol's records.
+// no members' list, nor does a copy that arrives just after the member's acknowledgement. The protocol thread sends the
+// list: the link manager writes none of the protocol's records.
 TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain) {
+  using namespace std::chrono_literals;
+  standin::SimulateTime();
   Start();
   Self().LocalRole = STK_ROLE_MASTER;
   Self().State = STK_STATE_RUNNING;
@@ -230,15 +235,20 @@ TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain
                                    .NbrInfo = chain.Unit[1].NbrInfo};
   struct Step {
     const char* Name;
-    const Sync* Known;  // the master's topology before the report; null: as the last step left it
-    bool SyncSeen;      // member 3 has acknowledged the master's topology sync since the last step
+    const Sync* Known;    // the master's topology before the report; null: as the last step left it
+    bool SyncSeen;        // member 3 has acknowledged the master's topology sync since the last step
+    standin::Time Later;  // after the acknowledgement, the time until the report arrives
+    bool NewTerm;         // the protocol has made this member master again since the last step
     bool SentAgain;
   };
   for (const Step& step :
-       {Step{"held all along", &chain, false, true}, Step{"its copy", nullptr, false, false},
-        Step{"found again after the sync", nullptr, true, true}, Step{"its resend", nullptr, false, false},
-        Step{"after a loss that arrived", &loss_arrived, true, false},
-        Step{"the copy of that", nullptr, false, false}}) {
+       {Step{"held all along", &chain, false, 0s, false, true}, Step{"its copy", nullptr, false, 0s, false, false},
+        Step{"found again after the sync", nullptr, true, 600ms, false, true},
+        Step{"its resend", nullptr, false, 0s, false, false},
+        Step{"a copy just after the sync", nullptr, true, 10ms, false, false},
+        Step{"after a loss that arrived", &loss_arrived, true, 600ms, false, false},
+        Step{"the copy of that", nullptr, false, 0s, false, false},
+        Step{"taken in an earlier time as master", &chain, false, 0s, true, true}}) {
     SCOPED_TRACE(step.Name);
     if (step.Known != nullptr) {
       ASSERT_EQ(Apply(*step.Known), kOk);
@@ -247,6 +257,8 @@ TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain
       lcm::TopoSyncBody ack{.SysMac = MacOf(3), .RingPhase = Local().RingPhase, .SeqNum = Units()->SeqNum};
       ASSERT_EQ(STK_LCM_RcvTopoAck(&ack), kOk);
     }
+    standin::Sleep(step.Later);
+    if (step.NewTerm) STK_PRO_ChangeToActiveMaster();
     for (const u32 id : {3U, 4U}) {
       STK_PRO_SWITCH_INFO_S& member = STK_PRO_GetSwitchInfo()[id];
       member.StackId = id;

@@ -300,6 +300,23 @@ TEST_F(ElectionTest, ASwitchoverSwapsTheRolesAndNeedsAStandby) {
   EXPECT_EQ(Sent(kProPktMasterDegradeAck).size(), 1U);
 }
 
+// The members acknowledged the designation of the member's first time as master. When it is master again, after it
+// handed the stack over and lost the member that took it, it designates a standby of its own.
+TEST_F(ElectionTest, AMasterThatHandedTheStackOverDesignatesAStandbyWhenItIsMasterAgain) {
+  Join(1, 3, 1, 2);
+  Local().StandbyDesignateAckFlag = pro::MemberBit(2) | pro::MemberBit(3);
+  SwitchOver();
+  ASSERT_TRUE(pro::IsStandby());
+  RunSteps(51);  // member 2's hellos stay away
+  ASSERT_TRUE(pro::IsMaster());
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {2}});
+  EXPECT_EQ(Local().StandbyDesignateAckFlag, 0U);
+  RunSteps(132);
+  const auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].StackId, 3U);
+}
+
 TEST_F(ElectionTest, ADegradeNeverChangesASlavesOwnRole) {
   Join(3, 3, 1);  // it knows no standby
   for (const u32 illegal_id : {0, 17}) {

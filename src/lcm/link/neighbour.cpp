@@ -1,5 +1,7 @@
 #include "lcm/link/neighbour.h"
 
+#include <atomic>
+
 #include "adp/board/box_answers.h"
 #include "adp/chip/blocks.h"
 #include "base/log.h"
@@ -18,6 +20,7 @@
 #include "pro/member/query.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
+#include "pub/os/clock.h"
 #include "pub/stack/member_record.h"
 #include "vstk/parent/link/detect/neighbour_report.h"
 
@@ -33,26 +36,54 @@ constexpr u32 kInAnyStack = 1;  // the block is cleared also in a stack of more 
 
 bool IsElecting() { return STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_ELECTING; }
 
-// The links that members reported found and the master has taken, by the reporter's stack ID - 1 and stack port - 1,
-// until the reporter acknowledges a topology sync, which shows it the link.
+// The links that members reported found and the master has taken, by the reporter's stack ID - 1 and stack port - 1.
+// A report of such a link is a copy of the one taken: the copy that went the other way round a ring, or a resend, up
+// to the reporter's acknowledgement of a topology sync, which shows it the link. A copy sent just before that may
+// still be on its way round the ring, so the link is forgotten only once a frame has had the time to go round. A
+// member that lost the link and found it again, whose loss never reached the master, reports it later than that: its
+// stack port needs more than a second to come up again.
 struct TakenLink {
   Mac Reporter;
   Mac Neighbour;
-  friend bool operator==(const TakenLink&, const TakenLink&) = default;
+  u32 Term = 0;       // of this member's times as master, the one in which it took the link
+  bool Seen = false;  // the reporter has acknowledged a topology sync since
+  u64 SeenAt = 0;     // in microseconds of the wall clock
 };
 TakenLink g_taken_links[kMaxMembers][kStackPortCount];
+
+// In microseconds: far longer than a frame takes round a ring of 16, and less than half of the time that a stack port
+// takes to come up again.
+constexpr u64 kCopyTravelTime = 500'000;
+
+// Written by the protocol thread when this member becomes master, read by the link thread.
+std::atomic<u32> g_term{1};
+
+u64 Now() {
+  u32 seconds = 0;
+  u32 microseconds = 0;
+  STK_GetExactCurrentTime(&seconds, &microseconds);
+  return u64{seconds} * 1'000'000 + microseconds;
+}
 
 TakenLink* TakenLinkOf(const NeighbourReport& report) {
   if (!IsLocalStackPort(report.Net, report.StackPort) || report.StackId - 1 >= kMaxMembers) return nullptr;
   return &g_taken_links[report.StackId - 1][report.StackPort - 1];
 }
 
-TakenLink LinkOf(const NeighbourReport& report) { return {report.Mac, report.NbrInfo.NbrMac[report.StackPort - 1]}; }
+// A clock set back or moved on makes the link forgotten, which costs no more than a members' list.
+bool IsCopyOfTaken(const TakenLink& taken, const NeighbourReport& report) {
+  if (taken.Term != g_term.load() || taken.Reporter != report.Mac ||
+      taken.Neighbour != report.NbrInfo.NbrMac[report.StackPort - 1]) {
+    return false;
+  }
+  if (!taken.Seen) return true;
+  const u64 now = Now();
+  return now >= taken.SeenAt && now - taken.SeenAt < kCopyTravelTime;
+}
 
 // Whether a member reports found a link that the topology holds although the master has not taken it from the member
 // since the member last saw a topology sync. The member then counted the link lost, and so dropped the members behind
-// it, without its loss having reached the master. A link that the master has just taken is reported again by the copy
-// that went the other way round a ring and by each resend until the member sees the sync.
+// it, without its loss having reached the master.
 bool ReplacedALoss(const NeighbourReport& report, TopoNode* units) {
   const TakenLink* taken = TakenLinkOf(report);
   if (taken == nullptr) return false;
@@ -61,11 +92,18 @@ bool ReplacedALoss(const NeighbourReport& report, TopoNode* units) {
   const u32 index = report.StackPort - 1;
   const bool held = reporter->NbrInfo.ExistFlag[index] == 1 && report.NbrInfo.ExistFlag[index] == 1 &&
                     reporter->NbrInfo.NbrMac[index] == report.NbrInfo.NbrMac[index];
-  return held && *taken != LinkOf(report);
+  if (!held || !IsCopyOfTaken(*taken, report)) return held;
+  if (taken->Seen) {
+    log::Debug(
+        "[INFO][LCM]  : The found link was shown to its reporter a moment ago, this report is a late copy.\r\n\r\n");
+  }
+  return false;
 }
 
 void RememberTaken(const NeighbourReport& report) {
-  if (TakenLink* taken = TakenLinkOf(report)) *taken = LinkOf(report);
+  TakenLink* taken = TakenLinkOf(report);
+  if (taken == nullptr || IsCopyOfTaken(*taken, report)) return;
+  *taken = {.Reporter = report.Mac, .Neighbour = report.NbrInfo.NbrMac[report.StackPort - 1], .Term = g_term.load()};
 }
 
 void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
@@ -162,13 +200,18 @@ void RecountUpMembers(STK_LCM_STACKPORT_S& port) {
 
 }  // namespace
 
-void lcm::ForgetTakenLinks(const Mac& member) {
+void lcm::SawTakenLinks(const Mac& member) {
+  const u64 now = Now();
   for (auto& ports : g_taken_links) {
     for (TakenLink& taken : ports) {
-      if (taken.Reporter == member) taken = {};
+      if (taken.Reporter != member || taken.Seen) continue;
+      taken.Seen = true;
+      taken.SeenAt = now;
     }
   }
 }
+
+void lcm::ForgetTakenLinks() { g_term.fetch_add(1); }
 
 void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to) {
   const u32 index = stack_port - 1;

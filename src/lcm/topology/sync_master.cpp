@@ -143,7 +143,7 @@ STK_ERRCODE STK_LCM_RcvTopoAck(const TopoSyncBody* ack) {
   // A member that does not count syncs answers 0.
   if (ack->SeqNum == 0 || ack->SeqNum >= units->SeqNum) {
     sender->TopoSyncAckFlag = 1;
-    ForgetTakenLinks(sender->Mac);
+    SawTakenLinks(sender->Mac);
   }
   if (STK_IsTopoSyncEnd(units) != 1) return kOk;
 

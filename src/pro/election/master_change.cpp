@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "cfg/board_names.h"
 #include "cfg/nvram_store.h"
+#include "lcm/link/neighbour.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/protocol_messages.h"
 #include "pro/election/compare.h"
@@ -178,10 +179,14 @@ void STK_PRO_ChangeToActiveMaster() {
   pro::DescribeSelfAsMaster(global, *records.local);
   pro::ListOnlyRecordedMembers();
   STK_PRO_ClearStandByInfo();
+  // The acknowledgements of a designation belong to the master that sent it. One that was master before, handed the
+  // stack over and is master again would otherwise find every member acknowledged and designate no standby.
+  records.local->StandbyDesignateAckFlag = 0;
 
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
   STK_PRO_SetBatchBackupFinish(0);
   STK_LCM_ClearNbrInfoAckFlag();
+  lcm::ForgetTakenLinks();
   log::NoticeRecord(log::kPro, "Set master role to active master.");
   if (global.ActiveMasterStackId != old_master_id) {
     log::NoticeRecord(log::kPro, "The standby changes to master.");
