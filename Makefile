@@ -55,6 +55,7 @@ fuzz: native-lab
 	@ls fuzz/corpus | xargs -P $(FUZZ_JOBS) -I TARGET fuzz/run TARGET $(FUZZ_SECONDS)
 
 lint: all-packages build/native/build.ninja
+	@tests/tools/layers_test.py
 	@tools/layers
 	@clang-format --dry-run --Werror $(SOURCES)
 	@printf '%s\n' $(LINTED) | xargs -P $(JOBS) -n 4 tools/tidy --quiet -p build/native --extra-arg=-Wno-unknown-warning-option

@@ -31,7 +31,8 @@ inline constexpr STK_ERRCODE kDriverFailed = 0x44;
 // Reasons that some calls give, for their callers' sake, when a record that they need does not exist.
 inline constexpr STK_ERRCODE kNoConfigRecord = kNoMemory;
 inline constexpr STK_ERRCODE kNoLocalInfo = kBadValue;
-inline constexpr STK_ERRCODE kRecordNotAllocated = kNoMemory;  // the reason of the allocation that would have made it
+// A call that finds its record missing, as it was never allocated, gives the code of a failed allocation.
+inline constexpr STK_ERRCODE kRecordNotAllocated = kNoMemory;
 
 inline constexpr STK_ERRCODE kAdpReleaseFailed = AdpError(kReleaseFailed);
 inline constexpr STK_ERRCODE kAdpNoMemory = AdpError(kNoMemory);

@@ -112,7 +112,7 @@ STK_LCM_STATISTIC_S* STK_LCM_GetStatistic() { return g_pstStatictisInfo; }
 STK_ERRCODE STK_LCM_GetTopoType(u32* type) {
   if (type == nullptr) return kNullArgument;
   const STK_LCM_TOPO_TABLE_S* table = STK_LCM_GetRouteTableInfo();
-  if (table == nullptr) return kNoMemory;
+  if (table == nullptr) return kRecordNotAllocated;
   const u32 found = table->TopoType;
   if (found != kTopoLink && found != kTopoRing) return kFailed;
   *type = found;

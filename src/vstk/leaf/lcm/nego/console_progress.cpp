@@ -54,7 +54,7 @@ STK_ERRCODE VSTK_RMLCM_LeafConnectTimeCount() {
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr) {
     log::Debug("[ERR][LCM]   : RMLCM Local Info is NULL, quit leaf connect time count.\r\n");
-    return kNoMemory;
+    return kRecordNotAllocated;
   }
   if (leaf::IsAnyLogicPortUp(*local) || vstk::IsNegotiatingMode(vstk::SwitchMode())) return kOk;
   if (VSTK_ADP_IsRemoteAbilityRole() != 1) return kOk;
@@ -66,7 +66,7 @@ STK_ERRCODE VSTK_RMLCM_LeafConnectTimeCount() {
   const u32* seconds = VSTK_RMLCM_GetLostParTime();
   if (seconds == nullptr) {
     log::Debug("[ERR][LCM]   : Failed to get parent time.\r\n");
-    return kNoMemory;
+    return kRecordNotAllocated;
   }
   if (connection.Advance(*seconds, leaf::kLostParentLimitSeconds) && connection.percent != 0) {
     STK_OutPut2Console("\rLeaf Connecting To Spine ..................................... %d%%",
