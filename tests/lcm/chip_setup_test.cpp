@@ -3,6 +3,7 @@
 #include "lcm/flags.h"
 #include "lcm/link/detect.h"
 #include "lcm/port/chip_setup.h"
+#include "lcm/port/quit.h"
 #include "lcm/topology/blocking.h"
 #include "platform/chip.h"
 
@@ -10,7 +11,16 @@ namespace swarm {
 namespace {
 
 using namespace lcm;
-using ChipSetup = LinkFixture;
+
+class ChipSetup : public LinkFixture {
+ protected:
+  // A detect from the far end of a cable, with its end's protocol state.
+  static void PeerSays(u32 stack_port, u32 index, u32 state) {
+    auto detect = PeerDetect(stack_port, index);
+    detect.Ctrl.SendPortState = state;
+    EXPECT_EQ(STK_LCM_PortStateChg(&detect.Ctrl, &Member(stack_port, index)), kOk);
+  }
+};
 
 TEST_F(ChipSetup, APortThatFailsDoesNotHoldUpTheOthers) {
   StartOnChip(kDeviceKM2460EI, [] { standin::Refuse("CPM_Cpmi_StkSetPortType", FE_E_INTERNAL, 1); });
@@ -75,6 +85,82 @@ TEST_F(ChipSetup, AStackPortWhoseLastCableThePeerDropsStaysBlockedWhenTheCableCo
   EXPECT_TRUE(IsInTrunk(1, 1));
   EXPECT_TRUE(standin::TableOf(test::ChipPortOf(PortOf(1, 1))).StpBlocked);
   EXPECT_EQ(Local().Port(1).ProState, kPortUp);
+}
+
+// Dropped by the far end on its last cable, a stack port is blocked only where the far end can hold no cable up any
+// more, and so has lost us. On a cable that we no longer hear it may still hear us and keep us as its neighbour: then
+// no topology would ever open the port again, and the cable that comes back must carry at once.
+TEST_F(ChipSetup, AnEmptiedTrunkIsBlockedOnlyWhenTheFarEndCanHoldNoOtherCable) {
+  struct Case {
+    const char* OtherCable;
+    void (*Befall)();
+    u32 Block;
+  };
+  const Case cases[] = {
+      {"dropped by the far end", [] { PeerSays(1, 1, kPortDown); }, kBlocked},
+      {"without carrier",
+       [] {
+         standin::SetCarrier(test::ChipPortOf(PortOf(1, 1)), false);
+         STK_LCM_TorPortPhyStateCheck();
+       },
+       kBlocked},
+      {"refused by the far end",
+       [] {
+         auto detect = PeerDetect(1, 1);
+         detect.Ctrl.DownReason = kLinkInvalid;
+         Dispatch(detect);
+       },
+       kBlocked},
+      {"no longer heard", [] { STK_MemPortQuitPro(&Member(1, 1), kLocalNet, 1); }, kUnblocked},
+  };
+  StartOnChip();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.OtherCable);
+    Plug(1, 0);
+    Plug(1, 1);
+    ASSERT_EQ(STK_SetSTPBlockState(kLocalNet, 1, kUnblocked), kOk);
+    c.Befall();
+    ASSERT_FALSE(IsInTrunk(1, 1));
+    EXPECT_EQ(Local().Port(1).STPBlockState, kUnblocked) << "cable 0 still carries";
+
+    PeerSays(1, 0, kPortDown);
+    EXPECT_FALSE(IsInTrunk(1, 0));
+    EXPECT_EQ(Local().Port(1).ProState, kPortUp) << "the neighbour is kept";
+    EXPECT_EQ(Local().Port(1).STPBlockState, c.Block);
+    PeerSays(1, 0, kPortUp);
+    EXPECT_TRUE(IsInTrunk(1, 0));
+    EXPECT_EQ(standin::TableOf(test::ChipPortOf(PortOf(1, 0))).StpBlocked, c.Block == kBlocked);
+  }
+}
+
+// A cell-fabric port joins only an open stack port, so there the block keeps the cable out of the trunk.
+TEST_F(ChipSetup, ACellFabricStackPortIsBlockedLikeAnyOtherWhenTheFarEndLeavesEveryCable) {
+  StartOnChip(kDeviceKM2470EI);
+  for (const u32 number : StackPortIds()) {
+    Local().Port(number).STPBlockState = kUnblocked;
+    for (const u32 index : {0U, 1U}) {
+      standin::SetCarrier(test::ChipPortOf(PortOf(number, index)), true);
+      STK_LCM_TorPortPhyStateCheck();
+      Member(number, index).ProState = kPortUp;
+      PeerSays(number, index, kPortUp);
+      ASSERT_EQ(Member(number, index).ReportState, kReportedUp);
+    }
+  }
+  PeerSays(1, 1, kPortDown);
+  STK_MemPortQuitPro(&Member(2, 1), kLocalNet, 2);  // its detects stopped
+  for (const u32 number : StackPortIds()) {
+    EXPECT_EQ(Local().Port(number).STPBlockState, kUnblocked);
+    PeerSays(number, 0, kPortDown);
+  }
+  EXPECT_EQ(Local().Port(1).STPBlockState, kBlocked) << "the far end dropped both cables";
+  EXPECT_EQ(Local().Port(2).STPBlockState, kUnblocked) << "the far end may still hear us on the second";
+
+  for (const u32 number : StackPortIds()) PeerSays(number, 0, kPortUp);
+  EXPECT_EQ(Member(1, 0).ReportState, kReportedDown);
+  EXPECT_EQ(Member(2, 0).ReportState, kReportedUp);
+  Local().Port(1).STPBlockState = kUnblocked;  // as a topology leaves it
+  PeerSays(1, 0, kPortUp);
+  EXPECT_EQ(Member(1, 0).ReportState, kReportedUp);
 }
 
 }  // namespace

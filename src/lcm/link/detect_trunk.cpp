@@ -43,11 +43,23 @@ class TrunkChanger {
     return member_->ReportState != kReportedUp && member_->ProState == kPortUp && ctrl_->SendPortState == kPortUp;
   }
   bool PeerTraps() const { return ctrl_->TrapFlag != 0; }
-  bool TrunkIsEmpty() const {
+  // Whether the far end holds none of the stack port's cables up any more, and so has lost us as its neighbour: the
+  // topology may have moved on without the link, and the far end's finding us again brings a new one. A cable without
+  // carrier is down at both ends; on one that we hear, the far end's detects have dropped it (a protocol-up member
+  // port out of the trunk) or one end has found the link invalid. But where we no longer hear the far end on a cable
+  // that still has carrier, it may still hear us there and keep both the cable and us: then no topology follows.
+  bool FarEndHoldsNoCable() const {
     for (const STK_LCM_MEMPORT_S& member : Members(Record())) {
       if (member.ReportState == kReportedUp) return false;
+      if (IsDownAlready(member) || member.ProState == kPortUp) continue;
+      if (member.DownReason != kLinkInvalid && member.DownReason != kLinkInvalidAtPeer) return false;
     }
     return true;
+  }
+  // The stack port keeps its neighbour until the hellos time out, but a member port that comes back must not open it
+  // on a topology that may no longer hold the link: it stays blocked until a topology calculation opens it.
+  void BlockWhenTheFarEndHasLeft() const {
+    if (FarEndHoldsNoCable()) STK_SetSTPBlockState(kLocalNet, StackPort(), kBlocked);
   }
 
   void BeginLeaving() const {
@@ -117,10 +129,7 @@ STK_ERRCODE STK_LCM_PortStateChg(void* packet, STK_LCM_MEMPORT_S* member) {
     if (STK_LCM_QuitTrunkAndMCGroup(port, change.StackPort(), kForStackLink) != kOk) return change.FailLeaving();
     change.ReportDown();
     STK_UpdataRouteTablebyPannelPort(port, kRoutePortDown);
-    // With no cable left in the trunk the stack port keeps its neighbour until the hellos time out, but the topology
-    // that we last had may no longer hold the link: a member port that comes back joins blocked, and only a topology
-    // calculation opens the port again.
-    if (change.TrunkIsEmpty()) STK_SetSTPBlockState(kLocalNet, change.StackPort(), kBlocked);
+    change.BlockWhenTheFarEndHasLeft();
   } else if (change.MayJoin()) {
     change.BeginJoining();
     if (STK_LCM_JoinTrunkAndMCGroup(port, change.StackPort(), kForStackLink) != kOk) {
@@ -147,6 +156,10 @@ STK_ERRCODE STK_LCM_ProcKM2470PortStateChg(void* packet, STK_LCM_MEMPORT_S* memb
     STK_ProcInaccessibleTMDomain(port, change.StackPort(), change.Record().SrcModBlockSrcSlot, kUnblocked);
     if (STK_LCM_AddOrDelTrunkMCGroup(port, change.StackPort(), kLeaveTrunk) != kOk) return change.FailLeaving();
     change.ReportDown();
+    // A cell-fabric peer resets the negotiation of every port that it drops, and its detects come this far only once
+    // the link has been negotiated again: this is where its having dropped the last cable shows. Blocked, the stack
+    // port lets no member port join before a topology opens it.
+    change.BlockWhenTheFarEndHasLeft();
   } else if (change.MayJoin() && change.Record().STPBlockState == kUnblocked && !change.PeerTraps()) {
     change.BeginJoining();
     if (const STK_ERRCODE rc = STK_LCM_AddOrDelTrunkMCGroup(port, change.StackPort(), kJoinTrunk); rc != kOk) {
