@@ -22,8 +22,8 @@ constexpr u32 kLossRepeats = 60;
 // Keys are drawn one after the other for the copies of one report, and compared over their wrap.
 bool IsAfter(u32 key, u32 since) { return key - since < 0x80000000U; }
 
-// The last key drawn when a port of this parent lost its neighbour: the master's acknowledgement of a find with that key
-// or an older one answers a find of the link before, however much the leaf may look the same. No mark: every
+// The last key drawn when a port of this parent lost its neighbour: the master's acknowledgement of a find with that
+// key or an older one answers a find of the link before, however much the leaf may look the same. No mark: every
 // acknowledgement counts.
 struct LossMark {
   bool Marked;
