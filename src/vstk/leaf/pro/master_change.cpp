@@ -85,6 +85,15 @@ STK_ERRCODE VSTK_RMPRO_RecvStandbyDesignateProc(void* packet, u32 length) {
 
   if (designations++ < kLoggedDesignations) LogDesignation(*designation);
   if (designation->Ctrl.DestMac == self->MAC || designation->IsAck != pro::kDesignate) return kOk;
+  // The parents of another stack, such as the other half of a split one, pass their own master's designations on as
+  // well. Only the master that this leaf follows names its standby: another's would stand until heartbeats correct it.
+  // Before the leaf knows its master none is taken, as taking the master clears the standby anyway.
+  if (designation->Ctrl.SrcMac != system->ActiveMasterMac) {
+    log::Debug(
+        "[INFO][PRO]  : Receive standby designation from other stack system, do not record it. PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
+        designation->Ctrl.SrcMac, system->ActiveMasterMac);
+    return kOk;
+  }
   system->StandbyMasterStackId = designation->StackId;
   system->StandbyMasterMac = designation->Mac;
   return kOk;

@@ -1,5 +1,6 @@
 #include "vstk/parent/link/packets.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "base/stack_limits.h"
@@ -10,6 +11,8 @@ namespace swarm::parent {
 namespace {
 
 constexpr u32 kNoKey = 0xFFFFFFFF;
+
+std::atomic<u32> last_key{0};
 
 STK_RESEND_MSG_INFO_S Describe(const STK_PKT_HEAD_S& head, const Repeats& repeats) {
   return {.MessageKey = repeats.Key,
@@ -31,8 +34,11 @@ bool IsStackPortUp(u32 stack_port) {
 u32 NewResendKey() {
   u32 key = 0;
   STK_GetMsgIndexBuModule(kModuleVstkLcm, &key);
+  last_key = key;
   return key;
 }
+
+u32 LastResendKey() { return last_key; }
 
 STK_ERRCODE KeepForResend(const STK_PKT_HEAD_S& head, const Repeats& repeats) {
   const STK_RESEND_MSG_INFO_S info = Describe(head, repeats);

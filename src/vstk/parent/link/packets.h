@@ -35,6 +35,8 @@ STK_ERRCODE OnUpStackPorts(Send send) {
 }
 
 u32 NewResendKey();
+// The key that NewResendKey() last gave, 0 before the first. Keys that others draw of the module are not counted.
+u32 LastResendKey();
 
 // The resend list is stepped every 500 ms.
 inline constexpr u32 kEverySecond = 2;  // as a Step

@@ -144,16 +144,29 @@ TEST(LeafResetOrders, OnlyThoseMeantForThisLeafReset) {
   EXPECT_THAT(TakeResets(), ElementsAre(0x80000023));
 }
 
-TEST(LeafMasterChange, OnlyALegalDesignationNamesTheStandby) {
+TEST(LeafMasterChange, OnlyALegalDesignationOfItsOwnMasterNamesTheStandby) {
   StartCollecting();
-  const auto designate = [](u32 kind, u32 stack_id) {
+  // Parent 4 is the master of another stack, such as the other half of a split one, whose parents pass its
+  // designations on as well.
+  const struct {
+    u32 Kind;
+    u32 StackId;
+    u8 Sender;
+    u8 Standby;
+  } cases[] = {{pro::kDesignateAck, 3, 1, 2},
+               {pro::kDesignate, 0, 1, 2},
+               {pro::kDesignate, 5, 4, 2},
+               {pro::kDesignate, 3, 1, 3},
+               {pro::kDesignate, 5, 4, 3}};
+  for (const auto& c : cases) {
     Deliver(VSTK_RMPRO_RecvStandbyDesignateProc,
-            STK_PRO_STANDBY_DESIGNATE_PKT_S{.IsAck = kind, .StackId = stack_id, .Mac = ParentMac(stack_id)});
-    return System().StandbyMasterMac;
-  };
-  EXPECT_EQ(designate(pro::kDesignateAck, 3), ParentMac(2));
-  EXPECT_EQ(designate(pro::kDesignate, 0), ParentMac(2));
-  EXPECT_EQ(designate(pro::kDesignate, 3), ParentMac(3));
+            STK_PRO_STANDBY_DESIGNATE_PKT_S{.Ctrl = {.SrcMac = ParentMac(c.Sender)},
+                                            .IsAck = c.Kind,
+                                            .StackId = c.StackId,
+                                            .Mac = ParentMac(c.StackId)});
+    EXPECT_EQ(System().StandbyMasterMac, ParentMac(c.Standby)) << &c - cases;
+  }
+  EXPECT_TRUE(test::Logged("Receive standby designation from other stack system, do not record it."));
 }
 
 TEST(LeafProtocolDumps, OnlyKnownNumbersAreAnswered) {

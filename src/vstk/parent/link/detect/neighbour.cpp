@@ -171,6 +171,7 @@ STK_ERRCODE VSTK_PRLCM_LostNbrProc(u32 logic_port) {
   }
   table.PeerMAC[index] = {};
   table.NbrFlag[index] = 0;
+  ForgetFindsOn(logic_port);
   if (ElectionState() != STK_STATE_ELECTING) AnnounceLoss(*local, logic_port);
   return kOk;
 }

@@ -19,6 +19,48 @@ using Report = VSTK_PRLCM_NBRINFO_BODY_S;
 
 constexpr u32 kLossRepeats = 60;
 
+// Keys are drawn one after the other for the copies of one report, and compared over their wrap.
+bool IsAfter(u32 key, u32 since) { return key - since < 0x80000000U; }
+
+// The last key drawn when a port of this parent lost its neighbour: the master's acknowledgement of a find with that
+// key or an older one answers a find of the link before, however much the leaf may look the same. No mark: every
+// acknowledgement counts.
+struct LossMark {
+  bool Marked;
+  u32 Key;
+};
+LossMark loss_marks[vstk::kFabricPortCount];
+
+bool AnswersCurrentFind(u32 logic_port, u32 key) {
+  const LossMark& mark = loss_marks[vstk::FabricPortOf(logic_port) - 1];
+  return !mark.Marked || (key != mark.Key && IsAfter(key, mark.Key));
+}
+
+// The last loss that this parent took from another, by the sender's port. A parent sends a copy of its report on each
+// stack port, with keys drawn one after the other, and repeats its own with the key of each copy; between two of its
+// reports about a port it finds the leaf again, which draws a key of its own. So a report whose key lies within one of
+// the taken one is a copy of it, which a cable may bring after the master's syncs of the link found again: taken, it
+// would drop that link here for good.
+struct TakenLoss {
+  bool Taken;
+  Mac Sender;
+  u32 Key;
+};
+TakenLoss taken_losses[vstk::kFabricPortCount];
+
+bool IsCopyOfTakenLoss(const Report& report) {
+  const TakenLoss& taken = taken_losses[vstk::FabricPortOf(report.PRLogicport) - 1];
+  if (!taken.Taken || taken.Sender != report.PRMAC || report.PktIndex.Get() - (taken.Key - 1) > 2) return false;
+  log::Debug(
+      "[INFO][LCM]  : Recv Nbr lost info: a copy of a loss already taken, do not process it. PRMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, PRLogicport: %u, PktIndex: %u, TakenPktIndex: %u.\r\n\r\n",
+      report.PRMAC, report.PRLogicport, report.PktIndex, taken.Key);
+  return true;
+}
+
+void NoteLossTaken(const Report& report) {
+  taken_losses[vstk::FabricPortOf(report.PRLogicport) - 1] = {true, report.PRMAC, report.PktIndex};
+}
+
 void RepeatLoss(const NbrInfo& info, const Report& report) {
   log::Debug(
       "[INFO][LCM]  : Forward nbrinfo packet succeeded and start resending. (Stackport: %u, PktIndex: %u).\r\n\r\n",
@@ -40,6 +82,10 @@ STK_ERRCODE TakeFind(u32 stack_port, const Report& report) {
 
 STK_ERRCODE TakeLoss(u32 stack_port, const Report& report) {
   const u32 state = ElectionState();
+  const bool takes = vstk::IsFabricLogicPort(report.PRLogicport) &&
+                     (state == STK_STATE_RUNNING || (state == STK_STATE_COLLECTING && IsActiveMaster()));
+  if (takes && IsCopyOfTakenLoss(report)) return kOk;
+  if (takes) NoteLossTaken(report);
   if (state == STK_STATE_RUNNING) {
     log::Debug("[INFO][LCM]  : Recv Nbr lost info: forwarding ...(running, lost)\r\n\r\n");
     if (const STK_ERRCODE result = VSTK_PRLCM_ForwNbrinfo(stack_port, &report); result != kOk) return result;
@@ -61,6 +107,14 @@ parent::ChangedNeighbour parent::ChangedNeighbourOf(const Report& report) {
   if (!vstk::IsFabricLogicPort(report.PRLogicport)) return {};
   const u32 index = vstk::FabricPortOf(report.PRLogicport) - 1;
   return {report.Neighbours.PeerMAC[index], report.Neighbours.NbrFlag[index]};
+}
+
+void parent::ForgetFindsOn(u32 logic_port) {
+  if (vstk::IsFabricLogicPort(logic_port)) loss_marks[vstk::FabricPortOf(logic_port) - 1] = {true, LastResendKey()};
+}
+
+void parent::ForgetTakenLosses() {
+  for (TakenLoss& taken : taken_losses) taken = {};
 }
 
 void parent::ForgetReportsOn(u32 logic_port) {
@@ -155,10 +209,15 @@ STK_ERRCODE VSTK_PRLCM_AfterNbrChgProc(void* packet) {
   if (report.PRMAC != local->MAC) return kOk;
   if (report.NbrChgType == vstk::kNbrFound && vstk::IsFabricLogicPort(report.PRLogicport)) {
     // The acknowledgement of a find can come after the neighbour has been lost again. It then marks nothing: a port
-    // without a neighbour that counted as found would pass over every detect packet of the leaf once it is back.
+    // without a neighbour that counted as found would pass over every detect packet of the leaf once it is back, and
+    // a port that found the leaf again would stop reporting a find that the master may never have had.
     const u32 index = vstk::FabricPortOf(report.PRLogicport) - 1;
     const Mac& found = local->Neighbours.PeerMAC[index];
-    if (IsPeerMac(found) && found == ChangedNeighbourOf(report).Address) {
+    if (!AnswersCurrentFind(report.PRLogicport, report.PktIndex)) {
+      log::Debug(
+          "[INFO][LCM]  : The fabric port receive nbr info ack of a find before its last loss. FabricPort: %u, PktIndex: %u.\r\n",
+          report.PRLogicport, report.PktIndex);
+    } else if (IsPeerMac(found) && found == ChangedNeighbourOf(report).Address) {
       local->Neighbours.NbrFlag[index] = 1;
       log::Debug("[INFO][LCM]  : The fabric port receive nbr info ack. FabricPort: %u.\r\n", report.PRLogicport);
     }

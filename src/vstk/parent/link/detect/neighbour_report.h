@@ -23,6 +23,14 @@ ChangedNeighbour ChangedNeighbourOf(const VSTK_PRLCM_NBRINFO_BODY_S& report);
 // Stops repeating this parent's earlier reports about fabric logical port `logic_port`: a newer change replaces them.
 void ForgetReportsOn(u32 logic_port);
 
+// The port has lost its neighbour: an acknowledgement of a find reported before is no longer about the link that the
+// port may find next.
+void ForgetFindsOn(u32 logic_port);
+
+// Another parent is lost from the stack. It may start again with its keys counted from the beginning, so no report of
+// it that was taken counts any more as the one whose copies may still come.
+void ForgetTakenLosses();
+
 }  // namespace parent
 
 // Sends a report out of the stack ports but `logic_port`, which is where the change happened or the report came in.

@@ -4,6 +4,7 @@
 #include "lcm/local_info.h"
 #include "pub/stack/alone_list.h"
 #include "vstk/parent/link/conditions.h"
+#include "vstk/parent/link/detect/neighbour_report.h"
 #include "vstk/parent/link/port/down.h"
 #include "vstk/parent/link/table/packets.h"
 #include "vstk/parent/link/table/sync.h"
@@ -35,7 +36,9 @@ STK_ERRCODE VSTK_PRLCM_UpdateLinkForNbrLost(const lcm::AloneList* lost) {
   if (lost == nullptr || stack == nullptr) return kFailed;
   log::Debug("[INFO][LCM]  : The number of lost nbr is %u\r\n", lost->AloneNum);
   for (const u32 unit : FirstOf(lost->StackId, lost->AloneNum)) {
-    if (unit != STK_GetAdpStackID() && unit <= UINT8_MAX) RemoveLinksOf(unit);
+    if (unit == STK_GetAdpStackID() || unit > UINT8_MAX) continue;
+    RemoveLinksOf(unit);
+    ForgetTakenLosses();
   }
   if (VSTK_PRLCM_NeedSyncLinkForNbrLost(lost) == 1) {
     stack->NbrLostSyncFlag = 1;

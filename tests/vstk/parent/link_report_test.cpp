@@ -1,0 +1,113 @@
+#include "lcm/local_info.h"
+#include "pub/resend.h"
+#include "pub/stack/alone_list.h"
+#include "vstk/parent/link/detect/neighbour.h"
+#include "vstk/parent/link/detect/neighbour_report.h"
+#include "vstk/parent/link/packets.h"
+#include "vstk/parent/link/ports.h"
+#include "vstk/parent/link/table/lost_units.h"
+#include "vstk/parent/parent_fixture.h"
+
+namespace swarm {
+namespace {
+
+using namespace parent;
+using test::LeafMac;
+using test::ParentMac;
+using NbrInfo = VSTK_PRLCM_NBRINFO_PKT_S;
+
+constexpr u32 kLogicPort = 3;  // fabric port 1
+
+// Member 2, the standby, with both stack ports up and fabric port 1 bound to leaf 101.
+class NeighbourReports : public test::ParentTest {
+ protected:
+  void SetUp() override {
+    Start(STK_ROLE_STANDBY);
+    ASSERT_EQ(STK_ResendMsgMutexInit(), kOk);
+    stack_.StackId = 2;
+    stack_.SysMac = ParentMac(2);
+    stack_.Port(1).ProState = stack_.Port(2).ProState = lcm::kPortUp;
+    g_pstLCMLocalInfo = &stack_;
+    local_ = NewLocalInfo();
+    *local_ = {.DomainId = 10, .StackId = 2, .MAC = ParentMac(2), .RunState = STK_STATE_RUNNING};
+    PortOf(*local_, 1) = {.id = 1, .ProState = lcm::kPortUp, .BindSlot = 101};
+  }
+
+  // Fabric port 1 finds leaf 101; gives the keys of the report's copies.
+  std::vector<u32> Find() {
+    local_->Neighbours.PeerMAC[0] = LeafMac(101);
+    sent.clear();
+    EXPECT_EQ(VSTK_PRLCM_FindNbrProc(kLogicPort, 1), kOk);
+    std::vector<u32> keys;
+    for (const test::Bytes& packet : sent) {
+      const auto info = test::As<NbrInfo>(packet);
+      if (info.Head.Type == kVstkPktNbrInfo && info.Body.NbrChgType == vstk::kNbrFound)
+        keys.push_back(info.Body.PktIndex);
+    }
+    EXPECT_EQ(keys.size(), 2U);
+    return keys;
+  }
+
+  // The master's acknowledgement of this member's find with that key.
+  u8 Acknowledge(u32 key) {
+    NbrInfo ack{};
+    ack.Body = {.PktIndex = key,
+                .AckOrReq = vstk::kNbrAck,
+                .NbrChgType = vstk::kNbrFound,
+                .PRMAC = ParentMac(2),
+                .PRLogicport = kLogicPort};
+    ack.Body.Neighbours.PeerMAC[0] = LeafMac(101);
+    EXPECT_EQ(VSTK_PRLCM_AfterNbrChgProc(&ack.Ctrl), kOk);
+    return local_->Neighbours.NbrFlag[0];
+  }
+
+  // A copy of the master's report that it lost its leaf on its fabric port 1, as it comes in on `stack_port`.
+  static bool TakesLoss(u32 key, u32 stack_port) {
+    NbrInfo info{};
+    info.Ctrl.RecvStackPort = stack_port;
+    info.Body = {.PktIndex = key,
+                 .AckOrReq = vstk::kNbrRequest,
+                 .NbrChgType = vstk::kNbrLost,
+                 .PRMAC = ParentMac(1),
+                 .PRLogicport = kLogicPort};
+    test::Forget();
+    EXPECT_EQ(VSTK_PRLCM_RecvNbrinfo(&info.Ctrl, sizeof(info) - sizeof(info.Head)), kOk);
+    return test::Logged("Recv Nbr lost info: processing ...(running, lost)");
+  }
+
+  STK_LCM_LOCAL_INFO_S stack_{};
+  VSTK_PRLCM_LOCAL_INFO_S* local_ = nullptr;
+};
+
+TEST_F(NeighbourReports, AnAcknowledgementCountsOnlyForAFindSinceTheLastLoss) {
+  const std::vector<u32> first = Find();
+  ASSERT_EQ(VSTK_PRLCM_LostNbrProc(kLogicPort), kOk);
+  const std::vector<u32> again = Find();
+
+  // Both finds name the same leaf, but the first one's answers come from before the loss, which the master may have
+  // taken after them: the port keeps reporting its find until the master answers the second.
+  for (const u32 key : first) EXPECT_EQ(Acknowledge(key), 0) << key;
+  EXPECT_TRUE(test::Logged("receive nbr info ack of a find before its last loss"));
+  EXPECT_EQ(Acknowledge(again.back()), 1);
+}
+
+TEST_F(NeighbourReports, ACopyOfALossAlreadyTakenIsNoNews) {
+  // The master's copies of one report carry keys drawn one after the other, one on each stack port; a repeat keeps
+  // its key. Its next report about the port comes after it found the leaf again, which drew a key of its own.
+  const struct {
+    u32 Key;
+    u32 StackPort;
+    bool Taken;
+  } copies[] = {{41, 2, true}, {42, 1, false}, {41, 2, false}, {40, 1, false}, {44, 2, true}, {45, 1, false}};
+  for (const auto& copy : copies) EXPECT_EQ(TakesLoss(copy.Key, copy.StackPort), copy.Taken) << copy.Key;
+  EXPECT_TRUE(test::Logged("a copy of a loss already taken"));
+
+  // Another parent that leaves the stack may come back counting its keys from the start.
+  lcm::AloneList lost{.AloneNum = 1};
+  lost.StackId[0] = 1;
+  EXPECT_EQ(VSTK_PRLCM_UpdateLinkForNbrLost(&lost), kOk);
+  EXPECT_TRUE(TakesLoss(45, 1));
+}
+
+}  // namespace
+}  // namespace swarm
