@@ -48,6 +48,7 @@ inline constexpr u32 kRingWaitSeconds = 30;
 
 // Once a second on a parent that is not the master: ends a wait that has lasted kRingWaitSeconds.
 void CountRingWait();
+// For a store built anew: no wait, and no break points of a master's batch.
 void ForgetRingWait();
 void ForgetMastersBreakPoints();
 
