@@ -146,14 +146,23 @@ TEST_F(Topology, TheMastersSyncsNameWhereItBreaksTheRing) {
   EXPECT_EQ(PackBreakPoints({{1, 2}, {2, 1}}), 0x01020201U);
   EXPECT_EQ(PackBreakPoints({{1, 2}, {}}), kNoBreakPoints);
   Build();
+  const auto batch_word = [&] {
+    const auto syncs = TakeSyncs();
+    EXPECT_EQ(syncs.size(), 1U);
+    if (syncs.empty()) return 0xFFFFFFFFU;
+    EXPECT_EQ(syncs[0].PacketType, kPrTopoBatch);
+    EXPECT_EQ(syncs[0].Data.SyncPktIndex, store_->CurrSyncPktIndex);
+    return static_cast<u32>(syncs[0].Data.RingState.Get());
+  };
+  EXPECT_EQ(batch_word(), kNoBreakPoints) << "a chain";
   Cable(2);
   const u32 points = PackBreakPoints({store_->GlobalLeftBlockPoint, store_->GlobalRightBlockPoint});
   ASSERT_NE(points, kNoBreakPoints);
-  TakeSyncs();
+  EXPECT_EQ(batch_word(), points) << "sent when the ring closes, not only when a parent comes";
+  Cable(2);
+  EXPECT_TRUE(TakeSyncs().empty()) << "the same break points";
   for (u32 second = 0; second < 5; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
-  const auto batches = TakeSyncs();
-  ASSERT_EQ(batches.size(), 1U);
-  EXPECT_EQ(static_cast<u32>(batches[0].Data.RingState.Get()), points);
+  EXPECT_EQ(batch_word(), points) << "resent";
 
   Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
   const auto real_time = [&] {
@@ -165,7 +174,8 @@ TEST_F(Topology, TheMastersSyncsNameWhereItBreaksTheRing) {
   };
   EXPECT_EQ(real_time(), points);
   Cable(1);
-  EXPECT_EQ(real_time(), kNoBreakPoints) << "only a ring is broken";
+  EXPECT_EQ(batch_word(), kNoBreakPoints) << "only a ring is broken";
+  EXPECT_EQ(real_time(), kNoBreakPoints);
 }
 
 // A parent that saw only its own links, and so both ends of its chain at itself, must not break the ring by the rule
@@ -201,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Words, ParentThatSawOnlyItself,
                                            // an older master: the rule
                                            std::pair(kNoBreakPoints, std::vector<u32>{1, 2, 2, 1})));
 
+// A slave's store holds its own record and the master's, which each batch brings: s1:1 leads to s2:2 and s1:2 to s2:1.
 TEST_F(Topology, TheOtherParentFollowsTheMastersRingBreaksAndNothingElse) {
   Build(STK_ROLE_STANDBY);
   Cable(2);
@@ -211,12 +222,17 @@ TEST_F(Topology, TheOtherParentFollowsTheMastersRingBreaksAndNothingElse) {
     packet.Body.Data.RingState = static_cast<i32>(word);
     Deliver(packet);
   };
-  for (const u32 word : {kNoBreakPoints, 0x09020201U, 0x01030201U, 0x0102U}) {
+  for (const u32 word :
+       {kNoBreakPoints, 0x09020201U, 0x01030201U, 0x0102U,
+        // no link between them, a parent that the store lacks, two ports of one parent
+        PackBreakPoints({{1, 1}, {2, 1}}), PackBreakPoints({{1, 2}, {3, 1}}), PackBreakPoints({{2, 1}, {2, 2}})}) {
     deliver(kPrTopoBatch, word);
     EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2})) << std::hex << word;
   }
   deliver(kPrTopoRealTime, PackBreakPoints({{1, 2}, {2, 1}}));
-  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 2, 2, 1}));
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2})) << "a real-time sync may be older than the last batch";
+  deliver(kPrTopoBatch, PackBreakPoints({{2, 1}, {1, 2}}));
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 1, 2}));
   EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 0);
   EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 1);
   EXPECT_EQ(store_->RouteTable[0].OutStkport, 2U);
@@ -224,6 +240,53 @@ TEST_F(Topology, TheOtherParentFollowsTheMastersRingBreaksAndNothingElse) {
   Cable(1);
   deliver(kPrTopoBatch, PackBreakPoints({{1, 2}, {2, 1}}));
   EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2})) << "a chain is broken at its ends";
+}
+
+// The master's batch may come while the slave still sees a chain, its store not yet holding the link that closes the
+// ring: when the ring closes, the slave breaks it where that batch said, not by the rule.
+TEST_F(Topology, AParentKeepsTheMastersBreakPointsUntilItsRingCloses) {
+  Build(STK_ROLE_STANDBY, 0);
+  Cable(2, true);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoLink);
+  SyncPacket batch = FromOther(kPrTopoBatch, 1);
+  batch.Body.Data.RingState = static_cast<i32>(PackBreakPoints({{1, 1}, {2, 2}}));
+  batch.Body.Data.ParentUnitInfo[1] = {.MAC = kOther, .StackID = 1, .BatchBackupFlag = kTopoYes};
+  Deliver(batch);
+  ASSERT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 2, 2})) << "still a chain";
+  EXPECT_TRUE(test::Logged("RingState: 0x01010202 (GlobalLeftBlockPoint: 1, 1, GlobalRightBlockPoint: 2, 2)."));
+
+  Cable(2);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoRing);
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2}));
+  EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 1);
+  EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
+}
+
+// Without the master's batch a parent whose chain ended at itself at both ends waits for it, but not for ever: the
+// master starts its batch again as long as it is not acknowledged, and this parent then breaks the ring by the rule.
+TEST_F(Topology, AParentWaitsForTheMastersBreakPointsOnlySoLong) {
+  Build(STK_ROLE_STANDBY, 0);
+  Cable(2, true);
+  Cable(2);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoRing);
+  for (u32 second = 1; second < kRingWaitSeconds; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 2, 2}));
+  EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 0);
+  EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
+  Cable(2);
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 2, 2})) << "a calculation does not start the wait again";
+
+  VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 2, 2, 1}));
+  EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 0);
+  EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 1);
+  EXPECT_TRUE(test::Logged("the system master has not told the global block point for 30 seconds, set it by the rule"));
+
+  SyncPacket batch = FromOther(kPrTopoBatch, 1);
+  batch.Body.Data.RingState = static_cast<i32>(PackBreakPoints({{1, 1}, {2, 2}}));
+  Deliver(batch);
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2})) << "and follows the master's batch once it comes";
 }
 
 TEST_F(Topology, FloodingAndRoutesFollowTheLinks) {
@@ -299,8 +362,20 @@ TEST_F(Topology, OnlyALeafThatIsGoneIsReportedAlone) {
 TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
   Build();
   ASSERT_EQ(TakeSyncs().size(), 1U);
-  for (u32 second = 0; second < 30; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  for (u32 second = 0; second < 21; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
   EXPECT_EQ(TakeSyncs().size(), 17U);
+  // A parent that missed every resend would have no batch, nor any real-time sync, for as long as nothing changes.
+  const u32 first = store_->CurrSyncPktIndex;
+  for (u32 round = 1; round <= 2; ++round) {
+    for (u32 second = 21; second < 29; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+    EXPECT_TRUE(TakeSyncs().empty());
+    VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+    const auto batches = TakeSyncs();
+    ASSERT_EQ(batches.size(), 1U) << "started again 30 s after the last start";
+    EXPECT_EQ(batches[0].Data.SyncPktIndex, first + round);
+    for (u32 second = 0; second < 21; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+    EXPECT_EQ(TakeSyncs().size(), 17U);
+  }
 
   Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
   Link(own_, 3, 101, 1);

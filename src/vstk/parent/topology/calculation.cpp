@@ -9,6 +9,7 @@
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/store.h"
 #include "vstk/parent/topology/sync_packet.h"
+#include "vstk/parent/topology/sync_send.h"
 #include "vstk/parent/topology/text_log.h"
 
 namespace swarm {
@@ -59,28 +60,101 @@ bool WalkAround(const VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own, u32 stack_port, 
   return false;
 }
 
-// A ring stays broken where the chain before it ended, so that closing it moves no traffic.
+bool Same(const BlockPoint& a, const BlockPoint& b) { return a.StackID == b.StackID && a.Stackport == b.Stackport; }
+
+// How long the local parent has kept a ring blocked at both its stack ports, waiting for the master's break points.
+bool g_ring_waiting = false;
+u32 g_ring_wait_seconds = 0;
+
+// The word of the newest batch that the local parent took, and the master that sent it.
+struct MastersWord {
+  Mac Master = Mac::Broadcast();
+  u32 Word = kNoBreakPoints;
+};
+MastersWord g_masters_word;
+
+// `from`'s stack port leads to `to`'s.
+bool LeadsTo(const VSTK_PRTOPO_TOTAL_INFO_S& store, const BlockPoint& from, const BlockPoint& to) {
+  const u32 index = VSTK_PRTOPO_GetPRUnitIndexByStackID(from.StackID);
+  if (!IsUnitIndex(index) || !HasNeighbour(store.PRUnit[index], from.Stackport)) return false;
+  const VSTK_PRTOPO_PR_UNIT_S& unit = store.PRUnit[index];
+  const u32 peer = VSTK_PRTOPO_GetPRUnitIndexByMAC(&unit.NbrMAC[from.Stackport - 1].Address);
+  return IsUnitIndex(peer) && store.PRUnit[peer].StackID == to.StackID &&
+         unit.NbrBranchID[from.Stackport - 1] == to.Stackport;
+}
+
+// The master's break points, when they are the two ends of one link between parents that the store holds.
+std::optional<RingBreakPoints> FittingBreakPoints(const VSTK_PRTOPO_TOTAL_INFO_S& store, u32 word) {
+  const std::optional<RingBreakPoints> points = UnpackBreakPoints(word);
+  if (!points) return std::nullopt;
+  if (LeadsTo(store, points->Left, points->Right) && LeadsTo(store, points->Right, points->Left)) return points;
+  TopoLog(
+      "The global block point of the system master is not the two ends of a link between the parent units and do not follow it. GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u.\r\n",
+      points->Left.StackID, points->Left.Stackport, points->Right.StackID, points->Right.Stackport);
+  return std::nullopt;
+}
+
+// What the newest batch of the system master said, on a parent that is not the master.
+std::optional<RingBreakPoints> MastersBreakPoints(const VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id, u32 master_id) {
+  if (master_id == own_id) ForgetMastersBreakPoints();
+  const u32 master = VSTK_PRTOPO_GetPRUnitIndexByStackID(master_id);
+  if (!IsUnitIndex(master) || store.PRUnit[master].MAC != g_masters_word.Master) return std::nullopt;
+  return FittingBreakPoints(store, g_masters_word.Word);
+}
+
+// Both ends of its chain were its own, as when it saw none of the others' links, and the master has not said yet where
+// it breaks the ring.
+bool WaitsForMaster(const VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id, u32 master_id) {
+  return store.GlobalLeftBlockPoint.StackID == own_id && store.GlobalRightBlockPoint.StackID == own_id &&
+         pub::IsLegalStackId(master_id) && master_id != own_id && VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1;
+}
+
+// A ring stays broken where the master's newest batch says, or else where the chain before it ended, so that closing
+// it moves no traffic.
 void BreakRing(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id) {
   BlockPoint& left = store.GlobalLeftBlockPoint;
   BlockPoint& right = store.GlobalRightBlockPoint;
+  const u32 master_id = VSTK_PRTOPO_ADP_GetSystemMasterStkID();
+  if (const std::optional<RingBreakPoints> masters = MastersBreakPoints(store, own_id, master_id)) {
+    g_ring_waiting = false;
+    if (Same(left, masters->Left) && Same(right, masters->Right)) return;
+    TopoLog(
+        "Topo is ring and follow the global block point of the system master. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u, NewGlobalLeftBlockPoint: %u, %u, NewGlobalRightBlockPoint: %u, %u.\r\n",
+        left.StackID, left.Stackport, right.StackID, right.Stackport, masters->Left.StackID, masters->Left.Stackport,
+        masters->Right.StackID, masters->Right.Stackport)
+        .Key();
+    left = masters->Left;
+    right = masters->Right;
+    return;
+  }
   if (pub::IsLegalStackId(left.StackID) && pub::IsLegalStackId(right.StackID) &&
       (left.StackID != own_id || right.StackID != own_id)) {
+    g_ring_waiting = false;
     TopoLog(
         "Topo is ring and maintain the previous global block point. GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u.\r\n",
         left.StackID, left.Stackport, right.StackID, right.Stackport);
     return;
   }
-  // Both ends were its own when it saw none of the others' links, and the master, which has seen them, may well break
-  // the ring elsewhere: breaking it here too would let floods circle. Until the master's first batch says where, both
-  // its stack ports stay blocked.
-  const u32 master_id = VSTK_PRTOPO_ADP_GetSystemMasterStkID();
-  if (left.StackID == own_id && right.StackID == own_id && pub::IsLegalStackId(master_id) && master_id != own_id &&
-      VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1) {
+  // The master, which has seen the others' links, may well break the ring elsewhere: breaking it here too would let
+  // floods circle. Until the master's batch says where, both its stack ports stay blocked; the master starts its batch
+  // again while it is not acknowledged, and a parent that has waited as long as that breaks the ring by the rule.
+  if (WaitsForMaster(store, own_id, master_id)) {
+    if (!g_ring_waiting) {
+      g_ring_waiting = true;
+      g_ring_wait_seconds = 0;
+    }
+    if (g_ring_wait_seconds < kRingWaitSeconds) {
+      TopoLog(
+          "Topo is ring and wait for the global block point of the system master. GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u.\r\n",
+          left.StackID, left.Stackport, right.StackID, right.Stackport);
+      return;
+    }
     TopoLog(
-        "Topo is ring and wait for the global block point of the system master. GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u.\r\n",
-        left.StackID, left.Stackport, right.StackID, right.Stackport);
-    return;
+        "Topo is ring and the system master has not told the global block point for %u seconds, set it by the rule.\r\n",
+        g_ring_wait_seconds)
+        .Key();
   }
+  g_ring_waiting = false;
   TopoLog(
       "Topo is ring and set the new global block point. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u.\r\n",
       left.StackID, left.Stackport, right.StackID, right.Stackport);
@@ -174,43 +248,52 @@ void ApplyBlockPoints() {
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result) {
+  const u32 word = g_pstPRTopoTotalInfo != nullptr ? RingBreakWord(*g_pstPRTopoTotalInfo) : kNoBreakPoints;
   TopoLog("PRTOPO link all parent units. RetCode: 0x%x.\r\n", VSTK_PRTOPO_LinkAllPRUnit());
   TopoLog("PRTOPO delete alone parent unit. RetCode: 0x%x.\r\n", VSTK_PRTOPO_DeleteAlonePRUnit());
   ApplyBlockPoints(result);
+
+  // The other parent breaks the ring where the master's newest batch says, and a settled fabric sends no syncs: a
+  // master whose break points move sends a batch.
+  const VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  if (store != nullptr && IsSystemMaster() && RingBreakWord(*store) != word) {
+    TopoLog("Master's global block point changed and start batch backup synchronization. RetCode: 0x%x.\r\n",
+            StartAndSendBatch());
+  }
   return kOk;
 }
 
-STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(u32 ring_state) {
+STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(const Mac* master, u32 ring_state) {
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
   const VSTK_PRTOPO_PR_UNIT_S* own = OwnUnit();
+  if (master == nullptr) return kNullArgument;
   if (store == nullptr || own == nullptr) return kFailed;
+  g_masters_word = {*master, ring_state};
   if (store->PRTopoType != lcm::kTopoRing) return kOk;
-  BlockPoint& left = store->GlobalLeftBlockPoint;
-  BlockPoint& right = store->GlobalRightBlockPoint;
-  const auto same = [](const BlockPoint& a, const BlockPoint& b) {
-    return a.StackID == b.StackID && a.Stackport == b.Stackport;
-  };
-  const RingBreakPoints old{left, right};
-  const std::optional<RingBreakPoints> masters = UnpackBreakPoints(ring_state);
-  if (!masters) {
-    // A master that names none: a parent that waited for it breaks the ring by the rule alone, as the master does.
-    if (left.StackID != own->StackID || right.StackID != own->StackID) return kOk;
-    BreakRing(*store, own->StackID);
-    if (!same(left, old.Left) || !same(right, old.Right)) ApplyBlockPoints();
-    return kOk;
-  }
-  if (same(left, masters->Left) && same(right, masters->Right)) return kOk;
-
-  TopoLog(
-      "Topo is ring and follow the global block point of the system master. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u, NewGlobalLeftBlockPoint: %u, %u, NewGlobalRightBlockPoint: %u, %u.\r\n",
-      left.StackID, left.Stackport, right.StackID, right.Stackport, masters->Left.StackID, masters->Left.Stackport,
-      masters->Right.StackID, masters->Right.Stackport)
-      .Key();
-  left = masters->Left;
-  right = masters->Right;
-  ApplyBlockPoints();
+  const RingBreakPoints old{store->GlobalLeftBlockPoint, store->GlobalRightBlockPoint};
+  BreakRing(*store, own->StackID);
+  if (!Same(store->GlobalLeftBlockPoint, old.Left) || !Same(store->GlobalRightBlockPoint, old.Right))
+    ApplyBlockPoints();
   return kOk;
 }
+
+void parent::ForgetMastersBreakPoints() { g_masters_word = {}; }
+
+void parent::CountRingWait() {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  const VSTK_PRTOPO_PR_UNIT_S* own = OwnUnit();
+  if (!g_ring_waiting || store == nullptr || own == nullptr) return;
+  if (store->PRTopoType != lcm::kTopoRing ||
+      !WaitsForMaster(*store, own->StackID, VSTK_PRTOPO_ADP_GetSystemMasterStkID())) {
+    g_ring_waiting = false;
+    return;
+  }
+  if (++g_ring_wait_seconds < kRingWaitSeconds) return;
+  BreakRing(*store, own->StackID);
+  ApplyBlockPoints();
+}
+
+void parent::ForgetRingWait() { g_ring_waiting = false; }
 
 STK_ERRCODE VSTK_PRTOPO_LinkAllPRUnit() {
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/mac.h"
 
 namespace swarm {
 
@@ -9,11 +10,14 @@ struct TopoResult;
 }
 
 // With the fabric enabled this takes the place of the stack's own calculation. Every step runs, whatever the last gave.
+// On the master, a calculation that moves the ring's break points starts a batch sync, which carries them.
 STK_API STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result);
-// On the other parent, from a sync's `RingState`: while both see a ring, it breaks the ring where the master does, and
-// moves its blocks and routes when that changes anything. A word without break points leaves them, except on a parent
-// that waited for the master's: that one breaks the ring by the rule, as the master does.
-STK_API STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(u32 ring_state);
+// On the other parent, from the `RingState` of a batch that the master sent: kept, and whenever the parent sees a ring
+// it breaks it where the word says, as long as the word names the two ends of one link between the parents of the
+// store; it moves its blocks and routes when that changes anything. A word without such break points, as an older
+// master sends, leaves them, except on a parent that waited for the master's: that one breaks the ring by the rule, as
+// the master does.
+STK_API STK_ERRCODE VSTK_PRTOPO_FollowMasterGlobalBlockPoint(const Mac* master, u32 ring_state);
 
 STK_API STK_ERRCODE VSTK_PRTOPO_LinkAllPRUnit();
 // Sets both flags: a unit is alone until a walk comes to it.
@@ -36,6 +40,17 @@ namespace parent {
 
 inline constexpr u32 kOneHop = 1;
 inline constexpr u32 kUnreachable = 2;
+
+// A parent that sees a ring with both ends of its chain at itself, before it has had a batch of the master, keeps both
+// its stack ports blocked for at most this long and then breaks the ring by the rule. The master starts an
+// unacknowledged batch again as often.
+inline constexpr u32 kRingWaitSeconds = 30;
+
+// Once a second on a parent that is not the master: ends a wait that has lasted kRingWaitSeconds.
+void CountRingWait();
+// For a store built anew: no wait, and no break points of a master's batch.
+void ForgetRingWait();
+void ForgetMastersBreakPoints();
 
 }  // namespace parent
 

@@ -4,6 +4,7 @@
 #include "lcm/topology/queries.h"
 #include "lcm/topology/unit.h"
 #include "vstk/parent/topology/adaptation.h"
+#include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/leaf_forwarding.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/stack_port_block.h"
@@ -98,6 +99,8 @@ STK_ERRCODE VSTK_PRTOPO_InitGlobalVar() {
   }
   MarkEmpty(*store);
   ForgetDeletedParent();
+  ForgetMastersBreakPoints();
+  ForgetRingWait();
   g_pstPRTopoTotalInfo = store;
 
   ReadLocalMac(*store);

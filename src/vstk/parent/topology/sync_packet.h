@@ -22,7 +22,8 @@ inline constexpr u32 kSyncCapacity = 4000;
 // `RingState` of the master's batch and real-time syncs carries the two points where it breaks the ring between the
 // parents, so that the other parent breaks it at the same two: a byte each for the left point's stack ID and stack
 // port, then the right point's, from the top. Older parents send 0 in every sync and ignore the word on receipt; 0 also
-// stands for a master whose parents form no ring. Acknowledgements carry 0.
+// stands for a master whose parents form no ring. Acknowledgements carry 0. The other parent takes the word from
+// batches only, which the master starts whenever its break points move.
 inline constexpr u32 kNoBreakPoints = 0;
 
 using BreakPoint = VSTK_PRTOPO_TOTAL_INFO_S::BlockPoint;

@@ -164,7 +164,7 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* d
   TopoLog("Slave succeed to refresh all the remote units.\r\n");
 
   VSTK_PRTOPO_SetLocalBatchBackupOK();
-  VSTK_PRTOPO_FollowMasterGlobalBlockPoint(static_cast<u32>(data->RingState.Get()));
+  VSTK_PRTOPO_FollowMasterGlobalBlockPoint(&data->SrcMAC, static_cast<u32>(data->RingState.Get()));
   TopoLog("Slave refresh local batch backup synchronizing packet index as %u.\r\n", index);
   VSTK_PRTOPO_SetBTCurrSyncPktIndex(index);
   VSTK_PRTOPO_DumpTotalInfo();
@@ -199,7 +199,8 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvRealTimeBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S
     return kFailed;
   }
   TopoLog("Slave succeed to refresh all the remote units.\r\n");
-  VSTK_PRTOPO_FollowMasterGlobalBlockPoint(static_cast<u32>(data->RingState.Get()));
+  // Its `RingState` is not followed: its index orders it only among the syncs of its own branch, so one that came late
+  // would bring back break points that the master has moved since. The master sends a batch whenever they move.
 
   TopoLog("Slave refresh local real time synchronizing packet index as %u. BranchID: %u.\r\n", index, entry.PRBranchID);
   VSTK_PRTOPO_SetRTCurrSyncPktIndex(entry.PRBranchID, index);

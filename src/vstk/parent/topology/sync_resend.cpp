@@ -1,6 +1,7 @@
 #include "vstk/parent/topology/sync_resend.h"
 
 #include "vstk/parent/topology/adaptation.h"
+#include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/store.h"
 #include "vstk/parent/topology/sync_send.h"
@@ -11,6 +12,16 @@ namespace swarm {
 using namespace parent;
 
 namespace {
+
+// A batch that has not been acknowledged this many checks after it started is started again, as long as the other
+// parent is there: one that missed every resend would otherwise never have a batch, for a settled fabric starts none,
+// and it takes no real-time sync before it has had one.
+constexpr u32 kBatchRoundChecks = kRingWaitSeconds;
+constexpr u32 kResendChecks = kSyncCounterLast + 1 - kSyncCounterStart;
+static_assert(kBatchRoundChecks > kResendChecks);
+
+// Checks since the last resend of a batch that is still not acknowledged.
+u32 g_checks_after_resends = 0;
 
 void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, const Mac& parent_mac) {
   TopoLog(
@@ -34,7 +45,11 @@ void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, co
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
-  if (VSTK_PRTOPO_CheckIfConstructionIsOver() != 1 || !IsSystemMaster()) return kOk;
+  if (VSTK_PRTOPO_CheckIfConstructionIsOver() != 1) return kOk;
+  if (!IsSystemMaster()) {
+    CountRingWait();
+    return kOk;
+  }
   return VSTK_PRTOPO_TimerCheckSyncACK();
 }
 
@@ -50,6 +65,20 @@ STK_ERRCODE VSTK_PRTOPO_TimerCheckBatchSyncACK() {
   if (store == nullptr || !IsUnitIndex(own)) return kFailed;
   const u32 other = OtherUnit(own);
   const VSTK_PRTOPO_PR_UNIT_S& unit = store->PRUnit[other];
+  if (store->SyncStartCnt > kSyncCounterLast && InUse(unit) && store->SyncACKFlag[other] == kSyncWaiting) {
+    if (++g_checks_after_resends < kBatchRoundChecks - kResendChecks) return kOk;
+    g_checks_after_resends = 0;
+    log::Key(
+        ": VSTK-TOPO batch synchronization is still not ACK and start it again. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
+        other, unit.MAC);
+    if (const STK_ERRCODE rc = StartAndSendBatch(); rc != kOk) {
+      TopoLog("PRTOPO start batch backup synchronization again failed. RetCode: 0x%x. PktIndex: %u.\r\n", rc,
+              store->CurrSyncPktIndex)
+          .Key();
+    }
+    return kOk;
+  }
+  g_checks_after_resends = 0;
   if (VSTK_PRTOPO_StartCounterCheck(&store->SyncStartCnt) != kOk || !InUse(unit) ||
       store->SyncACKFlag[other] != kSyncWaiting)
     return kOk;

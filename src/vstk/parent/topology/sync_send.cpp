@@ -38,12 +38,6 @@ STK_ERRCODE Finish(VSTK_PRTOPO_SYNC_PKT_S* body, u32 type, u32 filled, u32* leng
 
 STK_ERRCODE Plain(STK_ERRCODE rc) { return rc == kOk ? kOk : kFailed; }
 
-// The master's break points, while the parents form a ring.
-i32 RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store) {
-  if (store.PRTopoType != lcm::kTopoRing) return static_cast<i32>(kNoBreakPoints);
-  return static_cast<i32>(PackBreakPoints({store.GlobalLeftBlockPoint, store.GlobalRightBlockPoint}));
-}
-
 // What the senders of the two kinds of sync say.
 struct SendTexts {
   log::Format<> Sync;
@@ -104,6 +98,22 @@ STK_ERRCODE Send(const SendTexts& texts, u32 is_ack, Fill fill) {
 }
 
 }  // namespace
+
+u32 parent::RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store) {
+  if (store.PRTopoType != lcm::kTopoRing) return kNoBreakPoints;
+  return PackBreakPoints({store.GlobalLeftBlockPoint, store.GlobalRightBlockPoint});
+}
+
+STK_ERRCODE parent::StartAndSendBatch() {
+  if (VSTK_PRTOPO_MasterStartBatchBackupSync() != kOk) return kFailed;
+  if (const STK_ERRCODE rc = VSTK_PRLCM_TopoBatchBackupPkt(&kAnyParent, kSendSync); rc != kOk) {
+    TopoLog("Master failed to send batch backup packet. RETCODE: %d.\r\n", rc);
+    return kFailed;
+  }
+  TopoLog("Master succeeded to send batch backup packet.\r\n");
+  VSTK_PRTOPO_DumpTotalInfo();
+  return kOk;
+}
 
 STK_ERRCODE VSTK_PRTOPO_MasterStartBatchBackupSync() {
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
@@ -186,7 +196,8 @@ STK_ERRCODE VSTK_PRTOPO_MasterFillBatchBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u
           *destination);
   if (*length < kSyncCapacity || store == nullptr) return kFailed;
 
-  VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, destination, store->CurrSyncPktIndex, RingBreakWord(*store));
+  VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, destination, store->CurrSyncPktIndex,
+                                 static_cast<i32>(RingBreakWord(*store)));
   u32 count = 0;
   for (auto [branch, leaf] : Branches(*store)) {
     if (InUse(leaf)) body->Data.Remote.RemoteUnitInfo[count++] = leaf;
@@ -217,7 +228,8 @@ STK_ERRCODE VSTK_PRTOPO_FillRealTimeBackupPkt(VSTK_PRTOPO_SYNC_PKT_S* body, u32*
   if (body == nullptr || length == nullptr || destination == nullptr) return kNullArgument;
   const VSTK_PRTOPO_RM_UNIT_S* leaf = LeafRecord(branch);
   if (*length < kSyncCapacity || leaf == nullptr) return kFailed;
-  const i32 ring_state = type == kPrTopoRealTime ? RingBreakWord(*g_pstPRTopoTotalInfo) : leaf->RingState;
+  const i32 ring_state =
+      type == kPrTopoRealTime ? static_cast<i32>(RingBreakWord(*g_pstPRTopoTotalInfo)) : leaf->RingState;
   VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, destination, leaf->SyncIndex, ring_state);
   body->Data.Remote.RemoteUnitInfo[0] = *leaf;
   return Finish(body, type, SetEntryCount(body->Data.Remote, 1), length);

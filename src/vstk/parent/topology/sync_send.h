@@ -7,6 +7,7 @@ namespace swarm {
 
 struct VSTK_PRTOPO_SYNC_DATA_S;
 struct VSTK_PRTOPO_SYNC_PKT_S;
+struct VSTK_PRTOPO_TOTAL_INFO_S;
 
 // Take a new index and start waiting for the acknowledgement; the caller sends. They fail with nobody to send to.
 STK_API STK_ERRCODE VSTK_PRTOPO_MasterStartBatchBackupSync();
@@ -48,6 +49,11 @@ inline constexpr Mac kAnyParent = Mac::Broadcast();
 
 // The `is_ack` of the two senders.
 enum SyncDirection : u32 { kSendSync = 0, kSendAck = 1 };
+
+// The word that the master's syncs carry as `RingState`: its break points while the parents form a ring.
+u32 RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store);
+// On the master: a new batch sync, sent at once to the other parent. Fails with nobody to send to.
+STK_ERRCODE StartAndSendBatch();
 
 }  // namespace parent
 
