@@ -319,28 +319,34 @@ TEST_F(ElectionTest, AMasterThatHandedTheStackOverDesignatesAStandbyWhenItIsMast
 }
 
 // Members behind the new master hear the old master's packet only through it, and a copy that comes round a ring
-// again ends at a member that has it already.
+// again ends at a member that has it already. An in-service upgrade hands the stack over alike.
 TEST_F(ElectionTest, TheNewMasterRelaysTheDegradeBeforeAnythingElse) {
-  Join(2, 3, 1, 2);
-  const auto degrade = Degrade(1, 2, 5);
-  Deliver(degrade);
-  ASSERT_TRUE(pro::IsMaster());
-  ASSERT_FALSE(around_.Packets.empty());
-  EXPECT_EQ(around_.Packets[0].Type, kProPktMasterDegrade);
-  EXPECT_EQ(around_.Packets[0].Port, 2U);
-  const auto relayed = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade, 2);
-  ASSERT_EQ(relayed.size(), 1U);
-  EXPECT_EQ(relayed[0].SeqNo, 5U);
-  EXPECT_EQ(relayed[0].MasterMac, MacOf(1));
-  EXPECT_EQ(relayed[0].StandbyMac, MacOf(2));
+  for (const u32 issu : {0, 1}) {
+    Join(2, 3, 1, 2);
+    auto degrade = Degrade(1, 2, 5);
+    degrade.isISSU = issu;
+    Deliver(degrade);
+    ASSERT_TRUE(pro::IsMaster());
+    EXPECT_EQ(STK_PRO_IsISSU(), issu);
+    ASSERT_FALSE(around_.Packets.empty());
+    EXPECT_EQ(around_.Packets[0].Type, kProPktMasterDegrade);
+    EXPECT_EQ(around_.Packets[0].Port, 2U);
+    const auto relayed = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade, 2);
+    ASSERT_EQ(relayed.size(), 1U);
+    EXPECT_EQ(relayed[0].SeqNo, 5U);
+    EXPECT_EQ(relayed[0].isISSU, issu);
+    EXPECT_EQ(relayed[0].MasterMac, MacOf(1));
+    EXPECT_EQ(relayed[0].StandbyMac, MacOf(2));
 
-  around_.Packets.clear();
-  Deliver(degrade);
-  EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+    around_.Packets.clear();
+    Deliver(degrade);
+    EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
 
-  Join(1, 3, 2, 1);  // the old master
-  Deliver(degrade);
-  EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+    Join(1, 3, 2, 1);  // the old master
+    Deliver(degrade);
+    EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+    pub::WriteEnv(pub::Env::kMemory, pro::kIssuKey, "0");
+  }
 }
 
 // Member 3 missed the degrade. The members' list of its standby, member 2, names its master as standby; the next
