@@ -9,6 +9,7 @@
 #include "pro/election/timeouts.h"
 #include "pro/member/chassis.h"
 #include "pro/member/info_report.h"
+#include "pro/member/info_sync.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
@@ -315,6 +316,77 @@ TEST_F(ElectionTest, AMasterThatHandedTheStackOverDesignatesAStandbyWhenItIsMast
   const auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
   ASSERT_EQ(sent.size(), 1U);
   EXPECT_EQ(sent[0].StackId, 3U);
+}
+
+// Members behind the new master hear the old master's packet only through it, and a copy that comes round a ring
+// again ends at a member that has it already. An in-service upgrade hands the stack over alike.
+TEST_F(ElectionTest, TheNewMasterRelaysTheDegradeBeforeAnythingElse) {
+  for (const u32 issu : {0, 1}) {
+    Join(2, 3, 1, 2);
+    auto degrade = Degrade(1, 2, 5);
+    degrade.isISSU = issu;
+    Deliver(degrade);
+    ASSERT_TRUE(pro::IsMaster());
+    EXPECT_EQ(STK_PRO_IsISSU(), issu);
+    ASSERT_FALSE(around_.Packets.empty());
+    EXPECT_EQ(around_.Packets[0].Type, kProPktMasterDegrade);
+    EXPECT_EQ(around_.Packets[0].Port, 2U);
+    const auto relayed = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade, 2);
+    ASSERT_EQ(relayed.size(), 1U);
+    EXPECT_EQ(relayed[0].SeqNo, 5U);
+    EXPECT_EQ(relayed[0].isISSU, issu);
+    EXPECT_EQ(relayed[0].MasterMac, MacOf(1));
+    EXPECT_EQ(relayed[0].StandbyMac, MacOf(2));
+
+    around_.Packets.clear();
+    Deliver(degrade);
+    EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+
+    Join(1, 3, 2, 1);  // the old master
+    Deliver(degrade);
+    EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+    pub::WriteEnv(pub::Env::kMemory, pro::kIssuKey, "0");
+  }
+}
+
+// Member 3 missed the degrade. The members' list of its standby, member 2, names its master as standby; the next
+// hello of member 2 makes it the master, as the degrade would have.
+TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
+  const auto list_after_hand_over = [this](u32 sender, u32 master, u32 standby) {
+    auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
+    sync.Ctrl.SerialNumber = 2;
+    for (const u32 id : Numbers(1, 4)) sync.Members[id - 1] = Member(id);
+    sync.Members[master - 1].LocalRole = STK_ROLE_MASTER;
+    if (standby != 0) sync.Members[standby - 1].LocalRole = STK_ROLE_STANDBY;
+    return sync;
+  };
+  struct Case {
+    const char* What;
+    u32 ListFrom, ListedMaster, ListedStandby, HelloFrom;
+    u32 MasterAfter;
+  };
+  for (const Case c : {
+           Case{"the hand-over it missed", 2, 2, 1, 2, 2},
+           {"a hello before the list", 0, 0, 0, 2, 1},
+           {"a standby that took over alone", 2, 2, 0, 2, 1},
+           {"a hello of another member", 2, 2, 1, 4, 1},
+       }) {
+    Join(3, 4, 1, 2);
+    if (c.ListFrom != 0) Deliver(list_after_hand_over(c.ListFrom, c.ListedMaster, c.ListedStandby));
+    Deliver(Spdu(c.HelloFrom, STK_STATE_RUNNING, 1));
+    EXPECT_EQ(Global().ActiveMasterStackId, c.MasterAfter) << c.What;
+    EXPECT_TRUE(pro::IsSlave()) << c.What;
+    if (c.MasterAfter != 2) continue;
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
+    EXPECT_EQ(Global().PreActiveMasterStackId, 1U);
+    EXPECT_EQ(Global().StandbyMasterStackId, 1U);
+    EXPECT_EQ(Sent(kProPktSpdu, 2).size(), 1U);  // relayed as the master's
+    for (u32 step = 0; step < 70; ++step) {
+      Deliver(Spdu(2, STK_STATE_RUNNING, 1));
+      RunSteps(1);
+    }
+    EXPECT_THAT(Reboots(), IsEmpty());
+  }
 }
 
 TEST_F(ElectionTest, ADegradeNeverChangesASlavesOwnRole) {

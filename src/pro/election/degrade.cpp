@@ -3,6 +3,7 @@
 #include "lcm/topology/unit_list.h"
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
+#include "pro/election/spdu.h"
 #include "pro/election/standby.h"
 #include "pro/records.h"
 #include "pro/send.h"
@@ -100,6 +101,8 @@ STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
     }
     log::NoticeRecord(log::kPro, "Set ISSU MEMENV and  before switchover success.").Debug(log::kInfoPro);
   }
+  // Relayed for the members behind this one, whom the old master's packet reaches only through it, ahead of its hellos.
+  pro::Relay(degrade, kProPktMasterDegrade);
   STK_LCM_SetAllTopoSyncAckFlag(1);
   STK_PRO_ChangeToActiveMaster();
 
@@ -116,7 +119,40 @@ STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
   return kOk;
 }
 
+// This member took the members' list of its standby, which names its master as standby and the sender as master: the
+// standby took the stack over in a hand-over whose degrade packet never came here. Two masters of a stack that split
+// are not alike: a standby that took over on losing its master lists no standby.
+bool TookOverInMissedSwitchover(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  const u32 old_master = global.ActiveMasterStackId;
+  const u32 new_master = spdu.StackId;
+  if (!pro::IsSlave() || spdu.State != STK_STATE_RUNNING) return false;
+  if (!pub::IsLegalStackId(old_master) || !pub::IsLegalStackId(new_master) || old_master == new_master) return false;
+  if (global.StandbyMasterStackId != old_master || global.StandbyMasterMac != global.ActiveMasterMac ||
+      STK_PRO_GetBoardStkRole(old_master) != STK_ROLE_STANDBY) {
+    return false;
+  }
+  const STK_PRO_SWITCH_INFO_S& sender = records.members[new_master];
+  return spdu.Ctrl.SrcMac == spdu.Mac && sender.StackId == new_master && sender.Mac == spdu.Mac &&
+         sender.LocalRole == STK_ROLE_MASTER;
+}
+
 }  // namespace
+
+bool pro::FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu) {
+  const pro::Records records;
+  if (!records || !TookOverInMissedSwitchover(spdu, records)) return false;
+  log::NoticeRecord(log::kPro, "Slave missed the master degrade; the old standby is its master now.")
+      .Debug(log::kInfoPro);
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  pro::RememberPreviousMaster(global);
+  global.ActiveMasterMac = spdu.Mac;
+  global.ActiveMasterStackId = spdu.StackId;
+  global.ActiveSlotId = spdu.LocalSlot;
+  // As after the degrade itself: the old master's hellos still waiting would name it master again.
+  STK_ClearMessageQueue(records.task->HeartbeatQueId);
+  return true;
+}
 
 STK_ERRCODE STK_MasterDegradeCheck(u32 state) {
   log::NoticeRecord(log::kPro, "Master degrade check start. STATE: %d.", state).Debug(log::kInfoPro, kHostLineEnd);

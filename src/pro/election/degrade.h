@@ -5,6 +5,8 @@
 
 namespace swarm {
 
+struct STK_PRO_SPDU_S;
+
 // The old master's notice that the standby takes over, and the new master's answer.
 struct STK_PRO_MASTER_DEGRADE_PKT_S {
   STK_PKT_HEAD_S Head;
@@ -34,6 +36,10 @@ STK_API void STK_PRO_MasterDegardeCheck();
 namespace pro {
 
 inline constexpr u32 kHostStateStandby = 2;
+
+// A slave whose own standby took the stack over in a hand-over that it missed makes the sender of this hello its
+// master, as the degrade would have; true when it did.
+bool FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu);
 
 }  // namespace pro
 

@@ -9,6 +9,7 @@
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/compare.h"
+#include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
@@ -183,6 +184,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   }
   records.local->RecSPDUFlag = 1;
 
+  pro::FollowMissedSwitchover(*spdu);
   if (spdu->Ctrl.SrcMac == records.global->ActiveMasterMac) {
     if (STK_PRO_RecvSpduFromMaster(&spdu->Ctrl) != kOk) return kFailed;
     return VSTK_PRO_ForwardRecvPacket2Remote(&spdu->Ctrl, kProPktSpdu, kBaseBody) == kOk ? kOk : kFailed;
