@@ -1,11 +1,11 @@
 # make run    builds natively and plays the lab's tour
-# make test   builds for all three targets, runs every test and scenario, and checks format and lint
-# make lab    builds build/swarm-lab and the switches of all three builds
+# make test   builds for all three targets and the thread check, runs every test and scenario, and checks format and lint
+# make lab    builds build/swarm-lab and the switches of all three builds and of the thread check
 # make soak   plays faults for each of SEEDS, on switches of the SOAK_CPU build
 # make bench  measures the figures in the README
 # make fuzz   fuzzes every target for FUZZ_SECONDS, FUZZ_JOBS of them at a time
 
-BUILDS := native sanitize powerpc
+BUILDS := native sanitize powerpc tsan
 JOBS ?= $(shell nproc)
 SEEDS ?= 1-1000
 SOAK_CPU ?= native

@@ -15,7 +15,7 @@ int Run(int argc, char** argv) {
   app.add_option("--seed", settings.seed, "Decides all that is left to chance")->capture_default_str();
   app.add_flag("--real-time", settings.real_time, "Free-running threads, the kernel's timer and the kernel's queues");
   app.add_option("--cpu", settings.cpu, "The build that switches run unless they name their own")
-      ->check(CLI::IsMember({"native", "sanitize", "powerpc"}))
+      ->check(CLI::IsMember({"native", "sanitize", "powerpc", "tsan"}))
       ->capture_default_str();
   app.add_option("--dir", settings.directory, "Keep each switch's folder and cables.pcap there");
   try {

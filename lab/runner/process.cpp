@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -80,6 +81,12 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
 
   std::vector<std::string> command;
   if (cpu == "powerpc") command = {"qemu-ppc", "-L", "/usr/powerpc-linux-gnu"};
+  // The thread sanitizer writes each boot's reports to the switch's folder, as tsan.PID, beside any options given.
+  std::string sanitizer_options;
+  if (cpu == "tsan") {
+    const char* given = std::getenv("TSAN_OPTIONS");
+    sanitizer_options = fmt::format("{}:log_path={}/tsan", given != nullptr ? given : "", boot.folder);
+  }
   command.push_back(program);
   for (std::string& argument : boot.ToArguments()) command.push_back(std::move(argument));
 
@@ -88,7 +95,10 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0 || (id_ = fork()) < 0) {
     throw Unplayable("cannot start a switch: {}", std::strerror(errno));
   }
-  if (id_ == 0) BecomeSwitch(command, ends[1], error_file_, boot.real_time);
+  if (id_ == 0) {
+    if (!sanitizer_options.empty()) setenv("TSAN_OPTIONS", sanitizer_options.c_str(), 1);
+    BecomeSwitch(command, ends[1], error_file_, boot.real_time);
+  }
   close(ends[1]);
   setsockopt(ends[0], SOL_SOCKET, SO_RCVTIMEO, &kWatch, sizeof(kWatch));
   channel_ = std::make_unique<Channel>(ends[0]);

@@ -39,7 +39,7 @@ void SetOption(SwitchOptions& options, const std::string& name, const std::strin
   } else if (name == "board") {
     options.board.BoardType = ParseNumber(value);
   } else if (name == "cpu") {
-    ParseChoice(value, {"native", "sanitize", "powerpc"});
+    ParseChoice(value, {"native", "sanitize", "powerpc", "tsan"});
     options.cpu = value;
   } else if (name == "mac") {
     options.board.Mac = ParseMac(value);

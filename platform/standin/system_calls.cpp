@@ -26,11 +26,20 @@
   PLATFORM_API result standin_##symbol(__VA_ARGS__) __asm__(#symbol); \
   result standin_##symbol(__VA_ARGS__)
 
-// The C library's own `symbol`, or a sanitizer's wrapper of it.
-#define NEXT(symbol)                                                                                   \
-  [] {                                                                                                 \
-    static const auto next = reinterpret_cast<decltype(&standin_##symbol)>(dlsym(RTLD_NEXT, #symbol)); \
-    return next;                                                                                       \
+// The C library's own `symbol`, or a sanitizer's wrapper of it. It is kept in an atomic, not a guarded static: the
+// thread sanitizer's symbolizer opens files through these calls from within a report, where the sanitizer sees no
+// ordering, and a plain read there would start a report inside the report, which waits for itself. Two threads that
+// look it up at once store the same address.
+#define NEXT(symbol)                                                 \
+  [] {                                                               \
+    using Function = decltype(&standin_##symbol);                    \
+    static std::atomic<Function> next = nullptr;                     \
+    Function found = next.load(std::memory_order_relaxed);           \
+    if (found == nullptr) {                                          \
+      found = reinterpret_cast<Function>(dlsym(RTLD_NEXT, #symbol)); \
+      next.store(found, std::memory_order_relaxed);                  \
+    }                                                                \
+    return found;                                                    \
   }()
 
 namespace standin {

@@ -1,5 +1,7 @@
 #include "lcm/stack_port.h"
 
+#include <atomic>
+
 #include "base/format.h"
 
 namespace swarm {
@@ -8,9 +10,10 @@ namespace lcm {
 
 void AppendMember(STK_LCM_STACKPORT_S& port, STK_LCM_MEMPORT_S& member) {
   member.next = nullptr;
-  // Other threads walk the list: they must not reach the record before it is filled.
-  std::atomic_thread_fence(std::memory_order_release);
-  (port.MemberHead == nullptr ? port.MemberHead : port.MemberTail->next) = &member;
+  // Other threads walk the list without a lock. The release store that makes the record reachable orders everything
+  // written to it before, its null link too, ahead of the link to it: no walker meets a record half filled.
+  STK_LCM_MEMPORT_S*& link = port.MemberHead == nullptr ? port.MemberHead : port.MemberTail->next;
+  std::atomic_ref(link).store(&member, std::memory_order_release);
   port.MemberTail = &member;
 }
 

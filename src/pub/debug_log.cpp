@@ -7,6 +7,7 @@
 #include "adp/board/identity.h"
 #include "base/log.h"
 #include "base/memory.h"
+#include "base/shared_count.h"
 #include "base/text.h"
 #include "platform/logs.h"
 #include "platform/safe_string.h"
@@ -100,6 +101,6 @@ void STK_SetLogSwitchByEnv() {
   STK_SetLogSwitch(pub::ReadEnv(pub::Env::kPersistent, "stack_log_switch", kValueSize).Number());
 }
 
-u32 STK_GetLogCnt() { return ++g_ulGlobalLogCnt; }
+u32 STK_GetLogCnt() { return CountShared(g_ulGlobalLogCnt); }  // every thread that logs
 
 }  // namespace swarm

@@ -4,6 +4,7 @@
 
 #include "adp/dump_lines.h"
 #include "base/ranges.h"
+#include "base/shared_count.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/reply.h"
 
@@ -90,23 +91,25 @@ void STK_ADP_DelPanelPortDefensive(STK_PANEL_PORT port, u32 chip_net) {
 
 void STK_ADP_RecvErrorPkt(STK_PANEL_PORT port, u32 chip_net) {
   if (Entry* entry = FindForCounting(port, chip_net)) {
-    ++entry->ErrCount;
-    ++entry->ErrCir;
+    CountShared(entry->ErrCount);
+    CountShared(entry->ErrCir);
   }
 }
 
 void STK_ADP_RecvProPkt(STK_PANEL_PORT port, u32 chip_net) {
   if (Entry* entry = FindForCounting(port, chip_net)) {
-    ++entry->ProCount;
-    ++entry->ProCir;
+    CountShared(entry->ProCount);
+    CountShared(entry->ProCir);
   }
 }
 
+// The receive callback counts the frames and the timer takes the counts each second: each count is taken and set to 0
+// at once, so that no frame counted in between is lost.
 STK_ERRCODE STK_ADP_PacketTimeCnt() {
   for (Entry& entry : UsedEntries()) {
     for (const Limit& limit : kLimits) {
-      entry.*limit.Run = entry.*limit.Count >= limit.Frames ? entry.*limit.Run + 1 : 0;
-      entry.*limit.Count = 0;
+      const u32 count = std::atomic_ref(entry.*limit.Count).exchange(0, std::memory_order_relaxed);
+      entry.*limit.Run = count >= limit.Frames ? entry.*limit.Run + 1 : 0;
     }
     u32 down_type = kErrorDownNone;
     STK_ADP_CheckIfNeedErrorDown(&entry, &down_type);

@@ -8,6 +8,7 @@
 #include "adp/port/port_state.h"
 #include "base/log.h"
 #include "base/port_codes.h"
+#include "base/shared_count.h"
 #include "cfg/image.h"
 #include "lcm/link/send_port.h"
 #include "lcm/member_port.h"
@@ -54,7 +55,7 @@ STK_ERRCODE FindUsableOutPort(STK_CTRL_WORD_S& ctrl, STK_PANEL_PORT* port) {
     return rc;
   }
   rc = STK_CheckPreSendCond(*port);
-  if (rc != kOk) ++g_stStackPktSendFailCount.MayNotSend;
+  if (rc != kOk) CountShared(g_stStackPktSendFailCount.MayNotSend);
   return rc;
 }
 
@@ -83,7 +84,7 @@ STK_ERRCODE STK_SendPacket(void* packet, u32 length) {
   const STK_TLV_HEAD_S module_head = adp::ModuleHead(start.Head);
   const STK_TLV_HEAD_S type_head = adp::TypeHead(start.Head);
   STK_SendPktStat(&module_head, &type_head, kPacketOffered);
-  ++g_stSTKPktStat.SendStackTotal;
+  CountShared(g_stSTKPktStat.SendStackTotal);  // every thread sends its own packets
 
   STK_PANEL_PORT port = kInvalidPort;
   if (const STK_ERRCODE rc = FindUsableOutPort(start.Ctrl, &port); rc != kOk) return rc;
@@ -92,7 +93,7 @@ STK_ERRCODE STK_SendPacket(void* packet, u32 length) {
   const auto buffer = NewBuffer<SendBuffer>(kModuleOther, sizeof(STK_MAC_HEAD_S));
   if (!buffer) {
     log::Debug("[ERR]        : Failed to malloc memory.\r\n");
-    ++g_stStackPktSendFailCount.NoMemory;
+    CountShared(g_stStackPktSendFailCount.NoMemory);
     return AdpError(adp::kNoFrameBuffer);
   }
   if (const STK_ERRCODE rc = STK_FillMacHead(port, &buffer->Link); rc != kOk) {
@@ -111,7 +112,7 @@ STK_ERRCODE STK_SendPacket(void* packet, u32 length) {
   const STK_ERRCODE answer =
       STK_ADP_SendPacket(VSTK_RMLCM_GetCurrentNegoType(), port, frame_length, reinterpret_cast<u8*>(buffer.get()));
   if (answer == kOk) STK_SendPktStat(&module_head, &type_head, kPacketSent);
-  ++g_stSTKPktStat.SendStackSuccessTotal;  // counts hand-offs, whatever the driver made of them
+  CountShared(g_stSTKPktStat.SendStackSuccessTotal);  // counts hand-offs, whatever the driver made of them
   return STK_ChgFEErrCode(static_cast<i32>(answer));
 }
 

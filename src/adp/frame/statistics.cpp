@@ -4,6 +4,7 @@
 #include "adp/frame/frame.h"
 #include "base/port_codes.h"
 #include "base/ranges.h"
+#include "base/shared_count.h"
 #include "pub/os/clock.h"
 
 namespace swarm {
@@ -112,13 +113,13 @@ void STK_RecvPktStat(const STK_TLV_HEAD_S* module_head, const STK_TLV_HEAD_S* ty
 void STK_StackPktErrSort(STK_ERRCODE result, STK_SEND_FAIL_STAT_S* counters) {
   if (counters == nullptr) return;
   if (result == LcmError(adp::kNoUsableMember)) {
-    ++counters->NoUsableMember;
+    CountShared(counters->NoUsableMember);
   } else if (result == LcmError(adp::kNoRoute)) {
-    ++counters->NoRoute;
+    CountShared(counters->NoRoute);
   } else if (result == kAdpBadMode) {
-    ++counters->BadSendMode;
+    CountShared(counters->BadSendMode);
   } else {
-    ++counters->Other;
+    CountShared(counters->Other);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/port_codes.h"
+#include "base/shared_count.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
 #include "lcm/local_info.h"
@@ -21,18 +22,21 @@ constexpr u32 kMaxHealthyChoose = 7;
 constexpr u32 kSilenceMargin = 2;  // by which one silent port has to beat another
 constexpr u32 kNoLongerMember = 0xFFFFFFFF;
 
+// Every thread that sends a packet chooses its port, and the choice and its turns are shared by them all.
+std::atomic_ref<STK_PANEL_PORT> LastChoice(u8 stack_port) { return std::atomic_ref(g_auiSendPort[stack_port - 1]); }
+
 bool IsHeard(const STK_LCM_MEMPORT_S& member) { return member.DetectOverTimeCnt <= kMaxHealthySilence; }
 
 // Members move to the port of their hellos at different paces, so that two neighbours do not chase each other.
 bool SettlesOnHelloPort(u8 stack_port, const STK_LCM_MEMPORT_S& candidate) {
-  const u32 turn = ++g_uiSendPortChooseCnt;
-  if (IsStackPortId(stack_port) && candidate.PanelPort == g_auiSendPort[stack_port - 1]) return true;
+  const u32 turn = CountShared(g_uiSendPortChooseCnt);
+  if (IsStackPortId(stack_port) && candidate.PanelPort == LastChoice(stack_port).load()) return true;
   const u32 own_id = STK_GetAdpStackID();
   return pub::IsLegalStackId(own_id) && turn % own_id == 0;
 }
 
 void Remember(u8 stack_port, const STK_LCM_MEMPORT_S& choice, STK_PANEL_PORT hello_port) {
-  const STK_PANEL_PORT old_port = g_auiSendPort[stack_port - 1];
+  const STK_PANEL_PORT old_port = LastChoice(stack_port).exchange(choice.PanelPort);
   if (choice.PanelPort == old_port) return;
 
   u32 old_silence = 0;
@@ -43,7 +47,6 @@ void Remember(u8 stack_port, const STK_LCM_MEMPORT_S& choice, STK_PANEL_PORT hel
   log::DebugAndKey(
       "[INFO][LCM]  : Sending port of logicport changed. (stack-port=%u, old-port=0x%x, new-port=0x%x, old-cnt=%u, new-cnt=%u, receiving-hello-port=0x%x)\r\n\r\n",
       stack_port, old_port, choice.PanelPort, old_silence, choice.DetectOverTimeCnt.load(), hello_port);
-  g_auiSendPort[stack_port - 1] = choice.PanelPort;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "pub/board/stack_role.h"
 
+#include <atomic>
+
 #include "adp/board/system_mac.h"
 #include "base/fabric_limits.h"
 #include "base/log.h"
@@ -48,7 +50,11 @@ u32 ConfiguredStackId() {
   return cfg::kDefaultStackId;
 }
 
-bool HasReported(u32 module) { return g_abSetRoleModule[module] == 1; }
+// Each module reports from its own thread, and the one that finds all three reported commits the role. The flags are
+// atomic, in one order for every thread: of two modules that report at once, at least one sees the other's flag.
+std::atomic_ref<u32> ReportFlag(u32 module) { return std::atomic_ref(g_abSetRoleModule[module]); }
+
+bool HasReported(u32 module) { return ReportFlag(module).load() == 1; }
 
 STK_ERRCODE CommitRole(STK_NVRAM_CFG_S& config, u32 role) {
   if (const STK_ERRCODE rc = STK_SetStackRole(role); rc != kOk) {
@@ -99,7 +105,7 @@ STK_ERRCODE STK_SetStackRoleByModule(u32 module) {
 
   STK_CheckIfSetModuleRole();
   if (HasReported(module)) log::Debug("[INFO]       : Module(%d) has set before.\r\n", module);
-  g_abSetRoleModule[module] = 1;
+  ReportFlag(module).store(1);
   if (!HasReported(kModulePro) || !HasReported(kModuleVstkLcm) || !HasReported(kModuleLcm)) return kOk;
   return CommitRole(*config, role);
 }
@@ -108,7 +114,7 @@ void STK_CheckIfSetModuleRole() {
   const bool takes_part = VSTK_ADP_IsTorParentAbilityRole(STK_GetDeviceTypeVar()) != 0 &&
                           STK_PRO_GetBoardStkRole(pro::kLocalRecord) != STK_ROLE_MASTER &&
                           STK_PRO_GetLocalStackID() <= vstk::kLastParentSlot && VSTK_ADP_IsDevice2450T() != 1;
-  if (!takes_part) g_abSetRoleModule[kModuleVstkLcm] = 1;
+  if (!takes_part) ReportFlag(kModuleVstkLcm).store(1);
 }
 
 STK_ERRCODE STK_SetStackRole(u32 role) {

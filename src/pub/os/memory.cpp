@@ -1,4 +1,5 @@
 #include "base/memory.h"
+#include "base/shared_count.h"
 #include "base/text.h"
 #include "platform/host.h"
 #include "pub/os/threads.h"
@@ -21,13 +22,14 @@ void NameThreadlessModule(u32 module) {
 
 }  // namespace
 
+// A module allocates and frees from whichever thread calls it.
 void CountAllocation(u32 module) {
   NameThreadlessModule(module);
-  if (IsCounted(module)) ++g_astThreadInfo[module].MallocCount;
+  if (IsCounted(module)) CountShared(g_astThreadInfo[module].MallocCount);
 }
 
 void CountRelease(u32 module) {
-  if (IsCounted(module)) ++g_astThreadInfo[module].FreeCount;
+  if (IsCounted(module)) CountShared(g_astThreadInfo[module].FreeCount);
 }
 
 void* STK_Malloc(u32 module, u32 size) {

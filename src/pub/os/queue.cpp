@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/memory.h"
+#include "base/shared_count.h"
 #include "pub/os/threads.h"
 
 namespace swarm {
@@ -70,10 +71,10 @@ STK_ERRCODE Send(i32 queue, const void* message, u32 held_text, u32 text_length,
   }
   const int error = queue == 0 ? EINVAL : errno;
   if (error == EAGAIN) {
-    ++g_stSalLocaVar.SendQueueFull;
+    CountShared(g_stSalLocaVar.SendQueueFull);  // every thread sends
     return pub::kQueueFull;
   }
-  ++g_stSalLocaVar.SendFailed;
+  CountShared(g_stSalLocaVar.SendFailed);
   return STK_MsgErrCode(error);
 }
 

@@ -1,5 +1,6 @@
 #include "vstk/common/adaptation/busy_time.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/log.h"
@@ -37,12 +38,16 @@ void VSTK_ADP_StartCPUBusyTime() {
   local.BusyRunning = 1;
 }
 
-void VSTK_ADP_EndCPUBusyTime() {
-  local.BusyRunning = 0;
-  local.BusyTime = 0;
-}
+// The link manager starts and ends a busy spell, and the adaptation's thread measures it: each writes its own fields.
+void VSTK_ADP_EndCPUBusyTime() { local.BusyRunning = 0; }
 
-u32 VSTK_ADP_GetCPUBusyTime() { return local.BusyRunning == 1 ? local.BusyTime : 0; }
+// A measure of an earlier spell is never longer than the time since this one started.
+u32 VSTK_ADP_GetCPUBusyTime() {
+  if (local.BusyRunning != 1) return 0;
+  u32 now = 0;
+  const u32 since_start = STK_GetCurrentTime(&now) == kOk ? now - local.BusyStart : 0;
+  return std::min(local.BusyTime, since_start);
+}
 
 STK_ERRCODE VSTK_ADP_UpdateCPUBusyTime() {
   u32 now = 0;

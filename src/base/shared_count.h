@@ -1,0 +1,14 @@
+#pragma once
+
+#include <atomic>
+
+#include "base/types.h"
+
+namespace swarm {
+
+// A count that every thread may bump, such as one of all packets sent or of a module's allocations: the increment is
+// atomic, so that none is lost, and the count is read as any other record. The count itself stays a plain field, so
+// that the records that hold it keep their layout.
+inline u32 CountShared(u32& count) { return std::atomic_ref(count).fetch_add(1, std::memory_order_relaxed) + 1; }
+
+}  // namespace swarm
