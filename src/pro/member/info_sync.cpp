@@ -15,6 +15,7 @@
 #include "pro/send.h"
 #include "pub/board/attributes.h"
 #include "pub/debug_log.h"
+#include "pub/os/clock.h"
 
 namespace swarm {
 namespace {
@@ -71,19 +72,50 @@ void LearnMember(const pro::Records& records, u32 id) {
   records.kept_ids[id] = {member.Mac, 1};
 }
 
+constexpr u32 kTopologyReadTries = 10;
+constexpr i32 kTopologyReadPause = pub::kMillisecond;
+
+// The neighbour tables of the members that the topology holds, by stack ID.
+struct TopologyTables {
+  bool Held[kMaxMembers + 1];
+  STK_LCM_NBR_INFO_S Table[kMaxMembers + 1];
+};
+
+void CopyTopologyTables(const pro::Records& records, lcm::TopoNode* units, TopologyTables& tables) {
+  for (u32 id : MemberIds()) {
+    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
+    tables.Held[id] = false;
+    if (!pro::IsInUse(member) || member.StackId == records.local->StackId) continue;
+    const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
+    if (unit == nullptr || unit->StackId != member.StackId) continue;
+    tables.Held[id] = true;
+    tables.Table[id] = unit->NbrInfo;
+  }
+}
+
 // The sync carries the master's records, whose neighbour tables come from the members' reports. A report that took the
 // long way round can set a record back to before a link that the master's topology has since taken, and a copy of the
 // sync that took the long way round can arrive after the topology. A standby that takes over builds its topology from
 // its records, so a member that the topology holds keeps the table that the topology gave it.
+//
+// The units are the link manager's, which rewrites them and these records' tables from its own thread meanwhile. The
+// copy counts only when the units stayed at one version from before it until the records hold it, so that neither a
+// table half rewritten nor an older table written over a newer one is kept.
 void KeepTopologyTables(const pro::Records& records) {
   lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
   if (units == nullptr) return;
-  for (u32 id : MemberIds()) {
-    STK_PRO_SWITCH_INFO_S& member = records.members[id];
-    if (!pro::IsInUse(member) || member.StackId == records.local->StackId) continue;
-    const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
-    if (unit != nullptr && unit->StackId == member.StackId) member.NbrInfo = unit->NbrInfo;
+  TopologyTables tables;
+  for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
+    if (tries > 0) STK_NanoSleep(kTopologyReadPause);
+    const u32 version = lcm::UnitsVersion();
+    CopyTopologyTables(records, units, tables);
+    if (!lcm::UnitsUnchangedSince(version)) continue;
+    for (u32 id : MemberIds()) {
+      if (tables.Held[id]) records.members[id].NbrInfo = tables.Table[id];
+    }
+    if (lcm::UnitsUnchangedSince(version)) return;
   }
+  log::Debug("[INFO][PRO]  : The topology units kept changing while their neighbor tables were taken.\r\n");
 }
 
 void TakeOver(const Sync& sync, const pro::Records& records) {
