@@ -76,8 +76,8 @@ void RecordModIds(const STK_TOPO_UNIT_S& image) {
 // A standby that takes over hands the members' records to its own link manager, which builds its topology from them. A
 // member's report of a found link travels only towards the master, and the members' list follows only when members come
 // or go, so the master's topology is the one account of a link that came back which reaches every member. The protocol
-// may be replacing the record meanwhile, from a members' list; it then takes the topology's tables into the new record
-// itself, so a table written here into the old one is not kept.
+// may be replacing the record meanwhile, from a members' list; it then writes every record's table again itself once
+// this thread's work is done, so a table written here while the record changes is not kept.
 void TellProtocolOf(const STK_TOPO_UNIT_S& image) {
   const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
   if (members == nullptr || members[image.StackId].Mac != image.Mac) return;

@@ -75,21 +75,20 @@ void LearnMember(const pro::Records& records, u32 id) {
 constexpr u32 kTopologyReadTries = 10;
 constexpr i32 kTopologyReadPause = pub::kMillisecond;
 
-// The neighbour tables of the members that the topology holds, by stack ID.
-struct TopologyTables {
-  bool Held[kMaxMembers + 1];
+// The neighbour table that each member's record takes, by stack ID: the topology's for a member that it holds, else the
+// list's. The own record is left as it is.
+struct MemberTables {
+  bool Taken[kMaxMembers + 1];
   STK_LCM_NBR_INFO_S Table[kMaxMembers + 1];
 };
 
-void CopyTopologyTables(const pro::Records& records, lcm::TopoNode* units, TopologyTables& tables) {
+void ChooseTables(const Sync& sync, const pro::Records& records, lcm::TopoNode* units, MemberTables& tables) {
   for (u32 id : MemberIds()) {
-    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
-    tables.Held[id] = false;
-    if (!pro::IsInUse(member) || member.StackId == records.local->StackId) continue;
+    const STK_PRO_SWITCH_INFO_S& member = sync.Members[id - 1];
+    tables.Taken[id] = pro::IsInUse(member) && member.StackId != records.local->StackId;
+    if (!tables.Taken[id]) continue;
     const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
-    if (unit == nullptr || unit->StackId != member.StackId) continue;
-    tables.Held[id] = true;
-    tables.Table[id] = unit->NbrInfo;
+    tables.Table[id] = unit != nullptr && unit->StackId == member.StackId ? unit->NbrInfo : member.NbrInfo;
   }
 }
 
@@ -98,20 +97,21 @@ void CopyTopologyTables(const pro::Records& records, lcm::TopoNode* units, Topol
 // sync that took the long way round can arrive after the topology. A standby that takes over builds its topology from
 // its records, so a member that the topology holds keeps the table that the topology gave it.
 //
-// The units are the link manager's, which rewrites them and these records' tables from its own thread meanwhile. The
-// copy counts only when the units stayed at one version from before it until the records hold it, so that neither a
-// table half rewritten nor an older table written over a newer one is kept.
-void KeepTopologyTables(const pro::Records& records) {
+// The units are the link manager's, which rewrites them, and writes these records' tables, from its own thread
+// meanwhile. The tables count only when the units stayed at one version from before they were read until the records
+// hold them, so that neither a table half rewritten nor one that the link manager wrote while the records were being
+// replaced is kept.
+void KeepTopologyTables(const Sync& sync, const pro::Records& records) {
   lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
   if (units == nullptr) return;
-  TopologyTables tables;
+  MemberTables tables;
   for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
     if (tries > 0) STK_NanoSleep(kTopologyReadPause);
     const u32 version = lcm::UnitsVersion();
-    CopyTopologyTables(records, units, tables);
+    ChooseTables(sync, records, units, tables);
     if (!lcm::UnitsUnchangedSince(version)) continue;
     for (u32 id : MemberIds()) {
-      if (tables.Held[id]) records.members[id].NbrInfo = tables.Table[id];
+      if (tables.Taken[id]) records.members[id].NbrInfo = tables.Table[id];
     }
     if (lcm::UnitsUnchangedSince(version)) return;
   }
@@ -122,7 +122,7 @@ void TakeOver(const Sync& sync, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
   std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
-  KeepTopologyTables(records);
+  KeepTopologyTables(sync, records);
   if (pub::IsLegalStackId(global.StandbyMasterStackId) && records.members[global.StandbyMasterStackId].StackId == 0) {
     log::Debug("[INFO][PRO]  : Need to clear standby message. StandbyId = %u\r\n", global.StandbyMasterStackId);
     STK_PRO_ClearStandByInfo();
