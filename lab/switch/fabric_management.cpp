@@ -1,5 +1,7 @@
 #include "lab/switch/fabric_management.h"
 
+#include <atomic>
+
 #include "base/fabric_limits.h"
 #include "base/panel_port.h"
 #include "lab/switch/library.h"
@@ -29,6 +31,12 @@ using namespace std::chrono_literals;
 
 constexpr uint32_t kDefaultHashType = 6;
 constexpr uint32_t kBackupReady = 0;
+// How long the host takes to back the master's data up to a parent. A board's host backs up a whole configuration and
+// the state of every service, which takes it about a minute.
+constexpr uint32_t kBackupSeconds = 60;
+
+// Whether the host is backing the master's data up to this parent, for the management process to answer a question.
+std::atomic<bool> g_backing_up = false;
 
 void PostFabricMessage(uint32_t type, const std::string& body = {}) {
   PostToLinkManager(swarm::VSTK_QUEUE_LCM_MSG, type, body);
@@ -84,13 +92,27 @@ void WatchBackups() {
   standin::Spawn([] {
     uint32_t known = 1;
     bool standby = false;
+    uint32_t seconds_left = 0;
     for (;; standin::Sleep(1s)) {
       const Status status = Observe();
-      const uint32_t members = status.members;
-      if (members > std::exchange(known, members)) PostToProtocol(swarm::pro::kMngBatchBackupOver);
-      // The master's backup reaches a standby once it has been chosen, and the host says so.
+      // The host backs the master's data up whenever the stack has grown, and to a parent once it is the standby. A
+      // backup that starts while another runs takes the whole time again.
+      const bool grown = status.members > std::exchange(known, status.members);
       const bool chosen = !std::exchange(standby, status.role == Role::kStandby) && standby;
-      if (const auto handler = standin::Host().BackupReadyHandler; chosen && handler != nullptr) handler(kBackupReady);
+      if (grown || chosen) {
+        seconds_left = kBackupSeconds;
+        g_backing_up = true;
+        continue;
+      }
+      if (seconds_left == 0 || --seconds_left > 0) continue;
+      g_backing_up = false;
+      // At a standby the host says that the backup has reached it, and the library asks whether it is complete.
+      const auto handler = standin::Host().BackupReadyHandler;
+      if (standby && handler != nullptr) {
+        handler(kBackupReady);
+      } else {
+        PostToProtocol(swarm::pro::kMngBatchBackupOver);
+      }
     }
   });
 }
@@ -107,8 +129,8 @@ void HandleFabricMessage(uint32_t type, const std::string& message) {
   // No uplink has a configuration of its own and no port is split, so both questions go back as they came.
   if (type == swarm::parent::kRequestLeafConfig) PostToProtocol(swarm::pro::kMngLeafPortCfg, body);
   if (type == swarm::parent::kRequestSplitCheck) PostToProtocol(swarm::pro::kMngSplitResult, body);
-  // Asked once the backup has reached the standby, it finds it complete.
-  if (type == swarm::pro::kNoticeQueryBatchBackup) PostToProtocol(swarm::pro::kMngBatchBackupOver);
+  // Asked while the host backs up, it has nothing to report yet: the host's word at the end brings the question again.
+  if (type == swarm::pro::kNoticeQueryBatchBackup && !g_backing_up) PostToProtocol(swarm::pro::kMngBatchBackupOver);
 }
 
 void ObeyFabricCommand(const std::vector<std::string>& words) {

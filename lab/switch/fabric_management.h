@@ -9,8 +9,9 @@ namespace lab {
 
 // Once the management process runs, the library leaves a parent's fabric ports disabled. So it waits for them.
 void AwaitFabricPorts();
-// Tells a parent, from now on, that the backup is complete whenever the stack has grown, and has the host tell it that
-// the backup has reached it whenever it becomes the standby.
+// From now on the host backs the master's data up to a parent whenever the stack has grown and whenever the parent
+// becomes the standby. At the end of each the management process tells the parent that the backup is complete, or at a
+// standby the host tells it that the backup has reached it.
 void WatchBackups();
 // The run messages of a leaf, whose link manager has a queue and messages of its own.
 void AnnounceToLeaf(uint32_t process, uint32_t component);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "base/types.h"
 
 // Small bounded ranges for range-based for loops.
@@ -26,7 +28,8 @@ class Numbers {
 };
 
 // The nodes of a linked list, at most `limit` of them, since another thread may relink it meanwhile.
-// The loop body may unlink and release the node that it is given.
+// The loop body may unlink and release the node that it is given. `link` is the member that holds the next node, or a
+// function that gives it.
 template <typename Node, typename Link>
 class Linked {
  public:
@@ -44,7 +47,7 @@ class Linked {
    private:
     constexpr void MoveTo(Node* node) {
       node_ = node;
-      next_ = node != nullptr ? node->*link_ : nullptr;
+      next_ = node != nullptr ? std::invoke(link_, *node) : nullptr;
     }
 
     Link link_;

@@ -13,6 +13,7 @@
 #include "lcm/queues.h"
 #include "lcm/records.h"
 #include "lcm/timer.h"
+#include "lcm/topology/unit_list.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/modes.h"
 #include "pub/fabric/run_state.h"
@@ -70,7 +71,10 @@ bool OpenWakePipe(STK_LCM_THREAD_INFO_S& thread) {
     if (pub::WaitOnPipe(thread.PipeFd[pub::kPipeRead])) {
       VSTK_ADP_StartCPUBusyTime();
       STK_LCM_ProcMsgEntry(&message, &heartbeat);
-      VSTK_LCM_ProcNegoMsgEntry(&message, sizeof(message), &heartbeat);
+      {
+        const lcm::ChangingUnits changing;
+        VSTK_LCM_ProcNegoMsgEntry(&message, sizeof(message), &heartbeat);
+      }
       VSTK_ADP_EndCPUBusyTime();
     }
     u32 fabric_enabled = 0;
@@ -101,16 +105,19 @@ class Drain {
 
   void Run() {
     const u32 ticks = TakeTicks();
-    if (ticks > 0) RunTimer(ticks);
-    if (ticks > kMaxBudgetTicks) {
-      log::Debug("[INFO][LCM]  : One time receive %d LCM timer messages.\r\n", ticks);
-      log::Key(": LCM timer warning:One time receive %d LCM timer messages.\r\n", ticks);
-    }
-    stopwatch_.Served(STK_QUEUE_LCM_TIMER);
+    {
+      const lcm::ChangingUnits changing;
+      if (ticks > 0) RunTimer(ticks);
+      if (ticks > kMaxBudgetTicks) {
+        log::Debug("[INFO][LCM]  : One time receive %d LCM timer messages.\r\n", ticks);
+        log::Key(": LCM timer warning:One time receive %d LCM timer messages.\r\n", ticks);
+      }
+      stopwatch_.Served(STK_QUEUE_LCM_TIMER);
 
-    while (pub::Receive(STK_LCM_GetPacketThreadQueueID(), buffer_, kLcmMngPortCfgChg))
-      STK_LCM_RecordMemPortCfgMsg(buffer_);
-    STK_LCM_ProcOneMemPortMsg();
+      while (pub::Receive(STK_LCM_GetPacketThreadQueueID(), buffer_, kLcmMngPortCfgChg))
+        STK_LCM_RecordMemPortCfgMsg(buffer_);
+      STK_LCM_ProcOneMemPortMsg();
+    }
 
     u32 passes = std::max(1U, kPassesPerTick * std::min(ticks, kMaxBudgetTicks));
     while (Pass() && passes > 1) --passes;
@@ -120,6 +127,7 @@ class Drain {
   // Detects and hellos have a turn in every pass, so that no flood of other packets can take a link down. False when
   // there was no packet at all.
   bool Pass() {
+    const lcm::ChangingUnits changing;
     const bool detect = ServePacket(STK_LCM_GetDetectPacketQueueID(), STK_QUEUE_LCM_DETECT);
     const bool hello = ServePacket(STK_LCM_GetHelloPacketQueueID(), STK_QUEUE_LCM_HELLO);
     const bool other = ServePacket(STK_LCM_GetPacketThreadQueueID(), STK_QUEUE_LCM_PACKET);

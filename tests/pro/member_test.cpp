@@ -2,6 +2,7 @@
 
 #include "base/model.h"
 #include "lcm/topology/unit.h"
+#include "lcm/topology/unit_list.h"
 #include "pro/election/standby.h"
 #include "pro/member/assign.h"
 #include "pro/member/card_bitmap.h"
@@ -108,38 +109,60 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesA
   EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 3U);
 }
 
+// The link manager's units of members 2 to 4 and of the master, each with both links, and a members' list whose records
+// have lost the link on stack port 1, with another switch under the ID of member 3.
+class TopologyTablesTest : public MemberTest {
+ protected:
+  TopologyTablesTest() {
+    Join(2, 4, 1, 2);
+    for (const u32 i : {0U, 1U, 2U}) {
+      units_[i].StackId = i + 2;
+      units_[i].Mac = MacOf(i + 2);
+      units_[i].NbrInfo.ExistFlag[0] = units_[i].NbrInfo.ExistFlag[1] = 1;
+      if (i < 2) units_[i].Next = &units_[i + 1];
+    }
+    units_[2].StackId = 1;  // the master's unit
+    units_[2].Mac = MacOf(1);
+    kept_ = std::exchange(g_pstLCMTopoUnit, units_);
+  }
+  ~TopologyTablesTest() override { g_pstLCMTopoUnit = kept_; }
+
+  void DeliverList() {
+    auto sync = From<STK_PRO_INFO_SYN_PKT_S>(1, kProPktInfoSyn);
+    sync.Ctrl.SerialNumber = 4;
+    for (const u32 id : Numbers(1, 4)) {
+      sync.Members[id - 1] = Member(id);
+      sync.Members[id - 1].NbrInfo = {.ExistFlag = {0, 1}};
+    }
+    sync.Members[2].Mac = MacOf(9);
+    Deliver(sync);
+    ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U);
+  }
+
+ private:
+  lcm::TopoNode units_[3] = {};
+  lcm::TopoNode* kept_ = nullptr;
+};
+
 // The master's record of member 3 went back to a report older than the link that its topology holds; the standby builds
 // its topology from its records when it takes over, and keeps the topology's table. Member 4 is not in its topology
 // yet.
-TEST_F(MemberTest, AMemberTakingTheListOverKeepsTheTablesOfTheMembersInItsTopology) {
-  Join(2, 4, 1, 2);
-  lcm::TopoNode units[3] = {};
-  for (const u32 i : {0U, 1U, 2U}) {
-    units[i].StackId = i + 2;
-    units[i].Mac = MacOf(i + 2);
-    units[i].NbrInfo.ExistFlag[0] = units[i].NbrInfo.ExistFlag[1] = 1;
-    if (i < 2) units[i].Next = &units[i + 1];
-  }
-  units[2].StackId = 1;  // the master's unit
-  units[2].Mac = MacOf(1);
-  lcm::TopoNode* const kept = g_pstLCMTopoUnit;
-  g_pstLCMTopoUnit = units;
-
-  auto sync = From<STK_PRO_INFO_SYN_PKT_S>(1, kProPktInfoSyn);
-  sync.Ctrl.SerialNumber = 4;
-  for (const u32 id : Numbers(1, 4)) {
-    sync.Members[id - 1] = Member(id);
-    sync.Members[id - 1].NbrInfo = {.ExistFlag = {0, 1}};
-  }
-  sync.Members[2].Mac = MacOf(9);  // another switch under the ID of a unit
-  Deliver(sync);
-  g_pstLCMTopoUnit = kept;
-
-  ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U);
+TEST_F(TopologyTablesTest, AMemberTakingTheListOverKeepsTheTablesOfTheMembersInItsTopology) {
+  DeliverList();
   EXPECT_THAT(Member(1).NbrInfo.ExistFlag, ElementsAre(1, 1));
   EXPECT_THAT(Member(2).NbrInfo.ExistFlag, ElementsAre(0, 1));  // its own, from the link manager
   EXPECT_THAT(Member(3).NbrInfo.ExistFlag, ElementsAre(0, 1));
   EXPECT_THAT(Member(4).NbrInfo.ExistFlag, ElementsAre(0, 1));
+}
+
+// While the link manager's thread is at work a unit's table may be half rewritten: nothing is taken from the units.
+TEST_F(TopologyTablesTest, NoTableIsTakenFromUnitsThatTheLinkManagerIsChanging) {
+  {
+    const lcm::ChangingUnits changing;
+    DeliverList();
+  }
+  EXPECT_THAT(Member(1).NbrInfo.ExistFlag, ElementsAre(0, 1));
+  EXPECT_TRUE(test::Logged("The topology units kept changing while their neighbor tables were taken."));
 }
 
 // The standby has started again before its loss was noticed and runs as a slave: the master names it again.

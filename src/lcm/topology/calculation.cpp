@@ -299,7 +299,7 @@ STK_ERRCODE STK_DeleteAloneTopoUnit(lcm::TopoNode* units, lcm::AloneList* alone)
     log::Notice(log::kAdp, "Delete alone. STACKID: %u.", unit.StackId);
     alone->StackId[alone->AloneNum++] = unit.StackId;
     VSTK_TOPO_DelPRUnit(&unit.Mac);
-    previous->Next = unit.Next;
+    lcm::LinkNext(*previous, unit.Next);
     lcm::FreeTopoNode(&unit);
   }
   return kOk;

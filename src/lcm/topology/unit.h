@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "base/ranges.h"
 #include "pub/stack/neighbour_table.h"
 
@@ -52,9 +54,20 @@ struct Walk {
   void Step() { *this = {Ahead(), OtherStackPort(FarEnd().NbrStackport)}; }
 };
 
+// Other threads walk the list without a lock. A node is linked in only once it is complete, by a release store, and a
+// walk follows each link by an acquire load, so that a walker on a weakly ordered CPU that reaches a node also sees
+// what the node holds.
+inline TopoNode* NextOf(const TopoNode& unit) {
+  return std::atomic_ref(const_cast<TopoNode*&>(unit.Next)).load(std::memory_order_acquire);
+}
+inline void LinkNext(TopoNode& unit, TopoNode* next) {
+  std::atomic_ref(unit.Next).store(next, std::memory_order_release);
+}
+
 template <class Node>
 auto Units(Node* head, u32 limit = STK_MEMBER_NUM_MAX) {
-  return Linked(head, &TopoNode::Next, limit);
+  return Linked(
+      head, [](const TopoNode& unit) { return NextOf(unit); }, limit);
 }
 
 // A zeroed node from the pool, or null. A released one stays readable for walkers on other threads.

@@ -1,6 +1,7 @@
 #include "lcm/topology/unit_list.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "adp/chip/module_ids.h"
@@ -18,6 +19,13 @@ namespace swarm {
 namespace {
 
 constexpr u32 kModIdsPerUnit = sizeof(STK_TOPO_UNIT_S::ModId);
+
+// A unit's neighbour table is rewritten in place while another thread may be copying it, and a copy that overlaps a
+// change can hold half of each table. So the version is odd while the link manager's thread works, and a copy counts
+// only when the version was the same even number before and after it. The fences order the count and the tables on a
+// weakly ordered CPU: on the writer's side the odd count before its stores and its stores before the even count, on
+// the reader's side its loads between the two readings of the count.
+std::atomic<u32> g_units_version;
 
 void Describe(STK_TOPO_UNIT_S& unit, const STK_PRO_SWITCH_INFO_S& member) {
   unit.StackId = member.StackId;
@@ -37,7 +45,6 @@ lcm::TopoNode* LastUnit(lcm::TopoNode* units) {
   return count < STK_MEMBER_NUM_MAX ? last : nullptr;
 }
 
-// The node is complete before other threads can reach it.
 STK_ERRCODE Append(lcm::TopoNode* units, const STK_TOPO_UNIT_S& image) {
   lcm::TopoNode* last = LastUnit(units);
   if (last == nullptr) {
@@ -48,7 +55,7 @@ STK_ERRCODE Append(lcm::TopoNode* units, const STK_TOPO_UNIT_S& image) {
   if (node == nullptr) return kLcmNoMemory;
   static_cast<STK_TOPO_UNIT_S&>(*node) = image;
   std::fill_n(node->LinkFiller, CountOf(node->LinkFiller), 0);
-  last->Next = node;
+  lcm::LinkNext(*last, node);
   return kOk;
 }
 
@@ -68,7 +75,9 @@ void RecordModIds(const STK_TOPO_UNIT_S& image) {
 
 // A standby that takes over hands the members' records to its own link manager, which builds its topology from them. A
 // member's report of a found link travels only towards the master, and the members' list follows only when members come
-// or go, so the master's topology is the one account of a link that came back which reaches every member.
+// or go, so the master's topology is the one account of a link that came back which reaches every member. The protocol
+// may be replacing the record meanwhile, from a members' list; it then writes every record's table again itself once
+// this thread's work is done, so a table written here while the record changes is not kept.
 void TellProtocolOf(const STK_TOPO_UNIT_S& image) {
   const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
   if (members == nullptr || members[image.StackId].Mac != image.Mac) return;
@@ -81,6 +90,20 @@ void SetAckFlags(lcm::TopoNode& local, u32 flag) {
 
 }  // namespace
 
+lcm::ChangingUnits::ChangingUnits() {
+  g_units_version.fetch_add(1, std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
+lcm::ChangingUnits::~ChangingUnits() { g_units_version.fetch_add(1, std::memory_order_release); }
+
+u32 lcm::UnitsVersion() { return g_units_version.load(std::memory_order_acquire); }
+
+bool lcm::UnitsUnchangedSince(u32 version) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  return version % 2 == 0 && g_units_version.load(std::memory_order_relaxed) == version;
+}
+
 void lcm::TellFabricOf(const STK_TOPO_UNIT_S& unit) {
   VSTK_TOPO_AddPRUnitOrRefreshNbrInfo(&unit.Mac, unit.StackId, &unit.NbrInfo);
 }
@@ -91,7 +114,7 @@ u32 STK_TopoGetUnitNum(const lcm::TopoNode* units) {
     return 0;
   }
   u32 count = 0;
-  for (; units != nullptr && count < STK_MEMBER_NUM_MAX; units = units->Next) ++count;
+  for (; units != nullptr && count < STK_MEMBER_NUM_MAX; units = lcm::NextOf(*units)) ++count;
   if (units != nullptr) log::Debug("[ERR]        : Get topo unit num. (num >= STK_MEMBER_NUM_MAX)\r\n");
   return count;
 }
@@ -142,7 +165,8 @@ STK_ERRCODE STK_ClearTopoString(lcm::TopoNode* units) {
     return kLcmNullArgument;
   }
   // To the very end: a node left over would be lost to the pool.
-  lcm::TopoNode* next = std::exchange(units->Next, nullptr);
+  lcm::TopoNode* next = units->Next;
+  lcm::LinkNext(*units, nullptr);
   while (next != nullptr) lcm::FreeTopoNode(std::exchange(next, next->Next));
   return kOk;
 }

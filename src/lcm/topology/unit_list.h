@@ -14,6 +14,21 @@ struct TopoSyncBody;
 // Hands a unit, new or changed, to the fabric's topology.
 void TellFabricOf(const STK_TOPO_UNIT_S& unit);
 
+// The link manager's thread holds one for each piece of its work, all of which may change the units and the neighbour
+// tables that it copies into the protocol's records.
+class ChangingUnits {
+ public:
+  ChangingUnits();
+  ~ChangingUnits();
+  ChangingUnits(const ChangingUnits&) = delete;
+  ChangingUnits& operator=(const ChangingUnits&) = delete;
+};
+
+// For another thread that copies from the units: the version to read before the copy, and then whether the units have
+// stayed at that version, false also while the link manager's thread is at work.
+u32 UnitsVersion();
+bool UnitsUnchangedSince(u32 version);
+
 }  // namespace lcm
 
 STK_API u32 STK_TopoGetUnitNum(const lcm::TopoNode* units);

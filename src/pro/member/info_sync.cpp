@@ -15,6 +15,7 @@
 #include "pro/send.h"
 #include "pub/board/attributes.h"
 #include "pub/debug_log.h"
+#include "pub/os/clock.h"
 
 namespace swarm {
 namespace {
@@ -71,26 +72,57 @@ void LearnMember(const pro::Records& records, u32 id) {
   records.kept_ids[id] = {member.Mac, 1};
 }
 
+constexpr u32 kTopologyReadTries = 10;
+constexpr i32 kTopologyReadPause = pub::kMillisecond;
+
+// The neighbour table that each member's record takes, by stack ID: the topology's for a member that it holds, else the
+// list's. The own record is left as it is.
+struct MemberTables {
+  bool Taken[kMaxMembers + 1];
+  STK_LCM_NBR_INFO_S Table[kMaxMembers + 1];
+};
+
+void ChooseTables(const Sync& sync, const pro::Records& records, lcm::TopoNode* units, MemberTables& tables) {
+  for (u32 id : MemberIds()) {
+    const STK_PRO_SWITCH_INFO_S& member = sync.Members[id - 1];
+    tables.Taken[id] = pro::IsInUse(member) && member.StackId != records.local->StackId;
+    if (!tables.Taken[id]) continue;
+    const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
+    tables.Table[id] = unit != nullptr && unit->StackId == member.StackId ? unit->NbrInfo : member.NbrInfo;
+  }
+}
+
 // The sync carries the master's records, whose neighbour tables come from the members' reports. A report that took the
 // long way round can set a record back to before a link that the master's topology has since taken, and a copy of the
 // sync that took the long way round can arrive after the topology. A standby that takes over builds its topology from
 // its records, so a member that the topology holds keeps the table that the topology gave it.
-void KeepTopologyTables(const pro::Records& records) {
+//
+// The units are the link manager's, which rewrites them, and writes these records' tables, from its own thread
+// meanwhile. The tables count only when the units stayed at one version from before they were read until the records
+// hold them, so that neither a table half rewritten nor one that the link manager wrote while the records were being
+// replaced is kept.
+void KeepTopologyTables(const Sync& sync, const pro::Records& records) {
   lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
   if (units == nullptr) return;
-  for (u32 id : MemberIds()) {
-    STK_PRO_SWITCH_INFO_S& member = records.members[id];
-    if (!pro::IsInUse(member) || member.StackId == records.local->StackId) continue;
-    const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
-    if (unit != nullptr && unit->StackId == member.StackId) member.NbrInfo = unit->NbrInfo;
+  MemberTables tables;
+  for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
+    if (tries > 0) STK_NanoSleep(kTopologyReadPause);
+    const u32 version = lcm::UnitsVersion();
+    ChooseTables(sync, records, units, tables);
+    if (!lcm::UnitsUnchangedSince(version)) continue;
+    for (u32 id : MemberIds()) {
+      if (tables.Taken[id]) records.members[id].NbrInfo = tables.Table[id];
+    }
+    if (lcm::UnitsUnchangedSince(version)) return;
   }
+  log::Debug("[INFO][PRO]  : The topology units kept changing while their neighbor tables were taken.\r\n");
 }
 
 void TakeOver(const Sync& sync, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
   std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
-  KeepTopologyTables(records);
+  KeepTopologyTables(sync, records);
   if (pub::IsLegalStackId(global.StandbyMasterStackId) && records.members[global.StandbyMasterStackId].StackId == 0) {
     log::Debug("[INFO][PRO]  : Need to clear standby message. StandbyId = %u\r\n", global.StandbyMasterStackId);
     STK_PRO_ClearStandByInfo();

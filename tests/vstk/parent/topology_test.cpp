@@ -1,5 +1,7 @@
 #include "lcm/local_info.h"
 #include "lcm/topology/table.h"
+#include "pro/mng/notify.h"
+#include "pro/records.h"
 #include "pub/board/trunks.h"
 #include "pub/mng/report_lists.h"
 #include "pub/mng/user_log.h"
@@ -502,6 +504,29 @@ TEST_F(Topology, ADestroyedStoreStaysReadable) {
   EXPECT_EQ(VSTK_PRTOPO_PUB_Construct(), kOk);
   EXPECT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 0U);
   EXPECT_EQ(LeafOn(*store_, 3).RMSlotID, 101U);
+}
+
+// Adding a parent to the store clears the report that the backup is complete. The standby, whose report it is, asks the
+// management process for it again; refreshing a parent that the store holds clears nothing.
+TEST_F(Topology, TheStandbyAsksAgainForTheBackupReportThatANewParentClears) {
+  Build(STK_ROLE_STANDBY, 0);
+  test::OpenManagementChannel();
+  STK_PRO_SetBatchBackupFinish(1);
+  Cable(1);
+  EXPECT_EQ(STK_PRO_GetBatchBackupFinish(), 0U);
+  EXPECT_EQ(test::MngMessages(pro::kNoticeQueryBatchBackup).size(), 1U);
+
+  STK_PRO_SetBatchBackupFinish(1);
+  Cable(2);
+  EXPECT_EQ(STK_PRO_GetBatchBackupFinish(), 1U);
+  EXPECT_EQ(test::MngMessages(pro::kNoticeQueryBatchBackup).size(), 1U);
+}
+
+TEST_F(Topology, TheMasterDoesNotAskForTheBackupReport) {
+  Build(STK_ROLE_MASTER, 0);
+  test::OpenManagementChannel();
+  Cable(1);
+  EXPECT_THAT(test::MngMessages(pro::kNoticeQueryBatchBackup), ::testing::IsEmpty());
 }
 
 TEST_F(Topology, ASingleHomedLeafIsAnnouncedUntilItHasBothParents) {

@@ -1,5 +1,7 @@
 #include "vstk/parent/topology/parent_units.h"
 
+#include "pro/member/query.h"
+#include "pro/mng/notify.h"
 #include "pro/records.h"
 #include "pub/stack/neighbour_table.h"
 #include "vstk/parent/topology/adaptation.h"
@@ -37,6 +39,15 @@ STK_ERRCODE SendStartedBatch() {
   TopoLog("Master succeeded to send batch backup packet.\r\n");
   VSTK_PRTOPO_DumpTotalInfo();
   return kOk;
+}
+
+// The management process reports the backup once, when the host has brought it to the standby. A standby whose store
+// learns of a parent only after that has just cleared the report, and would name the old master to the leaves when it
+// takes over: it asks again, as it does when the host says that the backup has reached it.
+void AskForBackupAgain() {
+  if (STK_PRO_IsStandbyMaster() != 1) return;
+  TopoLog("Standby asks the management process for the batch backup state again.\r\n");
+  STK_PRO_NotifyMngBatchBackupState(pro::kNoticeQueryBatchBackup);
 }
 
 }  // namespace
@@ -122,6 +133,7 @@ STK_ERRCODE VSTK_PRTOPO_AddOrRefreshPRUnit(const Mac* mac, u32 stack_id, const S
   ClearRelations();
   STK_PRO_SetBatchBackupFinish(0);
   TopoLog("Clear the Remote topo relation and batchup flag when add new parent unit.\r\n");
+  AskForBackupAgain();
   if (VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1 && IsSystemMaster()) VSTK_PRTOPO_SetLocalBatchBackupOK();
   return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? SendStartedBatch() : kFailed;
 }
