@@ -55,7 +55,8 @@ TakenLink g_taken_links[kMaxMembers][kStackPortCount];
 // In microseconds: far longer than a frame takes round a ring of 16, and half of the time between two hellos.
 constexpr u64 kCopyTravelTime = 500'000;
 
-// Written by the protocol thread when this member becomes master, read by the link thread.
+// Bumped by the protocol thread when this member becomes master, before it takes the role; read by the link thread
+// after it has seen the role.
 std::atomic<u32> g_term{1};
 
 u64 Now() {
@@ -198,7 +199,11 @@ void RecountUpMembers(STK_LCM_STACKPORT_S& port) {
 
 }  // namespace
 
-void lcm::ForgetTakenLinks() { g_term.fetch_add(1); }
+void lcm::ForgetTakenLinks() {
+  g_term.fetch_add(1);
+  // The role that the protocol thread writes next must not be seen before the new term.
+  std::atomic_thread_fence(std::memory_order_release);
+}
 
 void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to) {
   const u32 index = stack_port - 1;
