@@ -214,9 +214,10 @@ TEST_F(Topology, AMemberThatTheProtocolGivesUpIsCutOff) {
 
 // Member 3 reports its link to member 4 found. When the master has not heard that member 3 lost it, member 3 and those
 // that passed its loss on have dropped member 4, and count it again only once the members' list comes again. The copy
-// of a report that the master has taken, around a ring or resent before the member has seen the topology sync, costs
-// no members' list, nor does a copy that arrives just after the member's acknowledgement. The protocol thread sends the
-// list: the link manager writes none of the protocol's records.
+// of a report that the master has just taken, which went the other way round a ring, costs no members' list, also when
+// it arrives after the member's acknowledgement. A report that comes later costs one, also while the member's
+// acknowledgements are lost. The protocol thread sends the list: the link manager writes none of the protocol's
+// records.
 TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain) {
   using namespace std::chrono_literals;
   standin::SimulateTime();
@@ -237,15 +238,16 @@ TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain
     const char* Name;
     const Sync* Known;    // the master's topology before the report; null: as the last step left it
     bool SyncSeen;        // member 3 has acknowledged the master's topology sync since the last step
-    standin::Time Later;  // after the acknowledgement, the time until the report arrives
+    standin::Time Later;  // after the last step, the time until the report arrives
     bool NewTerm;         // the protocol has made this member master again since the last step
     bool SentAgain;
   };
   for (const Step& step :
        {Step{"held all along", &chain, false, 0s, false, true}, Step{"its copy", nullptr, false, 0s, false, false},
         Step{"found again after the sync", nullptr, true, 600ms, false, true},
-        Step{"its resend", nullptr, false, 0s, false, false},
-        Step{"a copy just after the sync", nullptr, true, 10ms, false, false},
+        Step{"its copy after the sync", nullptr, true, 10ms, false, false},
+        Step{"found again", nullptr, false, 1s, false, true},
+        Step{"found again while its acknowledgements are lost", nullptr, false, 1s, false, true},
         Step{"after a loss that arrived", &loss_arrived, true, 600ms, false, false},
         Step{"the copy of that", nullptr, false, 0s, false, false},
         Step{"taken in an earlier time as master", &chain, false, 0s, true, true}}) {

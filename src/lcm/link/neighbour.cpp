@@ -37,25 +37,26 @@ constexpr u32 kInAnyStack = 1;  // the block is cleared also in a stack of more 
 bool IsElecting() { return STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_ELECTING; }
 
 // The links that members reported found and the master has taken, by the reporter's stack ID - 1 and stack port - 1.
-// A report of such a link is a copy of the one taken: the copy that went the other way round a ring, or a resend, up
-// to the reporter's acknowledgement of a topology sync, which shows it the link. A copy sent just before that may
-// still be on its way round the ring, so the link is forgotten only once a frame has had the time to go round. A
-// member that lost the link and found it again, whose loss never reached the master, reports it later than that: its
-// stack port needs more than a second to come up again.
+// A report of such a link that arrives soon after it was taken is a copy of the one taken: the copy that went the
+// other way round a ring, which may come after the reporter has already acknowledged the topology sync that shows it
+// the link. Any later report of the link follows a loss that the master never heard of, or is a resend by a member
+// that has not seen that sync yet: the master cannot tell the two apart, nor whether an acknowledgement lost on the
+// way means that the member has seen the sync, and a members' list too many costs less than members dropped for good.
+// A member that lost the link finds it again a second or more after it first found it: it finds a neighbour by its
+// hellos, which come once a second.
 struct TakenLink {
   Mac Reporter;
   Mac Neighbour;
-  u32 Term = 0;       // of this member's times as master, the one in which it took the link
-  bool Seen = false;  // the reporter has acknowledged a topology sync since
-  u64 SeenAt = 0;     // in microseconds of the wall clock
+  u32 Term = 0;     // of this member's times as master, the one in which it took the link
+  u64 TakenAt = 0;  // in microseconds of the wall clock
 };
 TakenLink g_taken_links[kMaxMembers][kStackPortCount];
 
-// In microseconds: far longer than a frame takes round a ring of 16, and less than half of the time that a stack port
-// takes to come up again.
+// In microseconds: far longer than a frame takes round a ring of 16, and half of the time between two hellos.
 constexpr u64 kCopyTravelTime = 500'000;
 
-// Written by the protocol thread when this member becomes master, read by the link thread.
+// Bumped by the protocol thread when this member becomes master, before it takes the role; read by the link thread
+// after it has seen the role.
 std::atomic<u32> g_term{1};
 
 u64 Now() {
@@ -71,20 +72,18 @@ TakenLink* TakenLinkOf(const NeighbourReport& report) {
 }
 
 // A clock set back or moved on makes the link forgotten, which costs no more than a members' list.
-bool IsCopyOfTaken(const TakenLink& taken, const NeighbourReport& report) {
+bool IsCopyOfTaken(const TakenLink& taken, const NeighbourReport& report, u64 now) {
   if (taken.Term != g_term.load() || taken.Reporter != report.Mac ||
       taken.Neighbour != report.NbrInfo.NbrMac[report.StackPort - 1]) {
     return false;
   }
-  if (!taken.Seen) return true;
-  const u64 now = Now();
-  return now >= taken.SeenAt && now - taken.SeenAt < kCopyTravelTime;
+  return now >= taken.TakenAt && now - taken.TakenAt < kCopyTravelTime;
 }
 
-// Whether a member reports found a link that the topology holds although the master has not taken it from the member
-// since the member last saw a topology sync. The member then counted the link lost, and so dropped the members behind
-// it, without its loss having reached the master.
-bool ReplacedALoss(const NeighbourReport& report, TopoNode* units) {
+// Whether a member reports found a link that the topology holds although the master has not just taken it from the
+// member. The member then counted the link lost, and so dropped the members behind it, without its loss having
+// reached the master.
+bool ReplacedALoss(const NeighbourReport& report, TopoNode* units, u64 now) {
   const TakenLink* taken = TakenLinkOf(report);
   if (taken == nullptr) return false;
   const TopoNode* reporter = STK_TopoGetUnit(&report.Mac, units);
@@ -92,18 +91,18 @@ bool ReplacedALoss(const NeighbourReport& report, TopoNode* units) {
   const u32 index = report.StackPort - 1;
   const bool held = reporter->NbrInfo.ExistFlag[index] == 1 && report.NbrInfo.ExistFlag[index] == 1 &&
                     reporter->NbrInfo.NbrMac[index] == report.NbrInfo.NbrMac[index];
-  if (!held || !IsCopyOfTaken(*taken, report)) return held;
-  if (taken->Seen) {
-    log::Debug(
-        "[INFO][LCM]  : The found link was shown to its reporter a moment ago, this report is a late copy.\r\n\r\n");
-  }
+  if (!held || !IsCopyOfTaken(*taken, report, now)) return held;
+  log::Debug("[INFO][LCM]  : The found link was taken a moment ago, this report is a copy.\r\n\r\n");
   return false;
 }
 
-void RememberTaken(const NeighbourReport& report) {
+void RememberTaken(const NeighbourReport& report, u64 now) {
   TakenLink* taken = TakenLinkOf(report);
-  if (taken == nullptr || IsCopyOfTaken(*taken, report)) return;
-  *taken = {.Reporter = report.Mac, .Neighbour = report.NbrInfo.NbrMac[report.StackPort - 1], .Term = g_term.load()};
+  if (taken == nullptr || IsCopyOfTaken(*taken, report, now)) return;
+  *taken = {.Reporter = report.Mac,
+            .Neighbour = report.NbrInfo.NbrMac[report.StackPort - 1],
+            .Term = g_term.load(),
+            .TakenAt = now};
 }
 
 void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
@@ -200,18 +199,11 @@ void RecountUpMembers(STK_LCM_STACKPORT_S& port) {
 
 }  // namespace
 
-void lcm::SawTakenLinks(const Mac& member) {
-  const u64 now = Now();
-  for (auto& ports : g_taken_links) {
-    for (TakenLink& taken : ports) {
-      if (taken.Reporter != member || taken.Seen) continue;
-      taken.Seen = true;
-      taken.SeenAt = now;
-    }
-  }
+void lcm::ForgetTakenLinks() {
+  g_term.fetch_add(1);
+  // The role that the protocol thread writes next must not be seen before the new term.
+  std::atomic_thread_fence(std::memory_order_release);
 }
-
-void lcm::ForgetTakenLinks() { g_term.fetch_add(1); }
 
 void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to) {
   const u32 index = stack_port - 1;
@@ -254,7 +246,8 @@ STK_ERRCODE STK_LCM_FindNbrMasterPro(u32 found_by, const NeighbourReport* report
   if (found_by == kFoundByMember) {
     if (report == nullptr) return kLcmNullArgument;
     // The member and those that passed its loss on count those members again only from the members' list.
-    if (ReplacedALoss(*report, units)) {
+    const u64 now = Now();
+    if (ReplacedALoss(*report, units, now)) {
       log::Debug("[INFO][LCM]  : The found link is in the topology already, send the members' list again.\r\n\r\n");
       pro::SendMembersAgain();
     }
@@ -263,7 +256,7 @@ STK_ERRCODE STK_LCM_FindNbrMasterPro(u32 found_by, const NeighbourReport* report
       log::FailureRecord(log::kLcm, rc, "Master refresh TOPO neighbor failed when find neighbor.");
       return kFailed;
     }
-    RememberTaken(*report);
+    RememberTaken(*report, now);
   } else if (found_by == kFoundByMaster) {
     STK_LCM_MasterFindLastNbrInfo(stack_port);
     // A neighbour without a unit is worked in when the protocol passes its member information on.

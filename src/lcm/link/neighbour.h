@@ -15,11 +15,8 @@ struct NeighbourReport;
 
 enum FoundBy : u32 { kFoundByMaster = 1, kFoundByMember = 2 };
 
-// The member has acknowledged a topology sync, and so seen every link that it reported found. Those links are
-// forgotten once the last copies of their reports have had the time to arrive.
-void SawTakenLinks(const Mac& member);
-// From the protocol thread, when this member becomes master: the links that it took while it was master before are
-// forgotten, for their reporters may have lost them since.
+// From the protocol thread, when this member becomes master and before it takes the role: the links that it took while
+// it was master before are forgotten, for their reporters may have lost them since.
 void ForgetTakenLinks();
 
 // Copies one stack port's entry, and the owner's ID.

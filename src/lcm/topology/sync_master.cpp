@@ -1,7 +1,6 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "lcm/byte_order.h"
-#include "lcm/link/neighbour.h"
 #include "lcm/local_info.h"
 #include "lcm/packets.h"
 #include "lcm/topology/blocking.h"
@@ -141,10 +140,7 @@ STK_ERRCODE STK_LCM_RcvTopoAck(const TopoSyncBody* ack) {
   if (sender->TopoSyncAckFlag == 1) return kOk;
 
   // A member that does not count syncs answers 0.
-  if (ack->SeqNum == 0 || ack->SeqNum >= units->SeqNum) {
-    sender->TopoSyncAckFlag = 1;
-    SawTakenLinks(sender->Mac);
-  }
+  if (ack->SeqNum == 0 || ack->SeqNum >= units->SeqNum) sender->TopoSyncAckFlag = 1;
   if (STK_IsTopoSyncEnd(units) != 1) return kOk;
 
   log::Debug("[INFO][LCM]  : LCM SetBoardStackRole\n\r\n");

@@ -168,6 +168,8 @@ void STK_PRO_ChangeToActiveMaster() {
   if (records.local->LocalRole != STK_ROLE_MASTER && STK_IsBoardSlave() != 1) {
     STK_PRO_SetChangeToMasterCnt(pro::kTakeOverReportDelay);
   }
+  // The link thread acts on found links as master once it sees the role.
+  lcm::ForgetTakenLinks();
   pro::SetOwnRole(STK_ROLE_MASTER);
 
   const u32 old_master_id = global.ActiveMasterStackId;
@@ -186,7 +188,6 @@ void STK_PRO_ChangeToActiveMaster() {
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
   STK_PRO_SetBatchBackupFinish(0);
   STK_LCM_ClearNbrInfoAckFlag();
-  lcm::ForgetTakenLinks();
   log::NoticeRecord(log::kPro, "Set master role to active master.");
   if (global.ActiveMasterStackId != old_master_id) {
     log::NoticeRecord(log::kPro, "The standby changes to master.");
