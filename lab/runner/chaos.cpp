@@ -1,6 +1,8 @@
 #include "lab/runner/chaos.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "lab/runner/errors.h"
 #include "lab/runner/report.h"
@@ -16,26 +18,86 @@ constexpr std::size_t kMostFaults = 4;  // at one time
 // Faults follow each other within a tick, within a protocol step, or after the time-outs have run.
 constexpr uint32_t kLongestPausesMs[] = {100, 2000, 20000, 60000};
 
+// A busy CPU's queue loses a kind of packet for up to a minute.
+constexpr uint32_t kLongestDropMs = 60000;
+
+struct PacketKindName {
+  const char* module;  // as a `drop` line names it
+  uint32_t type;
+};
+
+// The kinds of control packets that each sort of switch sends, as the captures of a ring and of a fabric, each with a
+// switchover, a failover, a switch off and a cable pulled, show them.
+constexpr PacketKindName kMemberKinds[] = {
+    {"pro", 1},  {"pro", 2},  {"pro", 3},  {"pro", 4}, {"pro", 5}, {"pro", 17}, {"pro", 18}, {"pro", 19},
+    {"pro", 24}, {"pro", 25}, {"pro", 40}, {"lcm", 1}, {"lcm", 2}, {"lcm", 3},  {"lcm", 4},
+};
+constexpr PacketKindName kParentKinds[] = {
+    {"pro", 1},         {"pro", 2},         {"pro", 3},         {"pro", 4},         {"pro", 5},
+    {"pro", 17},        {"pro", 18},        {"pro", 19},        {"pro", 20},        {"pro", 21},
+    {"pro", 24},        {"pro", 25},        {"pro", 40},        {"lcm", 1},         {"lcm", 2},
+    {"lcm", 4},         {"fabric-adp", 2},  {"fabric-adp", 3},  {"fabric-adp", 4},  {"fabric-pro", 1},
+    {"fabric-pro", 2},  {"fabric-pro", 3},  {"fabric-pro", 5},  {"fabric-pro", 18}, {"fabric-pro", 20},
+    {"fabric-pro", 22}, {"fabric-pro", 23}, {"fabric-pro", 25}, {"fabric-pro", 27}, {"fabric-pro", 31},
+    {"fabric-pro", 38}, {"fabric-lcm", 1},  {"fabric-lcm", 2},  {"fabric-lcm", 3},  {"fabric-lcm", 4},
+    {"fabric-lcm", 5},  {"fabric-lcm", 6},  {"fabric-lcm", 7},  {"fabric-lcm", 13}, {"fabric-lcm", 25},
+};
+constexpr PacketKindName kLeafKinds[] = {
+    {"fabric-pro", 2},  {"fabric-pro", 3}, {"fabric-pro", 21}, {"fabric-pro", 24},
+    {"fabric-pro", 31}, {"fabric-lcm", 1}, {"fabric-lcm", 2},  {"fabric-lcm", 5},
+};
+
+// By its cables: a leaf's own end of an uplink has no slot, a parent's has the leaf's.
+std::span<const PacketKindName> KindsSentBy(const Switch& device, const std::deque<Cable>& cables) {
+  bool parent = false;
+  for (const Cable& cable : cables) {
+    for (const CableEnd& end : cable.ends) {
+      if (end.owner != &device || end.stack_port != 0) continue;
+      if (end.leaf_slot == 0) return kLeafKinds;
+      parent = true;
+    }
+  }
+  if (parent) return kParentKinds;
+  return kMemberKinds;
+}
+
 class Chaos {
  public:
   // It has a generator of its own, so that its printed lines replay the same without it.
-  explicit Chaos(Network& network) : network_(network), random_(network.settings().seed + network.now().count()) {
+  Chaos(Network& network, const ChaosKinds& kinds, ChaosStage stage)
+      : network_(network),
+        kinds_(kinds),
+        stage_(std::move(stage)),
+        random_(network.settings().seed + network.now().count()) {
     for (const Switch& device : network.switches()) names_.insert(device.name);
+    if (!stage_.play) {
+      stage_.play = [this](const std::string& line) {
+        Words words(line, names_);
+        ParseLine(words)(network_);
+      };
+    }
+    if (!stage_.standby_runs) {
+      stage_.standby_runs = [this] {
+        return network_.Holders("master").size() == 1 && network_.Holders("standby").size() == 1;
+      };
+    }
   }
 
   void Run(Time duration) {
     const Time end = network_.now() + duration;
     while (end - network_.now() >= 1ms) {
+      HealDue();
       if (Draw(kMostFaults) < faults_.size()) {
         Heal(Draw(faults_.size()));
-      } else {
-        Inflict(DrawFault());
+      } else if (const std::optional<Fault> fault = DrawFault()) {
+        Inflict(*fault);
       }
-      const uint32_t pause = 1 + Draw(kLongestPausesMs[Draw(std::size(kLongestPausesMs))]);
-      const std::string line =
-          fmt::format("throughout {}ms no-loops", std::min<int64_t>(pause, (end - network_.now()) / 1ms));
+      int64_t pause = 1 + Draw(kLongestPausesMs[Draw(std::size(kLongestPausesMs))]);
+      pause = std::min<int64_t>(pause, (end - network_.now()) / 1ms);
+      for (const Fault& fault : faults_) pause = std::min<int64_t>(pause, (fault.due - network_.now()) / 1ms);
+      const std::string line = fmt::format("throughout {}ms no-loops", pause);
       network_.Say("> " + line);
-      Play(line);
+      stage_.play(line);
     }
     while (!faults_.empty()) Heal(0);
   }
@@ -44,48 +106,71 @@ class Chaos {
   struct Fault {
     const void* victim;
     std::string cause;
-    std::string cure;
+    std::string cure;   // empty for a fault that is over once played
+    Time due = kNever;  // when it heals, if not before
   };
 
   uint32_t Draw(std::size_t bound) { return static_cast<uint32_t>(random_() % bound); }
 
-  void Play(const std::string& line) {
-    Words words(line, names_);
-    ParseLine(words)(network_);
-  }
-
-  Fault DrawFault() {
-    enum { kPower, kPull, kMute, kMuteOneWay, kImpair, kKinds };
-    const uint32_t kind = network_.cables().empty() ? uint32_t{kPower} : Draw(kKinds);
-    if (kind == kPower) {
-      const Switch& device = network_.switches()[Draw(network_.switches().size())];
-      return {&device, "off " + device.name, "on " + device.name};
+  // Draws nothing more for a switchover, so that what follows is drawn the same whether a standby runs or not.
+  std::optional<Fault> DrawFault() {
+    enum Kind { kPower, kPull, kMute, kMuteOneWay, kImpair, kSwitchover, kDrop };
+    std::vector<Kind> kinds = {kPower};
+    if (!network_.cables().empty()) kinds.insert(kinds.end(), {kPull, kMute, kMuteOneWay, kImpair});
+    if (kinds_.switchover) kinds.push_back(kSwitchover);
+    if (kinds_.drop) kinds.push_back(kDrop);
+    const Kind kind = kinds.size() == 1 ? kinds.front() : kinds[Draw(kinds.size())];
+    if (kind == kSwitchover) {
+      if (!stage_.standby_runs()) return std::nullopt;
+      return Fault{nullptr, "switchover master", ""};
+    }
+    if (kind == kPower || kind == kDrop) {
+      Switch& device = network_.switches()[Draw(network_.switches().size())];
+      if (kind == kPower) return Fault{&device, "off " + device.name, "on " + device.name};
+      const std::span<const PacketKindName> sent = KindsSentBy(device, network_.cables());
+      const PacketKindName& lost = sent[Draw(sent.size())];
+      return Fault{&device.drops, fmt::format("drop {} {} {}", device.name, lost.module, lost.type),
+                   "undrop " + device.name, network_.now() + Time(1ms) * (1 + Draw(kLongestDropMs))};
     }
     const Cable& cable = network_.cables()[Draw(network_.cables().size())];
     const std::string port = NameOf(network_, cable.ends[Draw(2)]);
-    if (kind == kPull) return {&cable, "pull " + port, "plug " + port};
-    if (kind == kMute) return {&cable, "mute " + port, "unmute " + port};
-    if (kind == kMuteOneWay) return {&cable, "mute " + port + " out", "unmute " + port};
+    if (kind == kPull) return Fault{&cable, "pull " + port, "plug " + port};
+    if (kind == kMute) return Fault{&cable, "mute " + port, "unmute " + port};
+    if (kind == kMuteOneWay) return Fault{&cable, "mute " + port + " out", "unmute " + port};
     const uint32_t lose = Draw(40);
     const uint32_t repeat = Draw(30);
     const uint32_t corrupt = Draw(20);
-    return {&cable,
-            fmt::format("impair {} lose={} repeat={} corrupt={} delay={}ms", port, lose, repeat, corrupt, Draw(500)),
-            "impair " + port};
+    return Fault{
+        &cable,
+        fmt::format("impair {} lose={} repeat={} corrupt={} delay={}ms", port, lose, repeat, corrupt, Draw(500)),
+        "impair " + port};
   }
 
   void Inflict(const Fault& fault) {
+    if (fault.cure.empty()) return stage_.play(fault.cause);
     if (std::ranges::count(faults_, fault.victim, &Fault::victim) != 0) return;
     faults_.push_back(fault);
-    Play(fault.cause);
+    stage_.play(fault.cause);
   }
 
-  void Heal(uint32_t index) {
-    Play(faults_[index].cure);
-    faults_.erase(faults_.begin() + index);
+  void Heal(std::size_t index) {
+    stage_.play(faults_[index].cure);
+    faults_.erase(faults_.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+
+  void HealDue() {
+    for (std::size_t i = 0; i < faults_.size();) {
+      if (faults_[i].due <= network_.now()) {
+        Heal(i);
+      } else {
+        ++i;
+      }
+    }
   }
 
   Network& network_;
+  ChaosKinds kinds_;
+  ChaosStage stage_;
   std::mt19937_64 random_;
   std::set<std::string> names_;
   std::vector<Fault> faults_;
@@ -93,6 +178,8 @@ class Chaos {
 
 }  // namespace
 
-void PlayChaos(Network& network, Time duration) { Chaos(network).Run(duration); }
+void PlayChaos(Network& network, Time duration, const ChaosKinds& kinds, ChaosStage stage) {
+  Chaos(network, kinds, std::move(stage)).Run(duration);
+}
 
 }  // namespace lab

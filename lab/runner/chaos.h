@@ -1,11 +1,27 @@
 #pragma once
 
+#include <functional>
+
 #include "lab/runner/network.h"
 
 namespace lab {
 
+// The faults that the chaos draws beyond power, cables and impairments, each only when asked for, so that the same
+// seed still draws what it always did without them.
+struct ChaosKinds {
+  bool switchover = false;  // the master hands over, when a standby runs
+  bool drop = false;        // one kind of a switch's control packets is lost, for up to a minute
+};
+
+// How the chaos acts on the network and sees it. Empty ones are the lab's own: a line played as a scenario line, and
+// exactly one master and one standby running by what the switches last reported.
+struct ChaosStage {
+  std::function<void(const std::string& line)> play;
+  std::function<bool()> standby_runs;
+};
+
 // Draws faults from the seed for that long, then heals everything. Each step is played, and printed, as a scenario
 // line, so that a failure can be cut down by hand. Throws Failure when a flood circles for ever.
-void PlayChaos(Network& network, Time duration);
+void PlayChaos(Network& network, Time duration, const ChaosKinds& kinds = {}, ChaosStage stage = {});
 
 }  // namespace lab

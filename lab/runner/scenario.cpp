@@ -282,7 +282,13 @@ Action Throughout(Words& words) {
 }
 
 Action Chaos(Words& words) {
-  return [duration = words.Duration()](Network& network) { PlayChaos(network, duration); };
+  const Time duration = words.Duration();
+  ChaosKinds kinds;
+  while (!words.AtEnd()) {
+    bool* const wanted[] = {&kinds.switchover, &kinds.drop};
+    *wanted[ParseChoice(words.Next("a kind of fault"), {"switchover", "drop"})] = true;
+  }
+  return [duration, kinds](Network& network) { PlayChaos(network, duration, kinds); };
 }
 
 using Allocations = std::map<std::pair<std::string, uint32_t>, int32_t>;  // by switch and module

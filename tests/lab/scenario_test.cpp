@@ -28,6 +28,7 @@ TEST(Scenario, ALineThatCannotBePlayedIsNamedWithItsReason) {
       {"expect no-resets s9", "there is no switch s9"},
       {"end", "this end closes no if"},
       {"if stacked extra", "'extra' is one word too many"},
+      {"chaos 1m storm", "'storm' is not one of switchover, drop"},
   };
   for (const auto& [line, reason] : cases) {
     std::istringstream scenario(std::string("ring 2  # a comment\n\n") + line);

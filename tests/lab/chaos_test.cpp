@@ -1,0 +1,155 @@
+#include "lab/runner/chaos.h"
+
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "lab/runner/scenario.h"
+
+namespace lab {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::StartsWith;
+
+struct Played {
+  Time at;
+  std::string line;
+};
+
+// A ring of three with port 1 of s1 doubled, never switched on. The chaos's lines are played on it but for power and
+// switchovers, which need running switches: those are only noted.
+class Ring {
+ public:
+  explicit Ring(uint64_t seed = 7) : network_(WithSeed(seed)) {
+    std::istringstream scenario("ring 3\ncable s1:1 s2:2\n");
+    EXPECT_EQ(Play(scenario, "ring", network_), kAllHolds);
+  }
+
+  // What ten minutes of chaos play, with a standby running whenever `standby_runs` says so.
+  std::vector<Played> Chaos(
+      const ChaosKinds& kinds, const std::function<bool()>& standby_runs = [] { return true; }) {
+    std::set<std::string> names = {"s1", "s2", "s3"};
+    std::vector<Played> played;
+    testing::internal::CaptureStdout();
+    PlayChaos(network_, 10min, kinds,
+              {.play =
+                   [&](const std::string& line) {
+                     played.push_back({network_.now(), line});
+                     if (line.starts_with("on ") || line.starts_with("off ") || line.starts_with("switchover ")) {
+                       return;
+                     }
+                     Words words(line, names);
+                     ParseLine(words)(network_);
+                   },
+               .standby_runs = standby_runs});
+    testing::internal::GetCapturedStdout();
+    return played;
+  }
+
+  Network& network() { return network_; }
+
+ private:
+  static Settings WithSeed(uint64_t seed) {
+    Settings settings;
+    settings.seed = seed;
+    return settings;
+  }
+
+  Network network_;
+};
+
+std::vector<std::string> Lines(const std::vector<Played>& played, std::string_view verb = "") {
+  std::vector<std::string> lines;
+  for (const Played& step : played) {
+    if (step.line.starts_with(verb)) lines.push_back(step.line);
+  }
+  return lines;
+}
+
+TEST(Chaos, DrawsTheNewKindsOnlyWhenAskedAndFaultsEachCableOfAPortAlone) {
+  Ring ring;
+  const std::vector<Played> played = ring.Chaos({});
+  EXPECT_THAT(Lines(played, "switchover"), testing::IsEmpty());
+  EXPECT_THAT(Lines(played, "drop"), testing::IsEmpty());
+  // Each cable of the doubled port is faulted alone, by its own name.
+  std::set<std::string> doubled;
+  for (std::string line : Lines(played)) {
+    line += ' ';
+    EXPECT_EQ(line.find("s1:1 "), std::string::npos) << line;
+    EXPECT_EQ(line.find("s2:2 "), std::string::npos) << line;
+    for (const char* cable : {"s1:1.1 ", "s1:1.2 ", "s2:2.1 ", "s2:2.2 "}) {
+      if (line.find(cable) != std::string::npos) doubled.insert(cable);
+    }
+  }
+  EXPECT_EQ(doubled.size(), 4U);
+}
+
+// Whether a standby runs changes only whether a switchover is played: every other line is drawn the same.
+TEST(Chaos, PlaysASwitchoverOnlyWhileAStandbyRuns) {
+  bool standby = false;
+  uint32_t asked = 0;
+  Ring ring;
+  const std::vector<Played> played = ring.Chaos({.switchover = true, .drop = true}, [&] {
+    standby = ++asked % 2 == 0;
+    return standby;
+  });
+  EXPECT_GT(asked, 2U);
+  EXPECT_EQ(Lines(played, "switchover").size(), asked / 2);
+  for (const std::string& line : Lines(played, "switchover")) EXPECT_EQ(line, "switchover master");
+
+  std::vector<std::string> others = Lines(Ring().Chaos({.switchover = true, .drop = true}, [] { return false; }));
+  std::vector<std::string> all = Lines(played);
+  std::erase(all, "switchover master");
+  EXPECT_EQ(others, all);
+}
+
+TEST(Chaos, IsReproducibleBySeed) {
+  const std::vector<std::string> first = Lines(Ring().Chaos({.switchover = true, .drop = true}));
+  EXPECT_EQ(Lines(Ring().Chaos({.switchover = true, .drop = true})), first);
+  EXPECT_NE(Lines(Ring(8).Chaos({.switchover = true, .drop = true})), first);
+}
+
+// At its end every cable is plugged and sound, no switch drops anything and every switch it switched off is on; no
+// drop lasts more than a minute.
+TEST(Chaos, HealsEverythingItDid) {
+  Ring ring;
+  const std::vector<Played> played = ring.Chaos({.switchover = true, .drop = true});
+  std::map<std::string, Time> dropping;
+  std::set<std::string> off;
+  for (const auto& [at, line] : played) {
+    std::istringstream words(line);
+    std::string verb;
+    std::string name;
+    words >> verb >> name;
+    if (verb == "drop") {
+      EXPECT_FALSE(dropping.contains(name)) << line;
+      dropping[name] = at;
+      EXPECT_THAT(line, testing::MatchesRegex("drop s[123] (pro|lcm) [0-9]+"));
+    } else if (verb == "undrop") {
+      ASSERT_TRUE(dropping.contains(name)) << line;
+      EXPECT_LE(at - dropping[name], 60s);
+      dropping.erase(name);
+    } else if (verb == "off") {
+      off.insert(name);
+    } else if (verb == "on") {
+      off.erase(name);
+    }
+  }
+  EXPECT_THAT(Lines(played, "drop"), testing::Not(testing::IsEmpty()));
+  EXPECT_THAT(dropping, testing::IsEmpty());
+  EXPECT_THAT(off, testing::IsEmpty());
+  for (const Switch& device : ring.network().switches()) EXPECT_THAT(device.drops, testing::IsEmpty()) << device.name;
+  for (const Cable& cable : ring.network().cables()) {
+    EXPECT_TRUE(cable.plugged);
+    for (const CableEnd& end : cable.ends) {
+      EXPECT_FALSE(end.muted);
+      EXPECT_EQ(end.impairment.lose + end.impairment.repeat + end.impairment.corrupt, 0U);
+      EXPECT_EQ(end.impairment.delay, Time::zero());
+    }
+  }
+  EXPECT_THAT(played.back().line, testing::Not(StartsWith("throughout")));
+}
+
+}  // namespace
+}  // namespace lab
