@@ -364,16 +364,24 @@ TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
     const char* What;
     u32 ListFrom, ListedMaster, ListedStandby, HelloFrom;
     u32 MasterAfter;
+    bool ListLacksThisMember = false;
+    u32 HelloState = STK_STATE_RUNNING;
   };
   for (const Case c : {
            Case{"the hand-over it missed", 2, 2, 1, 2, 2},
            {"a hello before the list", 0, 0, 0, 2, 1},
            {"a standby that took over alone", 2, 2, 0, 2, 1},
            {"a hello of another member", 2, 2, 1, 4, 1},
+           {"a list of another stack that has the standby", 2, 2, 1, 2, 1, true},
+           {"a hello of a sender that still elects", 2, 2, 1, 2, 1, false, STK_STATE_ELECTING},
        }) {
     Join(3, 4, 1, 2);
-    if (c.ListFrom != 0) Deliver(list_after_hand_over(c.ListFrom, c.ListedMaster, c.ListedStandby));
-    Deliver(Spdu(c.HelloFrom, STK_STATE_RUNNING, 1));
+    if (c.ListFrom != 0) {
+      auto list = list_after_hand_over(c.ListFrom, c.ListedMaster, c.ListedStandby);
+      if (c.ListLacksThisMember) list.Members[3 - 1] = {};
+      Deliver(list);
+    }
+    Deliver(Spdu(c.HelloFrom, c.HelloState, 1));
     EXPECT_EQ(Global().ActiveMasterStackId, c.MasterAfter) << c.What;
     EXPECT_TRUE(pro::IsSlave()) << c.What;
     if (c.MasterAfter != 2) continue;
