@@ -93,12 +93,14 @@ TEST_F(NeighbourReports, AnAcknowledgementCountsOnlyForAFindSinceTheLastLoss) {
 
 TEST_F(NeighbourReports, ACopyOfALossAlreadyTakenIsNoNews) {
   // The master's copies of one report carry keys drawn one after the other, one on each stack port; a repeat keeps
-  // its key. Its next report about the port comes after it found the leaf again, which drew a key of its own.
+  // its key. Its next report about the port comes after it found the leaf again, which drew a key of its own; a slow
+  // cable may still bring a copy of the report before it.
   const struct {
     u32 Key;
     u32 StackPort;
     bool Taken;
-  } copies[] = {{41, 2, true}, {42, 1, false}, {41, 2, false}, {40, 1, false}, {44, 2, true}, {45, 1, false}};
+  } copies[] = {{41, 2, true}, {42, 1, false}, {41, 2, false}, {40, 1, false},
+                {44, 2, true}, {45, 1, false}, {41, 2, false}, {0xFFFFFFF0, 1, false}};
   for (const auto& copy : copies) EXPECT_EQ(TakesLoss(copy.Key, copy.StackPort), copy.Taken) << copy.Key;
   EXPECT_TRUE(test::Logged("a copy of a loss already taken"));
 
@@ -107,6 +109,13 @@ TEST_F(NeighbourReports, ACopyOfALossAlreadyTakenIsNoNews) {
   lost.StackId[0] = 1;
   EXPECT_EQ(VSTK_PRLCM_UpdateLinkForNbrLost(&lost), kOk);
   EXPECT_TRUE(TakesLoss(45, 1));
+
+  // Over the wrap of its keys.
+  EXPECT_EQ(VSTK_PRLCM_UpdateLinkForNbrLost(&lost), kOk);
+  EXPECT_TRUE(TakesLoss(0xFFFFFFFD, 1));
+  EXPECT_FALSE(TakesLoss(0xFFFFFFFC, 2));
+  EXPECT_TRUE(TakesLoss(2, 1));
+  EXPECT_FALSE(TakesLoss(0xFFFFFFFE, 2));
 }
 
 }  // namespace

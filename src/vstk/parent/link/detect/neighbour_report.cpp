@@ -39,8 +39,9 @@ bool AnswersCurrentFind(u32 logic_port, u32 key) {
 // The last loss that this parent took from another, by the sender's port. A parent sends a copy of its report on each
 // stack port, with keys drawn one after the other, and repeats its own with the key of each copy; between two of its
 // reports about a port it finds the leaf again, which draws a key of its own. So a report whose key lies within one of
-// the taken one is a copy of it, which a cable may bring after the master's syncs of the link found again: taken, it
-// would drop that link here for good.
+// the taken one is a copy of it, and one with an older key is a copy of a report before it, which a slow cable may
+// bring after the taken one: either may come after the master's syncs of the link found again, and taken, would drop
+// that link here for good.
 struct TakenLoss {
   bool Taken;
   Mac Sender;
@@ -50,7 +51,7 @@ TakenLoss taken_losses[vstk::kFabricPortCount];
 
 bool IsCopyOfTakenLoss(const Report& report) {
   const TakenLoss& taken = taken_losses[vstk::FabricPortOf(report.PRLogicport) - 1];
-  if (!taken.Taken || taken.Sender != report.PRMAC || report.PktIndex.Get() - (taken.Key - 1) > 2) return false;
+  if (!taken.Taken || taken.Sender != report.PRMAC || IsAfter(report.PktIndex, taken.Key + 2)) return false;
   log::Debug(
       "[INFO][LCM]  : Recv Nbr lost info: a copy of a loss already taken, do not process it. PRMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, PRLogicport: %u, PktIndex: %u, TakenPktIndex: %u.\r\n\r\n",
       report.PRMAC, report.PRLogicport, report.PktIndex, taken.Key);
