@@ -133,6 +133,38 @@ TEST_F(ChipSetup, AnEmptiedTrunkIsBlockedOnlyWhenTheFarEndCanHoldNoOtherCable) {
   }
 }
 
+// The trunk may empty by a cable of ours losing its carrier too: when the far end has dropped the others, it has lost
+// us while we still hear it and keep it, and the stack port is blocked as when its detects drop the last cable.
+TEST_F(ChipSetup, ACableWhoseCarrierGoesLastBlocksTheStackPortWhenTheFarEndHasDroppedTheOthers) {
+  struct Case {
+    const char* OtherCable;
+    void (*Befall)();
+    u32 Block;
+  };
+  const Case cases[] = {
+      {"dropped by the far end", [] { PeerSays(1, 1, kPortDown); }, kBlocked},
+      {"still in the trunk", [] {}, kUnblocked},
+  };
+  StartOnChip();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.OtherCable);
+    Plug(1, 0);
+    Plug(1, 1);
+    ASSERT_EQ(STK_SetSTPBlockState(kLocalNet, 1, kUnblocked), kOk);
+    c.Befall();
+    EXPECT_EQ(Local().Port(1).STPBlockState, kUnblocked) << "cable 0 still carries";
+
+    standin::SetCarrier(test::ChipPortOf(PortOf(1, 0)), false);
+    STK_LCM_TorPortPhyStateCheck();
+    ASSERT_FALSE(IsInTrunk(1, 0));
+    EXPECT_EQ(Local().Port(1).ProState, kPortUp) << "the neighbour is kept";
+    EXPECT_EQ(Local().Port(1).STPBlockState, c.Block);
+    PeerSays(1, 1, kPortUp);
+    EXPECT_TRUE(IsInTrunk(1, 1));
+    EXPECT_EQ(standin::TableOf(test::ChipPortOf(PortOf(1, 1))).StpBlocked, c.Block == kBlocked);
+  }
+}
+
 // A cell-fabric port joins only an open stack port, so there the block keeps the cable out of the trunk.
 TEST_F(ChipSetup, ACellFabricStackPortIsBlockedLikeAnyOtherWhenTheFarEndLeavesEveryCable) {
   StartOnChip(kDeviceKM2470EI);

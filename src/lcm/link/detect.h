@@ -26,6 +26,11 @@ u32 AnnouncedDeviceType(u32 device_type, u32 peer_version);
 // A member port that has been shut down neither sends detects nor takes them.
 bool IsShutDown(u32 net, STK_PANEL_PORT port);
 
+// Blocks stack port 1 or 2 when the far end holds none of its cables up any more, and so has lost us as its neighbour
+// while we may still keep it: the topology may have moved on without the link, and a member port that comes back must
+// not open the port before a topology calculation does. Called when a cable leaves the trunk.
+void BlockWhenTheFarEndHasLeft(u32 stack_port);
+
 }  // namespace lcm
 
 // One detect out of every member port. The protocol thread calls it too.

@@ -23,6 +23,19 @@ constexpr u32 kReportsPerLogLine = 100;
 u32 usual_reports;
 u32 cell_fabric_reports;
 
+// Whether the far end holds none of the stack port's cables up any more. A cable without carrier is down at both ends;
+// on one that we hear, the far end's detects have dropped it (a protocol-up member port out of the trunk) or one end
+// has found the link invalid. But where we no longer hear the far end on a cable that still has carrier, it may still
+// hear us there and keep both the cable and us: then no topology follows.
+bool FarEndHoldsNoCable(const STK_LCM_STACKPORT_S& record) {
+  for (const STK_LCM_MEMPORT_S& member : Members(record)) {
+    if (member.ReportState == kReportedUp) return false;
+    if (IsDownAlready(member) || member.ProState == kPortUp) continue;
+    if (member.DownReason != kLinkInvalid && member.DownReason != kLinkInvalidAtPeer) return false;
+  }
+  return true;
+}
+
 // A protocol-up member port, the detect that it has just received, and the steps that both kinds of chip share.
 class TrunkChanger {
  public:
@@ -43,25 +56,6 @@ class TrunkChanger {
     return member_->ReportState != kReportedUp && member_->ProState == kPortUp && ctrl_->SendPortState == kPortUp;
   }
   bool PeerTraps() const { return ctrl_->TrapFlag != 0; }
-  // Whether the far end holds none of the stack port's cables up any more, and so has lost us as its neighbour: the
-  // topology may have moved on without the link, and the far end's finding us again brings a new one. A cable without
-  // carrier is down at both ends; on one that we hear, the far end's detects have dropped it (a protocol-up member
-  // port out of the trunk) or one end has found the link invalid. But where we no longer hear the far end on a cable
-  // that still has carrier, it may still hear us there and keep both the cable and us: then no topology follows.
-  bool FarEndHoldsNoCable() const {
-    for (const STK_LCM_MEMPORT_S& member : Members(Record())) {
-      if (member.ReportState == kReportedUp) return false;
-      if (IsDownAlready(member) || member.ProState == kPortUp) continue;
-      if (member.DownReason != kLinkInvalid && member.DownReason != kLinkInvalidAtPeer) return false;
-    }
-    return true;
-  }
-  // The stack port keeps its neighbour until the hellos time out, but a member port that comes back must not open it
-  // on a topology that may no longer hold the link: it stays blocked until a topology calculation opens it.
-  void BlockWhenTheFarEndHasLeft() const {
-    if (FarEndHoldsNoCable()) STK_SetSTPBlockState(kLocalNet, StackPort(), kBlocked);
-  }
-
   void BeginLeaving() const {
     if (reports_ % kReportsPerLogLine != 0) return;
     log::Debug("[INFO][LCM]  : Port %x ulProState change down ! ulProState: %u, uiTrapFlag: %u\r\n\r\n", Port(),
@@ -117,6 +111,16 @@ class TrunkChanger {
 
 }  // namespace
 
+namespace lcm {
+
+void BlockWhenTheFarEndHasLeft(u32 stack_port) {
+  const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr || !IsStackPortId(stack_port)) return;
+  if (FarEndHoldsNoCable(local->Port(stack_port))) STK_SetSTPBlockState(kLocalNet, stack_port, kBlocked);
+}
+
+}  // namespace lcm
+
 STK_ERRCODE STK_LCM_PortStateChg(void* packet, STK_LCM_MEMPORT_S* member) {
   TrunkChanger change(packet, member, usual_reports);
   if (!change) return kLcmNullArgument;
@@ -129,7 +133,7 @@ STK_ERRCODE STK_LCM_PortStateChg(void* packet, STK_LCM_MEMPORT_S* member) {
     if (STK_LCM_QuitTrunkAndMCGroup(port, change.StackPort(), kForStackLink) != kOk) return change.FailLeaving();
     change.ReportDown();
     STK_UpdataRouteTablebyPannelPort(port, kRoutePortDown);
-    change.BlockWhenTheFarEndHasLeft();
+    BlockWhenTheFarEndHasLeft(change.StackPort());
   } else if (change.MayJoin()) {
     change.BeginJoining();
     if (STK_LCM_JoinTrunkAndMCGroup(port, change.StackPort(), kForStackLink) != kOk) {
@@ -159,7 +163,7 @@ STK_ERRCODE STK_LCM_ProcKM2470PortStateChg(void* packet, STK_LCM_MEMPORT_S* memb
     // A cell-fabric peer resets the negotiation of every port that it drops, and its detects come this far only once
     // the link has been negotiated again: this is where its having dropped the last cable shows. Blocked, the stack
     // port lets no member port join before a topology opens it.
-    change.BlockWhenTheFarEndHasLeft();
+    BlockWhenTheFarEndHasLeft(change.StackPort());
   } else if (change.MayJoin() && change.Record().STPBlockState == kUnblocked && !change.PeerTraps()) {
     change.BeginJoining();
     if (const STK_ERRCODE rc = STK_LCM_AddOrDelTrunkMCGroup(port, change.StackPort(), kJoinTrunk); rc != kOk) {

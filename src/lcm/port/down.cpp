@@ -11,6 +11,7 @@
 #include "base/model.h"
 #include "base/port_codes.h"
 #include "base/stack_limits.h"
+#include "lcm/link/detect.h"
 #include "lcm/link/negotiation.h"
 #include "lcm/link/neighbour.h"
 #include "lcm/local_info.h"
@@ -300,6 +301,7 @@ STK_ERRCODE STK_LCM_RecvPortDownProc(const lcm::PortDownPayload* down) {
   STK_ERRCODE rc = kOk;
   if (member->ProState != lcm::kPortDown) {
     rc = TurnProtocolDown(*local, *member, port, static_cast<u8>(stack_port));
+    lcm::BlockWhenTheFarEndHasLeft(stack_port);
   } else {
     log::Debug(
         "[INFO][LCM]  : Panelport's pro-state is already down, no need to process again. (Panelport: 0x%x)\r\n\r\n",
@@ -326,6 +328,7 @@ STK_ERRCODE STK_LCM_MemberportPhyDownPro(u32 net, STK_PANEL_PORT port) {
 
   STK_MemPortQuitPro(member, net, static_cast<u8>(stack_port));
   member->LinkState = lcm::kPortDown;
+  lcm::BlockWhenTheFarEndHasLeft(stack_port);
   STK_RecoredPortInfo(port);
   STK_LCM_WriteStackMemPortEventMsg(member, "The port's physical link state change from up to down.");
   STK_LCM_StackMemPortDownAlarm(member, local->StackId, lcm::kAlarmClearLater);

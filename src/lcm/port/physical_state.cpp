@@ -5,6 +5,7 @@
 #include "adp/port/port_type.h"
 #include "base/log.h"
 #include "lcm/board/port_state.h"
+#include "lcm/link/detect.h"
 #include "lcm/link/negotiation.h"
 #include "lcm/local_info.h"
 #include "lcm/port/down.h"
@@ -54,6 +55,7 @@ void FoundDown(STK_LCM_MEMPORT_S& member, u32 stack_port, u32 stack_id) {
   if (member.ProState == kPortUp) STK_MemPortQuitPro(&member, kLocalNet, stack_port);
   if (member.NegState != kNegIdle) STK_InitPortNegoInfo(&member);
   member.LinkState = kPortDown;
+  BlockWhenTheFarEndHasLeft(stack_port);
   STK_LCM_SetPortTroubleShoot(stack_port, member.PanelPort, stack_id, pub::kTroubleRaise);
   STK_LCM_StackMemPortDownAlarm(&member, stack_id, kAlarmClearLater);
 }
