@@ -34,7 +34,12 @@ lab: all-packages $(BUILDS:%=build/%/build.ninja)
 
 test: all-packages $(BUILDS:%=build/%/build.ninja)
 	for build in $(BUILDS); do cmake --build build/$$build -j $(JOBS) || exit; done
-	for build in $(BUILDS); do ctest --test-dir build/$$build -j $(JOBS) --output-on-failure --no-tests=error || exit; done
+	@# The thread check plays its scenarios in real time, mostly waiting, so it runs beside the other builds' tests.
+	ctest --test-dir build/tsan -j 4 --output-on-failure --no-tests=error >build/tsan/threads.log 2>&1 & threads=$$!; \
+	for build in $(filter-out tsan,$(BUILDS)); do \
+	  ctest --test-dir build/$$build -j $(JOBS) --output-on-failure --no-tests=error || { wait $$threads; exit 1; }; \
+	done; \
+	wait $$threads; status=$$?; cat build/tsan/threads.log; exit $$status
 	$(MAKE) lint
 
 soak: native-lab build/$(SOAK_CPU)/build.ninja
