@@ -256,7 +256,8 @@ TEST_F(Topology, AParentKeepsTheMastersBreakPointsUntilItsRingCloses) {
   Deliver(batch);
   ASSERT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
   EXPECT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 2, 2})) << "still a chain";
-  EXPECT_TRUE(test::Logged("RingState: 0x01010202 (GlobalLeftBlockPoint: 1, 1, GlobalRightBlockPoint: 2, 2)."));
+  EXPECT_TRUE(test::Logged("RingState: 16843266."));
+  EXPECT_TRUE(test::Logged("RingState: 0x01010202, GlobalLeftBlockPoint: 1, 1, GlobalRightBlockPoint: 2, 2."));
 
   Cable(2);
   ASSERT_EQ(table_.TopoType, lcm::kTopoRing);

@@ -211,9 +211,11 @@ STK_ERRCODE VSTK_PRTOPO_DumpSyncPkt(const VSTK_PRTOPO_SYNC_PKT_S* body) {
   const BreakPoint left = wire_detail::UnpackPoint(ring_state >> wire_detail::kBreakPointBits);
   const BreakPoint right = wire_detail::UnpackPoint(ring_state & wire_detail::kBreakPointMask);
   TopoLog(
-      "DestMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, SrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, SyncPktIndex: %u, RingState: 0x%08x (GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u).\r\n",
-      data.DestMAC, data.SrcMAC, data.SyncPktIndex, ring_state, left.StackID, left.Stackport, right.StackID,
-      right.Stackport);
+      "DestMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, SrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, SyncPktIndex: %u, RingState: %d.\r\n",
+      data.DestMAC, data.SrcMAC, data.SyncPktIndex, data.RingState.Get());
+  // The word as one number tells a reader little: the line after it gives the two points that it packs.
+  TopoLog("   RingState: 0x%08x, GlobalLeftBlockPoint: %u, %u, GlobalRightBlockPoint: %u, %u.\r\n", ring_state,
+          left.StackID, left.Stackport, right.StackID, right.Stackport);
   for (u32 index = 0; index < vstk::kMaxParents; ++index) DumpSyncedUnit(index, data.ParentUnitInfo[index]);
   TopoLog("RemoteNumber: %u, RemoteInfoLen: %u.\r\n", data.Remote.RemoteNumber, data.Remote.RemoteInfoLen);
   for (u32 k = 0; k < EntryCount(data.Remote); ++k) DumpSyncedLeaf(k, data.Remote.RemoteUnitInfo[k]);
