@@ -46,10 +46,8 @@ void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, co
 
 STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
   if (VSTK_PRTOPO_CheckIfConstructionIsOver() != 1) return kOk;
-  if (!IsSystemMaster()) {
-    CountRingWait();
-    return kOk;
-  }
+  CountRingWait();
+  if (!IsSystemMaster()) return kOk;
   return VSTK_PRTOPO_TimerCheckSyncACK();
 }
 
