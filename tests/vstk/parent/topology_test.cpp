@@ -392,6 +392,25 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
   }
 }
 
+TEST_F(Topology, AnAcknowledgementOfANewerIndexStartsTheBatchAgainPastIt) {
+  Build();
+  ASSERT_EQ(TakeSyncs().size(), 1U);
+  // The other parent took the batches of an earlier master and refused this one as old.
+  const u32 theirs = store_->CurrSyncPktIndex + 5;
+  Deliver(FromOther(kPrTopoBatchAck, theirs));
+  EXPECT_EQ(store_->SyncACKFlag[1], kSyncWaiting);
+  const auto batches = TakeSyncs();
+  ASSERT_EQ(batches.size(), 1U);
+  EXPECT_EQ(batches[0].PacketType, kPrTopoBatch);
+  EXPECT_EQ(batches[0].Data.SyncPktIndex, theirs + 1);
+
+  Deliver(FromOther(kPrTopoBatchAck, theirs + 1));
+  EXPECT_EQ(store_->SyncACKFlag[1], kSyncAcked);
+  EXPECT_TRUE(TakeSyncs().empty());
+  for (u32 second = 0; second < 30; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  EXPECT_TRUE(TakeSyncs().empty());
+}
+
 TEST_F(Topology, TheOtherParentAppliesOnlyWhatIsNewAndWhole) {
   Build(STK_ROLE_STANDBY);
   const auto linked = Entry(101, 1, kNoUnit);
