@@ -376,6 +376,16 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
     for (u32 second = 0; second < 21; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     EXPECT_EQ(TakeSyncs().size(), 17U);
   }
+  // A parent that never acknowledges, as one with a configuration conflict, has it started again for ever; the key
+  // log has the first round's two lines and no more.
+  const std::string key_log = test::LogText(log::kKeyStream);
+  const auto times = [&](std::string_view text) {
+    u32 count = 0;
+    for (size_t at = key_log.find(text); at != std::string::npos; at = key_log.find(text, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(times("VSTK-TOPO batch synchronization is still not ACK and start it again."), 1U);
+  EXPECT_EQ(times("VSTK-TOPO batch synchronization is not ACK."), 1U);
 
   Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
   Link(own_, 3, 101, 1);
