@@ -70,15 +70,10 @@ STK_ERRCODE VSTK_PRTOPO_TimerCheckBatchSyncACK() {
   if (store->SyncStartCnt > kSyncCounterLast && InUse(unit) && store->SyncACKFlag[other] == kSyncWaiting) {
     if (++g_checks_after_resends < kBatchRoundChecks - kResendChecks) return kOk;
     g_checks_after_resends = 0;
-    if (!g_started_again) {
-      log::Key(
-          ": VSTK-TOPO batch synchronization is still not ACK and start it again. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
-          other, unit.MAC);
-    } else {
-      TopoLog(
-          "VSTK-TOPO batch synchronization is still not ACK and start it again. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
-          other, unit.MAC);
-    }
+    const TopoLog again(
+        "VSTK-TOPO batch synchronization is still not ACK and start it again. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
+        other, unit.MAC);
+    if (!g_started_again) again.Key();
     g_started_again = true;
     if (const STK_ERRCODE rc = StartAndSendBatch(); rc != kOk) {
       TopoLog("PRTOPO start batch backup synchronization again failed. RetCode: 0x%x. PktIndex: %u.\r\n", rc,
