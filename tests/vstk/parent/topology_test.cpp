@@ -379,6 +379,16 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
     for (u32 second = 0; second < 21; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     EXPECT_EQ(TakeSyncs().size(), 17U);
   }
+  // A parent that never acknowledges, as one with a configuration conflict, has it started again for ever; the key
+  // log has the first round's two lines and no more.
+  const std::string key_log = test::LogText(log::kKeyStream);
+  const auto times = [&](std::string_view text) {
+    u32 count = 0;
+    for (size_t at = key_log.find(text); at != std::string::npos; at = key_log.find(text, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_EQ(times("VSTK-TOPO batch synchronization is still not ACK and start it again."), 1U);
+  EXPECT_EQ(times("VSTK-TOPO batch synchronization is not ACK."), 1U);
 
   Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
   Link(own_, 3, 101, 1);
@@ -393,6 +403,25 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
     for (u32 second = 0; second < 5; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     EXPECT_EQ(TakeSyncs().size(), 1 - index);
   }
+}
+
+TEST_F(Topology, AnAcknowledgementOfANewerIndexStartsTheBatchAgainPastIt) {
+  Build();
+  ASSERT_EQ(TakeSyncs().size(), 1U);
+  // The other parent took the batches of an earlier master and refused this one as old.
+  const u32 theirs = store_->CurrSyncPktIndex + 5;
+  Deliver(FromOther(kPrTopoBatchAck, theirs));
+  EXPECT_EQ(store_->SyncACKFlag[1], kSyncWaiting);
+  const auto batches = TakeSyncs();
+  ASSERT_EQ(batches.size(), 1U);
+  EXPECT_EQ(batches[0].PacketType, kPrTopoBatch);
+  EXPECT_EQ(batches[0].Data.SyncPktIndex, theirs + 1);
+
+  Deliver(FromOther(kPrTopoBatchAck, theirs + 1));
+  EXPECT_EQ(store_->SyncACKFlag[1], kSyncAcked);
+  EXPECT_TRUE(TakeSyncs().empty());
+  for (u32 second = 0; second < 30; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  EXPECT_TRUE(TakeSyncs().empty());
 }
 
 TEST_F(Topology, TheOtherParentAppliesOnlyWhatIsNewAndWhole) {

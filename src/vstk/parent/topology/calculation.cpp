@@ -283,14 +283,22 @@ void parent::CountRingWait() {
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
   const VSTK_PRTOPO_PR_UNIT_S* own = OwnUnit();
   if (!g_ring_waiting || store == nullptr || own == nullptr) return;
-  if (store->PRTopoType != lcm::kTopoRing ||
-      !WaitsForMaster(*store, own->StackID, VSTK_PRTOPO_ADP_GetSystemMasterStkID())) {
+  const u32 master_id = VSTK_PRTOPO_ADP_GetSystemMasterStkID();
+  // A parent that became the master while it waited breaks the ring itself: nobody else will tell it where, and no
+  // calculation need come to end the wait.
+  const bool became_master = master_id == own->StackID;
+  if (store->PRTopoType != lcm::kTopoRing || (!became_master && !WaitsForMaster(*store, own->StackID, master_id))) {
     g_ring_waiting = false;
     return;
   }
-  if (++g_ring_wait_seconds < kRingWaitSeconds) return;
+  if (!became_master && ++g_ring_wait_seconds < kRingWaitSeconds) return;
+  const u32 word = RingBreakWord(*store);
   BreakRing(*store, own->StackID);
   ApplyBlockPoints();
+  if (became_master && RingBreakWord(*store) != word) {
+    TopoLog("Master's global block point changed and start batch backup synchronization. RetCode: 0x%x.\r\n",
+            StartAndSendBatch());
+  }
 }
 
 void parent::ForgetRingWait() { g_ring_waiting = false; }

@@ -46,7 +46,8 @@ inline constexpr u32 kUnreachable = 2;
 // unacknowledged batch again as often.
 inline constexpr u32 kRingWaitSeconds = 30;
 
-// Once a second on a parent that is not the master: ends a wait that has lasted kRingWaitSeconds.
+// Once a second: ends a wait that has lasted kRingWaitSeconds, or at once when the waiting parent has become the
+// master, which then breaks the ring by the rule and sends a batch when that moves its break points.
 void CountRingWait();
 // For a store built anew: no wait, and no break points of a master's batch.
 void ForgetRingWait();

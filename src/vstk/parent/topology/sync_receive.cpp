@@ -1,5 +1,7 @@
 #include "vstk/parent/topology/sync_receive.h"
 
+#include <limits>
+
 #include "pro/election/lost_merge.h"
 #include "pub/board/stack_role.h"
 #include "vstk/parent/link/conditions.h"
@@ -236,6 +238,17 @@ STK_ERRCODE VSTK_PRTOPO_MasterRecvBatchBackupACKPkt(const VSTK_PRTOPO_SYNC_DATA_
   }
   const u32 sender = VSTK_PRTOPO_GetPRUnitIndexByMAC(&data->SrcMAC);
   if (!IsUnitIndex(sender)) return kFailed;
+  if (data->SyncPktIndex > store->CurrSyncPktIndex && data->SyncPktIndex < std::numeric_limits<u32>::max()) {
+    // The other parent answers with its own index, newer than this batch's when it took the batches of an earlier
+    // master, and so it has not applied this one: start it again past that index.
+    TopoLog(
+        "Master's batch backup synchronization index is behind the other parent's and start it again. PktSyncIndex: %u, LocalSyncIndex: %u.\r\n",
+        data->SyncPktIndex, store->CurrSyncPktIndex)
+        .Key();
+    store->CurrSyncPktIndex = data->SyncPktIndex;
+    TopoLog("PRTOPO start batch backup synchronization again. RetCode: 0x%x.\r\n", StartAndSendBatch());
+    return kOk;
+  }
 
   store->PRUnit[sender].BatchBackupFlag = kTopoYes;
   TopoLog("Master set batch backup flag as OK. PRUnitIndex: %u.\r\n", sender);

@@ -22,6 +22,9 @@ static_assert(kBatchRoundChecks > kResendChecks);
 
 // Checks since the last resend of a batch that is still not acknowledged.
 u32 g_checks_after_resends = 0;
+// The batch has been started again since the other parent last acknowledged one. A parent that never does, as one with
+// a configuration conflict, has it started again for ever: only the first time goes to the key log.
+bool g_started_again = false;
 
 void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, const Mac& parent_mac) {
   TopoLog(
@@ -46,10 +49,8 @@ void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, co
 
 STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
   if (VSTK_PRTOPO_CheckIfConstructionIsOver() != 1) return kOk;
-  if (!IsSystemMaster()) {
-    CountRingWait();
-    return kOk;
-  }
+  CountRingWait();
+  if (!IsSystemMaster()) return kOk;
   return VSTK_PRTOPO_TimerCheckSyncACK();
 }
 
@@ -65,12 +66,15 @@ STK_ERRCODE VSTK_PRTOPO_TimerCheckBatchSyncACK() {
   if (store == nullptr || !IsUnitIndex(own)) return kFailed;
   const u32 other = OtherUnit(own);
   const VSTK_PRTOPO_PR_UNIT_S& unit = store->PRUnit[other];
+  if (!InUse(unit) || store->SyncACKFlag[other] != kSyncWaiting) g_started_again = false;
   if (store->SyncStartCnt > kSyncCounterLast && InUse(unit) && store->SyncACKFlag[other] == kSyncWaiting) {
     if (++g_checks_after_resends < kBatchRoundChecks - kResendChecks) return kOk;
     g_checks_after_resends = 0;
-    log::Key(
-        ": VSTK-TOPO batch synchronization is still not ACK and start it again. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
+    const TopoLog again(
+        "VSTK-TOPO batch synchronization is still not ACK and start it again. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
         other, unit.MAC);
+    if (!g_started_again) again.Key();
+    g_started_again = true;
     if (const STK_ERRCODE rc = StartAndSendBatch(); rc != kOk) {
       TopoLog("PRTOPO start batch backup synchronization again failed. RetCode: 0x%x. PktIndex: %u.\r\n", rc,
               store->CurrSyncPktIndex)
@@ -86,7 +90,7 @@ STK_ERRCODE VSTK_PRTOPO_TimerCheckBatchSyncACK() {
   TopoLog(
       "Find VSTK-TOPO batch synchronization not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
       other, unit.MAC);
-  if (store->SyncStartCnt > kSyncCounterLast) {
+  if (store->SyncStartCnt > kSyncCounterLast && !g_started_again) {
     log::Key(
         ": VSTK-TOPO batch synchronization is not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
         other, unit.MAC);
