@@ -12,6 +12,7 @@
 #include "pro/member/chassis.h"
 #include "pro/member/info_change.h"
 #include "pro/member/info_sync.h"
+#include "pro/member/link_records.h"
 #include "pro/member/lost.h"
 #include "pro/member/registration.h"
 #include "pro/mng/remote_reset.h"
@@ -111,6 +112,7 @@ constinit const pro::HandlerTable<pro::kThreadTableSize> g_pfSTKRecvTreadMsgProc
         {pro::kThreadDeleteAlone, STK_PRO_NbrLostDelAlone},
         {pro::kThreadSingleHomed, VSTK_PRO_RecvSingleHomed},
         {pro::kThreadStartWork, VSTK_PRO_RecvMngStartWork},
+        {pro::kThreadLinkRecords, pro::RecvLinkRecords},
         {pro::kThreadUpgradeFailed, STK_UPG_RecvUpgradeFailed},
         {pro::kThreadBoardSlaveInfoClear, STK_PRO_BoardSlaveInfoClearProc},
     });

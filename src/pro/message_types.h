@@ -18,6 +18,7 @@ enum ThreadMessageType : u32 {
   kThreadDeleteAlone = 2,
   kThreadSingleHomed = 5,
   kThreadStartWork = 7,
+  kThreadLinkRecords = 10,  // from the link manager: see pro/member/link_records.h
   kThreadUpgradeFailed = 13,
   kThreadBoardSlaveInfoClear = 14,
 };

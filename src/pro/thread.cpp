@@ -9,6 +9,7 @@
 #include "pro/election/standby.h"
 #include "pro/records.h"
 #include "pro/start_values.h"
+#include "pro/thread_message.h"
 #include "pro/timer.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
@@ -58,6 +59,14 @@ constexpr QueueToServe kQueuesToServe[] = {
     {&STK_PRO_TASK_INFO_S::RecvQueId, kAnyType, STK_PRO_RecvPktProc},
     {&STK_PRO_TASK_INFO_S::MsgQueId, kAnyType, STK_PRO_ThreadMsgProc},
 };
+
+// The records that the link manager hands over come with its work and take no turn of their own: the pass goes on to
+// the queue's next message, so that they hold up nothing that the link manager posts behind them.
+constexpr u32 kRecordsPerPass = 8;
+
+bool IsLinkRecords(const STK_QUEUE_MSG_S& message) {
+  return message.Type == kProSourceLinkManager && pro::MessageType(message.Body) == pro::kThreadLinkRecords;
+}
 
 STK_ERRCODE RestoreState() {
   if (STK_PRO_ClearDelayVoteStandbyFlag() != kOk) {
@@ -167,13 +176,17 @@ void STK_PRO_ThreadRxUnit(void* buffer, u32* heartbeat_handle) {
   const STK_PRO_TASK_INFO_S* task = STK_PRO_GetProThreadInfo();
   if (buffer == nullptr || task == nullptr) return;
   for (const QueueToServe& queue : kQueuesToServe) {
-    std::memset(buffer, 0, sizeof(STK_QUEUE_MSG_S));
-    i32 length = 0;
-    if (STK_PRO_ReadMsgQue(task->*queue.Id, buffer, pub::kMaxQueueText, queue.Type, IPC_NOWAIT, &length) != kOk) {
-      continue;
+    for (u32 records = 0; records <= kRecordsPerPass; ++records) {
+      std::memset(buffer, 0, sizeof(STK_QUEUE_MSG_S));
+      i32 length = 0;
+      if (STK_PRO_ReadMsgQue(task->*queue.Id, buffer, pub::kMaxQueueText, queue.Type, IPC_NOWAIT, &length) != kOk) {
+        break;
+      }
+      const bool link_records = IsLinkRecords(*static_cast<const STK_QUEUE_MSG_S*>(buffer));
+      const pub::HeartbeatMonitor monitor(heartbeat_handle, pub::Patience::kProtocol);
+      queue.Handler(buffer, queue.Type == pub::kProTick ? pub::kMaxQueueMessage : static_cast<u32>(length));
+      if (!link_records) break;
     }
-    const pub::HeartbeatMonitor monitor(heartbeat_handle, pub::Patience::kProtocol);
-    queue.Handler(buffer, queue.Type == pub::kProTick ? pub::kMaxQueueMessage : static_cast<u32>(length));
   }
 }
 

@@ -13,8 +13,10 @@
 #include "lcm/records.h"
 #include "lcm/thread.h"
 #include "lcm/topology/sync_packet.h"
+#include "pro/dispatch.h"
 #include "pro/records.h"
 #include "pro/start_values.h"
+#include "pro/thread.h"
 #include "pub/board/device_type.h"
 #include "pub/board/trunks.h"
 #include "pub/mng/reply.h"
@@ -53,6 +55,7 @@ class LinkFixture : public ::testing::Test {
   static void Start(u32 device_type = kDeviceKM2460EI) {
     Configure(device_type);
     ASSERT_EQ(STK_PRO_GlobalVarInit(), kOk);
+    ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);  // the link manager posts the protocol's records to its thread
     Self().StackId = kOwnId;
     Self().State = STK_STATE_ELECTING;
     ASSERT_EQ(STK_LCM_GlobalVarInit(), kOk);
@@ -72,11 +75,24 @@ class LinkFixture : public ::testing::Test {
     }
     STK_InitTrunkResTbl();
     ASSERT_EQ(STK_PRO_GlobalVarInit(), kOk);
+    ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);  // the link manager posts the protocol's records to its thread
     Self().StackId = kOwnId;
     Self().State = STK_STATE_ELECTING;
     before();
     ASSERT_EQ(STK_LCM_Init(pub::kStageAllocate), kOk);
     ASSERT_EQ(STK_LCM_Init(pub::kStageRestore), kOk);
+  }
+
+  // What the protocol's thread does with the messages waiting on its thread queue; their number.
+  static u32 LetProtocolTakeItsMessages() {
+    u32 taken = 0;
+    pub::ReceiveBuffer buffer{};
+    while (const pub::Received received = pub::Receive(STK_PRO_GetLocalThreadQueueID(), &buffer.Message)) {
+      STK_PRO_ThreadMsgProc(&buffer.Message, received.Length);
+      buffer = {};
+      ++taken;
+    }
+    return taken;
   }
 
   static STK_PANEL_PORT PortOf(u32 stack_port, u32 index = 0) { return test::StackPort(2 * (stack_port - 1) + index); }

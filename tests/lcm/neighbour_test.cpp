@@ -82,6 +82,30 @@ TEST_F(Neighbours, AReportIsPassedOnButNeverBackNorRoundAgain) {
   EXPECT_EQ(OutPorts(kLcmPktNbrInfo), Ports{});
 }
 
+// The protocol's records are written by the protocol's thread, once it takes the link manager's message: the own
+// records (as the own and by stack ID) for a neighbour found here, the reporter's for a report that arrives.
+TEST_F(Neighbours, TheProtocolsRecordsTakeTheTablesOnTheProtocolsThread) {
+  Self().State = STK_STATE_RUNNING;
+  STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  records[kOwnId] = {.StackId = kOwnId, .Mac = Local().SysMac};
+  records[kPeerId] = {.StackId = kPeerId, .Mac = kPeerMac};
+  BringStackPortUp(kStackPort1);
+  EXPECT_EQ(Self().NbrInfo.ExistFlag[0], 0);
+  EXPECT_EQ(records[kOwnId].NbrInfo.ExistFlag[0], 0);
+  LetProtocolTakeItsMessages();
+  EXPECT_EQ(Self().NbrInfo.NbrMac[0], kPeerMac);
+  EXPECT_EQ(records[kOwnId].NbrInfo.NbrMac[0], kPeerMac);
+
+  auto report = Arriving<STK_LCM_NBRINFO_PKT_S>(kLcmPktNbrInfo, kStackPort1);
+  report.Body = {.Type = kNeighbourFound, .StackId = kPeerId, .Mac = kPeerMac, .StackPort = kStackPort2};
+  report.Body.NbrInfo.ExistFlag[1] = 1;
+  report.Body.NbrInfo.NbrMac[1] = kStrangerMac;
+  Dispatch(report);
+  EXPECT_EQ(records[kPeerId].NbrInfo.ExistFlag[1], 0);
+  EXPECT_EQ(LetProtocolTakeItsMessages(), 1U);
+  EXPECT_EQ(records[kPeerId].NbrInfo.NbrMac[1], kStrangerMac);
+}
+
 TEST_F(Neighbours, AStackPortHeldDownForItsModuleIdsWaitsForNewSoftware) {
   auto order = Arriving<ModCompatPacket>(kLcmPktModCompatPortDown, kStackPort1);
   order.StackPort = kStackPort2;

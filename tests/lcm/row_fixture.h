@@ -50,10 +50,13 @@ class RowFixture : public LinkFixture {
     return Row(ids, true);
   }
 
+  // The protocol's thread then takes the records that the sync changed, as it would before its next work.
   static STK_ERRCODE Apply(const Sync& sync, u32 master = kOwnId) {
     EXPECT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
     Table().MasterStackId = master;
-    return STK_LCM_TopoAndTableProc();
+    const STK_ERRCODE rc = STK_LCM_TopoAndTableProc();
+    LetProtocolTakeItsMessages();
+    return rc;
   }
 
   static lcm::TopoNode* Units() { return STK_LCM_GetTopoUnitInfo(); }

@@ -17,6 +17,7 @@
 #include "pro/election/master_change.h"
 #include "pro/member/info_sync.h"
 #include "pro/records.h"
+#include "pro/thread.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
 #include "standin/kernel/kernel.h"
@@ -309,19 +310,64 @@ TEST_F(Topology, AMemberThatFoundTheMastersSettledRingNewHasItFormedAgain) {
 }
 
 // A standby that takes over builds its topology from its records of the members. A member's report of a link found
-// again may have reached the master alone; the master's topology sync carries the link to every member's records.
+// again may have reached the master alone; the master's topology sync carries the link to every member's records. The
+// records are the protocol's, which its thread writes when it takes the link manager's message.
 TEST_F(Topology, ATopologySyncKeepsTheMembersNeighbourTablesInTheRecords) {
   Start();
   const Sync chain = Row({2, 3, 4}, false);
   STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
-  records[3] = {.StackId = 3, .Mac = MacOf(3)};      // its table still lacks the link to member 4
-  records[4] = {.StackId = 4, .Mac = kStrangerMac};  // another switch under that ID
+  records[3] = {.StackId = 3, .Mac = MacOf(3)};  // its table still lacks the link to member 4
+  records[4] = {.StackId = 4, .Mac = MacOf(4)};  // replaced by another switch before the protocol takes the table
   const STK_PRO_SWITCH_INFO_S own = records[kOwnId];
 
   ASSERT_EQ(STK_CreateTopoString(&chain, Units()), kOk);
+  EXPECT_EQ(records[3].NbrInfo.ExistFlag[0], 0) << "the link manager's thread wrote the record";
+  records[4].Mac = kStrangerMac;
+  EXPECT_EQ(LetProtocolTakeItsMessages(), 1U) << "one message for the whole sync";
   EXPECT_EQ(std::memcmp(&records[3].NbrInfo, &chain.Unit[1].NbrInfo, sizeof(STK_LCM_NBR_INFO_S)), 0);
   EXPECT_EQ(records[4].NbrInfo.ExistFlag[1], 0);
   EXPECT_EQ(std::memcmp(&records[kOwnId].NbrInfo, &own.NbrInfo, sizeof(STK_LCM_NBR_INFO_S)), 0);
+}
+
+// The protocol's thread writes the module IDs of a topology sync; the routes that the link manager programs at once
+// from the sync read them from the link manager's copy until then, and from the protocol's table after.
+TEST_F(Topology, TheModuleIdsOfASyncRouteAtOnceAndReachTheProtocolsTableWithItsMessage) {
+  StartOnChip();
+  constexpr u32 kFar = 6;  // no block of module IDs is kept for it
+  const u32 first = ModIdOf(kFar);
+  const Sync chain = Row({2, 3, kFar}, false);
+  ASSERT_EQ(STK_CreateTopoString(&chain, Units()), kOk);
+  EXPECT_EQ(g_ulModArrageAndSyn.Arranged[kFar], 0U);
+  EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[first], 0U);
+  u32 owner = 0;
+  ASSERT_EQ(VSTK_PRO_RequireSlotIDByMODID(first, &owner), kOk);
+  EXPECT_EQ(owner, kFar);
+  Table().MasterStackId = kOwnId;
+  ASSERT_EQ(STK_LCM_TopoAndTableProc(), kOk);
+  EXPECT_EQ(standin::RoutesTo(first), Ids{0});
+
+  EXPECT_EQ(LetProtocolTakeItsMessages(), 1U);
+  EXPECT_EQ(g_ulModArrageAndSyn.Arranged[kFar], 1U);
+  EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[first], kFar);
+
+  // Once written, the protocol's own changes hold: the copy is no longer read.
+  VSTK_PRO_FreeModIdbySlot(kFar);
+  const adp::SlotModIds mods = adp::ModIdsOf(kFar);
+  EXPECT_FALSE(mods);
+}
+
+// A message that cannot be posted leaves nothing behind that the protocol's thread would never write.
+TEST_F(Topology, ModuleIdsThatCouldNotBePostedAreNotRead) {
+  StartOnChip();
+  constexpr u32 kFar = 6;
+  STK_DelMessageQueue(&STK_PRO_GetProThreadInfo()->MsgQueId);
+  const Sync chain = Row({2, 3, kFar}, false);
+  ASSERT_EQ(STK_CreateTopoString(&chain, Units()), kOk);
+  EXPECT_TRUE(test::Logged("Hand the member records to PRO, send msg fail."));
+  u32 owner = 0;
+  ASSERT_EQ(VSTK_PRO_RequireSlotIDByMODID(ModIdOf(kFar), &owner), kOk);
+  EXPECT_EQ(owner, 0U);
+  EXPECT_FALSE(adp::ModIdsOf(kFar));
 }
 
 TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesBack) {

@@ -4,6 +4,7 @@
 #include "pro/dump.h"
 #include "pro/election/standby.h"
 #include "pro/election/state_machine.h"
+#include "pro/member/link_records.h"
 #include "pro/protocol_fixture.h"
 #include "pro/thread.h"
 #include "pub/os/queue.h"
@@ -44,6 +45,33 @@ TEST_F(ThreadTest, APassTakesOneMessageFromEachQueue) {
   EXPECT_EQ(STK_PRO_GetRecvPacketNumberLeftInQueue(), 2U);
   EXPECT_EQ(standin::Calls("KERN_SetHeartMon"), 2U);
   EXPECT_EQ(standin::Host().RunningMonitors, 0);
+}
+
+// The records that the link manager hands over take no turn of the pass: it writes them and takes the message behind
+// them, and the one after that waits for the next pass.
+TEST_F(ThreadTest, ThePassThatWritesTheLinkManagersRecordsTakesTheMessageBehindThem) {
+  Start();
+  auto records = pro::LinkRecordsMessage::For(kProSourceLinkManager, pro::kThreadLinkRecords);
+  records.Data.Count = 1;
+  records.Data.Records[0] = {.StackId = pro::kLocalRecord, .Fields = pro::kLinkTable};
+  records.Data.Records[0].NbrInfo.ExistFlag[1] = 1;
+  const auto other = STK_PRO_THREAD_MSG_S<be32>::For(kProSourceOtherThread, 0);
+  const i32 queue = STK_PRO_GetLocalThreadQueueID();
+  for (const bool is_records : {true, true, false, false}) {
+    if (is_records) {
+      ASSERT_EQ(pub::PostPadded(queue, records, pub::kWakeNobody), kOk);
+    } else {
+      ASSERT_EQ(pub::PostPadded(queue, other, pub::kWakeNobody), kOk);
+    }
+  }
+  EXPECT_EQ(pro::LocalRecord()->NbrInfo.ExistFlag[1], 0);
+  pub::ReceiveBuffer buffer;
+  u32 monitor = 0;
+  STK_PRO_ThreadRxUnit(&buffer.Message, &monitor);
+  EXPECT_EQ(pro::LocalRecord()->NbrInfo.ExistFlag[1], 1);
+  STK_QUEUE_STAT_S status{};
+  ASSERT_EQ(STK_GetMessageQueue(queue, &status), kOk);
+  EXPECT_EQ(status.MessageCount, 1U);
 }
 
 // A handler that is reached complains of the short packet.

@@ -13,6 +13,7 @@
 #include "lcm/topology/chassis_sync.h"
 #include "lcm/topology/last_link.h"
 #include "lcm/topology/processing.h"
+#include "lcm/topology/protocol_records.h"
 #include "lcm/topology/sync.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/election/state_machine.h"
@@ -105,9 +106,11 @@ void RememberTaken(const NeighbourReport& report, u64 now) {
             .TakenAt = now};
 }
 
+// The protocol's records of the local member, by its stack ID and as its own record.
 void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
-  STK_PRO_ModifyInfoNeighbor(&table, stack_id);
-  STK_PRO_ModifyInfoNeighbor(&table, pro::kLocalRecord);
+  ProtocolRecords records;
+  records.Table(stack_id, table);
+  records.Table(pro::kLocalRecord, table);
 }
 
 STK_ERRCODE ReportFound(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {

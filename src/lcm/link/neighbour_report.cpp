@@ -7,6 +7,7 @@
 #include "lcm/link/neighbour.h"
 #include "lcm/local_info.h"
 #include "lcm/packets.h"
+#include "lcm/topology/protocol_records.h"
 #include "lcm/topology/sync_packet.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
@@ -134,7 +135,7 @@ STK_ERRCODE STK_LCM_RcvNbrinfo(void* packet, u32 length) {
   STK_LCM_NbrNetToHost(&report);
   if (report.Mac == local->SysMac) return kOk;  // our own has come round the ring
 
-  STK_PRO_ModifyInfoNeighbor(&report.NbrInfo, report.StackId);
+  ProtocolRecords{}.Table(report.StackId, report.NbrInfo);  // posted at once
   const u32 state = STK_PRO_GetStkStatus(pro::kLocalRecord);
   if (state == STK_STATE_ELECTING) return kOk;
   STK_ERRCODE rc = kOk;

@@ -7,6 +7,7 @@
 #include "adp/chip/module_ids.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "lcm/topology/protocol_records.h"
 #include "lcm/topology/sync_packet.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
@@ -22,9 +23,10 @@ constexpr u32 kModIdsPerUnit = sizeof(STK_TOPO_UNIT_S::ModId);
 
 // A unit's neighbour table is rewritten in place while another thread may be copying it, and a copy that overlaps a
 // change can hold half of each table. So the version is odd while the link manager's thread works, and a copy counts
-// only when the version was the same even number before and after it. The fences order the count and the tables on a
-// weakly ordered CPU: on the writer's side the odd count before its stores and its stores before the even count, on
-// the reader's side its loads between the two readings of the count.
+// only when the version was the same even number before and after it. The counts are read-modify-writes, which order
+// the tables on a weakly ordered CPU without a fence: on the writer's side the odd count (acquiring) before its stores
+// and its stores before the even count (releasing), on the reader's side its loads before its second reading, which
+// adds nothing but releases.
 std::atomic<u32> g_units_version;
 
 void Describe(STK_TOPO_UNIT_S& unit, const STK_PRO_SWITCH_INFO_S& member) {
@@ -59,16 +61,14 @@ STK_ERRCODE Append(lcm::TopoNode* units, const STK_TOPO_UNIT_S& image) {
   return kOk;
 }
 
-void RecordModIds(const STK_TOPO_UNIT_S& image) {
+void RecordModIds(const STK_TOPO_UNIT_S& image, lcm::ProtocolRecords& records) {
   const bool derived = image.ModId[0] == 0 || Model().IsNetworkProcessor();
   if (derived) log::Debug("[ERR]        : Syn modid is invalid, calc modid(StackId=%d).\r\n", image.StackId);
 
   u32 ids[kModIdsPerUnit];
   for (u32 i = 0; i < kModIdsPerUnit; ++i)
     ids[i] = derived ? image.StackId * adp::kMaxModIdsPerSlot + i : image.ModId[i];
-  if (VSTK_PRO_RecordModIdbySlot(image.StackId, kModIdsPerUnit, ids) != kOk) {
-    log::Debug("[ERR]        : Record ModId by Slot fail(StackId=%d).\r\n", image.StackId);
-  }
+  records.ModIds(image.StackId, ids);
   log::Debug("[INFO]       : Stack topo update modid: %d, %d, %d, (StackId %d), NbrStkId: %u, %u.\r\n", ids[0], ids[1],
              ids[2], image.StackId, image.NbrInfo.NbrStackId[0], image.NbrInfo.NbrStackId[1]);
 }
@@ -76,12 +76,10 @@ void RecordModIds(const STK_TOPO_UNIT_S& image) {
 // A standby that takes over hands the members' records to its own link manager, which builds its topology from them. A
 // member's report of a found link travels only towards the master, and the members' list follows only when members come
 // or go, so the master's topology is the one account of a link that came back which reaches every member. The protocol
-// may be replacing the record meanwhile, from a members' list; it then writes every record's table again itself once
-// this thread's work is done, so a table written here while the record changes is not kept.
-void TellProtocolOf(const STK_TOPO_UNIT_S& image) {
-  const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
-  if (members == nullptr || members[image.StackId].Mac != image.Mac) return;
-  STK_PRO_ModifyInfoNeighbor(&image.NbrInfo, image.StackId);
+// may have replaced the record by the time its thread comes to the table, so it keeps the table only while the record
+// is still of the same switch.
+void TellProtocolOf(const STK_TOPO_UNIT_S& image, lcm::ProtocolRecords& records) {
+  records.TableWhileHeldBy(image.StackId, image.Mac, image.NbrInfo);
 }
 
 void SetAckFlags(lcm::TopoNode& local, u32 flag) {
@@ -90,18 +88,14 @@ void SetAckFlags(lcm::TopoNode& local, u32 flag) {
 
 }  // namespace
 
-lcm::ChangingUnits::ChangingUnits() {
-  g_units_version.fetch_add(1, std::memory_order_seq_cst);
-  std::atomic_thread_fence(std::memory_order_release);
-}
+lcm::ChangingUnits::ChangingUnits() { g_units_version.fetch_add(1, std::memory_order_acq_rel); }
 
 lcm::ChangingUnits::~ChangingUnits() { g_units_version.fetch_add(1, std::memory_order_release); }
 
 u32 lcm::UnitsVersion() { return g_units_version.load(std::memory_order_acquire); }
 
 bool lcm::UnitsUnchangedSince(u32 version) {
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  return version % 2 == 0 && g_units_version.load(std::memory_order_relaxed) == version;
+  return version % 2 == 0 && g_units_version.fetch_add(0, std::memory_order_acq_rel) == version;
 }
 
 void lcm::TellFabricOf(const STK_TOPO_UNIT_S& unit) {
@@ -188,16 +182,17 @@ STK_ERRCODE STK_CreateTopoString(const lcm::TopoSyncBody* sync, lcm::TopoNode* u
 
   STK_ClearTopoString(units);
   log::Debug("[INFO]       : Create topo units. (topo-num=%u)\r\n", sync->SwitchNum);
+  lcm::ProtocolRecords records;  // sent on every way out, also with the units built so far
   for (const STK_TOPO_UNIT_S& image : images) {
     if (image.Mac == units->Mac) {
       units->NbrInfo = image.NbrInfo;
       std::copy_n(image.ModId, kModIdsPerUnit, units->ModId);
     } else {
       if (const STK_ERRCODE rc = Append(units, image); rc != kOk) return rc;
-      TellProtocolOf(image);
+      TellProtocolOf(image, records);
     }
     lcm::TellFabricOf(image);
-    RecordModIds(image);
+    RecordModIds(image, records);
   }
   return kOk;
 }

@@ -6,6 +6,7 @@
 #include "base/model.h"
 #include "base/ranges.h"
 #include "cfg/module_id_block.h"
+#include "lcm/topology/protocol_records.h"
 #include "pro/member/chassis.h"
 #include "pro/records.h"
 #include "pub/board/device_type.h"
@@ -63,6 +64,23 @@ void ClaimBlock(u32 stack_id, u32 count, u32* mods) {
   }
 }
 
+// The link manager's thread posts the module IDs of the master's topology to this thread, and programs its routes from
+// them before they are written here: until then they are read from its copy.
+u32 OwnerSeen(u32 mod) {
+  u32 slot = 0;
+  return lcm::PostedModOwner(mod, &slot) ? slot : table.ModOwner[mod];
+}
+
+bool IsArrangedSeen(u32 slot) { return table.Arranged[slot] == 1 || lcm::PostedArranged(slot); }
+
+u32 ListModsSeen(u32 slot, u32* mods) {
+  u32 count = 0;
+  for (u32 mod = 0; mod < vstk::kModIdCount && count < vstk::kMaxModsPerSlot; ++mod) {
+    if (OwnerSeen(mod) == slot) mods[count++] = mod;
+  }
+  return count;
+}
+
 }  // namespace
 
 u32 vstk::ListMods(u32 slot, u32 end, u32* mods) {
@@ -92,18 +110,18 @@ STK_ERRCODE VSTK_PRO_RequireModIdbySlot(u32 slot, u32* count, u32* mods) {
   }
   if (!vstk::IsSlot(slot)) return kProBadValue;
   std::fill_n(mods, kPresetMods, vstk::kNoModId);
-  if (table.Arranged[slot] != 1) return kSlotNotArranged;
+  if (!IsArrangedSeen(slot)) return kSlotNotArranged;
   if (vstk::IsLeafSlot(slot)) {
     if (const STK_ERRCODE rc = CheckLeafIsReady(slot); rc != kOk) return rc;
   }
-  *count = vstk::ListMods(slot, vstk::kModIdCount, mods);
+  *count = ListModsSeen(slot, mods);
   return kOk;
 }
 
 STK_ERRCODE VSTK_PRO_RequireSlotIDByMODID(u32 mod_id, u32* slot) {
   if (mod_id >= vstk::kModIdCount) return kBadParameter;
   if (slot == nullptr) return kNullArgument;
-  *slot = table.ModOwner[mod_id];
+  *slot = OwnerSeen(mod_id);
   return kOk;
 }
 

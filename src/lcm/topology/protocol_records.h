@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/codes.h"
+#include "pro/member/link_records.h"
+
+namespace swarm::lcm {
+
+// The protocol's records that one piece of the link manager's work changes. The protocol's thread writes them once it
+// takes the message that Post sends, in the order in which they were given here; what is left is sent when this goes.
+class ProtocolRecords {
+ public:
+  ProtocolRecords() = default;
+  ~ProtocolRecords();
+  ProtocolRecords(const ProtocolRecords&) = delete;
+  ProtocolRecords& operator=(const ProtocolRecords&) = delete;
+
+  void Table(u32 stack_id, const STK_LCM_NBR_INFO_S& table);
+  // Written only while the protocol's record still holds that MAC when its thread comes to it.
+  void TableWhileHeldBy(u32 stack_id, const Mac& mac, const STK_LCM_NBR_INFO_S& table);
+  void ModIds(u32 stack_id, const u32 (&ids)[pro::kLinkModIdCount]);
+
+  STK_ERRCODE Post();
+
+ private:
+  pro::LinkRecord& Entry(u32 stack_id, u32 field);
+
+  pro::LinkRecordsBody body_{};
+  u32 count_ = 0;
+};
+
+// The module IDs that the link manager posted and the protocol's thread has not written yet, which this thread's own
+// work reads at once (the routes and blocks that follow a topology sync) and so does every other reader: the owner of
+// a module ID, and whether a member's module IDs are arranged. False where the protocol's table holds the answer.
+bool PostedModOwner(u32 mod, u32* slot);
+bool PostedArranged(u32 slot);
+
+}  // namespace swarm::lcm

@@ -1,0 +1,53 @@
+#include "pro/member/link_records.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/log.h"
+#include "base/ranges.h"
+#include "pro/member/query.h"
+#include "pro/records.h"
+#include "vstk/common/modid/arrangement.h"
+
+namespace swarm {
+namespace {
+
+// Read by the link manager's thread, which keeps its own copy of the module IDs that it posted until this counts them.
+std::atomic<u32> g_recorded_mod_ids;
+
+void WriteTableIfSame(const pro::LinkRecord& record) {
+  const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
+  if (members == nullptr || record.StackId > kMaxMembers || members[record.StackId].Mac != record.Mac) return;
+  STK_PRO_ModifyInfoNeighbor(&record.NbrInfo, record.StackId);
+}
+
+void WriteModIds(const pro::LinkRecord& record) {
+  u32 ids[pro::kLinkModIdCount];
+  std::copy_n(record.ModIds, pro::kLinkModIdCount, ids);
+  if (VSTK_PRO_RecordModIdbySlot(record.StackId, pro::kLinkModIdCount, ids) != kOk) {
+    log::Debug("[ERR]        : Record ModId by Slot fail(StackId=%d).\r\n", record.StackId);
+  }
+}
+
+void Write(const pro::LinkRecord& record) {
+  const u32 fields = record.Fields;
+  if ((fields & pro::kLinkTable) != 0) STK_PRO_ModifyInfoNeighbor(&record.NbrInfo, record.StackId);
+  if ((fields & pro::kLinkTableIfSame) != 0) WriteTableIfSame(record);
+  if ((fields & pro::kLinkModIds) != 0) WriteModIds(record);
+}
+
+}  // namespace
+
+STK_ERRCODE pro::RecvLinkRecords(void* message, u32 length) {
+  const auto* body = CheckedBody<LinkRecordsBody>(message, length, "LinkRecords");
+  if (body == nullptr) return kProNullArgument;
+  for (const LinkRecord& record : FirstOf(body->Records, std::min<u32>(body->Count, CountOf(body->Records)))) {
+    Write(record);
+  }
+  if (body->ModIdsSerial != 0) g_recorded_mod_ids.store(body->ModIdsSerial, std::memory_order_release);
+  return kOk;
+}
+
+u32 pro::RecordedLinkModIds() { return g_recorded_mod_ids.load(std::memory_order_acquire); }
+
+}  // namespace swarm

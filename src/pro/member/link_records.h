@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/mac.h"
+#include "base/stack_limits.h"
+#include "base/wire.h"
+#include "pro/thread_message.h"
+#include "pub/stack/neighbour_table.h"
+
+// The protocol's records that the link manager changes: the members' neighbour tables and the module IDs of the
+// master's topology. The link manager's thread writes none of them itself. It posts what a piece of its work changes in
+// one message on the protocol's thread queue, and the protocol's thread writes it in the order given.
+namespace swarm::pro {
+
+enum LinkRecordFields : u32 {
+  kLinkTable = 1U << 0,        // the record's neighbour table
+  kLinkTableIfSame = 1U << 1,  // the same, but only while the record still holds Mac
+  kLinkModIds = 1U << 2,       // the member's module IDs in the fabric's arrangement
+};
+
+inline constexpr u32 kLinkModIdCount = 3;
+
+struct LinkRecord {
+  be32 StackId;  // the record; 0 for the own record
+  be32 Fields;   // LinkRecordFields
+  swarm::Mac Mac;
+  u8 Reserved[2];
+  STK_LCM_NBR_INFO_S NbrInfo;
+  be32 ModIds[kLinkModIdCount];
+};
+static_assert(sizeof(LinkRecord) == 84);
+
+struct LinkRecordsBody {
+  be32 ModIdsSerial;  // counts the messages that hold module IDs; 0 in the others
+  be32 Count;
+  LinkRecord Records[kMaxMembers + 1];
+};
+
+using LinkRecordsMessage = STK_PRO_THREAD_MSG_S<LinkRecordsBody>;
+
+// The handler on the protocol's thread.
+STK_ERRCODE RecvLinkRecords(void* message, u32 length);
+
+// The ModIdsSerial of the last message with module IDs that the protocol's thread has written.
+u32 RecordedLinkModIds();
+
+}  // namespace swarm::pro
