@@ -203,9 +203,9 @@ void RecountUpMembers(STK_LCM_STACKPORT_S& port) {
 }  // namespace
 
 void lcm::ForgetTakenLinks() {
-  g_term.fetch_add(1);
-  // The role that the protocol thread writes next must not be seen before the new term.
-  std::atomic_thread_fence(std::memory_order_release);
+  // The role that the protocol thread writes next must not be seen before the new term: the count's acquiring half
+  // keeps that store after it, with no fence (which the thread sanitizer cannot follow).
+  g_term.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to) {
