@@ -3,6 +3,7 @@
 #include "adp/frame/heartbeat.h"
 #include "cfg/image.h"
 #include "lcm/flags.h"
+#include "lcm/topology/unit.h"
 #include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/standby.h"
@@ -299,6 +300,26 @@ TEST_F(ElectionTest, ASwitchoverSwapsTheRolesAndNeedsAStandby) {
   EXPECT_TRUE(pro::IsMaster());
   EXPECT_EQ(Global().StandbyMasterStackId, 1U);
   EXPECT_EQ(Sent(kProPktMasterDegradeAck).size(), 1U);
+}
+
+// The members acknowledged the topology to the old master. One that is still waiting for a sync, having joined just
+// before or in a ring still forming, gets it only from a new master that waits for its acknowledgement.
+TEST_F(ElectionTest, TheNewMasterOfAHandOverWaitsForEveryMembersAcknowledgementOfTheTopology) {
+  lcm::TopoNode units[3] = {};
+  for (const u32 i : {0U, 1U, 2U}) {
+    units[i].StackId = i == 0 ? 2 : i == 1 ? 1 : 3;  // its own unit first
+    units[i].Mac = MacOf(units[i].StackId);
+    units[i].TopoSyncAckFlag = 1;
+    if (i < 2) units[i].Next = &units[i + 1];
+  }
+  lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
+  Join(2, 3, 1, 2);
+  Deliver(Degrade(1, 2));
+  g_pstLCMTopoUnit = kept;
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(units[0].TopoSyncAckFlag, 1U) << "its own";
+  EXPECT_EQ(units[1].TopoSyncAckFlag, 0U) << "the old master's";
+  EXPECT_EQ(units[2].TopoSyncAckFlag, 0U);
 }
 
 // The members acknowledged the designation of the member's first time as master. When it is master again, after it

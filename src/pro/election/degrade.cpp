@@ -103,7 +103,10 @@ STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
   }
   // Relayed for the members behind this one, whom the old master's packet reaches only through it, ahead of its hellos.
   pro::Relay(degrade, kProPktMasterDegrade);
-  STK_LCM_SetAllTopoSyncAckFlag(1);
+  // The members acknowledged the topology to the old master, not to us: a member that joined or found a link just
+  // before, or a ring still forming, is still waiting for a sync. Counting them all acknowledged would leave it so for
+  // good, so the new master sends its topology once and waits for every member's acknowledgement.
+  STK_LCM_SetAllTopoSyncAckFlag(0);
   STK_PRO_ChangeToActiveMaster();
 
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
