@@ -479,6 +479,26 @@ TEST_F(Topology, TheFirstBatchOfAMasterThatTheStoreHasNotHeldIsTaken) {
   EXPECT_EQ(acks[0].PacketType, kPrTopoBatchAck);
 }
 
+// The other parent has the leaves' links only from the master's syncs. Before the first batch its store says nothing
+// of a leaf, and it ages no record of its list, which the master syncs again only when the list changes; after the
+// batch a record whose leaf the store lacks ages out as on the master.
+TEST_F(Topology, TheOtherParentAgesNoLeafBeforeTheMastersBatch) {
+  Build(STK_ROLE_STANDBY);
+  test::OpenManagementChannel();
+  AddLeaf(101);
+  AddLeaf(102);
+  for (u32 second = 1; second <= 300; ++second) VSTK_PRPRO_CheckLCInfoAvailable();
+  EXPECT_THAT(Slots(), ElementsAre(101, 102));
+
+  Deliver(FromOther(kPrTopoBatch, 1, Entry(101, 1, kNoUnit)));
+  ASSERT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
+  for (u32 second = 1; second < 120; ++second) VSTK_PRPRO_CheckLCInfoAvailable();
+  EXPECT_THAT(Slots(), ElementsAre(101, 102));
+  VSTK_PRPRO_CheckLCInfoAvailable();
+  EXPECT_THAT(Slots(), ElementsAre(101));
+  EXPECT_EQ(VSTK_PRPRO_GetLCInfoHead()->LCInfoCheck, 0U);
+}
+
 TEST_F(Topology, RingAndLinkChangesMoveBlocksAndRoutes) {
   Build();
   Link(own_, 3, 101, 1);

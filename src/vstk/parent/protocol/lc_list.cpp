@@ -23,6 +23,7 @@
 #include "vstk/parent/protocol/single_homed.h"
 #include "vstk/parent/protocol/sync_state.h"
 #include "vstk/parent/topology/queries.h"
+#include "vstk/parent/topology/store.h"
 
 namespace swarm {
 
@@ -137,6 +138,11 @@ void RemoveAged(Node& node) {
   Release(node);
   log::DebugAndKey("[INFO][PRO]  : VSTK PRO Del alone remote(%u) while topo unit is NULL.\r\n", slot);
 }
+
+// A parent that is not the master has its store from the master's syncs, and takes none before the master's batch: a
+// leaf that it lacks until then may well be in the fabric. Its record is not aged meanwhile, for one removed would not
+// come back: the master syncs its list again only when the list changes.
+bool StoreLagsTheMaster() { return !pro::IsMaster() && VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1; }
 
 }  // namespace
 
@@ -337,9 +343,12 @@ VSTK_PRPRO_LC_INFO_S* VSTK_PRPRO_GetGlobalPRSwitchInfo() { return &g_stVstkGloba
 STK_ERRCODE VSTK_PRPRO_CheckLCInfoAvailable() {
   if (IsEmpty()) return kProNullArgument;
   if (!pub::IsMngRunning()) return kOk;
+  const bool store_lags = parent::IsParentMode() && StoreLagsTheMaster();
   for (Node& node : parent::Leaves()) {
     if (parent::IsParentMode() && VSTK_PRTOPO_PUB_IsRemoteExist(node.Slot) == 1) {
       node.LCInfoCheck = kNotAgeing;
+    } else if (store_lags) {
+      continue;
     } else if (node.LCInfoCheck >= kLastAge) {
       RemoveAged(node);
     } else if (node.LCInfoCheck != kNotAgeing) {
