@@ -31,16 +31,6 @@ u32 FindUnit(Matches matches) {
   return kNoUnit;
 }
 
-STK_ERRCODE SendStartedBatch() {
-  if (const STK_ERRCODE rc = VSTK_PRLCM_TopoBatchBackupPkt(&kAnyParent, kSendSync); rc != kOk) {
-    TopoLog("Master failed to send batch backup packet. RETCODE: %d.\r\n", rc);
-    return kFailed;
-  }
-  TopoLog("Master succeeded to send batch backup packet.\r\n");
-  VSTK_PRTOPO_DumpTotalInfo();
-  return kOk;
-}
-
 // The management process reports the backup once, when the host has brought it to the standby. A standby whose store
 // learns of a parent only after that has just cleared the report, and would name the old master to the leaves when it
 // takes over: it asks again, as it does when the host says that the backup has reached it.
@@ -135,7 +125,7 @@ STK_ERRCODE VSTK_PRTOPO_AddOrRefreshPRUnit(const Mac* mac, u32 stack_id, const S
   TopoLog("Clear the Remote topo relation and batchup flag when add new parent unit.\r\n");
   AskForBackupAgain();
   if (VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1 && IsSystemMaster()) VSTK_PRTOPO_SetLocalBatchBackupOK();
-  return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? SendStartedBatch() : kFailed;
+  return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? parent::SendStartedBatch() : kFailed;
 }
 
 STK_ERRCODE VSTK_PRTOPO_DelPRUnit(const Mac* mac, u32* alone_count, u32* alone_slots) {
@@ -163,7 +153,7 @@ STK_ERRCODE VSTK_PRTOPO_DelPRUnit(const Mac* mac, u32* alone_count, u32* alone_s
   store->PRUnit[index] = vacant;
   store->SyncACKFlag[index] = kSyncAcked;
   g_deleted_parent = *mac;
-  return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? SendStartedBatch() : kOk;
+  return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? parent::SendStartedBatch() : kOk;
 }
 
 STK_ERRCODE VSTK_PRTOPO_RefreshAllPRUnit(const VSTK_PRTOPO_PR_UNIT_S* units) {

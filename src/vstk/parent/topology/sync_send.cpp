@@ -105,7 +105,10 @@ u32 parent::RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store) {
 }
 
 STK_ERRCODE parent::StartAndSendBatch() {
-  if (VSTK_PRTOPO_MasterStartBatchBackupSync() != kOk) return kFailed;
+  return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? SendStartedBatch() : kFailed;
+}
+
+STK_ERRCODE parent::SendStartedBatch() {
   if (const STK_ERRCODE rc = VSTK_PRLCM_TopoBatchBackupPkt(&kAnyParent, kSendSync); rc != kOk) {
     TopoLog("Master failed to send batch backup packet. RETCODE: %d.\r\n", rc);
     return kFailed;

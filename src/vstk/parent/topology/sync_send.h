@@ -54,6 +54,8 @@ enum SyncDirection : u32 { kSendSync = 0, kSendAck = 1 };
 u32 RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store);
 // On the master: a new batch sync, sent at once to the other parent. Fails with nobody to send to.
 STK_ERRCODE StartAndSendBatch();
+// Sends the batch that the master has just started.
+STK_ERRCODE SendStartedBatch();
 
 }  // namespace parent
 
