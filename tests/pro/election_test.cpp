@@ -496,5 +496,31 @@ TEST_F(ElectionTest, ASlaveTakesADesignationOnlyFromItsOwnMaster) {
   EXPECT_EQ(Global().StandbyMasterStackId, 3U);
 }
 
+// Member 2 became standby in a hand-over that its standby, member 1, missed: member 1 took over when its hellos stayed
+// away, and designates by rank. Member 2 gives the role up for the standby that its master names, and only for that.
+TEST_F(ElectionTest, AStandbyThatItsMasterPassesOverBecomesASlave) {
+  Join(2, 3, 1, 2);
+  auto from_another_stack = Designation(pro::kDesignate, 3, MacOf(3));
+  from_another_stack.Ctrl.SrcMac = MacOf(4);
+  Deliver(from_another_stack);
+  EXPECT_TRUE(pro::IsStandby());
+  EXPECT_EQ(Global().StandbyMasterStackId, 2U);
+
+  Deliver(Designation(pro::kDesignate, 3, MacOf(3)));
+  EXPECT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Member(2).LocalRole, STK_ROLE_SLAVE);
+  EXPECT_EQ(Member(3).LocalRole, STK_ROLE_STANDBY);
+  EXPECT_EQ(Global().StandbyMasterStackId, 3U);
+  EXPECT_TRUE(test::Logged("The master designates another standby and the local device becomes slave."));
+  const auto ack = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate).at(0);
+  EXPECT_EQ(ack.IsAck, pro::kDesignateAck);
+  EXPECT_EQ(ack.StackId, 2U);
+
+  // As a slave it lets its master's silence reset it, as every slave does, and leaves the take-over to the standby.
+  RunSteps(61);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+  EXPECT_TRUE(pro::IsSlave());
+}
+
 }  // namespace
 }  // namespace swarm

@@ -123,6 +123,21 @@ void LogBecomingStandby(const STK_PRO_SWITCH_INFO_S& local) {
       .Debug(log::kInfoPro);
 }
 
+// The stack has one standby, the one that its master names. A member that counts itself standby when its own master
+// names another became standby in a hand-over whose degrade packet the new master never had: that one took over when
+// its master fell silent and chose its standby afresh. Left standby, it would take over beside the designated one.
+void StepDownFor(const Designation& designation, const STK_PRO_SWITCH_INFO_S& local) {
+  log::NoticeRecord(log::kPro,
+                    "The master designates another standby and the local device becomes slave. STACKID: %u, SLOTID: "
+                    "%u, STANDBY: %u.",
+                    local.StackId, local.LocalSlot, designation.StackId)
+      .Debug(log::kInfoPro)
+      .Key();
+  pro::LogRoleChange(STK_ROLE_STANDBY, STK_ROLE_SLAVE);
+  pro::SetOwnRole(STK_ROLE_SLAVE);
+  if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
+}
+
 }  // namespace
 
 void STK_PRO_StandbyDesignatedCheck() {
@@ -294,6 +309,7 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
   if (!is_designation) return kOk;
   RecordDesignation(*records.global, *notice);
   STK_PRO_SetBoardStkRole(notice->StackId, STK_ROLE_STANDBY);
+  if (records.local->LocalRole == STK_ROLE_STANDBY && STK_IsBoardMaster() == 1) StepDownFor(*notice, *records.local);
   STK_PRO_SendStandbyDesignateAck();
   return kOk;
 }
