@@ -13,7 +13,6 @@
 #include "lcm/records.h"
 #include "lcm/thread.h"
 #include "lcm/topology/sync_packet.h"
-#include "pro/dispatch.h"
 #include "pro/records.h"
 #include "pro/start_values.h"
 #include "pro/thread.h"
@@ -81,18 +80,6 @@ class LinkFixture : public ::testing::Test {
     before();
     ASSERT_EQ(STK_LCM_Init(pub::kStageAllocate), kOk);
     ASSERT_EQ(STK_LCM_Init(pub::kStageRestore), kOk);
-  }
-
-  // What the protocol's thread does with the messages waiting on its thread queue; their number.
-  static u32 LetProtocolTakeItsMessages() {
-    u32 taken = 0;
-    pub::ReceiveBuffer buffer{};
-    while (const pub::Received received = pub::Receive(STK_PRO_GetLocalThreadQueueID(), &buffer.Message)) {
-      STK_PRO_ThreadMsgProc(&buffer.Message, received.Length);
-      buffer = {};
-      ++taken;
-    }
-    return taken;
   }
 
   static STK_PANEL_PORT PortOf(u32 stack_port, u32 index = 0) { return test::StackPort(2 * (stack_port - 1) + index); }

@@ -92,7 +92,7 @@ TEST_F(Neighbours, TheProtocolsRecordsTakeTheTablesOnTheProtocolsThread) {
   BringStackPortUp(kStackPort1);
   EXPECT_EQ(Self().NbrInfo.ExistFlag[0], 0);
   EXPECT_EQ(records[kOwnId].NbrInfo.ExistFlag[0], 0);
-  LetProtocolTakeItsMessages();
+  test::LetProtocolTakeItsMessages();
   EXPECT_EQ(Self().NbrInfo.NbrMac[0], kPeerMac);
   EXPECT_EQ(records[kOwnId].NbrInfo.NbrMac[0], kPeerMac);
 
@@ -102,7 +102,7 @@ TEST_F(Neighbours, TheProtocolsRecordsTakeTheTablesOnTheProtocolsThread) {
   report.Body.NbrInfo.NbrMac[1] = kStrangerMac;
   Dispatch(report);
   EXPECT_EQ(records[kPeerId].NbrInfo.ExistFlag[1], 0);
-  EXPECT_EQ(LetProtocolTakeItsMessages(), 1U);
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(), 1U);
   EXPECT_EQ(records[kPeerId].NbrInfo.NbrMac[1], kStrangerMac);
 }
 

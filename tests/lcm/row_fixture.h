@@ -55,7 +55,7 @@ class RowFixture : public LinkFixture {
     EXPECT_EQ(STK_CreateTopoString(&sync, Units()), kOk);
     Table().MasterStackId = master;
     const STK_ERRCODE rc = STK_LCM_TopoAndTableProc();
-    LetProtocolTakeItsMessages();
+    test::LetProtocolTakeItsMessages();
     return rc;
   }
 

@@ -323,7 +323,7 @@ TEST_F(Topology, ATopologySyncKeepsTheMembersNeighbourTablesInTheRecords) {
   ASSERT_EQ(STK_CreateTopoString(&chain, Units()), kOk);
   EXPECT_EQ(records[3].NbrInfo.ExistFlag[0], 0) << "the link manager's thread wrote the record";
   records[4].Mac = kStrangerMac;
-  EXPECT_EQ(LetProtocolTakeItsMessages(), 1U) << "one message for the whole sync";
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(), 1U) << "one message for the whole sync";
   EXPECT_EQ(std::memcmp(&records[3].NbrInfo, &chain.Unit[1].NbrInfo, sizeof(STK_LCM_NBR_INFO_S)), 0);
   EXPECT_EQ(records[4].NbrInfo.ExistFlag[1], 0);
   EXPECT_EQ(std::memcmp(&records[kOwnId].NbrInfo, &own.NbrInfo, sizeof(STK_LCM_NBR_INFO_S)), 0);
@@ -346,7 +346,7 @@ TEST_F(Topology, TheModuleIdsOfASyncRouteAtOnceAndReachTheProtocolsTableWithItsM
   ASSERT_EQ(STK_LCM_TopoAndTableProc(), kOk);
   EXPECT_EQ(standin::RoutesTo(first), Ids{0});
 
-  EXPECT_EQ(LetProtocolTakeItsMessages(), 1U);
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(), 1U);
   EXPECT_EQ(g_ulModArrageAndSyn.Arranged[kFar], 1U);
   EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[first], kFar);
 

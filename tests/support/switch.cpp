@@ -12,8 +12,11 @@
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"
 #include "platform/messages.h"
+#include "pro/dispatch.h"
+#include "pro/thread.h"
 #include "pub/board/device_type.h"
 #include "pub/mng/channel.h"
+#include "pub/os/queue.h"
 #include "pub/resend.h"
 #include "pub/stack/nvram_layout.h"
 #include "pub/startup.h"
@@ -126,6 +129,19 @@ void OpenManagementChannel() {
 }
 
 void Run(std::chrono::microseconds duration) { standin::Sleep(duration); }
+
+u32 LetProtocolTakeItsMessages(u32 most) {
+  u32 taken = 0;
+  pub::ReceiveBuffer buffer{};
+  while (taken < most) {
+    const pub::Received received = pub::Receive(STK_PRO_GetLocalThreadQueueID(), &buffer.Message);
+    if (!received) break;
+    STK_PRO_ThreadMsgProc(&buffer.Message, received.Length);
+    buffer = {};
+    ++taken;
+  }
+  return taken;
+}
 
 STK_PANEL_PORT StackPort(u32 index) {
   const standin::Model model = standin::ModelOf(standin::CurrentBoard().BoardType);

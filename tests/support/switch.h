@@ -62,6 +62,9 @@ inline constexpr u32 kMngCid = 0x601;
 void OpenManagementChannel();
 // Lets the library's threads run.
 void Run(std::chrono::microseconds duration);
+// What the protocol's thread does with the messages waiting on its thread queue, `most` of them at most, in the order
+// posted; their number.
+u32 LetProtocolTakeItsMessages(u32 most = ~0U);
 
 // The index-th (from 0) of the board's ports to stack with, or of a leaf's uplinks, under this member's ID.
 STK_PANEL_PORT StackPort(u32 index);

@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "base/packet.h"
+#include "base/ranges.h"
 #include "pro/message_types.h"
 #include "pro/thread.h"
 #include "pub/os/queue.h"
@@ -23,7 +24,7 @@ constexpr u32 kSlotBits = 8;
 constexpr u32 kSerialMask = (1U << (32 - kSlotBits)) - 1;
 
 std::atomic<u32> g_posted_owner[vstk::kModTableSize];
-std::atomic<u32> g_posted_arranged[kMaxMembers + 1];
+std::atomic<u32> g_posted_arranged[vstk::kSlotCount];
 u32 g_last_serial;  // the link manager's thread's alone
 
 bool IsWaiting(u32 serial) {
@@ -52,8 +53,8 @@ u32 NextSerial() {
 // As VSTK_PRO_RecordModIdbySlot will write them.
 void KeepPosted(const pro::LinkRecord& record, u32 serial) {
   const u32 slot = record.StackId;
-  if (!IsMemberId(slot)) return;
-  for (u32 mod : record.ModIds) {
+  if (!vstk::IsSlot(slot)) return;
+  for (u32 mod : FirstOf(record.ModIds, std::min<u32>(record.ModIdCount, pro::kLinkModIdCount))) {
     if (mod == 0 || mod > vstk::kNoModId) continue;
     g_posted_owner[mod].store(serial << kSlotBits | slot, std::memory_order_release);
   }
@@ -98,9 +99,10 @@ void lcm::ProtocolRecords::TableWhileHeldBy(u32 stack_id, const Mac& mac, const 
   entry.NbrInfo = table;
 }
 
-void lcm::ProtocolRecords::ModIds(u32 stack_id, const u32 (&ids)[pro::kLinkModIdCount]) {
-  pro::LinkRecord& entry = Entry(stack_id, pro::kLinkModIds);
-  std::copy_n(ids, pro::kLinkModIdCount, entry.ModIds);
+void lcm::ProtocolRecords::ModIds(u32 slot, u32 count, const u32* ids) {
+  pro::LinkRecord& entry = Entry(slot, pro::kLinkModIds);
+  entry.ModIdCount = count;
+  std::copy_n(ids, std::min(count, pro::kLinkModIdCount), entry.ModIds);
   if (body_.ModIdsSerial == 0) {
     ForgetWritten();
     body_.ModIdsSerial = NextSerial();
@@ -112,12 +114,15 @@ STK_ERRCODE lcm::ProtocolRecords::Post() {
   if (count_ == 0) return kOk;
   body_.Count = std::exchange(count_, 0);
   const u32 serial = std::exchange(body_.ModIdsSerial, 0);
+  const u32 length = pro::LinkRecordsLength(body_.Count);
   const auto message = NewPacket<pro::LinkRecordsMessage>(kModuleLcm, kProSourceLinkManager, pro::kThreadLinkRecords);
   STK_ERRCODE rc = kLcmNoMemory;
   if (message) {
+    message->Head = STK_MSG_HEAD_S::For(kProSourceLinkManager, pro::kThreadLinkRecords, length);
     message->Data = body_;
     message->Data.ModIdsSerial = serial;
-    rc = pub::PostPadded(STK_PRO_GetLocalThreadQueueID(), *message, pub::kWakePro);
+    // Only the records given, so that the small messages of a parent's batch sync, one for each leaf, fit the queue.
+    rc = pub::Post(STK_PRO_GetLocalThreadQueueID(), message.get(), length, length, pub::kWakePro);
   }
   if (rc == kOk) return kOk;
   log::FailureRecord(log::kLcm, rc, "LCM hands the member records to PRO failed.");

@@ -17,7 +17,9 @@ class ProtocolRecords {
   void Table(u32 stack_id, const STK_LCM_NBR_INFO_S& table);
   // Written only while the protocol's record still holds that MAC when its thread comes to it.
   void TableWhileHeldBy(u32 stack_id, const Mac& mac, const STK_LCM_NBR_INFO_S& table);
-  void ModIds(u32 stack_id, const u32 (&ids)[pro::kLinkModIdCount]);
+  // A member's or leaf's module IDs as VSTK_PRO_RecordModIdbySlot takes them: `count` as the master gave it, of which
+  // the first pro::kLinkModIdCount are read.
+  void ModIds(u32 slot, u32 count, const u32* ids);
 
   STK_ERRCODE Post();
 
@@ -29,8 +31,9 @@ class ProtocolRecords {
 };
 
 // The module IDs that the link manager posted and the protocol's thread has not written yet, which this thread's own
-// work reads at once (the routes and blocks that follow a topology sync) and so does every other reader: the owner of
-// a module ID, and whether a member's module IDs are arranged. False where the protocol's table holds the answer.
+// work reads at once (the routes and blocks that follow a topology sync, and those toward the leaves that follow a
+// parent's sync) and so does every other reader: the owner of a module ID, and whether a member's or leaf's module IDs
+// are arranged. False where the protocol's table holds the answer.
 bool PostedModOwner(u32 mod, u32* slot);
 bool PostedArranged(u32 slot);
 

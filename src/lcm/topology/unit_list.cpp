@@ -68,7 +68,7 @@ void RecordModIds(const STK_TOPO_UNIT_S& image, lcm::ProtocolRecords& records) {
   u32 ids[kModIdsPerUnit];
   for (u32 i = 0; i < kModIdsPerUnit; ++i)
     ids[i] = derived ? image.StackId * adp::kMaxModIdsPerSlot + i : image.ModId[i];
-  records.ModIds(image.StackId, ids);
+  records.ModIds(image.StackId, kModIdsPerUnit, ids);
   log::Debug("[INFO]       : Stack topo update modid: %d, %d, %d, (StackId %d), NbrStkId: %u, %u.\r\n", ids[0], ids[1],
              ids[2], image.StackId, image.NbrInfo.NbrStackId[0], image.NbrInfo.NbrStackId[1]);
 }

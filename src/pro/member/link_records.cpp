@@ -12,6 +12,8 @@
 namespace swarm {
 namespace {
 
+static_assert(pro::kLinkModIdCount == vstk::kMaxModsPerSlot);
+
 // Read by the link manager's thread, which keeps its own copy of the module IDs that it posted until this counts them.
 std::atomic<u32> g_recorded_mod_ids;
 
@@ -24,7 +26,7 @@ void WriteTableIfSame(const pro::LinkRecord& record) {
 void WriteModIds(const pro::LinkRecord& record) {
   u32 ids[pro::kLinkModIdCount];
   std::copy_n(record.ModIds, pro::kLinkModIdCount, ids);
-  if (VSTK_PRO_RecordModIdbySlot(record.StackId, pro::kLinkModIdCount, ids) != kOk) {
+  if (VSTK_PRO_RecordModIdbySlot(record.StackId, record.ModIdCount, ids) != kOk) {
     log::Debug("[ERR]        : Record ModId by Slot fail(StackId=%d).\r\n", record.StackId);
   }
 }
@@ -39,9 +41,12 @@ void Write(const pro::LinkRecord& record) {
 }  // namespace
 
 STK_ERRCODE pro::RecvLinkRecords(void* message, u32 length) {
-  const auto* body = CheckedBody<LinkRecordsBody>(message, length, "LinkRecords");
+  const auto* body = MessageBody<LinkRecordsBody>(message);
   if (body == nullptr) return kProNullArgument;
-  for (const LinkRecord& record : FirstOf(body->Records, std::min<u32>(body->Count, CountOf(body->Records)))) {
+  const bool short_head = log::IsShort(length, kLinkRecordsHeadLength, "LinkRecords", log::kErrPro);
+  const u32 arrived = short_head ? 0 : (length - kLinkRecordsHeadLength) / sizeof(LinkRecord);
+  for (const LinkRecord& record :
+       FirstOf(body->Records, std::min<u32>({body->Count, arrived, CountOf(body->Records)}))) {
     Write(record);
   }
   if (body->ModIdsSerial != 0) g_recorded_mod_ids.store(body->ModIdsSerial, std::memory_order_release);

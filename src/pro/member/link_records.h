@@ -7,28 +7,30 @@
 #include "pro/thread_message.h"
 #include "pub/stack/neighbour_table.h"
 
-// The protocol's records that the link manager changes: the members' neighbour tables and the module IDs of the
-// master's topology. The link manager's thread writes none of them itself. It posts what a piece of its work changes in
-// one message on the protocol's thread queue, and the protocol's thread writes it in the order given.
+// The protocol's records that the link manager changes: the members' neighbour tables, and the module IDs of the
+// members in the master's topology and of the leaves that a slave parent's topology takes from the master's syncs. The
+// link manager's thread writes none of them itself. It posts what a piece of its work changes in one message on the
+// protocol's thread queue, and the protocol's thread writes it in the order given.
 namespace swarm::pro {
 
 enum LinkRecordFields : u32 {
   kLinkTable = 1U << 0,        // the record's neighbour table
   kLinkTableIfSame = 1U << 1,  // the same, but only while the record still holds Mac
-  kLinkModIds = 1U << 2,       // the member's module IDs in the fabric's arrangement
+  kLinkModIds = 1U << 2,       // the member's or leaf's module IDs in the fabric's arrangement
 };
 
-inline constexpr u32 kLinkModIdCount = 3;
+inline constexpr u32 kLinkModIdCount = 4;  // as many as the arrangement keeps for a slot
 
 struct LinkRecord {
-  be32 StackId;  // the record; 0 for the own record
+  be32 StackId;  // the record, or the leaf's slot; 0 for the own record
   be32 Fields;   // LinkRecordFields
   swarm::Mac Mac;
   u8 Reserved[2];
   STK_LCM_NBR_INFO_S NbrInfo;
+  be32 ModIdCount;  // as the master gave it; ModIds holds the first kLinkModIdCount
   be32 ModIds[kLinkModIdCount];
 };
-static_assert(sizeof(LinkRecord) == 84);
+static_assert(sizeof(LinkRecord) == 92);
 
 struct LinkRecordsBody {
   be32 ModIdsSerial;  // counts the messages that hold module IDs; 0 in the others
@@ -37,6 +39,10 @@ struct LinkRecordsBody {
 };
 
 using LinkRecordsMessage = STK_PRO_THREAD_MSG_S<LinkRecordsBody>;
+
+// A message is posted with its Count records and no more.
+inline constexpr u32 kLinkRecordsHeadLength = sizeof(LinkRecordsMessage) - sizeof(LinkRecordsBody::Records);
+constexpr u32 LinkRecordsLength(u32 count) { return kLinkRecordsHeadLength + count * sizeof(LinkRecord); }
 
 // The handler on the protocol's thread.
 STK_ERRCODE RecvLinkRecords(void* message, u32 length);

@@ -1,7 +1,11 @@
+#include <algorithm>
+
 #include "lcm/local_info.h"
+#include "lcm/topology/protocol_records.h"
 #include "lcm/topology/table.h"
 #include "pro/mng/notify.h"
 #include "pro/records.h"
+#include "pro/thread.h"
 #include "pub/board/trunks.h"
 #include "pub/mng/report_lists.h"
 #include "pub/mng/user_log.h"
@@ -15,6 +19,7 @@
 #include "vstk/parent/parent_fixture.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/single_homed.h"
+#include "vstk/parent/topology/adaptation.h"
 #include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/events.h"
 #include "vstk/parent/topology/leaf_links.h"
@@ -342,6 +347,107 @@ TEST_F(Topology, SyncedSlotsAndModuleIdsAreChecked) {
     EXPECT_EQ(InUse(LeafOn(*store_, 3)), c.Linked) << c.Slot << " " << c.Mod;
     EXPECT_EQ(test::TimesLogged("Failed to add or refresh"), c.Linked ? 0U : 1U);
   }
+}
+
+u32 OwnerSeen(u32 mod) {
+  u32 slot = 0;
+  EXPECT_EQ(VSTK_PRO_RequireSlotIDByMODID(mod, &slot), kOk);
+  return slot;
+}
+
+// The other parent takes a leaf's module IDs from the master's sync on the link manager's thread, and the protocol's
+// thread records them in its table. Until it has, the routes toward the leaf and every other reader have them from
+// the link manager's copy.
+TEST_F(Topology, TheOtherParentsLeafModuleIdsAreSeenAtOnceAndRecordedOnTheProtocolsThread) {
+  Build(STK_ROLE_STANDBY);
+  ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);
+  const VSTK_PRPRO_LC_INFO_S& record = AddLeaf(101);
+  auto entry = Entry(101, 1, kNoUnit);
+  entry.MODIDNum = 4;
+  const u32 ids[] = {20, 21, 22, 23};
+  std::copy_n(ids, 4, entry.MODID);
+  test::Forget();
+  Deliver(FromOther(kPrTopoBatch, 1, entry));
+  ASSERT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
+  ASSERT_EQ(VSTK_PRTOPO_PUB_GetOutBranchIDByDestSlotID(101), 1U);
+
+  EXPECT_FALSE(test::Logged("Failed to get MODID")) << "the routes toward the leaf were set without its module IDs";
+  EXPECT_EQ(g_ulModArrageAndSyn.Arranged[101], 0U) << "the link manager's thread wrote the protocol's table";
+  for (const u32 mod : ids) EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[mod], vstk::kModFree) << mod;
+  EXPECT_EQ(record.ModCheckFlag, 0U);
+  u32 count = 0;
+  u32 mods[vstk::kMaxModsPerSlot] = {};
+  ASSERT_EQ(VSTK_PRO_RequireModIdbySlot(101, &count, mods), kOk);
+  EXPECT_THAT(std::vector<u32>(mods, mods + count), ElementsAre(20, 21, 22, 23));
+  EXPECT_EQ(OwnerSeen(23), 101U);
+
+  // The first message posted, before the leaf's single-homed alarm is cleared, as the sync recorded them first.
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(1), 1U);
+  EXPECT_EQ(g_ulModArrageAndSyn.Arranged[101], 1U);
+  for (const u32 mod : ids) EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[mod], 101U) << mod;
+  EXPECT_EQ(record.ModCheckFlag, 1U);
+  EXPECT_TRUE(test::Logged("Record arranged slot is 101, ModId is 23, total num is 4."));
+
+  // Once written, the protocol's own changes hold: the copy is no longer read.
+  ASSERT_EQ(VSTK_PRO_FreeModIdbySlot(101), kOk);
+  EXPECT_NE(VSTK_PRO_RequireModIdbySlot(101, &count, mods), kOk);
+  EXPECT_EQ(OwnerSeen(20), vstk::kModFree);
+}
+
+// The master gives a module ID that a leaf held to another. The link manager's readers have the later owner from the
+// moment it is posted, and the protocol's thread records the owners in the order posted, with the members' module IDs
+// of a stack topology sync between them.
+TEST_F(Topology, TheProtocolsThreadRecordsModuleIdsInTheOrderPosted) {
+  Build(STK_ROLE_STANDBY);
+  ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);
+  const u32 first[] = {20};
+  const u32 member[] = {24, 25, 26};
+  const u32 second[] = {20, 21};
+  ASSERT_EQ(VSTK_PRTOPO_ADP_RecordModIdbySlot(101, 1, first), kOk);
+  lcm::ProtocolRecords{}.ModIds(6, 3, member);
+  ASSERT_EQ(VSTK_PRTOPO_ADP_RecordModIdbySlot(102, 2, second), kOk);
+  EXPECT_EQ(OwnerSeen(20), 102U);
+  EXPECT_EQ(OwnerSeen(25), 6U);
+
+  const struct {
+    u32 Owner20, Owner25;  // in the protocol's table
+  } steps[] = {{101, vstk::kModFree}, {101, 6}, {102, 6}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(test::LetProtocolTakeItsMessages(1), 1U);
+    EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[20], step.Owner20);
+    EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[25], step.Owner25);
+    EXPECT_EQ(OwnerSeen(20), 102U) << "a reader went back to an owner posted earlier";
+  }
+  EXPECT_EQ(g_ulModArrageAndSyn.Arranged[101], 1U);
+  EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[21], 102U);
+}
+
+// A parent that has just become the master may still have a leaf's IDs posted from its syncs: they count as checked, as
+// recording them will make them, while IDs that it has not checked are not handed out.
+TEST_F(Topology, ALeafsPostedModuleIdsCountAsChecked) {
+  Build();
+  ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);
+  AddLeaf(101);
+  AddLeaf(102);
+  const u32 posted[] = {20};
+  ASSERT_EQ(VSTK_PRTOPO_ADP_RecordModIdbySlot(101, 1, posted), kOk);
+  g_ulModArrageAndSyn.Arranged[102] = 1;
+  g_ulModArrageAndSyn.ModOwner[24] = 102;
+  u32 count = 0;
+  u32 mods[vstk::kMaxModsPerSlot] = {};
+  EXPECT_EQ(VSTK_PRO_RequireModIdbySlot(101, &count, mods), kOk);
+  EXPECT_EQ(mods[0], 20U);
+  EXPECT_EQ(VSTK_PRO_RequireModIdbySlot(102, &count, mods), 0x11020154U);
+}
+
+// Without the protocol's queue the IDs cannot be handed over: the failure is the topology's to log, and no reader is
+// left with IDs that the protocol's thread will never record.
+TEST_F(Topology, LeafModuleIdsThatCouldNotBePostedAreNotRead) {
+  Build(STK_ROLE_STANDBY);
+  Deliver(FromOther(kPrTopoBatch, 1, Entry(101, 1, kNoUnit)));
+  ASSERT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 1U);
+  EXPECT_TRUE(test::Logged("Slave PRTOPO failed to notify the MODID info of remote slot to PRPRO."));
+  EXPECT_EQ(OwnerSeen(11), vstk::kModFree);
 }
 
 TEST_F(Topology, OnlyALeafThatIsGoneIsReportedAlone) {

@@ -41,12 +41,13 @@ constexpr u32 kPresetMods = 3;
 
 constexpr u32 FirstModOf(u32 stack_id) { return stack_id * vstk::kMaxModsPerSlot; }
 
-// The master hands out a leaf's module IDs only once it has checked them against what the leaf needs.
+// The master hands out a leaf's module IDs only once it has checked them against what the leaf needs. IDs that the
+// link manager posted count as checked, as recording them will make them.
 STK_ERRCODE CheckLeafIsReady(u32 slot) {
   if (VSTK_ADP_IsTorParentAbilityRole(STK_GetDeviceTypeVar()) != 1 || !pro::IsMaster()) return kOk;
   const VSTK_PRPRO_LC_INFO_S* leaf = VSTK_PRPRO_GetLCInfoPoint(slot);
   if (leaf == nullptr) return kLeafUnknown;
-  return leaf->ModCheckFlag == 1 ? kOk : kLeafNotChecked;
+  return leaf->ModCheckFlag == 1 || lcm::PostedArranged(slot) ? kOk : kLeafNotChecked;
 }
 
 void ClaimBlock(u32 stack_id, u32 count, u32* mods) {
@@ -64,8 +65,9 @@ void ClaimBlock(u32 stack_id, u32 count, u32* mods) {
   }
 }
 
-// The link manager's thread posts the module IDs of the master's topology to this thread, and programs its routes from
-// them before they are written here: until then they are read from its copy.
+// The link manager's thread posts the module IDs of the master's topology, and on a slave parent those of the leaves in
+// the master's syncs, to this thread, and programs its routes from them before they are written here: until then they
+// are read from its copy.
 u32 OwnerSeen(u32 mod) {
   u32 slot = 0;
   return lcm::PostedModOwner(mod, &slot) ? slot : table.ModOwner[mod];

@@ -5,6 +5,7 @@
 #include "lcm/notifications.h"
 #include "lcm/topology/blocking.h"
 #include "lcm/topology/processing.h"
+#include "lcm/topology/protocol_records.h"
 #include "lcm/topology/routes.h"
 #include "lcm/topology/sync.h"
 #include "lcm/topology/table.h"
@@ -76,8 +77,12 @@ STK_ERRCODE VSTK_PRTOPO_ADP_GetLocalMACAddr(Mac* mac) {
   return STK_GetStackMAC(Mac::kSize, mac) == kOk ? kOk : kFailed;
 }
 
+// The module-ID table is the protocol's thread's, and the topology runs on the link manager's: the IDs are posted to
+// the protocol's thread, which records them in the order posted, and until then every reader of the table sees them.
 STK_ERRCODE VSTK_PRTOPO_ADP_RecordModIdbySlot(u32 slot, u32 count, const u32* mod_ids) {
-  return VSTK_PRO_RecordModIdbySlot(slot, count, mod_ids);
+  lcm::ProtocolRecords records;
+  records.ModIds(slot, count, mod_ids);
+  return records.Post();
 }
 
 STK_ERRCODE VSTK_PRTOPO_ADP_GetModIDBySlotID(u32 slot, u32* count, u32* mod_ids) {
