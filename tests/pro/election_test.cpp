@@ -23,6 +23,7 @@ namespace {
 
 using test::MacOf;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class ElectionTest : public test::ProtocolTest {
@@ -512,6 +513,9 @@ TEST_F(ElectionTest, AStandbyThatItsMasterPassesOverBecomesASlave) {
   EXPECT_EQ(Member(3).LocalRole, STK_ROLE_STANDBY);
   EXPECT_EQ(Global().StandbyMasterStackId, 3U);
   EXPECT_TRUE(test::Logged("The master designates another standby and the local device becomes slave."));
+  EXPECT_THAT(test::LogText(log::kKeyStream),
+              HasSubstr(": The master designates another standby and the local device becomes slave. "
+                        "(device/slot=2/0, standby=3)\r\n\r\n"));
   const auto ack = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate).at(0);
   EXPECT_EQ(ack.IsAck, pro::kDesignateAck);
   EXPECT_EQ(ack.StackId, 2U);

@@ -130,9 +130,12 @@ void StepDownFor(const Designation& designation, const STK_PRO_SWITCH_INFO_S& lo
   log::NoticeRecord(log::kPro,
                     "The master designates another standby and the local device becomes slave. STACKID: %u, SLOTID: "
                     "%u, STANDBY: %u.",
-                    local.StackId, local.LocalSlot, designation.StackId)
-      .Debug(log::kInfoPro)
-      .Key();
+                    local.StackId, local.LocalSlot, designation.StackId);
+  log::Key(
+      ": The master designates another standby and the local device becomes slave. (device/slot=%u/%u, "
+      "standby=%u)\r\n\r\n",
+      local.StackId, local.LocalSlot, designation.StackId)
+      .Debug(log::kInfoPro);
   pro::LogRoleChange(STK_ROLE_STANDBY, STK_ROLE_SLAVE);
   pro::SetOwnRole(STK_ROLE_SLAVE);
   if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
