@@ -14,7 +14,7 @@ FUZZ_JOBS ?= $(JOBS)
 
 NATIVE_PACKAGES := g++ cmake ninja-build ccache googletest libcli11-dev libfmt-dev
 CROSS_PACKAGES := g++-powerpc-linux-gnu qemu-user
-LINT_PACKAGES := clang-format clang-tidy python3
+LINT_PACKAGES := clang clang-format clang-tidy python3
 
 SOURCES = $(shell find src platform lab fuzz bench tests -name '*.cpp' -o -name '*.h')
 LINTED = $(shell find src platform lab -name '*.cpp')
@@ -61,6 +61,7 @@ fuzz: native-lab
 
 lint: all-packages build/native/build.ninja
 	@tests/tools/layers_test.py
+	@tests/tools/tidy_test.py
 	@tools/layers
 	@clang-format --dry-run --Werror $(SOURCES)
 	@printf '%s\n' $(LINTED) | xargs -P $(JOBS) -n 4 tools/tidy --quiet -p build/native --extra-arg=-Wno-unknown-warning-option
