@@ -35,7 +35,7 @@ lab: all-packages $(BUILDS:%=build/%/build.ninja)
 
 # The tests of every build run in one ctest over build/all, so that one scheduler packs them all onto the cores: run
 # one build after another, each run ended on a few long tests (real-time scenarios, seeds) while the other cores stood
-# idle. Every test takes a core (two for a real-time scenario whose readers never pause), and the scenarios of the
+# idle. Every test takes a core (two for the thread check of a scenario whose readers never pause), and those of the
 # sanitizers' switches memory as well (see cmake/scenarios.cmake), from the spec that `resources` writes. Lint runs
 # beside them at the lowest priority, on the cores that they leave idle, and keeps its clang-tidy results between
 # runs (tools/tidy).
@@ -44,7 +44,8 @@ test: all-packages $(BUILDS:%=build/%/build.ninja)
 	mkdir -p build/all
 	echo 'subdirs($(BUILDS:%="../%"))' >build/all/CTestTestfile.cmake
 	$(MAKE) --no-print-directory resources LINT_BESIDE=$(JOBS)
-	nice -n 19 $(MAKE) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; \
+	@# (MAKE_COMMAND, not MAKE, so that make -n prints this line instead of running the tests)
+	nice -n 19 $(MAKE_COMMAND) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; \
 	ctest --test-dir build/all -j $(JOBS) --resource-spec-file $(CURDIR)/build/resources.json --output-on-failure \
 	  --no-tests=error; status=$$?; \
 	wait $$lint || status=1; cat build/lint.log; exit $$status

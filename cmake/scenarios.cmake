@@ -36,8 +36,8 @@ function(scenario_memory test switches)
 endfunction()
 
 # A real-time scenario takes what its file plays, however fast the switches are (COST: its time in seconds within make
-# test), mostly waiting: a third of a core or less, but for one whose readers query the library without pause, which
-# takes two.
+# test), mostly waiting: a third of a core or less. One whose readers query the library without pause takes more,
+# up to 0.8 of a core under qemu, and under the thread sanitizer, whose reports tools/threads then judges, 1.8.
 function(real_time_scenario test file)
   get_filename_component(name ${file} NAME)
   set(cost 50)
@@ -46,7 +46,7 @@ function(real_time_scenario test file)
   endif()
   set(cores 1)
   file(STRINGS ${file} readers REGEX "readers=")
-  if(readers)
+  if(readers AND SWARM_CPU STREQUAL tsan)
     set(cores 2)
   endif()
   set_tests_properties(${test} PROPERTIES COST ${cost} PROCESSORS ${cores})
