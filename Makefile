@@ -1,5 +1,5 @@
 # make run    builds natively and plays the lab's tour
-# make test   builds for all three targets and the thread check, runs every test and scenario, and checks format and lint
+# make test   builds the three targets and the thread check, and runs every test and scenario in one ctest, lint beside
 # make lab    builds build/swarm-lab and the switches of all three builds and of the thread check
 # make soak   plays faults for each of SEEDS, on switches of the SOAK_CPU build
 # make bench  measures the figures in the README
@@ -11,15 +11,16 @@ SEEDS ?= 1-1000
 SOAK_CPU ?= native
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= $(JOBS)
+LINT_BESIDE ?= 0
 
 NATIVE_PACKAGES := g++ cmake ninja-build ccache googletest libcli11-dev libfmt-dev
 CROSS_PACKAGES := g++-powerpc-linux-gnu qemu-user
-LINT_PACKAGES := clang-format clang-tidy python3
+LINT_PACKAGES := clang clang-format clang-tidy python3
 
 SOURCES = $(shell find src platform lab fuzz bench tests -name '*.cpp' -o -name '*.h')
 LINTED = $(shell find src platform lab -name '*.cpp')
 
-.PHONY: run test lab native-lab soak bench fuzz lint format clean native-packages all-packages
+.PHONY: run test resources lab native-lab soak bench fuzz lint format clean native-packages all-packages
 .NOTPARALLEL:
 
 run: native-lab
@@ -32,15 +33,36 @@ lab: all-packages $(BUILDS:%=build/%/build.ninja)
 	cmake --build build/native -j $(JOBS) --target swarm-lab
 	for build in $(BUILDS); do cmake --build build/$$build -j $(JOBS) --target swarm-switch || exit; done
 
+# The tests of every build run in one ctest over build/all, so that one scheduler packs them all onto the cores: run
+# one build after another, each run ended on a few long tests (real-time scenarios, seeds) while the other cores stood
+# idle. Every test takes a core (two for the thread check of a scenario whose readers never pause), and those of the
+# sanitizers' switches memory as well (see cmake/scenarios.cmake), from the spec that `resources` writes. Lint runs
+# beside them at the lowest priority, on the cores that they leave idle, and keeps its clang-tidy results between
+# runs (tools/tidy).
 test: all-packages $(BUILDS:%=build/%/build.ninja)
 	for build in $(BUILDS); do cmake --build build/$$build -j $(JOBS) || exit; done
-	@# The thread check plays its scenarios in real time, mostly waiting, so it runs beside the other builds' tests.
-	ctest --test-dir build/tsan -j 4 --output-on-failure --no-tests=error >build/tsan/threads.log 2>&1 & threads=$$!; \
-	for build in $(filter-out tsan,$(BUILDS)); do \
-	  ctest --test-dir build/$$build -j $(JOBS) --output-on-failure --no-tests=error || { wait $$threads; exit 1; }; \
-	done; \
-	wait $$threads; status=$$?; cat build/tsan/threads.log; exit $$status
-	$(MAKE) lint
+	mkdir -p build/all
+	echo 'subdirs($(BUILDS:%="../%"))' >build/all/CTestTestfile.cmake
+	$(MAKE) --no-print-directory resources LINT_BESIDE=$(JOBS)
+	@# (MAKE_COMMAND, not MAKE, so that make -n prints this line instead of running the tests)
+	nice -n 19 $(MAKE_COMMAND) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; \
+	ctest --test-dir build/all -j $(JOBS) --resource-spec-file $(CURDIR)/build/resources.json --output-on-failure \
+	  --no-tests=error; status=$$?; \
+	wait $$lint || status=1; cat build/lint.log; exit $$status
+
+# The memory that tests may ask for, as ctest's resource "memory" in MB: what the machine has available now, less 3 GB
+# for the tests that ask for none (a switch holds under 10 MB natively, some 30 MB under qemu) and the rest of the
+# machine, and less 300 MB for each of LINT_BESIDE clang-tidy runs beside the tests (430 MB at most); but never less
+# than the largest test asks for, which then runs alone. A build's own ctest reads it too.
+resources: $(BUILDS:%=build/%/build.ninja)
+	@available=$$(awk '/^MemAvailable:/ {print int($$2 / 1024)}' /proc/meminfo); \
+	largest=$$(grep -rhoE --include=CTestTestfile.cmake 'memory:[0-9]+' $(BUILDS:%=build/%) | cut -d: -f2 | \
+	  sort -n | tail -1); \
+	slots=$$((available - 3072 - 300 * $(LINT_BESIDE))); \
+	[ "$$slots" -ge "$${largest:-0}" ] || slots=$${largest:-0}; \
+	printf '{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}]}]}\n' "$$slots" \
+	  >build/resources.json; \
+	echo "build/resources.json: $$slots MB for the tests that ask for memory"
 
 soak: native-lab build/$(SOAK_CPU)/build.ninja
 	cmake --build build/$(SOAK_CPU) -j $(JOBS) --target swarm-switch
@@ -61,6 +83,7 @@ fuzz: native-lab
 
 lint: all-packages build/native/build.ninja
 	@tests/tools/layers_test.py
+	@tests/tools/tidy_test.py
 	@tools/layers
 	@clang-format --dry-run --Werror $(SOURCES)
 	@printf '%s\n' $(LINTED) | xargs -P $(JOBS) -n 4 tools/tidy --quiet -p build/native --extra-arg=-Wno-unknown-warning-option

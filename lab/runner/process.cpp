@@ -21,7 +21,8 @@ namespace {
 
 constexpr timeval kWatch = {1, 0};  // by the machine's clock; Network::Receive adds the watches up
 constexpr int kCannotStart = 126;
-constexpr const char* kQueueByteLimit = "400000";  // of a parent's largest queue
+constexpr const char* kQueueByteLimit = "400000";              // of a parent's largest queue
+constexpr const char* kQuarantine = ":quarantine_size_mb=64";  // see Process::Process
 
 [[noreturn]] void GiveUp(const std::string& what) {
   fmt::print(stderr, "{}: {}\n", what, std::strerror(errno));
@@ -82,10 +83,21 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
   std::vector<std::string> command;
   if (cpu == "powerpc") command = {"qemu-ppc", "-L", "/usr/powerpc-linux-gnu"};
   // The thread sanitizer writes each boot's reports to the switch's folder, as tsan.PID, beside any options given.
+  // The address sanitizer keeps freed blocks in quarantine, so that a use after free is caught, 256 MB of them by
+  // default: most of the 400 MB that a switch then holds by the end of a soak. With 64 MB a switch of a soak's stack
+  // of 16 holds up to 180 MB and the whole stack 2.5 GB, so that several soaks fit side by side. A quarantine_size_mb
+  // that ASAN_OPTIONS gives is kept.
+  std::string sanitizer_variable;
   std::string sanitizer_options;
   if (cpu == "tsan") {
     const char* given = std::getenv("TSAN_OPTIONS");
+    sanitizer_variable = "TSAN_OPTIONS";
     sanitizer_options = fmt::format("{}:log_path={}/tsan", given != nullptr ? given : "", boot.folder);
+  } else if (cpu == "sanitize") {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    sanitizer_variable = "ASAN_OPTIONS";
+    sanitizer_options = given != nullptr ? given : "";
+    if (sanitizer_options.find("quarantine_size_mb=") == std::string::npos) sanitizer_options += kQuarantine;
   }
   command.push_back(program);
   for (std::string& argument : boot.ToArguments()) command.push_back(std::move(argument));
@@ -96,7 +108,7 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
     throw Unplayable("cannot start a switch: {}", std::strerror(errno));
   }
   if (id_ == 0) {
-    if (!sanitizer_options.empty()) setenv("TSAN_OPTIONS", sanitizer_options.c_str(), 1);
+    if (!sanitizer_options.empty()) setenv(sanitizer_variable.c_str(), sanitizer_options.c_str(), 1);
     BecomeSwitch(command, ends[1], error_file_, boot.real_time);
   }
   close(ends[1]);

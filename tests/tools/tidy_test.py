@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Gives tools/tidy a small checkout with a finding in a header, so that a cache that passes a failing file is seen."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+TOOL = Path(__file__).resolve().parent.parent.parent / "tools" / "tidy"
+CLANG_TIDY = shutil.which("clang-tidy")
+
+CONFIG = """Checks: '-*,bugprone-suspicious-semicolon'
+WarningsAsErrors: '*'
+HeaderFilterRegex: 'src/[a-z_/]*\\.h$'
+"""
+CLEAN = "#pragma once\ninline int Twice(int x) {\n  if (x > 0) x *= 2;\n  return x;\n}\n"
+FINDING = "#pragma once\ninline int Twice(int x) {\n  if (x > 0);\n  return x * 2;\n}\n"
+
+
+class TidyCache(unittest.TestCase):
+    def setUp(self):
+        self.scratch = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, self.scratch)
+        self.checkout = self.make_checkout(self.scratch / "one")
+        # clang-tidy, counting the files that it really reads
+        bin_folder = self.scratch / "bin"
+        bin_folder.mkdir()
+        self.runs = self.scratch / "runs"
+        wrapper = bin_folder / "clang-tidy"
+        wrapper.write_text(
+            f'#!/bin/sh\ncase "$1" in --version) ;; *) echo run >>{self.runs} ;; esac\nexec {CLANG_TIDY} "$@"\n'
+        )
+        wrapper.chmod(0o755)
+        self.environment = dict(
+            os.environ, PATH=f"{bin_folder}{os.pathsep}{os.environ['PATH']}", XDG_CACHE_HOME=str(self.scratch / "cache")
+        )
+
+    def make_checkout(self, root, flags="-std=c++20"):
+        (root / "tools").mkdir(parents=True)
+        shutil.copy(TOOL, root / "tools" / "tidy")
+        (root / "src").mkdir()
+        (root / "src" / "twice.h").write_text(CLEAN)
+        (root / "src" / "user.cpp").write_text('#include "twice.h"\nint Four() { return Twice(2); }\n')
+        (root / ".clang-tidy").write_text(CONFIG)
+        self.write_commands(root, flags)
+        return root
+
+    def write_commands(self, root, flags):
+        (root / "build").mkdir(exist_ok=True)
+        command = f"c++ -I{root}/src -I{root}/include {flags} -o user.o -c {root}/src/user.cpp"
+        entry = {"directory": str(root / "build"), "command": command, "file": str(root / "src" / "user.cpp")}
+        (root / "build" / "compile_commands.json").write_text(json.dumps([entry]))
+
+    def tidy(self, root=None):
+        root = root or self.checkout
+        result = subprocess.run(
+            [root / "tools" / "tidy", "--quiet", "-p", root / "build", root / "src" / "user.cpp"],
+            capture_output=True,
+            text=True,
+            env=self.environment,
+            check=False,
+        )
+        runs = len(self.runs.read_text().splitlines()) if self.runs.exists() else 0
+        return result.returncode, result.stdout, runs
+
+    def test_a_finding_fails_whether_or_not_it_was_cached(self):
+        self.assertEqual(self.tidy()[::2], (0, 1))
+        self.assertEqual(self.tidy()[::2], (0, 1), "a file seen before is not read again")
+
+        (self.checkout / "src" / "twice.h").write_text(FINDING)
+        status, output, runs = self.tidy()
+        self.assertEqual((status, runs), (1, 2), "a change to a header reads the file again")
+        self.assertIn(f"{self.checkout}/src/twice.h:3:13: error: potentially unintended semicolon", output)
+        self.assertEqual(self.tidy(), (1, output, 2), "the stored finding fails again, with its output")
+
+        (self.checkout / "src" / "twice.h").write_text(CLEAN)
+        self.assertEqual(self.tidy()[::2], (0, 2))
+
+    def test_every_setting_is_in_the_key(self):
+        self.tidy()
+        (self.checkout / ".clang-tidy").write_text(CONFIG.replace("suspicious-semicolon", "suspicious-semicolon,-x"))
+        self.assertEqual(self.tidy()[2], 2, "a change to .clang-tidy reads the file again")
+        self.write_commands(self.checkout, "-std=c++20 -Wall")
+        self.assertEqual(self.tidy()[2], 3, "a change to the compile command reads the file again")
+
+    def test_a_spoilt_entry_is_read_again(self):
+        (self.checkout / "src" / "twice.h").write_text(FINDING)
+        self.tidy()
+        for entry in (self.scratch / "cache").rglob("*"):
+            if entry.is_file():
+                entry.write_text("")
+        self.assertEqual(self.tidy()[::2], (1, 2))
+
+    def test_another_checkout_shares_the_results_and_names_its_own_files(self):
+        (self.checkout / "src" / "twice.h").write_text(FINDING)
+        self.tidy()
+        other = self.make_checkout(self.scratch / "two")
+        (other / "src" / "twice.h").write_text(FINDING)
+        status, output, runs = self.tidy(other)
+        self.assertEqual((status, runs), (1, 1))
+        self.assertIn(f"{other}/src/twice.h:3:13: error", output)
+        self.assertNotIn(str(self.checkout), output)
+
+    def test_what_the_header_filter_selects_is_in_the_key(self):
+        # Under a folder named like src/, the filter selects a header of include/ as well.
+        def checkout_with_header_outside_src(root):
+            self.make_checkout(root)
+            (root / "include").mkdir()
+            (root / "include" / "outside.h").write_text(FINDING)
+            (root / "src" / "twice.h").write_text("#include <outside.h>\n")
+            return root
+
+        status, output, _ = self.tidy(checkout_with_header_outside_src(self.scratch / "src" / "two"))
+        self.assertEqual(status, 1, output)
+        self.assertEqual(self.tidy(checkout_with_header_outside_src(self.scratch / "three")), (0, "", 2))
+
+if __name__ == "__main__":
+    if CLANG_TIDY is None:
+        sys.exit("tidy_test: clang-tidy is missing")
+    unittest.main(verbosity=0)
