@@ -37,6 +37,9 @@ constexpr uint32_t kBackupSeconds = 60;
 
 // Whether the host is backing the master's data up to this parent, for the management process to answer a question.
 std::atomic<bool> g_backing_up = false;
+// Whether the library has told the management process that this parent became the master since the host last looked
+// at its role. A hand-over to it and straight back takes less than the second between two looks.
+std::atomic<bool> g_became_master = false;
 
 void PostFabricMessage(uint32_t type, const std::string& body = {}) {
   PostToLinkManager(swarm::VSTK_QUEUE_LCM_MSG, type, body);
@@ -94,6 +97,8 @@ void WatchBackups() {
     bool standby = false;
     uint32_t seconds_left = 0;
     for (;; standin::Sleep(1s)) {
+      // A standby that has been the master in between, however briefly, is the standby anew.
+      if (g_became_master.exchange(false)) standby = false;
       const Status status = Observe();
       // The host backs the master's data up whenever the stack has grown, and to a parent once it is the standby. A
       // backup that starts while another runs takes the whole time again.
@@ -129,6 +134,7 @@ void HandleFabricMessage(uint32_t type, const std::string& message) {
   // No uplink has a configuration of its own and no port is split, so both questions go back as they came.
   if (type == swarm::parent::kRequestLeafConfig) PostToProtocol(swarm::pro::kMngLeafPortCfg, body);
   if (type == swarm::parent::kRequestSplitCheck) PostToProtocol(swarm::pro::kMngSplitResult, body);
+  if (type == swarm::pro::kNoticeChangedToMaster) g_became_master = true;
   // Asked while the host backs up, it has nothing to report yet: the host's word at the end brings the question again.
   if (type == swarm::pro::kNoticeQueryBatchBackup && !g_backing_up) PostToProtocol(swarm::pro::kMngBatchBackupOver);
 }
