@@ -36,6 +36,13 @@ class RecordPool {
     return kOk;
   }
 
+  // The record's place in the pool, below Capacity, or Capacity for a record that is not the pool's: for keeping
+  // what another thread knows of a record beside the pool, in storage of that thread's own.
+  u32 IndexOf(const T& record) const {
+    const T* address = &record;
+    return address >= records_ && address < records_ + Capacity ? static_cast<u32>(address - records_) : Capacity;
+  }
+
  private:
   T records_[Capacity];
   std::atomic_flag taken_[Capacity];

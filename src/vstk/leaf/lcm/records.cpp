@@ -4,6 +4,7 @@
 
 #include "base/record_pool.h"
 #include "lcm/report/events.h"
+#include "vstk/leaf/lcm/port/handed_downs.h"
 #include "vstk/leaf/lcm/walks.h"
 
 namespace swarm {
@@ -11,7 +12,7 @@ namespace {
 
 // Twice what is ever in use, so that a rebuild does not overwrite what a reader may still be looking at.
 RecordPool<leaf::LocalInfo, 2> local_infos;
-RecordPool<leaf::Member, 2 * leaf::kMaxMemberPorts> members;
+RecordPool<leaf::Member, leaf::kMemberSlots> members;
 
 }  // namespace
 
@@ -49,8 +50,11 @@ Member* NewMember(STK_PANEL_PORT panel_port) {
   member->PeerMac = Mac::Broadcast();
   member->PeerUnit = kNoUnit;
   member->PeerModId = kNoModId;
+  ClearPreLinkState(*member);  // a down handed over for the member that last lay here is not this one's
   return member;
 }
+
+u32 MemberSlot(const Member& member) { return members.IndexOf(member); }
 
 void ReleaseMember(Member& member) {
   lcm::FreePortEvents(std::exchange(member.EventHead, nullptr));

@@ -11,8 +11,9 @@ namespace swarm {
 namespace leaf {
 
 inline constexpr u32 kMaxMemberPorts = 24;
-inline constexpr u32 kParentBoardCount = 16;  // a chassis parent's boards are 1..16
-inline constexpr u32 kChassisLeafSlot = 1;    // a chassis leaf is the only board of its virtual chassis
+inline constexpr u32 kMemberSlots = 2 * kMaxMemberPorts;  // of the pool that members come from
+inline constexpr u32 kParentBoardCount = 16;              // a chassis parent's boards are 1..16
+inline constexpr u32 kChassisLeafSlot = 1;                // a chassis leaf is the only board of its virtual chassis
 inline constexpr u32 kNoLogicPort = 0;
 inline constexpr u32 kUplinksPerUnit = 2;  // of a two-chip leaf: port numbers 1 and 2 on unit 0, 3 and 4 on unit 1
 inline constexpr u32 kEngineWorks = 1;     // a parent board's forwarding engine
@@ -113,6 +114,9 @@ void ReleaseLocalInfo();
 
 // A member with its initial values, on no chain yet, or NULL.
 Member* NewMember(STK_PANEL_PORT panel_port);
+// Where the member lies in the pool, below kMemberSlots, for what other threads keep of it; kMemberSlots for a record
+// that is not the pool's.
+u32 MemberSlot(const Member& member);
 // For a member that is on no chain. Its events go with it.
 void ReleaseMember(Member& member);
 // Empties the chain.

@@ -25,6 +25,7 @@
 #include "vstk/leaf/lcm/port/board_neighbour.h"
 #include "vstk/leaf/lcm/port/down.h"
 #include "vstk/leaf/lcm/port/dual_chip_alarm.h"
+#include "vstk/leaf/lcm/port/handed_downs.h"
 #include "vstk/leaf/lcm/run_state.h"
 #include "vstk/leaf/lcm/walks.h"
 
@@ -77,14 +78,14 @@ void PollLink(leaf::Member& member, u8 logic_port) {
     if (leaf::IsProUp(member)) VSTK_RMLCM_MemPortDownProc(&member, logic_port);
     STK_RecoredPortInfo(member.PanelPort);
     member.LinkState = leaf::kPortDown;
-    member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+    leaf::ClearPreLinkState(member);
   } else if (state == leaf::kPortUp && member.LinkState == leaf::kPortDown && member.PortWaitTime == 0) {
     log::Debug(
         "[KEY]        : RMLCM detect memport physical state down to up, StackPort: %u, panelport is %#x.\r\n\r\n",
         logic_port, member.PanelPort)
         .Key();
     member.LinkState = leaf::kPortUp;
-    member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+    leaf::ClearPreLinkState(member);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "adp/dump_lines.h"
 #include "base/log.h"
+#include "vstk/leaf/lcm/port/handed_downs.h"
 #include "vstk/leaf/lcm/queues.h"
 #include "vstk/leaf/lcm/walks.h"
 
@@ -62,7 +63,7 @@ void AppendMembers(char* text, leaf::LocalInfo& local) {
          "AckTimerOut ReportState PortCheckRlt\r\n");
   for (auto [number, member] : leaf::AllMembers(local)) {
     Append(text, "%10u %#10x %9u %12u %8u %10u %8u\r\n%16u %15u %15u %10u %14u\r\n%11u %11u %12u\r\n\r\n", number - 1,
-           member.PanelPort, member.LinkState, member.PreLinkState, member.ProState, member.DownReason,
+           member.PanelPort, member.LinkState, leaf::PreLinkStateOf(member), member.ProState, member.DownReason,
            member.PortWaitTime, member.DetectTimerCount, member.DetectSendCount, member.DetectRecvCount,
            member.StartCount, member.PortEventCount, member.AckTimerOut, member.ReportState, member.PortCheckRlt);
   }

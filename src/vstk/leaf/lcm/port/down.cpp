@@ -17,6 +17,7 @@
 #include "vstk/leaf/lcm/mng/port_reports.h"
 #include "vstk/leaf/lcm/port/chassis_state.h"
 #include "vstk/leaf/lcm/port/dual_chip_alarm.h"
+#include "vstk/leaf/lcm/port/handed_downs.h"
 #include "vstk/leaf/lcm/port/state.h"
 #include "vstk/leaf/lcm/records.h"
 #include "vstk/leaf/lcm/thread_messages.h"
@@ -89,7 +90,7 @@ void StopForwarding(const leaf::LocalInfo& local, leaf::Member& member, u8 logic
 }
 
 bool IsLinkLost(const leaf::Member& member) {
-  return member.LinkState == leaf::kPortDown || member.PreLinkState == STK_PORT_LINK_DOWN_PENDING;
+  return member.LinkState == leaf::kPortDown || leaf::PreLinkStateOf(member) == STK_PORT_LINK_DOWN_PENDING;
 }
 
 }  // namespace
@@ -195,7 +196,7 @@ STK_ERRCODE VSTK_RMLCM_RecvShutdownPort(void* body) {
   if (IsLinkLost(*member)) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
-        port, member->LinkState, member->PreLinkState);
+        port, member->LinkState, leaf::PreLinkStateOf(*member));
     return kOk;
   }
 
@@ -205,7 +206,7 @@ STK_ERRCODE VSTK_RMLCM_RecvShutdownPort(void* body) {
   }
   VSTK_RMLCM_MemPortDownProc(member, logic_port);
   member->LinkState = leaf::kPortDown;
-  member->PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  leaf::ClearPreLinkState(*member);
   member->PortWaitTime = leaf::kWaitAfterShutdown;
   return kOk;
 }
@@ -238,7 +239,7 @@ STK_ERRCODE VSTK_RMLCM_RcvMngPortAttribteMsg(void* body) {
   if (IsLinkLost(*member)) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been STK_PORT_LINK_DOWN, no need further process.\r\n",
-        port, member->LinkState, member->PreLinkState);
+        port, member->LinkState, leaf::PreLinkStateOf(*member));
     return kOk;
   }
   VSTK_RMLCM_MemPortDownProc(member, logic_port);

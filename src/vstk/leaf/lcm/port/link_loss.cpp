@@ -9,6 +9,7 @@
 #include "vstk/leaf/lcm/member_search.h"
 #include "vstk/leaf/lcm/port/chassis_state.h"
 #include "vstk/leaf/lcm/port/down.h"
+#include "vstk/leaf/lcm/port/handed_downs.h"
 #include "vstk/leaf/lcm/walks.h"
 
 namespace swarm {
@@ -32,9 +33,9 @@ STK_ERRCODE TakeTorMemberDown(leaf::Member& member, u8 logic_port, STK_PANEL_POR
     if (member.ProState != leaf::kPortDown) return VSTK_RMLCM_MemPortDownProc(&member, logic_port);
     log::Debug("[INFO][LCM]  : Pro-state is already down, no need to process again. (Panelport: 0x%x)\r\n", panel_port);
   }
-  if (member.PreLinkState != STK_PORT_LINK_DOWN_PROCESSED) {
+  if (leaf::PreLinkStateOf(member) != STK_PORT_LINK_DOWN_PROCESSED) {
     log::Debug("[INFO]       : Clear Panelport's PreLinkState as down. (Panelport: 0x%x)\r\n", panel_port);
-    member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+    leaf::ClearPreLinkState(member);
   }
   return kOk;
 }
@@ -58,17 +59,16 @@ STK_ERRCODE VSTK_RMLCM_MemberportPhyDownProc(STK_PANEL_PORT panel_port) {
         panel_port, vstk::kOuterTrunk);
     return kOk;
   }
-  if (member->LinkState == leaf::kPortDown || member->PreLinkState == STK_PORT_LINK_DOWN_PENDING) {
+  const u32 pre_link_state = leaf::PreLinkStateOf(*member);
+  if (member->LinkState == leaf::kPortDown || pre_link_state == STK_PORT_LINK_DOWN_PENDING) {
     log::Debug("[INFO][LCM]  : Panelport(%#x)'s physical state(%d, %d) has already been down, no need process.\r\n",
-               panel_port, member->LinkState, member->PreLinkState);
+               panel_port, member->LinkState, pre_link_state);
     return kOk;
   }
 
-  // Marked first: the link thread may take the message, and clear the mark, before the post has returned.
-  member->PreLinkState = STK_PORT_LINK_DOWN_PENDING;
-  if (STK_LCM_WritePortDownFurtherProMsg(panel_port, logic_port) != kOk) {
-    member->PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
-  }
+  // The member is the link thread's to write: the mark goes beside it.
+  leaf::HandDownOver(*member);
+  if (STK_LCM_WritePortDownFurtherProMsg(panel_port, logic_port) != kOk) leaf::TakeDownBack(*member);
   return kOk;
 }
 
@@ -101,7 +101,7 @@ STK_ERRCODE VSTK_RMLCM_RecvPortDownProc(const void* body) {
 
   const STK_ERRCODE rc = VSTK_RMLCM_ChassisLeafMemPortDownProc(member, logic_port);
   // LinkState is left to the poll, which sees no change, and so would leave the mark, if the link is back by then.
-  member->PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  leaf::ClearPreLinkState(*member);
   return rc;
 }
 
