@@ -36,18 +36,18 @@ lab: all-packages $(BUILDS:%=build/%/build.ninja)
 # The tests of every build run in one ctest over build/all, so that one scheduler packs them all onto the cores: run
 # one build after another, each run ended on a few long tests (real-time scenarios, seeds) while the other cores stood
 # idle. Every test takes a core (two for the thread check of a scenario whose readers never pause), and those of the
-# sanitizers' switches memory as well (see cmake/scenarios.cmake), from the spec that `resources` writes. Lint runs
+# sanitizers' switches memory as well (see cmake/scenarios.cmake), from build/resources.json, which `resources` writes. Lint runs
 # beside them at the lowest priority, on the cores that they leave idle, and keeps its clang-tidy results between
 # runs (tools/tidy).
 test: all-packages $(BUILDS:%=build/%/build.ninja)
 	for build in $(BUILDS); do cmake --build build/$$build -j $(JOBS) || exit; done
 	mkdir -p build/all
-	echo 'subdirs($(BUILDS:%="../%"))' >build/all/CTestTestfile.cmake
+	printf '%s\n' 'set(CTEST_RESOURCE_SPEC_FILE $(CURDIR)/build/resources.json)' 'subdirs($(BUILDS:%="../%"))' \
+	  >build/all/CTestTestfile.cmake
 	$(MAKE) --no-print-directory resources LINT_BESIDE=$(JOBS)
 	@# (MAKE_COMMAND, not MAKE, so that make -n prints this line instead of running the tests)
 	nice -n 19 $(MAKE_COMMAND) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; \
-	ctest --test-dir build/all -j $(JOBS) --resource-spec-file $(CURDIR)/build/resources.json --output-on-failure \
-	  --no-tests=error; status=$$?; \
+	ctest --test-dir build/all -j $(JOBS) --output-on-failure --no-tests=error; status=$$?; \
 	wait $$lint || status=1; cat build/lint.log; exit $$status
 
 # The memory that tests may ask for, as ctest's resource "memory" in MB: what the machine has available now, less 3 GB
