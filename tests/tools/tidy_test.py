@@ -26,13 +26,15 @@ class TidyCache(unittest.TestCase):
         self.scratch = Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.scratch)
         self.checkout = self.make_checkout(self.scratch / "one")
-        # clang-tidy, counting the files that it really reads
+        # clang-tidy, counting the files that it really reads; killed once while the scratch folder holds "killed"
         bin_folder = self.scratch / "bin"
         bin_folder.mkdir()
         self.runs = self.scratch / "runs"
         wrapper = bin_folder / "clang-tidy"
         wrapper.write_text(
-            f'#!/bin/sh\ncase "$1" in --version) ;; *) echo run >>{self.runs} ;; esac\nexec {CLANG_TIDY} "$@"\n'
+            f'#!/bin/sh\ncase "$1" in\n--version) ;;\n*) echo run >>{self.runs}\n'
+            f'  if [ -e {self.scratch}/killed ]; then rm {self.scratch}/killed; kill -9 $$; fi ;;\nesac\n'
+            f'exec {CLANG_TIDY} "$@"\n'
         )
         wrapper.chmod(0o755)
         self.environment = dict(
@@ -55,13 +57,13 @@ class TidyCache(unittest.TestCase):
         entry = {"directory": str(root / "build"), "command": command, "file": str(root / "src" / "user.cpp")}
         (root / "build" / "compile_commands.json").write_text(json.dumps([entry]))
 
-    def tidy(self, root=None):
+    def tidy(self, root=None, cache="cache"):
         root = root or self.checkout
         result = subprocess.run(
             [root / "tools" / "tidy", "--quiet", "-p", root / "build", root / "src" / "user.cpp"],
             capture_output=True,
             text=True,
-            env=self.environment,
+            env=dict(self.environment, XDG_CACHE_HOME=str(self.scratch / cache)),
             check=False,
         )
         runs = len(self.runs.read_text().splitlines()) if self.runs.exists() else 0
@@ -87,6 +89,16 @@ class TidyCache(unittest.TestCase):
         self.write_commands(self.checkout, "-std=c++20 -Wall")
         self.assertEqual(self.tidy()[2], 3, "a change to the compile command reads the file again")
 
+    def test_a_change_that_the_preprocessor_drops_reads_the_file_again(self):
+        # A NOLINT comment, and the spaces that a diagnostic's column counts, are gone from the preprocessed text.
+        excused = FINDING.replace("if (x > 0);", "if (x > 0);  // NOLINT")
+        cases = ((excused, FINDING), (FINDING, excused), (FINDING, FINDING.replace("if", "if  ")))
+        for case, (before, after) in enumerate(cases):
+            (self.checkout / "src" / "twice.h").write_text(before)
+            self.tidy()
+            (self.checkout / "src" / "twice.h").write_text(after)
+            self.assertEqual(self.tidy()[:2], self.tidy(cache=f"fresh{case}")[:2], after)
+
     def test_a_spoilt_entry_is_read_again(self):
         (self.checkout / "src" / "twice.h").write_text(FINDING)
         self.tidy()
@@ -94,6 +106,16 @@ class TidyCache(unittest.TestCase):
             if entry.is_file():
                 entry.write_text("")
         self.assertEqual(self.tidy()[::2], (1, 2))
+
+    def test_a_run_that_cannot_be_kept_is_not_kept(self):
+        (self.scratch / "killed").touch()
+        self.assertNotEqual(self.tidy()[0], 0)
+        self.assertEqual(self.tidy()[::2], (0, 2), "a clang-tidy killed by a signal is run again")
+        (self.scratch / "file").touch()
+        (self.checkout / "src" / "twice.h").write_text(FINDING)
+        status, output, _ = self.tidy(cache="file")
+        self.assertEqual(status, 1, "a cache that cannot be written is done without")
+        self.assertIn("potentially unintended semicolon", output)
 
     def test_another_checkout_shares_the_results_and_names_its_own_files(self):
         (self.checkout / "src" / "twice.h").write_text(FINDING)
