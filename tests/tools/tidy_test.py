@@ -51,11 +51,18 @@ class TidyCache(unittest.TestCase):
         self.write_commands(root, flags)
         return root
 
-    def write_commands(self, root, flags):
+    def write_commands(self, root, *flags):
+        """One compile command for src/user.cpp for each of FLAGS, as for a file built into two targets."""
         (root / "build").mkdir(exist_ok=True)
-        command = f"c++ -I{root}/src -I{root}/include {flags} -o user.o -c {root}/src/user.cpp"
-        entry = {"directory": str(root / "build"), "command": command, "file": str(root / "src" / "user.cpp")}
-        (root / "build" / "compile_commands.json").write_text(json.dumps([entry]))
+        entries = [
+            {
+                "directory": str(root / "build"),
+                "command": f"c++ -I{root}/src -I{root}/include {each} -o user{index}.o -c {root}/src/user.cpp",
+                "file": str(root / "src" / "user.cpp"),
+            }
+            for index, each in enumerate(flags)
+        ]
+        (root / "build" / "compile_commands.json").write_text(json.dumps(entries))
 
     def tidy(self, root=None, cache="cache"):
         root = root or self.checkout
@@ -88,6 +95,12 @@ class TidyCache(unittest.TestCase):
         self.assertEqual(self.tidy()[2], 2, "a change to .clang-tidy reads the file again")
         self.write_commands(self.checkout, "-std=c++20 -Wall")
         self.assertEqual(self.tidy()[2], 3, "a change to the compile command reads the file again")
+        # clang-tidy reads a file once for each of its compile commands
+        (self.checkout / "src" / "twice.h").write_text(f"#ifdef FIRST\n{FINDING}#else\n{CLEAN}#endif\n")
+        self.write_commands(self.checkout, "-std=c++20", "-std=c++20")
+        self.assertEqual(self.tidy()[::2], (0, 4))
+        self.write_commands(self.checkout, "-std=c++20 -DFIRST", "-std=c++20")
+        self.assertEqual(self.tidy()[::2], (1, 5), "a change to any of its compile commands reads the file again")
 
     def test_a_change_that_the_preprocessor_drops_reads_the_file_again(self):
         # A NOLINT comment, and the spaces that a diagnostic's column counts, are gone from the preprocessed text.
