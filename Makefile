@@ -45,8 +45,10 @@ test: all-packages $(BUILDS:%=build/%/build.ninja)
 	printf '%s\n' 'set(CTEST_RESOURCE_SPEC_FILE $(CURDIR)/build/resources.json)' 'subdirs($(BUILDS:%="../%"))' \
 	  >build/all/CTestTestfile.cmake
 	$(MAKE) --no-print-directory resources LINT_BESIDE=$(JOBS)
-	@# (MAKE_COMMAND, not MAKE, so that make -n prints this line instead of running the tests)
-	nice -n 19 $(MAKE_COMMAND) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; \
+	@# (MAKE_COMMAND, not MAKE, so that make -n prints this line instead of running the tests. Lint runs in a process
+	@# group of its own, which an interrupt of the tests ends too: the shell has it ignore the terminal's interrupt.)
+	setsid -w nice -n 19 $(MAKE_COMMAND) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; \
+	trap 'kill -TERM -$$lint 2>/dev/null' INT TERM; \
 	ctest --test-dir build/all -j $(JOBS) --output-on-failure --no-tests=error; status=$$?; \
 	wait $$lint || status=1; cat build/lint.log; exit $$status
 

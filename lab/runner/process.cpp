@@ -85,8 +85,9 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
   // The thread sanitizer writes each boot's reports to the switch's folder, as tsan.PID, beside any options given.
   // The address sanitizer keeps freed blocks in quarantine, so that a use after free is caught, 256 MB of them by
   // default: most of the 400 MB that a switch then holds by the end of a soak. With 64 MB a switch of a soak's stack
-  // of 16 holds up to 180 MB and the whole stack 2.5 GB, so that several soaks fit side by side. A quarantine_size_mb
-  // that ASAN_OPTIONS gives is kept.
+  // of 16 holds up to 180 MB and the whole stack 2.5 GB, so that several soaks fit side by side. A quarantine that
+  // ASAN_OPTIONS gives, as quarantine_size_mb or as the older quarantine_size in bytes, is kept: the sanitizer refuses
+  // to start when it is given both.
   std::string sanitizer_variable;
   std::string sanitizer_options;
   if (cpu == "tsan") {
@@ -97,7 +98,10 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
     const char* given = std::getenv("ASAN_OPTIONS");
     sanitizer_variable = "ASAN_OPTIONS";
     sanitizer_options = given != nullptr ? given : "";
-    if (sanitizer_options.find("quarantine_size_mb=") == std::string::npos) sanitizer_options += kQuarantine;
+    if (sanitizer_options.find("quarantine_size_mb=") == std::string::npos &&
+        sanitizer_options.find("quarantine_size=") == std::string::npos) {
+      sanitizer_options += kQuarantine;
+    }
   }
   command.push_back(program);
   for (std::string& argument : boot.ToArguments()) command.push_back(std::move(argument));

@@ -26,13 +26,15 @@ class TidyCache(unittest.TestCase):
         self.scratch = Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, self.scratch)
         self.checkout = self.make_checkout(self.scratch / "one")
-        # clang-tidy, counting the files that it really reads
+        # clang-tidy, counting the files that it really reads; killed once while the scratch folder holds "killed"
         bin_folder = self.scratch / "bin"
         bin_folder.mkdir()
         self.runs = self.scratch / "runs"
         wrapper = bin_folder / "clang-tidy"
         wrapper.write_text(
-            f'#!/bin/sh\ncase "$1" in --version) ;; *) echo run >>{self.runs} ;; esac\nexec {CLANG_TIDY} "$@"\n'
+            f'#!/bin/sh\ncase "$1" in\n--version) ;;\n*) echo run >>{self.runs}\n'
+            f'  if [ -e {self.scratch}/killed ]; then rm {self.scratch}/killed; kill -9 $$; fi ;;\nesac\n'
+            f'exec {CLANG_TIDY} "$@"\n'
         )
         wrapper.chmod(0o755)
         self.environment = dict(
@@ -49,19 +51,26 @@ class TidyCache(unittest.TestCase):
         self.write_commands(root, flags)
         return root
 
-    def write_commands(self, root, flags):
+    def write_commands(self, root, *flags):
+        """One compile command for src/user.cpp for each of FLAGS, as for a file built into two targets."""
         (root / "build").mkdir(exist_ok=True)
-        command = f"c++ -I{root}/src -I{root}/include {flags} -o user.o -c {root}/src/user.cpp"
-        entry = {"directory": str(root / "build"), "command": command, "file": str(root / "src" / "user.cpp")}
-        (root / "build" / "compile_commands.json").write_text(json.dumps([entry]))
+        entries = [
+            {
+                "directory": str(root / "build"),
+                "command": f"c++ -I{root}/src -I{root}/include {each} -o user{index}.o -c {root}/src/user.cpp",
+                "file": str(root / "src" / "user.cpp"),
+            }
+            for index, each in enumerate(flags)
+        ]
+        (root / "build" / "compile_commands.json").write_text(json.dumps(entries))
 
-    def tidy(self, root=None):
+    def tidy(self, root=None, cache="cache"):
         root = root or self.checkout
         result = subprocess.run(
             [root / "tools" / "tidy", "--quiet", "-p", root / "build", root / "src" / "user.cpp"],
             capture_output=True,
             text=True,
-            env=self.environment,
+            env=dict(self.environment, XDG_CACHE_HOME=str(self.scratch / cache)),
             check=False,
         )
         runs = len(self.runs.read_text().splitlines()) if self.runs.exists() else 0
@@ -86,6 +95,22 @@ class TidyCache(unittest.TestCase):
         self.assertEqual(self.tidy()[2], 2, "a change to .clang-tidy reads the file again")
         self.write_commands(self.checkout, "-std=c++20 -Wall")
         self.assertEqual(self.tidy()[2], 3, "a change to the compile command reads the file again")
+        # clang-tidy reads a file once for each of its compile commands
+        (self.checkout / "src" / "twice.h").write_text(f"#ifdef FIRST\n{FINDING}#else\n{CLEAN}#endif\n")
+        self.write_commands(self.checkout, "-std=c++20", "-std=c++20")
+        self.assertEqual(self.tidy()[::2], (0, 4))
+        self.write_commands(self.checkout, "-std=c++20 -DFIRST", "-std=c++20")
+        self.assertEqual(self.tidy()[::2], (1, 5), "a change to any of its compile commands reads the file again")
+
+    def test_a_change_that_the_preprocessor_drops_reads_the_file_again(self):
+        # A NOLINT comment, and the spaces that a diagnostic's column counts, are gone from the preprocessed text.
+        excused = FINDING.replace("if (x > 0);", "if (x > 0);  // NOLINT")
+        cases = ((excused, FINDING), (FINDING, excused), (FINDING, FINDING.replace("if", "if  ")))
+        for case, (before, after) in enumerate(cases):
+            (self.checkout / "src" / "twice.h").write_text(before)
+            self.tidy()
+            (self.checkout / "src" / "twice.h").write_text(after)
+            self.assertEqual(self.tidy()[:2], self.tidy(cache=f"fresh{case}")[:2], after)
 
     def test_a_spoilt_entry_is_read_again(self):
         (self.checkout / "src" / "twice.h").write_text(FINDING)
@@ -94,6 +119,16 @@ class TidyCache(unittest.TestCase):
             if entry.is_file():
                 entry.write_text("")
         self.assertEqual(self.tidy()[::2], (1, 2))
+
+    def test_a_run_that_cannot_be_kept_is_not_kept(self):
+        (self.scratch / "killed").touch()
+        self.assertNotEqual(self.tidy()[0], 0)
+        self.assertEqual(self.tidy()[::2], (0, 2), "a clang-tidy killed by a signal is run again")
+        (self.scratch / "file").touch()
+        (self.checkout / "src" / "twice.h").write_text(FINDING)
+        status, output, _ = self.tidy(cache="file")
+        self.assertEqual(status, 1, "a cache that cannot be written is done without")
+        self.assertIn("potentially unintended semicolon", output)
 
     def test_another_checkout_shares_the_results_and_names_its_own_files(self):
         (self.checkout / "src" / "twice.h").write_text(FINDING)
