@@ -440,14 +440,29 @@ TEST_F(Topology, ALeafsPostedModuleIdsCountAsChecked) {
   EXPECT_EQ(VSTK_PRO_RequireModIdbySlot(102, &count, mods), 0x11020154U);
 }
 
-// Without the protocol's queue the IDs cannot be handed over: the failure is the topology's to log, and no reader is
-// left with IDs that the protocol's thread will never record.
+// Without the protocol's queue the IDs cannot be handed over: the failure is the topology's to log, no reader is left
+// with IDs that the protocol's thread will never record, and the next sync hands them over again.
 TEST_F(Topology, LeafModuleIdsThatCouldNotBePostedAreNotRead) {
   Build(STK_ROLE_STANDBY);
   Deliver(FromOther(kPrTopoBatch, 1, Entry(101, 1, kNoUnit)));
   ASSERT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 1U);
   EXPECT_TRUE(test::Logged("Slave PRTOPO failed to notify the MODID info of remote slot to PRPRO."));
   EXPECT_EQ(OwnerSeen(11), vstk::kModFree);
+
+  // The master's next sync brings the same IDs: they are handed over then, though the topology's record has them.
+  ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);
+  Deliver(FromOther(kPrTopoBatch, 2, Entry(101, 1, kNoUnit)));
+  EXPECT_EQ(OwnerSeen(11), 101U);
+  test::LetProtocolTakeItsMessages();
+  EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[11], 101U);
+  EXPECT_EQ(g_ulModArrageAndSyn.Arranged[101], 1U);
+
+  // Once recorded, the same IDs again change nothing.
+  test::Forget();
+  Deliver(FromOther(kPrTopoBatch, 3, Entry(101, 1, kNoUnit)));
+  EXPECT_FALSE(test::Logged("PRTOPO refresh remote's MODID info."));
+  test::LetProtocolTakeItsMessages();
+  EXPECT_FALSE(test::Logged("Record arranged slot is 101"));
 }
 
 TEST_F(Topology, OnlyALeafThatIsGoneIsReportedAlone) {

@@ -1,6 +1,7 @@
 #include "vstk/parent/topology/leaf_links.h"
 
 #include <algorithm>
+#include <bitset>
 
 #include "vstk/common/adaptation/virtual_chassis.h"
 #include "vstk/common/modid/arrangement.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr Numbers kModCounts{1, kMaxLeafMods};
 constexpr Numbers kUplinks{1, vstk::kLeafLogicPortCount};
+
+// The leaves whose module IDs the protocol's thread was not handed when the leaf's record took them, so that the next
+// sync with the same IDs hands them over again. The link manager's thread's alone.
+std::bitset<vstk::kSlotCount> unrecorded;
 
 // A leaf's module IDs, padded with zeros.
 struct Mods {
@@ -115,19 +120,22 @@ void ApplyLink(VSTK_PRTOPO_TOTAL_INFO_S& store, const VSTK_PRTOPO_SYNC_RM_INFO_S
 STK_ERRCODE VSTK_PRTOPO_RefreshMODIDInfo(u32 mod_count, const u32* mod_ids, VSTK_PRTOPO_RM_UNIT_S* leaf) {
   if (!kModCounts.Contains(mod_count)) return kFailed;
   if (mod_ids == nullptr || leaf == nullptr) return kNullArgument;
-  if (leaf->MODIDNum != 0 && std::equal(mod_ids, mod_ids + mod_count, leaf->MODID)) return kOk;
+  const u32 slot = leaf->RMSlotID;
+  const bool handed_over = slot >= unrecorded.size() || !unrecorded.test(slot);
+  if (leaf->MODIDNum != 0 && std::equal(mod_ids, mod_ids + mod_count, leaf->MODID) && handed_over) return kOk;
 
   const Mods mods(mod_count, mod_ids);
-  const u32 slot = leaf->RMSlotID;
   TopoLog(
       "PRTOPO refresh remote's MODID info. RMSlotID: %u, RMMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, MODID: %u(%u, %u, %u, %u).\r\n",
       slot, leaf->RMMAC, mod_count, mods.Id[0], mods.Id[1], mods.Id[2], mods.Id[3])
       .Key();
   leaf->MODIDNum = mod_count;
   std::copy_n(mod_ids, mod_count, leaf->MODID);
+  if (slot < unrecorded.size()) unrecorded.reset(slot);
   if (IsSystemMaster()) return kOk;
 
   if (const STK_ERRCODE rc = VSTK_PRTOPO_ADP_RecordModIdbySlot(slot, mod_count, mods.Id); rc != kOk) {
+    if (slot < unrecorded.size()) unrecorded.set(slot);
     TopoLog(
         "Slave PRTOPO failed to notify the MODID info of remote slot to PRPRO. RetCode: 0x%x, RMSlotID: %u, RMMODIDNum: %u.\r\n",
         rc, slot, mod_count);
