@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Gives tools/tidy a small checkout with a finding in a header, so that a cache that passes a failing file is seen."""
+"""Gives tools/tidy a small checkout with a finding in a header, so that a cache that passes a failing file is seen;
+and checks that the checkout's own header filter selects the headers of src/, platform/ and lab/ as its build names
+them."""
 
 import json
 import os
+import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -10,7 +14,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-TOOL = Path(__file__).resolve().parent.parent.parent / "tools" / "tidy"
+ROOT = Path(__file__).resolve().parent.parent.parent
+TOOL = ROOT / "tools" / "tidy"
 CLANG_TIDY = shutil.which("clang-tidy")
 
 CONFIG = """Checks: '-*,bugprone-suspicious-semicolon'
@@ -152,6 +157,62 @@ class TidyCache(unittest.TestCase):
         status, output, _ = self.tidy(checkout_with_header_outside_src(self.scratch / "src" / "two"))
         self.assertEqual(status, 1, output)
         self.assertEqual(self.tidy(checkout_with_header_outside_src(self.scratch / "three")), (0, "", 2))
+
+
+def project_filter():
+    """The header filter of the checkout's own .clang-tidy."""
+    match = re.search(r"^HeaderFilterRegex:\s*'(.*)'\s*$", (ROOT / ".clang-tidy").read_text(), re.M)
+    return match.group(1)
+
+
+class ProjectFilter(unittest.TestCase):
+    """The checkout's header filter selects its own headers, as its build names them."""
+
+    def test_a_finding_in_a_header_of_src_or_platform_is_reported(self):
+        scratch = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, scratch)
+        headers = ["src/base/twice.h", "src/pub/crc32.h", "platform/standin/kernel/twice.h", "lab/switch/twice.h"]
+        for number, header in enumerate(headers):
+            (scratch / header).parent.mkdir(parents=True, exist_ok=True)
+            (scratch / header).write_text(FINDING.replace("Twice", f"Twice{number}"))
+        # as the build includes them: src/ and platform/ by their folders, lab/ by the checkout's
+        includes = [header.split("/", 1)[1] for header in headers[:3]] + headers[3:]
+        (scratch / "src" / "user.cpp").write_text("".join(f'#include "{name}"\n' for name in includes))
+        config = CONFIG.replace(CONFIG.splitlines()[-1], f"HeaderFilterRegex: '{project_filter()}'")
+        (scratch / ".clang-tidy").write_text(config)
+        flags = ["-std=c++20", f"-I{scratch}/src", f"-I{scratch}/platform", f"-I{scratch}"]
+        result = subprocess.run(
+            [CLANG_TIDY, "--quiet", scratch / "src" / "user.cpp", "--", *flags],
+            capture_output=True,
+            text=True,
+            check=False,
+        )
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        for header in headers:
+            self.assertIn(f"{scratch}/{header}:3:13: error: potentially unintended semicolon", result.stdout)
+
+    def test_the_build_names_every_header_so_that_the_filter_selects_it(self):
+        database = ROOT / "build" / "native" / "compile_commands.json"
+        if not database.is_file():
+            self.skipTest("there is no native build")
+        folders = set()
+        for entry in json.loads(database.read_text()):
+            words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
+            folders.update(word[2:] for word in words if word.startswith("-I") and len(word) > 2)
+        selects = re.compile(project_filter())
+        headers = [header for top in ("src", "platform", "lab") for header in (ROOT / top).rglob("*.h")]
+        named, missed = 0, []
+        for folder in folders:
+            real = Path(os.path.realpath(folder))
+            for header in headers:
+                if real in header.parents:
+                    named += 1
+                    name = f"{folder}/{header.relative_to(real)}"
+                    if not selects.search(name):
+                        missed.append(name)
+        self.assertGreater(named, 0)
+        self.assertEqual(missed[:5], [], f"{len(missed)} headers of the checkout that the header filter drops")
+
 
 if __name__ == "__main__":
     if CLANG_TIDY is None:
