@@ -4,6 +4,7 @@
 #include "base/record_pool.h"
 #include "cfg/startup_check.h"
 #include "lcm/local_info.h"
+#include "lcm/port/handed_downs.h"
 #include "lcm/port/quit.h"
 #include "lcm/report/events.h"
 
@@ -18,6 +19,9 @@ constexpr u32 kMemberPoolCapacity = 512;
 static_assert(kMemberPoolCapacity > kStackPortCount * kMaxMemberPorts + kMaxStackModePorts);
 
 RecordPool<STK_LCM_MEMPORT_S, kMemberPoolCapacity> member_pool;
+HandedDowns<kMemberPoolCapacity> handed_downs;
+
+u32 SlotOf(const STK_LCM_MEMPORT_S& member) { return member_pool.IndexOf(member); }
 
 }  // namespace
 
@@ -72,8 +76,17 @@ STK_LCM_MEMPORT_S* lcm::NewMemberPort(STK_PANEL_PORT port) {
   member->PeerMAC = Mac::Broadcast();
   member->ReportState = kReportedDown;
   STK_LCM_MemPortDownTime(member);
+  ClearPreLinkState(*member);  // a down handed over for the member that last lay here is not this one's
   return member;
 }
+
+void lcm::HandDownOver(const STK_LCM_MEMPORT_S& member) { handed_downs.HandOver(SlotOf(member)); }
+
+void lcm::TakeDownBack(const STK_LCM_MEMPORT_S& member) { handed_downs.TakeBack(SlotOf(member)); }
+
+u32 lcm::PreLinkStateOf(const STK_LCM_MEMPORT_S& member) { return handed_downs.PreLinkStateOf(member, SlotOf(member)); }
+
+void lcm::ClearPreLinkState(STK_LCM_MEMPORT_S& member) { handed_downs.Clear(member, SlotOf(member)); }
 
 void lcm::FreeMemberPort(STK_LCM_MEMPORT_S* member) {
   if (member == nullptr) return;

@@ -194,9 +194,20 @@ struct LocatedMember {
 // Searches stack port 1, then 2.
 LocatedMember LocateMember(STK_PANEL_PORT port);
 
+// The port-down callback writes none of a member's record: its mark that the member's down is on its way to the link
+// thread lies beside the record (lcm/port/handed_downs.h). For the members of stack ports 1 and 2 and of the stack-mode
+// record; a record of another pool has only its own mark.
+// In the callback, before the down is posted, and when the post fails.
+void HandDownOver(const STK_LCM_MEMPORT_S& member);
+void TakeDownBack(const STK_LCM_MEMPORT_S& member);
+// STK_PORT_LINK_DOWN_PENDING while either the record or a down handed over marks the member.
+u32 PreLinkStateOf(const STK_LCM_MEMPORT_S& member);
+// In the link thread: the down is dealt with, whoever marked it.
+void ClearPreLinkState(STK_LCM_MEMPORT_S& member);
+
 // Its link is down, or the news that it is down is on its way to the link thread.
 inline bool IsDownAlready(const STK_LCM_MEMPORT_S& member) {
-  return member.LinkState == kPortDown || member.PreLinkState == STK_PORT_LINK_DOWN_PENDING;
+  return member.LinkState == kPortDown || PreLinkStateOf(member) == STK_PORT_LINK_DOWN_PENDING;
 }
 
 // Clears what the link check notes of the far end from every detect, accepted or not.

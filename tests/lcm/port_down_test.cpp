@@ -51,7 +51,7 @@ TEST_F(PortDown, TheCallbackStopsForwardingAndTheThreadLosesTheNeighbourWithTheL
   EXPECT_EQ(STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, 0)), kOk);
   EXPECT_EQ(ProcessPosted(), 1U);
   EXPECT_EQ(Member(1, 0).ProState, lcm::kPortDown);
-  EXPECT_EQ(Member(1, 0).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(lcm::PreLinkStateOf(Member(1, 0)), STK_PORT_LINK_DOWN_PROCESSED);
   EXPECT_EQ(Local().Port(1).ProState, lcm::kPortUp);
 
   STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, 1));
@@ -89,8 +89,40 @@ TEST_F(PortDown, ADownThatCannotBePostedDoesNotMuteLaterOnes) {
   STK_LCM_MemberportPhyDownQuickPro(0, PortOf(1, 0));
   STK_LCM_KM2470PortPhyDownQuickPro(1, &Member(1, 1), &Local().Port(1));
   EXPECT_TRUE(standin::TrunkMembers(0).empty());
-  EXPECT_EQ(Member(1, 0).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
-  EXPECT_EQ(Member(1, 1).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(lcm::PreLinkStateOf(Member(1, 0)), STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(lcm::PreLinkStateOf(Member(1, 1)), STK_PORT_LINK_DOWN_PROCESSED);
+}
+
+// The callback writes nothing of the member, which is the link thread's: its mark that the down is on its way lies
+// beside the record, so that a second down before the thread runs is dropped, and the thread clears it, on the
+// cell-fabric devices' path too.
+TEST_F(PortDown, TheCallbackLeavesItsMarkBesideTheMemberForTheThreadToClear) {
+  const struct {
+    u32 device_type;
+    const char* dropped;
+  } cases[] = {{kDeviceKM2460EI, "'s physical state(1,1) has already been STK_PORT_LINK_DOWN"},
+               {kDeviceKM2470EI, "'s physical state(1, 1) has already been STK_PORT_LINK_DOWN"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device_type);
+    StartForwarding(c.device_type);
+    ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
+    STK_LCM_MEMPORT_S& lost = Member(1, 0);
+    const u32 dropped = test::TimesLogged(c.dropped);
+    standin::Refuse("FE_XGS_STK_GET_STP_STATE", FE_E_NOT_FOUND);  // so that the chip's view stops neither down
+    STK_LCM_MemberportPhyDownQuickPro(0, lost.PanelPort);
+    STK_LCM_MemberportPhyDownQuickPro(0, lost.PanelPort);
+    standin::Allow("FE_XGS_STK_GET_STP_STATE");
+    EXPECT_EQ(lost.PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+    EXPECT_EQ(lost.LinkState, lcm::kPortUp);
+    EXPECT_EQ(lcm::PreLinkStateOf(lost), STK_PORT_LINK_DOWN_PENDING);
+    EXPECT_EQ(test::TimesLogged(c.dropped) - dropped, 1U);
+
+    EXPECT_EQ(ProcessPosted(), 1U);
+    EXPECT_EQ(lost.LinkState, lcm::kPortDown);
+    EXPECT_EQ(lost.ProState, lcm::kPortDown);
+    EXPECT_EQ(lcm::PreLinkStateOf(lost), STK_PORT_LINK_DOWN_PROCESSED);
+    EXPECT_FALSE(lcm::IsDownAlready(Member(1, 1)));
+  }
 }
 
 TEST_F(PortDown, AQuitCountsAsReportedWithoutAManagementProcessAndKeepsItsReason) {
@@ -152,11 +184,11 @@ TEST_F(PortDown, QueriesWriteNoMoreThanThereIs) {
 TEST_F(PortDown, TheLastPortIsFinishedWithEvenWithoutMemory) {
   StartOnChip();
   Plug(1);
-  Member(1).PreLinkState = STK_PORT_LINK_DOWN_PENDING;
+  lcm::HandDownOver(Member(1));
   const lcm::PortDownPayload down{PortOf(1), lcm::kStackPort1};
   standin::Refuse("KERN_Malloc_F", 0);
   EXPECT_EQ(STK_LCM_RecvPortDownProc(&down), kLcmNullArgument);
-  EXPECT_EQ(Member(1).PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(lcm::PreLinkStateOf(Member(1)), STK_PORT_LINK_DOWN_PROCESSED);
   EXPECT_EQ(Member(1).ReportState, lcm::kReportedDown);
 }
 

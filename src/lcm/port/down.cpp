@@ -1,7 +1,5 @@
 #include "lcm/port/down.h"
 
-#include <utility>
-
 #include "adp/chip/blocks.h"
 #include "adp/chip/trunks.h"
 #include "adp/chip/vlans.h"
@@ -65,10 +63,11 @@ ChipView AskChip(STK_PANEL_PORT port, u32 stack_port) {
   return view;
 }
 
-void HandOver(STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_port) {
-  // Marked first, since the link thread may clear the mark as soon as the message is posted.
-  member.PreLinkState = STK_PORT_LINK_DOWN_PENDING;
-  if (STK_LCM_WritePortDownFurtherProMsg(port, stack_port) != kOk) member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+void HandOver(const STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_port) {
+  // Marked first, since the link thread may clear the mark as soon as the message is posted. The member is the link
+  // thread's to write: the mark goes beside it.
+  lcm::HandDownOver(member);
+  if (STK_LCM_WritePortDownFurtherProMsg(port, stack_port) != kOk) lcm::TakeDownBack(member);
 
   if (const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo()) {
     STK_LCM_SetPortTroubleShoot(stack_port, port, local->StackId, pub::kTroubleRaise);
@@ -182,7 +181,7 @@ STK_ERRCODE STK_LCM_MemberportPhyDownQuickPro(u32 net, STK_PANEL_PORT port) {
   if (lcm::IsDownAlready(*member)) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d,%d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
-        port, member->LinkState, member->PreLinkState);
+        port, member->LinkState, lcm::PreLinkStateOf(*member));
     return kOk;
   }
 
@@ -197,7 +196,7 @@ STK_ERRCODE STK_LCM_KM2470PortPhyDownQuickPro(u8 stack_port, STK_LCM_MEMPORT_S* 
   if (lcm::IsDownAlready(*member)) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
-        port, member->LinkState, member->PreLinkState);
+        port, member->LinkState, lcm::PreLinkStateOf(*member));
     return kOk;
   }
   if (member->ProState != lcm::kPortUp) {
@@ -288,7 +287,9 @@ STK_ERRCODE STK_LCM_RecvPortDownProc(const lcm::PortDownPayload* down) {
         "[INFO][LCM]  : Panelport's phy-state is already down, no need to process again.(Panelport = 0x%x)\r\n\r\n",
         port)
         .Traffic(log::kTwoEnds);
-    if (std::exchange(member->PreLinkState, STK_PORT_LINK_DOWN_PROCESSED) != STK_PORT_LINK_DOWN_PROCESSED) {
+    const u32 pre_link_state = lcm::PreLinkStateOf(*member);
+    lcm::ClearPreLinkState(*member);
+    if (pre_link_state != STK_PORT_LINK_DOWN_PROCESSED) {
       log::Debug(
           "[INFO]       : Clear Panelport's PreLinkState as STK_PORT_LINK_DOWN_PROCESSED. (Panelport = 0x%x)\r\n\r\n",
           port)
@@ -307,12 +308,12 @@ STK_ERRCODE STK_LCM_RecvPortDownProc(const lcm::PortDownPayload* down) {
         "[INFO][LCM]  : Panelport's pro-state is already down, no need to process again. (Panelport: 0x%x)\r\n\r\n",
         port)
         .Traffic(log::kTwoEnds);
-    if (member->PreLinkState == STK_PORT_LINK_DOWN_PROCESSED) return kOk;
+    if (lcm::PreLinkStateOf(*member) == STK_PORT_LINK_DOWN_PROCESSED) return kOk;
   }
   log::Debug("[INFO]       : Clear Panelport's PreLinkState as STK_PORT_LINK_DOWN_PROCESSED. (Panelport: 0x%x)\r\n\r\n",
              port)
       .Traffic(log::kTwoEnds);
-  member->PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  lcm::ClearPreLinkState(*member);
   return rc;
 }
 

@@ -147,7 +147,7 @@ bool PrepareLinkDown(STK_LCM_MEMPORT_S& member, u32 stack_port, u32 port) {
 
   log::Debug(
       "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
-      port, member.LinkState, member.PreLinkState);
+      port, member.LinkState, PreLinkStateOf(member));
   return false;
 }
 

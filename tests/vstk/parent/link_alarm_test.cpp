@@ -1,6 +1,11 @@
 #include "adp/chip/isolation.h"
+#include "lcm/dispatch.h"
 #include "lcm/port/down.h"
+#include "lcm/queues.h"
+#include "lcm/records.h"
 #include "lcm/report/events.h"
+#include "pub/os/queue.h"
+#include "standin/chip.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
 #include "vstk/parent/link/alarm/resume.h"
 #include "vstk/parent/link/alarm/sync.h"
@@ -9,6 +14,7 @@
 #include "vstk/parent/link/port/events.h"
 #include "vstk/parent/link/port/member_queries.h"
 #include "vstk/parent/link/port/physical_down.h"
+#include "vstk/parent/link/port/quick_down.h"
 #include "vstk/parent/link/queues.h"
 #include "vstk/parent/link_fixture.h"
 
@@ -62,13 +68,40 @@ TEST_F(LinkAlarms, AnAlarmOutlastsTheLinkOfANegotiatingLeaf) {
 
 TEST_F(LinkAlarms, TheLastMemberDownLosesTheLeafOnce) {
   for (const u32 index : {0, 0, 1, 1}) {
-    member_[index]->PreLinkState = STK_PORT_LINK_DOWN_PENDING;
+    HandDownOver(*member_[index]);
     const lcm::PortDownPayload down{member_[index]->PanelPort, 3};
     EXPECT_EQ(VSTK_PRLCM_RecvPortDownProc(&down), kOk);
-    EXPECT_EQ(member_[index]->PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+    EXPECT_EQ(PreLinkStateOf(*member_[index]), STK_PORT_LINK_DOWN_PROCESSED);
     EXPECT_EQ(port_->ProUpNum, 1 - index);
     EXPECT_EQ(test::TimesLogged("pre ProState is up, nbr lost"), index);
   }
+}
+
+// The quick step writes nothing of the member, which is the link thread's: its mark that the down is on its way lies
+// beside the record, so that a second down before the thread runs is dropped, and the thread's processing of the down
+// clears it.
+TEST_F(LinkAlarms, TheQuickStepLeavesItsMarkBesideTheMemberForTheThreadToClear) {
+  ASSERT_EQ(STK_LCM_GlobalThreadInfoInit(), kOk);
+  ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
+  constexpr std::string_view kDropped = "'s physical state(1,1) has already been STK_PORT_LINK_DOWN";
+  STK_LCM_MEMPORT_S& lost = *member_[0];
+  standin::Refuse("FE_XGS_STK_GET_STP_STATE", FE_E_NOT_FOUND);  // so that the chip's view does not stop the down
+  EXPECT_EQ(VSTK_PRLCM_MemberportPhyDownProc(lost.PanelPort), kOk);
+  EXPECT_EQ(VSTK_PRLCM_MemberportPhyDownProc(lost.PanelPort), kOk);
+  standin::Allow("FE_XGS_STK_GET_STP_STATE");
+  EXPECT_EQ(lost.PreLinkState, STK_PORT_LINK_DOWN_PROCESSED);
+  EXPECT_EQ(lost.LinkState, lcm::kPortUp);
+  EXPECT_EQ(PreLinkStateOf(lost), STK_PORT_LINK_DOWN_PENDING);
+  EXPECT_EQ(test::TimesLogged(kDropped), 1U);
+
+  pub::ReceiveBuffer buffer;
+  ASSERT_TRUE(pub::Receive(STK_LCM_GetMsgThreadQueueID(), &buffer.Message));
+  pub::ReceiveBuffer none;
+  EXPECT_FALSE(pub::Receive(STK_LCM_GetMsgThreadQueueID(), &none.Message));
+  EXPECT_EQ(STK_LCM_MsgRcvPro(buffer.Message.Body), kOk);
+  EXPECT_EQ(lost.LinkState, lcm::kPortDown);
+  EXPECT_EQ(lost.ProState, lcm::kPortDown);
+  EXPECT_EQ(PreLinkStateOf(lost), STK_PORT_LINK_DOWN_PROCESSED);
 }
 
 TEST_F(LinkAlarms, WalksEndWithTheMemberList) {

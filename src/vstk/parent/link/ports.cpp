@@ -4,6 +4,7 @@
 
 #include "base/memory.h"
 #include "base/record_pool.h"
+#include "lcm/port/handed_downs.h"
 #include "lcm/report/events.h"
 #include "vstk/parent/link/port/lookup.h"
 #include "vstk/parent/link/port/physical_down.h"
@@ -15,7 +16,11 @@ namespace {
 
 // Both have spares, so that a released record rests before it is used again.
 RecordPool<VSTK_PRLCM_LOCAL_INFO_S, 2> local_pool;
-RecordPool<STK_LCM_MEMPORT_S, 2 * vstk::kFabricPortCount * vstk::kMaxFabricMemberPorts> member_pool;
+constexpr u32 kMemberSlots = 2 * vstk::kFabricPortCount * vstk::kMaxFabricMemberPorts;
+RecordPool<STK_LCM_MEMPORT_S, kMemberSlots> member_pool;
+lcm::HandedDowns<kMemberSlots> handed_downs;
+
+u32 SlotOf(const STK_LCM_MEMPORT_S& member) { return member_pool.IndexOf(member); }
 
 template <typename Port>
 void FreeEvents(Port& port) {
@@ -49,8 +54,15 @@ STK_LCM_MEMPORT_S* NewMember(STK_PANEL_PORT port) {
   member->PeerMAC = Mac::Broadcast();
   member->ReportState = lcm::kReportedDown;
   VSTK_PRLCM_FabMemPortDownTime(member);
+  ClearPreLinkState(*member);  // a down handed over for the member that last lay here is not this one's
   return member;
 }
+
+void HandDownOver(const STK_LCM_MEMPORT_S& member) { handed_downs.HandOver(SlotOf(member)); }
+
+u32 PreLinkStateOf(const STK_LCM_MEMPORT_S& member) { return handed_downs.PreLinkStateOf(member, SlotOf(member)); }
+
+void ClearPreLinkState(STK_LCM_MEMPORT_S& member) { handed_downs.Clear(member, SlotOf(member)); }
 
 void AppendMember(VSTK_PRLCM_FABRIC_PORT_S& port, STK_LCM_MEMPORT_S& member) {
   (port.MemberTail == nullptr ? port.MemberHead : port.MemberTail->next) = &member;

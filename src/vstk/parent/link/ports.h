@@ -55,6 +55,15 @@ LocatedMember LocateMember(STK_PANEL_PORT port);
 // A pooled record: down, reported down, no peer, down time stamped. Null without memory.
 STK_LCM_MEMPORT_S* NewMember(STK_PANEL_PORT port);
 
+// The port-down callback writes none of a member's record: its mark that the member's down is on its way to the link
+// thread lies beside the record (lcm/port/handed_downs.h). A record that is not of NewMember has only its own mark.
+// In the callback, before the down is posted.
+void HandDownOver(const STK_LCM_MEMPORT_S& member);
+// STK_PORT_LINK_DOWN_PENDING while either the record or a down handed over marks the member.
+u32 PreLinkStateOf(const STK_LCM_MEMPORT_S& member);
+// In the link thread: the down is dealt with, whoever marked it.
+void ClearPreLinkState(STK_LCM_MEMPORT_S& member);
+
 // These keep head and tail right and leave MemberNum to the caller. A deleted member goes with its events, and stays
 // readable for walkers on other threads.
 void AppendMember(VSTK_PRLCM_FABRIC_PORT_S& port, STK_LCM_MEMPORT_S& member);

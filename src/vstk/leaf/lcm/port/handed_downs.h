@@ -3,11 +3,8 @@
 #include "base/types.h"
 #include "vstk/leaf/lcm/member_port.h"
 
-// A member's PreLinkState is pending for two reasons: the link thread is taking the member down itself, which it marks
-// in the record, or the port-down callback has posted the member's physical down to the link thread, which has not yet
-// processed it. The callback writes none of the link manager's records. It keeps its mark in a record of its own, a
-// serial for each member slot that it advances with each down it posts, and the link thread clears that mark by
-// keeping, in a record of its own, the serial it has seen through. Either reads the other's without a lock.
+// Where a leaf's port-down callback keeps its mark that a member's down is on its way, beside the member's record,
+// which the link thread alone writes (lcm/port/handed_downs.h).
 namespace swarm::leaf {
 
 // In the port-down callback, under the port's down lock. The mark is set before the message is posted, since the link

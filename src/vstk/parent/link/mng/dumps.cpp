@@ -103,9 +103,9 @@ STK_ERRCODE VSTK_PRLCM_DiagLogDumpMemberPortInfo(char* buffer, const VSTK_PRLCM_
     for (const STK_LCM_MEMPORT_S& member : Members(port)) {
       log::Append(buffer,
                   " 0x%08x %9d %12d %8d %14d %17u \r\n%12u %12u %13u %15u %12u  \r\n%02x:%02x:%02x:%02x:%02x:%02x \r\n",
-                  member.PanelPort, member.LinkState, member.PreLinkState, member.ProState, member.DownReason,
-                  member.DetectAckRecvCnt, member.DetectOverTimeCnt.load(), member.DetectSndCnt, member.DetectRecvCnt,
-                  member.PeerStackportID, member.CheckRet, member.PeerMAC);
+                  member.PanelPort, member.LinkState, parent::PreLinkStateOf(member), member.ProState,
+                  member.DownReason, member.DetectAckRecvCnt, member.DetectOverTimeCnt.load(), member.DetectSndCnt,
+                  member.DetectRecvCnt, member.PeerStackportID, member.CheckRet, member.PeerMAC);
     }
     log::Append(buffer, "\r\n");
   }

@@ -50,7 +50,7 @@ void TakeLinkDown(u32 fabric_port, STK_LCM_MEMPORT_S& member) {
     if (parent::IsUp(member)) VSTK_PRLCM_MemPortDownProc(static_cast<u8>(fabric_port), &member);
     STK_RecoredPortInfo(member.PanelPort);
     member.LinkState = lcm::kPortDown;
-    member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+    parent::ClearPreLinkState(member);
   }
   member.PeerPort = 0;
   member.PeerStackID = 0;
@@ -61,7 +61,7 @@ void TakeLinkUp(u32 fabric_port, STK_LCM_MEMPORT_S& member) {
   log::Debug("[INFO][LCM]  : Detect memport physical state down to up, logport:%d, panelport is %#x.\r\n", fabric_port,
              member.PanelPort);
   member.LinkState = lcm::kPortUp;
-  member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  parent::ClearPreLinkState(member);
   member.DownReason = lcm::kLinkUnchecked;
 }
 

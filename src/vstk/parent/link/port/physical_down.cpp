@@ -130,10 +130,11 @@ STK_ERRCODE VSTK_PRLCM_PortPhyDownProc(STK_PANEL_PORT port) {
   if (member == nullptr) return kOk;
   log::Debug("[INFO][LCM]  : Success to get the StackPort(%u) of the port(0x%x) when port phy down proc.\r\n",
              fabric_port, port);
-  if (member->LinkState == lcm::kPortDown || member->PreLinkState == STK_PORT_LINK_DOWN_PENDING) {
+  if (const u32 pre_link_state = PreLinkStateOf(*member);
+      member->LinkState == lcm::kPortDown || pre_link_state == STK_PORT_LINK_DOWN_PENDING) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d,%d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
-        port, member->LinkState, member->PreLinkState);
+        port, member->LinkState, pre_link_state);
     return kOk;
   }
 
@@ -180,11 +181,11 @@ STK_ERRCODE VSTK_PRLCM_RecvPortDownProc(const void* message) {
         "[INFO]       : Clear Panelport's PreLinkState as STK_PORT_LINK_DOWN_PROCESSED. (Panelport: 0x%x)\r\n\r\n",
         port)
         .Traffic(log::kTwoEnds);
-  } else if (member->PreLinkState != STK_PORT_LINK_DOWN_PROCESSED) {
+  } else if (PreLinkStateOf(*member) != STK_PORT_LINK_DOWN_PROCESSED) {
     log::Debug("[INFO]       : Clear Panelport's PreLinkState as down. (Panelport: 0x%x)\r\n\r\n", port)
         .Traffic(log::kTwoEnds);
   }
-  member->PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  ClearPreLinkState(*member);
   return kOk;
 }
 

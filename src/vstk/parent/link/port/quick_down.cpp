@@ -39,13 +39,15 @@ STK_ERRCODE VSTK_PRLCM_MemberportPhyDownProc(STK_PANEL_PORT port) {
     log::Debug(
         "[INFO][LCM]  : Port is already STP block and not in the HG trunk, do not process the down event again. PanelPort: 0x%x, FabricPort: %u.\r\n\r\n",
         port, fabric_port);
-  } else if (member->LinkState == lcm::kPortDown || member->PreLinkState == STK_PORT_LINK_DOWN_PENDING) {
+  } else if (const u32 pre_link_state = parent::PreLinkStateOf(*member);
+             member->LinkState == lcm::kPortDown || pre_link_state == STK_PORT_LINK_DOWN_PENDING) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d,%d) has already been STK_PORT_LINK_DOWN, no need further process\r\n\r\n",
-        port, member->LinkState, member->PreLinkState);
+        port, member->LinkState, pre_link_state);
   } else {
-    // Marked before the message is posted: the link thread may take it, and clear the mark, at once.
-    member->PreLinkState = STK_PORT_LINK_DOWN_PENDING;
+    // Marked before the message is posted: the link thread may take it, and clear the mark, at once. The member is the
+    // link thread's to write: the mark goes beside it.
+    parent::HandDownOver(*member);
     STK_LCM_QuitTrunkAndMCGroup(port, logic_port, lcm::kForFabricLink);
     STK_LCM_WritePortDownFurtherProMsg(port, logic_port);
   }

@@ -28,7 +28,7 @@ void ShutDown(u8 fabric_port, STK_LCM_MEMPORT_S& member) {
   VSTK_PRLCM_MemPortDownProc(fabric_port, &member);
   VSTK_PRLCM_AlarmResume(&member, member.PeerPort, member.PeerStackID, kResumeOther);
   member.LinkState = lcm::kPortDown;
-  member.PreLinkState = STK_PORT_LINK_DOWN_PROCESSED;
+  ClearPreLinkState(member);
   member.PortWaitTime = lcm::kMaxPortWaitTime;
   VSTK_PRLCM_FabMemPortProtocolAlarmResume(&member);
 }
@@ -57,10 +57,11 @@ STK_ERRCODE VSTK_PRLCM_RecvShutdownPort(void* message, u32 length) {
     log::Debug("[INFO][LCM]  : Failed to get phyport, PanelPort: %x\r\n", port);
     return kFailed;
   }
-  if (member->LinkState == lcm::kPortDown || member->PreLinkState == STK_PORT_LINK_DOWN_PENDING) {
+  if (const u32 pre_link_state = PreLinkStateOf(*member);
+      member->LinkState == lcm::kPortDown || pre_link_state == STK_PORT_LINK_DOWN_PENDING) {
     log::Debug(
         "[INFO][LCM]  : Panelport(0x%x)'s physical state(%d, %d) has already been DOWN, no need further process.\r\n\r\n",
-        port, member->LinkState, member->PreLinkState);
+        port, member->LinkState, pre_link_state);
   } else {
     ShutDown(fabric_port, *member);
   }
