@@ -155,6 +155,10 @@ STK_ERRCODE STK_LCM_MsgRcvPro(void* message) {
   // queue.
   const bool from_leaf_protocol = type == kLcmMsgStateChange || type == kLcmMsgLeafPortDown;
   if (from_leaf_protocol && vstk::IsLeafMode(STK_GetDevRunState())) return VSTK_RMLCM_MsgRecvProc(message);
+  if (type == kLcmMsgNegoReset) {
+    lcm::RecvNegoReset(head + 1);
+    return kOk;
+  }
   const MessageHandler handler = type <= kLcmMsgLeafPortDown ? g_pfSTK_LCM_MsgRecvPro[type] : nullptr;
   if (handler == nullptr) {
     log::FailureRecord(log::kLcm, kFailed, "LCM receives message with invalid message type. MESSAGE TYPE: %u.", type);

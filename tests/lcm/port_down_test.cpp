@@ -1,5 +1,7 @@
 #include "lcm/link_fixture.h"
 
+#include <cstring>
+
 #include "adp/chip/trunks.h"
 #include "base/port_codes.h"
 #include "lcm/link/gate.h"
@@ -122,6 +124,49 @@ TEST_F(PortDown, TheCallbackLeavesItsMarkBesideTheMemberForTheThreadToClear) {
     EXPECT_EQ(lost.ProState, lcm::kPortDown);
     EXPECT_EQ(lcm::PreLinkStateOf(lost), STK_PORT_LINK_DOWN_PROCESSED);
     EXPECT_FALSE(lcm::IsDownAlready(Member(1, 1)));
+  }
+}
+
+// On a cell-fabric device a member whose protocol is not up only has its negotiation reset, by the link thread: the
+// callback leaves the record alone, and a protocol that has come up before the thread runs keeps its negotiation.
+TEST_F(PortDown, TheLinkThreadResetsTheNegotiationOfACellFabricMemberWhoseProtocolIsNotUp) {
+  for (const bool comes_up_meanwhile : {false, true}) {
+    SCOPED_TRACE(comes_up_meanwhile);
+    StartForwarding(kDeviceKM2470EI);
+    ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
+    STK_LCM_MEMPORT_S& member = Member(1, 0);
+    member.ProState = lcm::kPortDown;
+    member.NegState = lcm::kNegStarted;
+    member.PeerNegState = lcm::kNegStarted;
+    member.NegStartFlag = member.StartSentFlag = 1;
+    member.DelayTimerFlag = 1;
+    member.DelayTimerCnt = 3;
+    member.NegTimeCnt = 4;
+    const Mac peer{{0, 1, 2, 3, 4, 5}};
+    member.PeerMAC = peer;
+    unsigned char before[sizeof member];
+    std::memcpy(before, &member, sizeof member);
+
+    EXPECT_EQ(STK_LCM_MemberportPhyDownQuickPro(0, member.PanelPort), kOk);
+    EXPECT_EQ(std::memcmp(&member, before, sizeof member), 0);  // the callback writes none of the record
+    EXPECT_FALSE(lcm::IsDownAlready(member));
+    EXPECT_EQ(standin::TrunkMembers(0).size(), 2U);
+
+    if (comes_up_meanwhile) member.ProState = lcm::kPortUp;
+    EXPECT_EQ(ProcessPosted(), 1U);
+    if (comes_up_meanwhile) {
+      EXPECT_EQ(member.NegState, lcm::kNegStarted);
+      EXPECT_EQ(member.DelayTimerFlag, 1U);
+      EXPECT_EQ(member.PeerMAC, peer);
+    } else {
+      EXPECT_EQ(member.NegState, lcm::kNegIdle);
+      EXPECT_EQ(member.PeerNegState, lcm::kNegIdle);
+      EXPECT_EQ(member.NegStartFlag + member.StartSentFlag + member.NegTimeCnt, 0);
+      EXPECT_EQ(member.DelayTimerFlag, 0U);
+      EXPECT_EQ(member.PeerMAC, Mac{});
+    }
+    EXPECT_EQ(member.LinkState, lcm::kPortUp);
+    EXPECT_EQ(lcm::PreLinkStateOf(member), STK_PORT_LINK_DOWN_PROCESSED);
   }
 }
 

@@ -74,6 +74,16 @@ void HandOver(const STK_LCM_MEMPORT_S& member, STK_PANEL_PORT port, u32 stack_po
   }
 }
 
+// On the link manager's own queue, whatever the switch mode: the member is the stack link thread's.
+STK_ERRCODE PostNegoReset(STK_PANEL_PORT port, u32 stack_port) {
+  const i32 queue = STK_LCM_GetMsgThreadQueueID();
+  if (queue == pub::kNoQueue) return kFailed;
+  const auto message = NewPacket<STK_PORTDOWN_NOTIFY_INFO_S>(kModuleLcm, lcm::kMessageClass, kLcmMsgNegoReset);
+  if (!message) return kFailed;
+  message->Body = {port, stack_port};
+  return pub::PostPadded(queue, *message, pub::kWakeLcm);
+}
+
 void LogQuickDown(u32 net, STK_PANEL_PORT port) {
   log::Key(
       ": Quick process of stack member port's physical state changing from up to down event. (Net-ID=%u, member-port=0x%x), LogParam:%u.\r\n",
@@ -200,7 +210,9 @@ STK_ERRCODE STK_LCM_KM2470PortPhyDownQuickPro(u8 stack_port, STK_LCM_MEMPORT_S* 
     return kOk;
   }
   if (member->ProState != lcm::kPortUp) {
-    STK_InitPortNegoInfo(member);
+    // The negotiation is the link thread's to reset: it is asked to at once. Should the post fail, its port check
+    // resets the negotiation of a port that it finds down.
+    PostNegoReset(port, stack_port);
     return kOk;
   }
 
@@ -315,6 +327,17 @@ STK_ERRCODE STK_LCM_RecvPortDownProc(const lcm::PortDownPayload* down) {
       .Traffic(log::kTwoEnds);
   lcm::ClearPreLinkState(*member);
   return rc;
+}
+
+STK_ERRCODE lcm::RecvNegoReset(void* payload) {
+  const auto* reset = static_cast<const PortDownPayload*>(payload);
+  if (reset == nullptr) return kNullArgument;
+  STK_LCM_MEMPORT_S* member = nullptr;
+  if (STK_LCM_GetPhyportpointer(kLocalNet, reset->StackPort, reset->PanelPort, &member) != kOk) return kFailed;
+  // A protocol that has come up since has negotiated anew: its negotiation stays.
+  if (member->ProState == kPortUp) return kOk;
+  STK_InitPortNegoInfo(member);
+  return kOk;
 }
 
 STK_ERRCODE STK_LCM_MemberportPhyDownPro(u32 net, STK_PANEL_PORT port) {

@@ -34,6 +34,11 @@ STK_API STK_ERRCODE STK_LCM_WritePortDownFurtherProMsg(STK_PANEL_PORT port, u32 
 // In the link thread: the message's handler, and what it does for a stack port.
 STK_API STK_ERRCODE STK_LCM_RecvPortDownFurtherPro(void* payload);
 STK_API STK_ERRCODE STK_LCM_RecvPortDownProc(const lcm::PortDownPayload* down);
+namespace lcm {
+// The handler of the negotiation reset that a cell-fabric stack's callback posts for a member whose protocol is not
+// up: the member's negotiation is reset here if its protocol is still not up.
+STK_API STK_ERRCODE RecvNegoReset(void* payload);
+}  // namespace lcm
 // Both halves in one, for a down that the link thread finds itself.
 STK_API STK_ERRCODE STK_LCM_MemberportPhyDownPro(u32 net, STK_PANEL_PORT port);
 

@@ -59,6 +59,8 @@ enum STK_LCM_MSG_TYPE_E : u32 {
   kLcmMsgPortDown = 7,
   kLcmMsgDelAlone = 8,
   kLcmMsgLeafPortDown = 9,  // handled by a leaf's link manager only
+  // This system's own, beyond the handler table: a member port's negotiation to reset, in a port-down message's layout.
+  kLcmMsgNegoReset = 11,
 };
 
 namespace lcm {
