@@ -112,7 +112,6 @@ constinit const pro::HandlerTable<pro::kThreadTableSize> g_pfSTKRecvTreadMsgProc
         {pro::kThreadDeleteAlone, STK_PRO_NbrLostDelAlone},
         {pro::kThreadSingleHomed, VSTK_PRO_RecvSingleHomed},
         {pro::kThreadStartWork, VSTK_PRO_RecvMngStartWork},
-        {pro::kThreadLinkRecords, pro::RecvLinkRecords},
         {pro::kThreadUpgradeFailed, STK_UPG_RecvUpgradeFailed},
         {pro::kThreadBoardSlaveInfoClear, STK_PRO_BoardSlaveInfoClearProc},
     });
@@ -170,6 +169,9 @@ STK_ERRCODE STK_PRO_ThreadMsgProc(void* message, u32 length) {
     case kProSourceLinkManager:
     case kProSourceOtherThread:
       return STK_PRO_RecvThreadMsg(queued->Body, length);
+    case kProSourceLinkRecords:
+      if (pro::MessageType(queued->Body) != pro::kThreadLinkRecords) return kOk;
+      return pro::RecvLinkRecords(queued->Body, length);
     case kProSourceManagement:
       return STK_PRO_RecvMngMsg(queued->Body, length);
     case kProSourceHighAvailability:

@@ -10,6 +10,9 @@ enum STK_PRO_THREAD_MSG_SRC_E : u32 {
   kProSourceOtherThread = 6,
   kProSourceManagement = 9,  // the management process and the forwarding engine
   kProSourceHighAvailability = 10,
+  // The link manager's records (pro/member/link_records.h), under a word of their own so that a pass can take them
+  // before everything else. Nothing outside the library posts it.
+  kProSourceLinkRecords = 12,
 };
 
 namespace pro {

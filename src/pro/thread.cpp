@@ -60,12 +60,28 @@ constexpr QueueToServe kQueuesToServe[] = {
     {&STK_PRO_TASK_INFO_S::MsgQueId, kAnyType, STK_PRO_ThreadMsgProc},
 };
 
-// The records that the link manager hands over come with its work and take no turn of their own: the pass goes on to
-// the queue's next message, so that they hold up nothing that the link manager posts behind them.
+// The records that the link manager hands over come with its work and take no turn of their own. A pass writes those
+// waiting before it reads any other queue: the link manager's work that changed them is done, and a handler that reads
+// a record, as the master's does when it passes a member's record on to the link manager, must find it as that work
+// left it and not as it was before. Those beyond the budget wait in the thread queue, where the pass goes on to the
+// message behind them, so that they hold up nothing that the link manager posts behind them.
 constexpr u32 kRecordsPerPass = 8;
 
 bool IsLinkRecords(const STK_QUEUE_MSG_S& message) {
-  return message.Type == kProSourceLinkManager && pro::MessageType(message.Body) == pro::kThreadLinkRecords;
+  return message.Type == kProSourceLinkRecords && pro::MessageType(message.Body) == pro::kThreadLinkRecords;
+}
+
+void WriteLinkRecords(const STK_PRO_TASK_INFO_S& task, void* buffer, u32* heartbeat_handle) {
+  for (u32 records = 0; records < kRecordsPerPass; ++records) {
+    std::memset(buffer, 0, sizeof(STK_QUEUE_MSG_S));
+    i32 length = 0;
+    if (STK_PRO_ReadMsgQue(task.MsgQueId, buffer, pub::kMaxQueueText, kProSourceLinkRecords, IPC_NOWAIT, &length) !=
+        kOk) {
+      return;
+    }
+    const pub::HeartbeatMonitor monitor(heartbeat_handle, pub::Patience::kProtocol);
+    STK_PRO_ThreadMsgProc(buffer, static_cast<u32>(length));
+  }
 }
 
 STK_ERRCODE RestoreState() {
@@ -175,6 +191,7 @@ void STK_PRO_ThreadRxEntry() {
 void STK_PRO_ThreadRxUnit(void* buffer, u32* heartbeat_handle) {
   const STK_PRO_TASK_INFO_S* task = STK_PRO_GetProThreadInfo();
   if (buffer == nullptr || task == nullptr) return;
+  WriteLinkRecords(*task, buffer, heartbeat_handle);
   for (const QueueToServe& queue : kQueuesToServe) {
     for (u32 records = 0; records <= kRecordsPerPass; ++records) {
       std::memset(buffer, 0, sizeof(STK_QUEUE_MSG_S));

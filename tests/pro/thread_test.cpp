@@ -4,6 +4,7 @@
 #include "pro/dump.h"
 #include "pro/election/standby.h"
 #include "pro/election/state_machine.h"
+#include "pro/member/info_sync.h"
 #include "pro/member/link_records.h"
 #include "pro/protocol_fixture.h"
 #include "pro/thread.h"
@@ -47,23 +48,25 @@ TEST_F(ThreadTest, APassTakesOneMessageFromEachQueue) {
   EXPECT_EQ(standin::Host().RunningMonitors, 0);
 }
 
-// The records that the link manager hands over take no turn of the pass: it writes them and takes the message behind
-// them, and the one after that waits for the next pass.
+// The link manager's records with one neighbour table, that of stack port 2 found.
+pro::LinkRecordsMessage FoundOnPort2(u32 stack_id) {
+  auto records = pro::LinkRecordsMessage::For(kProSourceLinkRecords, pro::kThreadLinkRecords);
+  records.Data.Count = 1;
+  records.Data.Records[0] = {.StackId = stack_id, .Fields = pro::kLinkTable};
+  records.Data.Records[0].NbrInfo.ExistFlag[0] = records.Data.Records[0].NbrInfo.ExistFlag[1] = 1;
+  return records;
+}
+
+// The records that the link manager hands over take no turn of the pass: it writes the first eight before the other
+// queues, and those beyond them in the thread queue, where it takes the message behind them too. The one after that
+// waits for the next pass.
 TEST_F(ThreadTest, ThePassThatWritesTheLinkManagersRecordsTakesTheMessageBehindThem) {
   Start();
-  auto records = pro::LinkRecordsMessage::For(kProSourceLinkManager, pro::kThreadLinkRecords);
-  records.Data.Count = 1;
-  records.Data.Records[0] = {.StackId = pro::kLocalRecord, .Fields = pro::kLinkTable};
-  records.Data.Records[0].NbrInfo.ExistFlag[1] = 1;
+  const auto records = FoundOnPort2(pro::kLocalRecord);
   const auto other = STK_PRO_THREAD_MSG_S<be32>::For(kProSourceOtherThread, 0);
   const i32 queue = STK_PRO_GetLocalThreadQueueID();
-  for (const bool is_records : {true, true, false, false}) {
-    if (is_records) {
-      ASSERT_EQ(pub::PostPadded(queue, records, pub::kWakeNobody), kOk);
-    } else {
-      ASSERT_EQ(pub::PostPadded(queue, other, pub::kWakeNobody), kOk);
-    }
-  }
+  for (u32 i = 0; i < 9; ++i) ASSERT_EQ(pub::PostPadded(queue, records, pub::kWakeNobody), kOk);
+  for (u32 i = 0; i < 2; ++i) ASSERT_EQ(pub::PostPadded(queue, other, pub::kWakeNobody), kOk);
   EXPECT_EQ(pro::LocalRecord()->NbrInfo.ExistFlag[1], 0);
   pub::ReceiveBuffer buffer;
   u32 monitor = 0;
@@ -72,6 +75,32 @@ TEST_F(ThreadTest, ThePassThatWritesTheLinkManagersRecordsTakesTheMessageBehindT
   STK_QUEUE_STAT_S status{};
   ASSERT_EQ(STK_GetMessageQueue(queue, &status), kOk);
   EXPECT_EQ(status.MessageCount, 1U);
+}
+
+// A member's acknowledgement of the members' list has the master pass its record on to the link manager, which takes
+// the neighbours from it. Those that the link manager handed over before the acknowledgement was taken are in it, even
+// when both wait for the same pass: else the link manager would go back to the table from before the link it found.
+TEST_F(ThreadTest, APassWritesTheLinkManagersRecordsBeforeItTakesAPacket) {
+  Join(1, 3, 1);
+  Local().InfoSyncSeriNum = 3;
+  Member(3).StkInfoSyncAckFlag = 0;
+  Member(3).NbrInfo = {.ExistFlag = {1, 0}};
+  ASSERT_EQ(pub::PostPadded(STK_PRO_GetLocalThreadQueueID(), FoundOnPort2(3), pub::kWakeNobody), kOk);
+  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, test::MacOf(1));
+  ack.StackId = 3;
+  ack.Ctrl.SerialNumber = 3;
+  // As the receive path queues a packet: from its type word on.
+  const u32 size = sizeof(STK_TLV_HEAD_S) + ack.Head.BodyLength;
+  ASSERT_EQ(pub::Post(STK_PRO_GetRecvPacketQueueID(),
+                      reinterpret_cast<const u8*>(&ack) + offsetof(STK_PKT_HEAD_S, Type), size, size, pub::kWakeNobody),
+            kOk);
+
+  pub::ReceiveBuffer buffer;
+  u32 monitor = 0;
+  STK_PRO_ThreadRxUnit(&buffer.Message, &monitor);
+  EXPECT_EQ(Member(3).StkInfoSyncAckFlag, 1U);
+  EXPECT_TRUE(test::Logged("Neighbor on stack port 2(Exist= 1"));
+  EXPECT_FALSE(test::Logged("Neighbor on stack port 2(Exist= 0"));
 }
 
 // A handler that is reached complains of the short packet.

@@ -115,10 +115,10 @@ STK_ERRCODE lcm::ProtocolRecords::Post() {
   body_.Count = std::exchange(count_, 0);
   const u32 serial = std::exchange(body_.ModIdsSerial, 0);
   const u32 length = pro::LinkRecordsLength(body_.Count);
-  const auto message = NewPacket<pro::LinkRecordsMessage>(kModuleLcm, kProSourceLinkManager, pro::kThreadLinkRecords);
+  const auto message = NewPacket<pro::LinkRecordsMessage>(kModuleLcm, kProSourceLinkRecords, pro::kThreadLinkRecords);
   STK_ERRCODE rc = kLcmNoMemory;
   if (message) {
-    message->Head = STK_MSG_HEAD_S::For(kProSourceLinkManager, pro::kThreadLinkRecords, length);
+    message->Head = STK_MSG_HEAD_S::For(kProSourceLinkRecords, pro::kThreadLinkRecords, length);
     message->Data = body_;
     message->Data.ModIdsSerial = serial;
     // Only the records given, so that the small messages of a parent's batch sync, one for each leaf, fit the queue.
