@@ -389,6 +389,27 @@ TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesB
   for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{1}) << mod;
 }
 
+// A new master may route a member before its protocol knows the member's module IDs, which the topology syncs of the
+// old master bring: the route that could not be added is added at the next calculation, though its port is the same.
+TEST_F(Topology, ARouteThatCouldNotBeAddedIsAddedAtTheNextCalculation) {
+  StartOnChip();
+  constexpr u32 kFar = 6;  // members above 4 give their module IDs back when they leave
+  const u32 mods[] = {ModIdOf(kFar), ModIdOf(kFar) + 1};
+  const Sync chain = Row({2, 3, kFar}, false);
+  ASSERT_EQ(STK_CreateTopoString(&chain, Units()), kOk);
+  test::LetProtocolTakeItsMessages();
+  VSTK_PRO_FreeModIdbySlot(kFar);
+  Table().MasterStackId = kOwnId;
+  ASSERT_EQ(STK_LCM_TopoAndTableProc(), kOk);
+  EXPECT_TRUE(test::Logged("Add Route Trunk failed. (Stack=6, Port=1"));
+  EXPECT_EQ(Table().OutStackport[kFar], 1U);
+  for (const u32 mod : mods) ASSERT_EQ(standin::RoutesTo(mod), Ids{}) << mod;
+
+  ASSERT_EQ(Apply(chain), kOk);
+  for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{0}) << mod;
+  EXPECT_EQ(standin::RoutesTo(ModIdOf(3)), Ids{0});
+}
+
 // The driver refuses to delete a route, and the route trunk operations still report success: the chip's routes are
 // read back, so the member is routed only the new way afterwards.
 TEST_F(Topology, ARouteThatTheDriverWouldNotDeleteIsNotLeftBesideTheNewOne) {

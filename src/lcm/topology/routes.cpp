@@ -92,10 +92,11 @@ void DeleteRoute(u32 destination, u32 port) {
               "Delete route trunk failed. STACKID: %u, PORT: %u.");
 }
 
-void AddRoute(u32 destination, u32 port) {
-  ChangeRoute(STK_AddRouteTrunk, destination, port, "[INFO]       : Add Route Trunk success. (Stack=%d, Port=%d)\r\n",
-              "[ERR]        : Add Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
-              "Add route trunk failed. STACKID: %u, PORT: %u.");
+STK_ERRCODE AddRoute(u32 destination, u32 port) {
+  return ChangeRoute(STK_AddRouteTrunk, destination, port,
+                     "[INFO]       : Add Route Trunk success. (Stack=%d, Port=%d)\r\n",
+                     "[ERR]        : Add Route Trunk failed. (Stack=%d, Port=%d, errcode=0x%x)\r\n",
+                     "Add route trunk failed. STACKID: %u, PORT: %u.");
 }
 
 // Deletes every route that the chip holds toward a module ID of the destination, except the one through the trunk of
@@ -127,6 +128,10 @@ bool DeleteRoutesBeside(u32 destination, u32 port) {
 // By destination, the stack port of a route that could not be deleted, so that the chip may still hold it; 0 for
 // none. The next route to that destination first deletes the routes through both stack ports, as after an old port.
 u32 left_on_chip[lcm::kRouteTableSize];
+
+// By destination, whether its last route could not be added, as when the protocol does not know its module IDs yet: the
+// table keeps the port, and the next calculation adds the route again though the port stays the same.
+bool not_added[lcm::kRouteTableSize];
 
 }  // namespace
 
@@ -171,7 +176,7 @@ STK_ERRCODE STK_SetRouteTable(const u32* wanted, u32* current) {
 
   for (u32 member : MemberIds()) {
     const u32 old_port = current[member];
-    if (wanted[member] == old_port) continue;
+    if (wanted[member] == old_port && (old_port == 0 || !not_added[member])) continue;
     log::Notice(log::kAdp, "Route table changed. DEST-STACKID: %u, OLD-OUTPORT: %u, NEW-OUTPORT: %u.", member, old_port,
                 wanted[member]);
     current[member] = wanted[member];
@@ -191,12 +196,13 @@ STK_ERRCODE STK_SetTorRouteTable(u32 destination, u32 old_port, const u32* wante
     // its route.
     const bool gone = WithdrawRoute(destination, old_port) == kOk && DeleteRoutesBeside(destination, 0);
     left = gone ? 0 : old_port;
+    not_added[destination] = false;
     return kOk;
   }
   if (old_port != 0 || left != 0) {
     for (u32 stack_port : StackPortIds()) DeleteRoute(destination, stack_port);
   }
-  AddRoute(destination, new_port);
+  not_added[destination] = AddRoute(destination, new_port) != kOk;
   left = DeleteRoutesBeside(destination, new_port) ? 0 : OtherStackPort(new_port);
   return kOk;
 }
