@@ -271,6 +271,39 @@ TEST_F(Topology, AParentKeepsTheMastersBreakPointsUntilItsRingCloses) {
   EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
 }
 
+// The master's break points that a batch brought are of that master's term: a parent that has been the master since,
+// and broke the ring itself, keeps its own break points when the other parent takes over again, as the other parent
+// took them from it. Following the older batch would break the ring at this end of one link and at the other end of the
+// other, and floods would circle.
+TEST_F(Topology, AParentForgetsTheMastersBreakPointsOnceItHasBeenTheMaster) {
+  Build(STK_ROLE_STANDBY);
+  Cable(2);
+  SyncPacket batch = FromOther(kPrTopoBatch, 1);
+  batch.Body.Data.RingState = static_cast<i32>(PackBreakPoints({{2, 1}, {1, 2}}));
+  Deliver(batch);
+  ASSERT_EQ(BlockPoints(), (std::vector<u32>{2, 1, 1, 2}));
+
+  const pro::Records records;
+  const auto master = [&](u32 id, const Mac& mac) {
+    records.local->LocalRole = id == own_id_ ? STK_ROLE_MASTER : STK_ROLE_STANDBY;
+    records.global->ActiveMasterStackId = id;
+    records.global->ActiveMasterMac = mac;
+  };
+  master(own_id_, own_);
+  // The other parent's record lacks the link from this parent's port 2, which this parent has just found.
+  Cable(1);
+  Cable(2, true);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoLink);
+  ASSERT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2}));
+
+  master(1, kOther);
+  Cable(2);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoRing);
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2}));
+  EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 1);
+  EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
+}
+
 // Without the master's batch a parent whose chain ended at itself at both ends waits for it, but not for ever: the
 // master starts its batch again as long as it is not acknowledged, and this parent then breaks the ring by the rule.
 TEST_F(Topology, AParentWaitsForTheMastersBreakPointsOnlySoLong) {

@@ -248,6 +248,9 @@ void ApplyBlockPoints() {
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result) {
+  // A master breaks a chain and a ring by its own calculation. The break points that an earlier master's batch brought
+  // were of that master's term: should it take over again, it breaks the ring where this parent did, not there.
+  if (IsSystemMaster()) ForgetMastersBreakPoints();
   const u32 word = g_pstPRTopoTotalInfo != nullptr ? RingBreakWord(*g_pstPRTopoTotalInfo) : kNoBreakPoints;
   TopoLog("PRTOPO link all parent units. RetCode: 0x%x.\r\n", VSTK_PRTOPO_LinkAllPRUnit());
   TopoLog("PRTOPO delete alone parent unit. RetCode: 0x%x.\r\n", VSTK_PRTOPO_DeleteAlonePRUnit());
