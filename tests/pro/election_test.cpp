@@ -419,6 +419,53 @@ TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
   }
 }
 
+// Member 3 was standby under an earlier master and started again; the master took its report again without its role,
+// so the lists still mark it standby beside member 1, the standby that the master designated since. When the master
+// goes, member 1 takes over and this slave follows it.
+TEST_F(ElectionTest, AStaleStandbyMarkInTheMembersListNeverReplacesTheDesignatedStandby) {
+  const auto list = [this](u32 sender, u32 serial) {
+    auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
+    sync.Ctrl.SerialNumber = serial;
+    for (const u32 id : Numbers(1, 4)) sync.Members[id - 1] = Member(id);
+    sync.Members[sender - 1].LocalRole = STK_ROLE_MASTER;
+    sync.Members[3 - 1].LocalRole = STK_ROLE_STANDBY;
+    return sync;
+  };
+  struct Case {
+    const char* What;
+    bool MastersListFirst, StandbysListAfterLoss;
+  };
+  for (const Case c : {
+           Case{"a list of the master that marks its standby too", true, false},
+           {"the list of the standby that took over", false, true},
+           {"both", true, true},
+       }) {
+    Join(4, 4, 2, 1);
+    if (c.MastersListFirst) {
+      auto sync = list(2, 2);
+      sync.Members[1 - 1].LocalRole = STK_ROLE_STANDBY;
+      Deliver(sync);
+      EXPECT_EQ(Global().StandbyMasterStackId, 1U) << c.What;
+    }
+    Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {2}});
+    if (c.StandbysListAfterLoss) {
+      auto sync = list(1, 3);
+      sync.Members[2 - 1] = {};
+      Deliver(sync);
+      EXPECT_EQ(Global().StandbyMasterStackId, 1U) << c.What;
+    }
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(1)) << c.What;
+    EXPECT_EQ(Local().State, STK_STATE_RUNNING) << c.What;
+    EXPECT_EQ(STK_GetCompeteFailFlag(), 0U) << c.What;
+    for (u32 step = 0; step < 70; ++step) {
+      Deliver(Spdu(1, STK_STATE_RUNNING));
+      RunSteps(1);
+    }
+    EXPECT_THAT(Reboots(), IsEmpty()) << c.What;
+  }
+}
+
 TEST_F(ElectionTest, ADegradeNeverChangesASlavesOwnRole) {
   Join(3, 3, 1);  // it knows no standby
   for (const u32 illegal_id : {0, 17}) {

@@ -61,9 +61,34 @@ bool MayTakeOver(const Sync& sync, const pro::Records& records) {
   return true;
 }
 
-void LearnMember(const pro::Records& records, u32 id) {
+// What this member held before it took a list over. A record can keep the standby mark of an earlier standby, as
+// that of a member that was standby under another master and started again: the master takes its report again
+// without its role. The list then marks two members standby, and the one of the higher ID would replace the standby
+// that the master designated; once the master goes and the designated one takes over, its hellos would seem another
+// stack's and this member would reset as the loser of a merge.
+struct HeldRoles {
+  Mac Master;
+  Mac Standby;
+  bool FromStandby;         // the standby's list while this member still counts another master: it has taken over
+  bool StandbyStillMarked;  // the list still holds the standby that this member counts, marked standby
+};
+
+HeldRoles ReadHeldRoles(const Sync& sync, const STK_PRO_GLOBAL_INFO_S& global) {
+  return {global.ActiveMasterMac, global.StandbyMasterMac,
+          sync.Ctrl.SrcMac == global.StandbyMasterMac && sync.Ctrl.SrcMac != global.ActiveMasterMac, false};
+}
+
+// The standby that this member counts stays while the list marks it. The list of a standby that has taken over marks
+// only the old master, when it was handed the stack; one that took over on losing its master has no standby yet.
+bool TakesStandbyMark(const STK_PRO_SWITCH_INFO_S& member, const HeldRoles& held) {
+  if (held.StandbyStillMarked) return member.Mac == held.Standby;
+  if (held.FromStandby) return member.Mac == held.Master;
+  return true;
+}
+
+void LearnMember(const pro::Records& records, u32 id, const HeldRoles& held) {
   const STK_PRO_SWITCH_INFO_S& member = records.members[id];
-  if (STK_PRO_GetBoardStkRole(id) == STK_ROLE_STANDBY) {
+  if (STK_PRO_GetBoardStkRole(id) == STK_ROLE_STANDBY && TakesStandbyMark(member, held)) {
     pro::RecordStandby(*records.global, member.StackId, member.LocalSlot, member.Mac);
   }
   STK_SetTorCardType(member.StackId, member.CardBmp);
@@ -121,6 +146,7 @@ void KeepTopologyTables(const Sync& sync, const pro::Records& records) {
 void TakeOver(const Sync& sync, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
+  HeldRoles held = ReadHeldRoles(sync, global);
   std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
   KeepTopologyTables(sync, records);
   if (pub::IsLegalStackId(global.StandbyMasterStackId) && records.members[global.StandbyMasterStackId].StackId == 0) {
@@ -128,12 +154,15 @@ void TakeOver(const Sync& sync, const pro::Records& records) {
     STK_PRO_ClearStandByInfo();
   }
   records.local->InfoSyncSeriNum = sync.Ctrl.SerialNumber;
+  const u32 standby_id = global.StandbyMasterStackId;
+  held.StandbyStillMarked = pub::IsLegalStackId(standby_id) && records.members[standby_id].Mac == held.Standby &&
+                            STK_PRO_GetBoardStkRole(standby_id) == STK_ROLE_STANDBY;
 
   // Counted aside, since other threads read the total.
   u32 count = 0;
   for (u32 id : MemberIds()) {
     if (!pro::IsInUse(records.members[id])) continue;
-    LearnMember(records, id);
+    LearnMember(records, id, held);
     ++count;
   }
   global.StackSwitchNum = count;
