@@ -1,3 +1,5 @@
+#include <array>
+
 #include <gmock/gmock.h>
 
 #include "base/model.h"
@@ -315,6 +317,46 @@ TEST_F(MemberTest, ASyncIsTakenOnlyWhenItIsFromThisStackCurrentAndListsThisMembe
   EXPECT_EQ(Global().StandbyMasterMac, MacOf(3));
   EXPECT_EQ(Sent(kProPktInfoSyn, 2).size(), 1U);
   EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 5U);
+}
+
+// Member 3 was standby under an earlier master and reported again, keeping that role in the master's record.
+TEST_F(MemberTest, TheMastersListMarksOnlyTheDesignatedStandby) {
+  struct Case {
+    const char* What;
+    u32 Standby;
+    std::array<u32, 4> Roles;
+  };
+  constexpr u32 kM = STK_ROLE_MASTER, kS = STK_ROLE_STANDBY, kL = STK_ROLE_SLAVE;
+  for (const Case c : {
+           Case{"beside the designated standby", 2, {kM, kS, kL, kL}},
+           {"before any designation", 0, {kM, kL, kL, kL}},
+           {"the other main board of the master's chassis is standby", 1, {kS, kL, kL, kL}},
+       }) {
+    Join(1, 4, 1, c.Standby);
+    Member(3).LocalRole = STK_ROLE_STANDBY;
+    ASSERT_EQ(STK_PRO_SendStkInfoSynReport(), kOk) << c.What;
+    const auto sync = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn).at(0);
+    for (const u32 id : Numbers(1, 4)) EXPECT_EQ(sync.Members[id - 1].LocalRole, c.Roles[id - 1]) << c.What << id;
+    EXPECT_EQ(Member(3).LocalRole, STK_ROLE_SLAVE) << c.What;  // as the management table shows it
+    EXPECT_EQ(Global().StandbyMasterStackId, c.Standby) << c.What;
+  }
+}
+
+// Member 1 handed the stack over to member 2 and is its standby now; its last list as master comes back round the ring.
+TEST_F(MemberTest, AMemberNeverTakesItsOwnList) {
+  Join(1, 3, 1, 2);
+  Local().InfoSyncSeriNum = 5;
+  STK_PRO_SendStkInfoSynReport();
+  auto own = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn).at(0);
+  own.Ctrl.RecvStackPort = own.Ctrl.RecvPortState = 1;
+
+  Join(1, 3, 2, 1);
+  Local().InfoSyncSeriNum = 5;
+  EXPECT_EQ(Deliver(own), kOk);
+  EXPECT_EQ(Global().StandbyMasterStackId, 1U);
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(1));
+  EXPECT_EQ(Member(2).LocalRole, STK_ROLE_MASTER);
+  EXPECT_THAT(around_.Packets, IsEmpty());
 }
 
 TEST_F(MemberTest, AfterALossTheSyncIsRepeatedUntilItsNewNumberIsAcknowledged) {

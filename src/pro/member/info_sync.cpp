@@ -215,10 +215,17 @@ STK_ERRCODE STK_PRO_SendStkInfoSynReport() {
   STK_PRO_GetMngNbrInfo(&local.NbrInfo);
   if (!pro::IsInUse(local)) return kFailed;
   pro::PublishLocalRecord();
+  const u32 standby_id = records.global->StandbyMasterStackId;
   for (u32 id : MemberIds()) {
     const STK_PRO_SWITCH_INFO_S& member = records.members[id];
-    if (pro::IsInUse(member) && member.StackId == records.global->StandbyMasterStackId) {
+    if (pro::IsInUse(member) && member.StackId == standby_id) {
+      // In a chassis whose other main board is standby, that is the master's own record.
       STK_PRO_SetBoardStkRole(id, STK_ROLE_STANDBY);
+    } else if (pro::IsInUse(member) && member.StackId != local.StackId &&
+               STK_PRO_GetBoardStkRole(id) == STK_ROLE_STANDBY) {
+      // A member that was standby under an earlier master and reported again keeps the role it had in its record;
+      // the stack has one standby, the one designated.
+      STK_PRO_SetBoardStkRole(id, STK_ROLE_SLAVE);
     }
     sync->Members[id - 1] = member;
   }
@@ -257,6 +264,9 @@ STK_ERRCODE STK_PRO_RecvStkInfoSynProc(void* packet, u32 length) {
   if (pro::IsShortPacket<Sync>(length, "StkInfoSyn") || STK_IsBoardMaster() != 1) return kOk;
   const pro::Records records;
   if (!records) return kFailed;
+  // Come round the ring. Once this member has handed the stack over and counts itself standby, its own last list
+  // would pass for the standby's.
+  if (pro::IsFromMe(sync->Ctrl)) return kOk;
   STK_PRO_InfoSynNetToHost(&sync->Ctrl);
   if (!MayTakeOver(*sync, records)) return kOk;
   TakeOver(*sync, records);
