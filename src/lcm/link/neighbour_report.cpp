@@ -147,6 +147,7 @@ STK_ERRCODE STK_LCM_RcvNbrinfo(void* packet, u32 length) {
 STK_ERRCODE STK_LCM_NbrInfoAckCheckByTimer() {
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
+  TakeUnconfirmedFoundLinks();
   for (auto [number, port] : StackPorts(*local)) {
     if (!IsPending(port)) continue;
     log::Debug(
@@ -190,6 +191,7 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTopoSynPkt(const TopoSyncBody* sync) {
         "[INFO][LCM]  : RecvTopoSyn:Nbr info match between topo-syn-packet and local, clear ACK flag. (chip = %u, Stack port = %u)\r\n\r\n",
         kLocalNet, number);
     port.NbrInfoAckFlag = kNoReportPending;
+    ConfirmFoundLink(number);
     break;  // one port a sync
   }
   return kOk;
