@@ -220,8 +220,17 @@ void lcm::ForgetUnconfirmedFoundLinks() {
   for (bool& unconfirmed : g_unconfirmed_found) unconfirmed = false;
 }
 
-void lcm::ConfirmFoundLink(u32 stack_port) {
-  if (IsStackPortId(stack_port)) g_unconfirmed_found[stack_port - 1] = false;
+void lcm::ConfirmFoundLinks(const STK_LCM_NBR_INFO_S& synced) {
+  const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return;
+  const STK_LCM_NBR_INFO_S& own = local->NbrInfo;
+  for (const u32 number : StackPortIds()) {
+    const u32 index = number - 1;
+    if (synced.ExistFlag[index] == own.ExistFlag[index] && synced.NbrMac[index] == own.NbrMac[index] &&
+        synced.NbrStackId[index] == own.NbrStackId[index]) {
+      g_unconfirmed_found[index] = false;
+    }
+  }
 }
 
 void lcm::TakeUnconfirmedFoundLinks() {

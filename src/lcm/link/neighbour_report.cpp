@@ -181,6 +181,7 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTopoSynPkt(const TopoSyncBody* sync) {
     return kFailed;
   }
 
+  ConfirmFoundLinks(own_image->NbrInfo);
   for (auto [number, port] : StackPorts(*local)) {
     if (!IsPending(port)) continue;
     log::Debug(
@@ -191,7 +192,6 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTopoSynPkt(const TopoSyncBody* sync) {
         "[INFO][LCM]  : RecvTopoSyn:Nbr info match between topo-syn-packet and local, clear ACK flag. (chip = %u, Stack port = %u)\r\n\r\n",
         kLocalNet, number);
     port.NbrInfoAckFlag = kNoReportPending;
-    ConfirmFoundLink(number);
     break;  // one port a sync
   }
   return kOk;
