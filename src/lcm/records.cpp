@@ -10,6 +10,7 @@
 #include "cfg/image.h"
 #include "cfg/member_port_table.h"
 #include "cfg/startup_check.h"
+#include "lcm/link/neighbour.h"
 #include "lcm/local_info.h"
 #include "lcm/queries.h"
 #include "lcm/queues.h"
@@ -130,6 +131,7 @@ STK_ERRCODE STK_LCM_GlobalVarInit() {
   const bool allocated = Renew(thread_pool, g_pstLCMLocalThreadInfo) && Renew(local_pool, g_pstLCMLocalInfo) &&
                          Renew(node_pool, g_pstLCMTopoUnit) && Renew(table_pool, g_pstLCMTopoTable) &&
                          Renew(statistics_pool, g_pstStatictisInfo);
+  lcm::ForgetUnconfirmedFoundLinks();
   return allocated ? kOk : kLcmNoMemory;
 }
 

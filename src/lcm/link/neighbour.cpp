@@ -106,6 +106,11 @@ void RememberTaken(const NeighbourReport& report, u64 now) {
             .TakenAt = now};
 }
 
+// The stack ports whose found link this member has reported to a master that has not yet shown it in a topology sync.
+// Written by the link thread alone: the protocol clears the report flags when this member becomes master itself, and
+// no report of the link would then reach a master.
+bool g_unconfirmed_found[kStackPortCount];
+
 // The protocol's records of the local member, by its stack ID and as its own record.
 void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
   ProtocolRecords records;
@@ -116,6 +121,7 @@ void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
 STK_ERRCODE ReportFound(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
   if (STK_PRO_IsActiveMaster() != 0) {
     log::Debug("[INFO]       : I am master, process nbr-found packet.\r\n");
+    g_unconfirmed_found[stack_port - 1] = false;
     STK_LCM_FindNbrMasterPro(kFoundByMaster, nullptr, kLocalNet, stack_port);
   } else {
     log::Debug("[INFO]       : I'm not master, forward nbr-found packet.\r\n\r\n");
@@ -124,6 +130,7 @@ STK_ERRCODE ReportFound(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
         "[INFO]       : Set NbrInfoAckFlag of Stack port. (NetID = %u, PortID = %u, Flag = %u(find-not-ack))\r\n\r\n",
         kLocalNet, stack_port - 1, kFoundPending);
     local.Port(stack_port).NbrInfoAckFlag = kFoundPending;
+    g_unconfirmed_found[stack_port - 1] = true;
     if (STK_LCM_ForwNbrinfo(kLocalNet, stack_port, &report) != kOk) return kLcmSendFailed;
   }
   TellProtocol(local.NbrInfo, local.StackId);
@@ -167,6 +174,7 @@ void ForgetNeighbour(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
   port.HelloRecvCnt = 0;
   port.NbrChgCnt = 0;
   CopyNeighbour({.SlotId = local.NbrInfo.SlotId}, stack_port, local.NbrInfo);
+  g_unconfirmed_found[stack_port - 1] = false;
 }
 
 void ReportLost(const NeighbourReport& report, STK_LCM_LOCAL_INFO_S& local) {
@@ -206,6 +214,43 @@ void lcm::ForgetTakenLinks() {
   // The role that the protocol thread writes next must not be seen before the new term: the count's acquiring half
   // keeps that store after it, with no fence (which the thread sanitizer cannot follow).
   g_term.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void lcm::ForgetUnconfirmedFoundLinks() {
+  for (bool& unconfirmed : g_unconfirmed_found) unconfirmed = false;
+}
+
+void lcm::ConfirmFoundLinks(const STK_LCM_NBR_INFO_S& synced) {
+  const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return;
+  const STK_LCM_NBR_INFO_S& own = local->NbrInfo;
+  for (const u32 number : StackPortIds()) {
+    const u32 index = number - 1;
+    if (synced.ExistFlag[index] == own.ExistFlag[index] && synced.NbrMac[index] == own.NbrMac[index] &&
+        synced.NbrStackId[index] == own.NbrStackId[index]) {
+      g_unconfirmed_found[index] = false;
+    }
+  }
+}
+
+void lcm::TakeUnconfirmedFoundLinks() {
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return;
+  if (STK_PRO_IsActiveMaster() == 0 || STK_PRO_GetStkStatus(pro::kLocalRecord) != STK_STATE_RUNNING) return;
+  for (auto [number, port] : StackPorts(*local)) {
+    if (!g_unconfirmed_found[number - 1]) continue;
+    if (port.ProState != kPortUp || local->NbrInfo.ExistFlag[number - 1] != 1) {
+      g_unconfirmed_found[number - 1] = false;
+      continue;
+    }
+    log::DebugAndKey(
+        "[INFO][LCM]  : The master's topology lacks the link that this member found before it became master, LCM find neighbor again. STKPORT: %u, %u.\r\n\r\n",
+        kLocalNet, number);
+    if (const STK_ERRCODE rc = STK_LCM_FindNbrPro(kLocalNet, static_cast<u8>(number), 0); rc != kOk) {
+      log::Debug("[ERR][LCM]   : LCM find neighbor failed again. RETCODE: 0x%x, STKPORT: %u, %u.\r\n\r\n", rc,
+                 kLocalNet, number);
+    }
+  }
 }
 
 void lcm::CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to) {

@@ -19,6 +19,15 @@ enum FoundBy : u32 { kFoundByMaster = 1, kFoundByMember = 2 };
 // it was master before are forgotten, for their reporters may have lost them since.
 void ForgetTakenLinks();
 
+// A found link that this member reported to a master stays unconfirmed until a topology sync shows it or the link
+// goes. The protocol forgets the reports when this member becomes master itself, and no master would then work the
+// link in: every 4 s the running master takes such a link into its topology itself.
+void ForgetUnconfirmedFoundLinks();  // with the link manager's records
+// Every link that the sync's picture of this member shows is confirmed, whether or not its report is still pending:
+// a sync confirms one pending report at a time, and one that comes after a moment as master finds none pending.
+void ConfirmFoundLinks(const STK_LCM_NBR_INFO_S& synced);
+void TakeUnconfirmedFoundLinks();
+
 // Copies one stack port's entry, and the owner's ID.
 void CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to);
 

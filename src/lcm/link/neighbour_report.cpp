@@ -147,6 +147,7 @@ STK_ERRCODE STK_LCM_RcvNbrinfo(void* packet, u32 length) {
 STK_ERRCODE STK_LCM_NbrInfoAckCheckByTimer() {
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
+  TakeUnconfirmedFoundLinks();
   for (auto [number, port] : StackPorts(*local)) {
     if (!IsPending(port)) continue;
     log::Debug(
@@ -180,6 +181,7 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTopoSynPkt(const TopoSyncBody* sync) {
     return kFailed;
   }
 
+  ConfirmFoundLinks(own_image->NbrInfo);
   for (auto [number, port] : StackPorts(*local)) {
     if (!IsPending(port)) continue;
     log::Debug(
