@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "adp/frame/heartbeat.h"
 #include "cfg/image.h"
 #include "lcm/flags.h"
@@ -17,6 +21,7 @@
 #include "pub/os/environment.h"
 #include "pub/stack/alone_list.h"
 #include "upg/state.h"
+#include "vstk/common/modid/arrangement.h"
 
 namespace swarm {
 namespace {
@@ -210,6 +215,51 @@ TEST_F(ElectionTest, AStandbyThatTakesOverListsOnlyTheMembersThatItCounts) {
     EXPECT_EQ(Sent<STK_PRO_SPDU_S>(kProPktSpdu).at(0).PresentDevBitmap, 0b110U) << lost.AloneNum;
     EXPECT_EQ(STK_PRO_IsInPresentDevBitmap(4), 0U) << lost.AloneNum;
   }
+}
+
+// The standby arranged only the members that can be parents and missed the old master's topology syncs: what it knows
+// of the members that joined since is their records in the members' list. As master it keeps their module IDs, so that
+// it can route towards them, but never replaces the IDs of a member that it already holds, and leaves a record without
+// IDs alone. A leaf that its table still shows on a member's ID has lost it.
+TEST_F(ElectionTest, AStandbyThatTakesOverKeepsTheModuleIdsOfTheListedMembers) {
+  Join(2, 8, 1, 2);
+  VSTK_MOD_ARRANGE_S& table = g_ulModArrageAndSyn;
+  ASSERT_EQ(VSTK_PRO_LocalModIdInit(), kOk);
+  const auto ids = [](std::initializer_list<u8> mods) {
+    std::array<u8, pro::kModIdsPerRecord> record{};
+    std::copy(mods.begin(), mods.end(), record.begin());
+    return record;
+  };
+  const std::array<u8, pro::kModIdsPerRecord> records[] = {
+      {}, {}, {}, {}, {}, ids({20, 21, 68}), ids({}), ids({28, 68, 68}), ids({32, 33, 68}),
+  };
+  for (u32 id : Numbers(5, 8)) std::copy_n(records[id].begin(), pro::kModIdsPerRecord, Member(id).ModId);
+  const u32 held[] = {29, 68, 68};
+  ASSERT_EQ(VSTK_PRO_RecordModIdbySlot(7, CountOf(held), held), kOk);
+  table.ModOwner[33] = 101;
+  table.ModOwner[40] = 101;
+  table.Arranged[101] = 1;
+
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  ASSERT_TRUE(pro::IsMaster());
+
+  struct Case {
+    u32 slot;
+    STK_ERRCODE rc;
+    std::vector<u32> mods;
+  };
+  for (const Case& c :
+       {Case{5, kOk, {20, 21}}, Case{6, ProError(0x156), {}}, Case{7, kOk, {29}}, Case{8, kOk, {32, 33}}}) {
+    u32 count = 0;
+    u32 mods[vstk::kMaxModsPerSlot] = {};
+    ASSERT_EQ(VSTK_PRO_RequireModIdbySlot(c.slot, &count, mods), c.rc) << c.slot;
+    if (c.rc == kOk) {
+      EXPECT_EQ(std::vector<u32>(mods, mods + count), c.mods) << c.slot;
+    }
+  }
+  EXPECT_EQ(table.ModOwner[28], vstk::kModFree);
+  EXPECT_EQ(table.Arranged[101], 0U);
+  EXPECT_EQ(table.ModOwner[40], vstk::kModFree);
 }
 
 TEST_F(ElectionTest, TheUpgradeAndTheCompetitionDelayChangeTheElectionTime) {

@@ -1,6 +1,7 @@
 #include "pro/election/master_change.h"
 
 #include "base/log.h"
+#include "base/ranges.h"
 #include "cfg/board_names.h"
 #include "cfg/nvram_store.h"
 #include "lcm/link/neighbour.h"
@@ -24,6 +25,7 @@
 #include "upg/checks.h"
 #include "upg/state.h"
 #include "vstk/common/front/protocol_front.h"
+#include "vstk/common/modid/arrangement.h"
 
 namespace swarm {
 namespace {
@@ -109,6 +111,25 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   records.local->InfoSyncSeriNum = 0;
 }
 
+// A standby that missed every topology sync of its master while members joined knows those members only from the
+// members' list, which carries their module IDs. It records them as a sync would have, so that it can route towards
+// them as master; a slot whose IDs it already holds keeps them, and a record without IDs is left alone.
+// A leaf that this table still shows on one of those IDs lost it when the member joined, so it is freed, as the master
+// frees it when it claims a member's block.
+void RecordModIdsOfListedMembers() {
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.ModId[0] == 0 || vstk::IsArranged(member.StackId)) continue;
+    const u32 ids[] = {member.ModId[0], member.ModId[1], member.ModId[2]};
+    for (u32 mod : ids) {
+      u32 owner = vstk::kModFree;
+      if (VSTK_PRO_RequireSlotIDByMODID(mod, &owner) == kOk && vstk::IsLeafSlot(owner)) VSTK_PRO_FreeModIdbySlot(owner);
+    }
+    log::Debug("[INFO][PRO]  : Take over the listed modid: %d, %d, %d, (StackId %d).\r\n", ids[0], ids[1], ids[2],
+               member.StackId);
+    VSTK_PRO_RecordModIdbySlot(member.StackId, CountOf(ids), ids);
+  }
+}
+
 }  // namespace
 
 bool pro::IsDeafToLeftMaster(const Mac& sender) { return g_steps_deaf_to_left_master != 0 && sender == g_left_master; }
@@ -180,6 +201,7 @@ void STK_PRO_ChangeToActiveMaster() {
   records.info->LoseMasterStackId = old_master_id;
   pro::DescribeSelfAsMaster(global, *records.local);
   pro::ListOnlyRecordedMembers();
+  RecordModIdsOfListedMembers();
   STK_PRO_ClearStandByInfo();
   // The acknowledgements of a designation belong to the master that sent it. One that was master before, handed the
   // stack over and is master again would otherwise find every member acknowledged and designate no standby.

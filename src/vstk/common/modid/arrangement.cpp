@@ -93,6 +93,8 @@ u32 vstk::ListMods(u32 slot, u32 end, u32* mods) {
   return count;
 }
 
+bool vstk::IsArranged(u32 slot) { return slot < kSlotCount && IsArrangedSeen(slot); }
+
 void vstk::ReleaseMod(u32 mod) {
   table.ModOwner[mod] = kModFree;
   if (const STK_ERRCODE rc = STK_WriteNvramModID(mod, kModFree); rc != kOk) LogNvramFailure(rc, mod, kModFree);

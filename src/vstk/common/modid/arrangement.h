@@ -69,6 +69,9 @@ namespace vstk {
 
 // Lists the module IDs below `end` that a slot owns, kMaxModsPerSlot at most, and gives their number.
 u32 ListMods(u32 slot, u32 end, u32* mods);
+// Whether the slot's module IDs are arranged here, those that the link manager posted and this thread has not yet
+// written included.
+bool IsArranged(u32 slot);
 // Frees one module ID in the table, in NVRAM and in the forwarding engine.
 void ReleaseMod(u32 mod);
 void LogNvramFailure(STK_ERRCODE rc, u32 mod, u32 slot);
