@@ -5,6 +5,7 @@
 #include "base/model.h"
 #include "lcm/topology/unit.h"
 #include "lcm/topology/unit_list.h"
+#include "pro/election/master_change.h"
 #include "pro/election/standby.h"
 #include "pro/member/assign.h"
 #include "pro/member/card_bitmap.h"
@@ -278,6 +279,25 @@ TEST_F(MemberTest, AnAssignGivesThreeModuleIdsWhateverItsCount) {
   EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[22], 5U);
   EXPECT_NE(g_ulModArrageAndSyn.ModOwner[23], 5U);
   EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck);
+}
+
+// Its members build their next topology from the list of a standby that takes over; a record without module IDs would
+// have them made up from the stack ID, and 5 x 4 + 2 may be a leaf's.
+TEST_F(MemberTest, AStandbyThatTakesOverListsTheModuleIdsItWasAssigned) {
+  Join(5, 5, 1, 5);
+  auto assign = Assign(pro::kAssign, 5);
+  assign.ModNum = 2;
+  assign.ModId[0] = 20;
+  assign.ModId[1] = 21;
+  assign.ModId[2] = vstk::kNoModId;
+  Deliver(assign);
+  EXPECT_THAT(Local().ModId, ElementsAre(20, 21, vstk::kNoModId, 0));
+
+  STK_PRO_ChangeToActiveMaster();
+  ASSERT_EQ(STK_PRO_SendStkInfoSynReport(), kOk);
+  const auto syncs = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn);
+  ASSERT_FALSE(syncs.empty());
+  EXPECT_THAT(syncs.back().Members[4].ModId, ElementsAre(20, 21, vstk::kNoModId, 0));
 }
 
 TEST_F(MemberTest, AMemberRemembersTheAssignsThatItRelays) {

@@ -78,6 +78,10 @@ STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
   if (VSTK_PRO_RecordModIdbySlot(assign.StackId, std::min<u32>(assign.ModNum, CountOf(modules)), modules) != kOk) {
     log::Debug("[ERR][PRO]   : VSTK_PRO_RecordModIdbySlot fail(RemoteSlotId=%d).\r\n\r\n", assign.StackId);
   }
+  // The member's own record carries them too, as the master's record of it does: a standby that takes the stack over
+  // lists that record to the members, and the next master builds its topology from their records. Without them the
+  // members would make up the IDs of this member from its stack ID, and one of those may be a leaf's.
+  for (u32 i = 0; i < pro::kModIdsPerAssign; ++i) local.ModId[i] = static_cast<u8>(modules[i]);
   if (STK_PRO_SendAssignAck() != kOk) return kProSendFailed;
   local.Assigned = 1;
   return kOk;
