@@ -181,6 +181,49 @@ TEST_F(ElectionTest, ASlaveThatFollowedTheStandbyIgnoresTheOldMastersLastHellos)
   EXPECT_THAT(Reboots(), IsEmpty());
 }
 
+// Member 5, still electing, has taken the 14th members' list of master 2. Then it follows another master, either
+// because master 2 falls silent and member 5 runs an election of its own, which member 3 wins, or because the better
+// master 1 speaks. The new master's lists count from its own start.
+TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterTakesTheNewMastersLists) {
+  const auto list = [this](u32 sender, u32 serial) {
+    auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
+    sync.Ctrl.SerialNumber = serial;
+    for (const u32 id : {sender, 5U}) {
+      sync.Members[id - 1] = Local();
+      sync.Members[id - 1].StackId = id;
+      sync.Members[id - 1].Mac = MacOf(id);
+      sync.Members[id - 1].LocalRole = id == sender ? STK_ROLE_MASTER : STK_ROLE_SLAVE;
+    }
+    return sync;
+  };
+  struct Case {
+    const char* What;
+    bool OldMasterFallsSilent;
+    u32 NewMaster;
+  };
+  for (const Case c : {Case{"its own election after the silence", true, 3}, {"a better master", false, 1}}) {
+    Start(5);
+    Deliver(Spdu(2, STK_STATE_RUNNING));
+    ASSERT_TRUE(pro::IsSlave()) << c.What;
+    Deliver(list(2, 14));
+    ASSERT_EQ(Local().InfoSyncSeriNum, 14U) << c.What;
+    if (c.OldMasterFallsSilent) {
+      RunSteps(51);
+      ASSERT_TRUE(test::Logged("Slave lost SPDU from master electing and changed to master")) << c.What;
+      RunSteps(10);  // deaf to hellos after the take-over
+    }
+    Deliver(Spdu(c.NewMaster, STK_STATE_RUNNING));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(c.NewMaster)) << c.What;
+    ASSERT_EQ(Local().State, STK_STATE_ELECTING) << c.What;
+
+    Deliver(list(c.NewMaster, 2));
+    EXPECT_EQ(Local().InfoSyncSeriNum, 2U) << c.What;
+    EXPECT_EQ(Global().StackSwitchNum, 2U) << c.What;
+    EXPECT_FALSE(pro::IsInUse(Member(2))) << c.What;
+    EXPECT_EQ(Sent(kProPktInfoSyn, 2).size(), 2U) << c.What;  // both lists relayed
+  }
+}
+
 TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsResets) {
   Join(2, 2, 1);
   STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);

@@ -54,6 +54,13 @@ u32 BecomeSlave(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
     log::NoticeRecord(log::kPro, "My state is electing, I am elected as slave.");
   }
   AdoptMaster(*records.global, spdu);
+  // This hello is never the current master's, whose hellos do not come here. The serial number of the last members'
+  // list belongs to the master that sent it, perhaps one that this member lost while electing and left for a stack
+  // of its own: the new master numbers its lists from its own count, and none of them that is lower may be refused.
+  if (records.local->InfoSyncSeriNum != 0) {
+    log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number after changing its master.\r\n\r\n");
+    records.local->InfoSyncSeriNum = 0;
+  }
   records.info->StandAloneTimer = 0;
   pro::SetOwnRole(STK_ROLE_SLAVE);
   const bool election_is_over = spdu.State != STK_STATE_ELECTING && records.info->ElectionTime == 0;
