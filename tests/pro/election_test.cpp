@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adp/frame/heartbeat.h"
+#include "base/model.h"
 #include "cfg/image.h"
 #include "lcm/flags.h"
 #include "lcm/topology/unit.h"
@@ -303,6 +304,28 @@ TEST_F(ElectionTest, AStandbyThatTakesOverKeepsTheModuleIdsOfTheListedMembers) {
   EXPECT_EQ(table.ModOwner[28], vstk::kModFree);
   EXPECT_EQ(table.Arranged[101], 0U);
   EXPECT_EQ(table.ModOwner[40], vstk::kModFree);
+}
+
+// A network processor's record holds the IDs of its own numbering, member 5's those in the block of member 8: the
+// standby takes over the IDs that a sync gives, those of member 5's own block, and member 8 keeps its own.
+TEST_F(ElectionTest, AStandbyOnANetworkProcessorTakesOverTheModuleIdsThatASyncGives) {
+  Join(2, 8, 1, 2, kDeviceKM2480EI);
+  ASSERT_EQ(VSTK_PRO_LocalModIdInit(), kOk);
+  u32 count = 0;
+  u32 rule[vstk::kMaxModsPerSlot] = {};
+  ASSERT_EQ(STK_PRO_GetAllDestSlotTBTP(5, &count, rule), kOk);
+  ASSERT_EQ(rule[0], 32U);
+  for (u32 id : Numbers(5, 8)) std::fill_n(Member(id).ModId, pro::kModIdsPerRecord, 0);
+  Member(5).ModId[0] = 32;
+  const u32 synced[] = {32, 33, 34};
+  ASSERT_EQ(VSTK_PRO_RecordModIdbySlot(8, CountOf(synced), synced), kOk);
+
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  ASSERT_TRUE(pro::IsMaster());
+
+  u32 mods[vstk::kMaxModsPerSlot] = {};
+  EXPECT_EQ(std::vector<u32>(mods, mods + vstk::ListMods(8, vstk::kModIdCount, mods)), (std::vector<u32>{32, 33, 34}));
+  EXPECT_EQ(std::vector<u32>(mods, mods + vstk::ListMods(5, vstk::kModIdCount, mods)), (std::vector<u32>{20, 21, 22}));
 }
 
 TEST_F(ElectionTest, TheUpgradeAndTheCompetitionDelayChangeTheElectionTime) {

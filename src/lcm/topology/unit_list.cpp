@@ -19,7 +19,7 @@
 namespace swarm {
 namespace {
 
-constexpr u32 kModIdsPerUnit = sizeof(STK_TOPO_UNIT_S::ModId);
+constexpr u32 kModIdsPerUnit = lcm::kUnitModIds;
 
 // A unit's neighbour table is rewritten in place while another thread may be copying it, and a copy that overlaps a
 // change can hold half of each table. So the version is odd while the link manager's thread works, and a copy counts
@@ -62,12 +62,10 @@ STK_ERRCODE Append(lcm::TopoNode* units, const STK_TOPO_UNIT_S& image) {
 }
 
 void RecordModIds(const STK_TOPO_UNIT_S& image, lcm::ProtocolRecords& records) {
-  const bool derived = image.ModId[0] == 0 || Model().IsNetworkProcessor();
-  if (derived) log::Debug("[ERR]        : Syn modid is invalid, calc modid(StackId=%d).\r\n", image.StackId);
-
   u32 ids[kModIdsPerUnit];
-  for (u32 i = 0; i < kModIdsPerUnit; ++i)
-    ids[i] = derived ? image.StackId * adp::kMaxModIdsPerSlot + i : image.ModId[i];
+  if (lcm::SyncedModIds(image.StackId, image.ModId, ids)) {
+    log::Debug("[ERR]        : Syn modid is invalid, calc modid(StackId=%d).\r\n", image.StackId);
+  }
   records.ModIds(image.StackId, kModIdsPerUnit, ids);
   log::Debug("[INFO]       : Stack topo update modid: %d, %d, %d, (StackId %d), NbrStkId: %u, %u.\r\n", ids[0], ids[1],
              ids[2], image.StackId, image.NbrInfo.NbrStackId[0], image.NbrInfo.NbrStackId[1]);
@@ -87,6 +85,12 @@ void SetAckFlags(lcm::TopoNode& local, u32 flag) {
 }
 
 }  // namespace
+
+bool lcm::SyncedModIds(u32 stack_id, const u8* given, u32 (&ids)[kUnitModIds]) {
+  const bool derived = given[0] == 0 || Model().IsNetworkProcessor();
+  for (u32 i = 0; i < kUnitModIds; ++i) ids[i] = derived ? stack_id * adp::kMaxModIdsPerSlot + i : given[i];
+  return derived;
+}
 
 lcm::ChangingUnits::ChangingUnits() { g_units_version.fetch_add(1, std::memory_order_acq_rel); }
 

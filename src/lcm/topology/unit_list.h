@@ -11,6 +11,12 @@ namespace lcm {
 
 struct TopoSyncBody;
 
+inline constexpr u32 kUnitModIds = sizeof(STK_TOPO_UNIT_S::ModId);
+
+// The module IDs that a topology sync records for a member, from the first kUnitModIds that its record gives: those of
+// a network processor, and of a member that gives none, follow from its stack ID. True when they do so.
+bool SyncedModIds(u32 stack_id, const u8* given, u32 (&ids)[kUnitModIds]);
+
 // Hands a unit, new or changed, to the fabric's topology.
 void TellFabricOf(const STK_TOPO_UNIT_S& unit);
 

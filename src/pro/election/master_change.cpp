@@ -7,6 +7,7 @@
 #include "lcm/link/neighbour.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/protocol_messages.h"
+#include "lcm/topology/unit_list.h"
 #include "pro/election/compare.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/spdu.h"
@@ -122,11 +123,13 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
 // members' list, which carries their module IDs. It records them as a sync would have, so that it can route towards
 // them as master; a slot whose IDs it already holds keeps them, and a record without IDs is left alone.
 // A leaf that this table still shows on one of those IDs lost it when the member joined, so it is freed, as the master
-// frees it when it claims a member's block.
+// frees it when it claims a member's block. A network processor's record holds the IDs of its own numbering, which
+// would land in other members' blocks: a sync records those that follow from its stack ID, and so does this.
 void RecordModIdsOfListedMembers() {
   for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
     if (member.ModId[0] == 0 || vstk::IsArranged(member.StackId)) continue;
-    const u32 ids[] = {member.ModId[0], member.ModId[1], member.ModId[2]};
+    u32 ids[lcm::kUnitModIds];
+    lcm::SyncedModIds(member.StackId, member.ModId, ids);
     for (u32 mod : ids) {
       u32 owner = vstk::kModFree;
       if (VSTK_PRO_RequireSlotIDByMODID(mod, &owner) == kOk && vstk::IsLeafSlot(owner)) VSTK_PRO_FreeModIdbySlot(owner);
