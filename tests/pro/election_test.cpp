@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "adp/frame/heartbeat.h"
@@ -50,6 +51,19 @@ class ElectionTest : public test::ProtocolTest {
     packet.StackId = member;
     packet.Mac = MacOf(member);
     return packet;
+  }
+
+  // The master's members' list of the given serial number, holding the sender as master and the others as slaves.
+  static STK_PRO_INFO_SYN_PKT_S MembersList(u32 sender, u32 serial, std::initializer_list<u32> members) {
+    auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
+    sync.Ctrl.SerialNumber = serial;
+    for (const u32 id : members) {
+      sync.Members[id - 1] = Local();
+      sync.Members[id - 1].StackId = id;
+      sync.Members[id - 1].Mac = MacOf(id);
+      sync.Members[id - 1].LocalRole = id == sender ? STK_ROLE_MASTER : STK_ROLE_SLAVE;
+    }
+    return sync;
   }
 
   static STK_ERRCODE SwitchOver() { return Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}); }
@@ -186,17 +200,7 @@ TEST_F(ElectionTest, ASlaveThatFollowedTheStandbyIgnoresTheOldMastersLastHellos)
 // because master 2 falls silent and member 5 runs an election of its own, which member 3 wins, or because the better
 // master 1 speaks. The new master's lists count from its own start.
 TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterTakesTheNewMastersLists) {
-  const auto list = [this](u32 sender, u32 serial) {
-    auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
-    sync.Ctrl.SerialNumber = serial;
-    for (const u32 id : {sender, 5U}) {
-      sync.Members[id - 1] = Local();
-      sync.Members[id - 1].StackId = id;
-      sync.Members[id - 1].Mac = MacOf(id);
-      sync.Members[id - 1].LocalRole = id == sender ? STK_ROLE_MASTER : STK_ROLE_SLAVE;
-    }
-    return sync;
-  };
+  const auto list = [](u32 sender, u32 serial) { return MembersList(sender, serial, {sender, 5}); };
   struct Case {
     const char* What;
     bool OldMasterFallsSilent;
@@ -223,6 +227,34 @@ TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterTakesTheNewMastersLists)
     EXPECT_FALSE(pro::IsInUse(Member(2))) << c.What;
     EXPECT_EQ(Sent(kProPktInfoSyn, 2).size(), 2U) << c.What;  // both lists relayed
   }
+}
+
+// Member 9, still collecting, has taken the 28th members' list of master 1, which has not assigned it its ID yet.
+// Master 1 starts again under the same MAC, unnoticed, assigns member 9 its ID and numbers its lists afresh.
+TEST_F(ElectionTest, AMemberThatJoinsTakesTheListsOfAMasterThatStartedAgainWhileItCollected) {
+  Start(9);
+  Info().ElectionTime = 0;
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  ASSERT_TRUE(pro::IsSlave());
+  ASSERT_EQ(Local().State, STK_STATE_COLLECTING);
+  Deliver(MembersList(1, 28, {1, 2, 9}));
+  ASSERT_EQ(Local().InfoSyncSeriNum, 28U);
+  ASSERT_TRUE(Sent(kProPktInfoSynAck).empty());
+
+  Deliver(Spdu(1, STK_STATE_ELECTING));
+  Deliver(Spdu(1, STK_STATE_COLLECTING));
+  Local().Assigned = 1;
+  Info().CfgRequestAck = 1;
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  ASSERT_EQ(Local().State, STK_STATE_RUNNING);
+
+  Deliver(MembersList(1, 8, {1, 3, 4, 9}));
+  EXPECT_EQ(Local().InfoSyncSeriNum, 8U);
+  EXPECT_EQ(Global().StackSwitchNum, 4U);
+  EXPECT_TRUE(pro::IsInUse(Member(3)));
+  EXPECT_FALSE(pro::IsInUse(Member(2)));
+  EXPECT_FALSE(Sent(kProPktInfoSynAck).empty());
+  EXPECT_FALSE(test::Logged("Slave receive old info-sync packet"));
 }
 
 TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsResets) {

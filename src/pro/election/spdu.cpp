@@ -220,6 +220,13 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   }
   if (spdu->State == STK_STATE_RUNNING && local.State == STK_STATE_COLLECTING && local.Assigned == 1 &&
       STK_PRO_GetCfgRequestAckFlag() == 1 && STK_PRO_GetCfgClashWaitFlag() == 0) {
+    // A member that is still collecting takes its master's members' lists but acknowledges none, and the loss of that
+    // master can pass it by: the master may start again under the same MAC meanwhile and number its lists afresh. The
+    // serial number of a list taken before joining is therefore no measure of the lists to come.
+    if (local.InfoSyncSeriNum != 0) {
+      log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number on joining the running stack.\r\n\r\n");
+      records.local->InfoSyncSeriNum = 0;
+    }
     if (STK_PRO_StateMachineEvent(ctrl, COLLECTION_FINISH) != kOk) return kFailed;
   }
   STK_PRO_CheckPresentDevBitmap(spdu->PresentDevBitmap, records.global->ActiveMasterStackId, local.StackId,
