@@ -104,45 +104,48 @@ TEST_F(Neighbours, AMemberThatBecomesMasterTakesTheLinkThatItsReportsHadNotBroug
 }
 
 // A sync that shows a found link ends the note of it, whether or not its report is still pending: a master that this
-// member becomes later finds no link again that its topology already holds.
-TEST_F(Neighbours, AMasterFindsNoLinkAgainThatASyncShowedItBeforeItTookOver) {
-  enum class Path { OnePortASync, HandedStraightBack };
-  for (const Path path : {Path::OnePortASync, Path::HandedStraightBack}) {
-    SCOPED_TRACE(static_cast<int>(path));
-    Start();
-    Self().LocalRole = STK_ROLE_SLAVE;
-    Self().State = STK_STATE_RUNNING;
-    Self().Assigned = 1;
-    STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
-    BringStackPortUp(kStackPort1);
-    BringStackPortUp(kStackPort2);
-    if (path == Path::HandedStraightBack) {
-      // A moment as master clears the pending reports before the master's sync comes.
-      STK_LCM_ClearNbrInfoAckFlag();
-    }
-    // A ring of two, whose links the master has taken at both ends.
-    PairSync sync = SyncFromPeer(kLcmPktTopoSync, 1);
-    sync.Ctrl.RecvStackPort = kStackPort2;
-    sync.Ctrl.RecvPortState = kPortUp;
-    for (const u32 number : StackPortIds()) {
-      const u32 index = number - 1;
-      sync.Peer.NbrInfo.NbrMac[index] = Local().SysMac;
-      sync.Peer.NbrInfo.ExistFlag[index] = 1;
-      sync.Peer.NbrInfo.NbrStackId[index] = kOwnId;
-      sync.Peer.NbrInfo.NetPort[index] = {.NbrChip = kLocalNet, .NbrStackport = OtherStackPort(number)};
-    }
-    Dispatch(sync);
-    ASSERT_EQ(STK_LCM_GetRouteTableInfo()->TopoType, kTopoRing);
-    test::TakePackets(kLcmPktTopoSync);
+// member becomes later finds no link again that its topology already holds. A sync confirms one pending report at a
+// time, and one that comes after a moment as master finds none pending. Each path runs in a process of its own:
+// starting the link manager twice would drop the events that the first start queued.
+enum class Path { OnePortASync, HandedStraightBack };
+class LinkShownBeforeTakingOver : public Neighbours, public ::testing::WithParamInterface<Path> {};
 
-    Self().LocalRole = STK_ROLE_MASTER;
-    STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+TEST_P(LinkShownBeforeTakingOver, IsNotFoundAgainByTheNewMaster) {
+  const Path path = GetParam();
+  Self().State = STK_STATE_RUNNING;
+  Self().Assigned = 1;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
+  BringStackPortUp(kStackPort1);
+  BringStackPortUp(kStackPort2);
+  if (path == Path::HandedStraightBack) {
+    // A moment as master clears the pending reports before the master's sync comes.
     STK_LCM_ClearNbrInfoAckFlag();
-    STK_LCM_NbrInfoAckCheckByTimer();
-    EXPECT_EQ(OutPorts(kLcmPktTopoSync), Ports{});
-    EXPECT_EQ(STK_LCM_GetRouteTableInfo()->TopoType, kTopoRing);
   }
+  // A ring of two, whose links the master has taken at both ends.
+  PairSync sync = SyncFromPeer(kLcmPktTopoSync, 1);
+  sync.Ctrl.RecvStackPort = kStackPort2;
+  sync.Ctrl.RecvPortState = kPortUp;
+  for (const u32 number : StackPortIds()) {
+    const u32 index = number - 1;
+    sync.Peer.NbrInfo.NbrMac[index] = Local().SysMac;
+    sync.Peer.NbrInfo.ExistFlag[index] = 1;
+    sync.Peer.NbrInfo.NbrStackId[index] = kOwnId;
+    sync.Peer.NbrInfo.NetPort[index] = {.NbrChip = kLocalNet, .NbrStackport = OtherStackPort(number)};
+  }
+  Dispatch(sync);
+  ASSERT_EQ(STK_LCM_GetRouteTableInfo()->TopoType, kTopoRing);
+  test::TakePackets(kLcmPktTopoSync);
+
+  Self().LocalRole = STK_ROLE_MASTER;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  STK_LCM_ClearNbrInfoAckFlag();
+  STK_LCM_NbrInfoAckCheckByTimer();
+  EXPECT_EQ(OutPorts(kLcmPktTopoSync), Ports{});
+  EXPECT_EQ(STK_LCM_GetRouteTableInfo()->TopoType, kTopoRing);
 }
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, LinkShownBeforeTakingOver,
+                         ::testing::Values(Path::OnePortASync, Path::HandedStraightBack));
 
 TEST_F(Neighbours, AReportIsPassedOnButNeverBackNorRoundAgain) {
   BringStackPortUp(kStackPort1);
