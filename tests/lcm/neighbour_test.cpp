@@ -16,6 +16,21 @@ class Neighbours : public LinkFixture {
     Self().LocalRole = STK_ROLE_SLAVE;
   }
 
+  // The master's sync of a ring of two, whose links it has taken at both ends; it comes in on our port 2.
+  static PairSync RingOfTwoSync() {
+    PairSync sync = SyncFromPeer(kLcmPktTopoSync, 1);
+    sync.Ctrl.RecvStackPort = kStackPort2;
+    sync.Ctrl.RecvPortState = kPortUp;
+    for (const u32 number : StackPortIds()) {
+      const u32 index = number - 1;
+      sync.Peer.NbrInfo.NbrMac[index] = Local().SysMac;
+      sync.Peer.NbrInfo.ExistFlag[index] = 1;
+      sync.Peer.NbrInfo.NbrStackId[index] = kOwnId;
+      sync.Peer.NbrInfo.NetPort[index] = {.NbrChip = kLocalNet, .NbrStackport = OtherStackPort(number)};
+    }
+    return sync;
+  }
+
   static Ports OutPorts(u32 type) {
     Ports ports;
     for (const test::Bytes& packet : test::TakePackets(type))
@@ -76,17 +91,7 @@ TEST_F(Neighbours, AMemberThatBecomesMasterTakesTheLinkThatItsReportsHadNotBroug
   STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
   // A ring of two, whose link from our port 1 the master has seen come back at its end, and then we at ours.
   BringStackPortUp(kStackPort2);
-  PairSync sync = SyncFromPeer(kLcmPktTopoSync, 1);
-  sync.Ctrl.RecvStackPort = kStackPort2;
-  sync.Ctrl.RecvPortState = kPortUp;
-  for (const u32 number : StackPortIds()) {
-    const u32 index = number - 1;
-    sync.Peer.NbrInfo.NbrMac[index] = Local().SysMac;
-    sync.Peer.NbrInfo.ExistFlag[index] = 1;
-    sync.Peer.NbrInfo.NbrStackId[index] = kOwnId;
-    sync.Peer.NbrInfo.NetPort[index] = {.NbrChip = kLocalNet, .NbrStackport = OtherStackPort(number)};
-  }
-  Dispatch(sync);
+  Dispatch(RingOfTwoSync());
   BringStackPortUp(kStackPort1);
   test::TakePackets(kLcmPktNbrInfo);  // forgets every packet so far
   ASSERT_EQ(STK_LCM_GetRouteTableInfo()->TopoType, kTopoLink);
@@ -122,17 +127,7 @@ TEST_P(LinkShownBeforeTakingOver, IsNotFoundAgainByTheNewMaster) {
     STK_LCM_ClearNbrInfoAckFlag();
   }
   // A ring of two, whose links the master has taken at both ends.
-  PairSync sync = SyncFromPeer(kLcmPktTopoSync, 1);
-  sync.Ctrl.RecvStackPort = kStackPort2;
-  sync.Ctrl.RecvPortState = kPortUp;
-  for (const u32 number : StackPortIds()) {
-    const u32 index = number - 1;
-    sync.Peer.NbrInfo.NbrMac[index] = Local().SysMac;
-    sync.Peer.NbrInfo.ExistFlag[index] = 1;
-    sync.Peer.NbrInfo.NbrStackId[index] = kOwnId;
-    sync.Peer.NbrInfo.NetPort[index] = {.NbrChip = kLocalNet, .NbrStackport = OtherStackPort(number)};
-  }
-  Dispatch(sync);
+  Dispatch(RingOfTwoSync());
   ASSERT_EQ(STK_LCM_GetRouteTableInfo()->TopoType, kTopoRing);
   test::TakePackets(kLcmPktTopoSync);
 

@@ -58,6 +58,16 @@ class MemberTest : public test::ProtocolTest {
   }
 
   STK_PRO_ASSIGN_PKT_S LastAssign() const { return Sent<STK_PRO_ASSIGN_PKT_S>(kProPktAssign).back(); }
+
+  // Member 1's list number 5 as master of members 1 to `last`, standby `standby`, as it arrives on stack port 1.
+  STK_PRO_INFO_SYN_PKT_S ListAsItArrives(u32 last, u32 standby) {
+    Join(1, last, 1, standby);
+    Local().InfoSyncSeriNum = 5;
+    STK_PRO_SendStkInfoSynReport();
+    auto sync = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn).at(0);
+    sync.Ctrl.RecvStackPort = sync.Ctrl.RecvPortState = 1;
+    return sync;
+  }
 };
 
 TEST_F(MemberTest, TheAssignIsRepeatedUntilItIsAcknowledged) {
@@ -317,11 +327,7 @@ TEST_F(MemberTest, TheAcknowledgementOfALostMemberIsIgnored) {
 }
 
 TEST_F(MemberTest, ASyncIsTakenOnlyWhenItIsFromThisStackCurrentAndListsThisMember) {
-  Join(1, 4, 1, 3);
-  Local().InfoSyncSeriNum = 5;
-  STK_PRO_SendStkInfoSynReport();
-  auto sync = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn).at(0);
-  sync.Ctrl.RecvStackPort = sync.Ctrl.RecvPortState = 1;
+  auto sync = ListAsItArrives(4, 3);
 
   Join(2, 2, 1);
   Local().InfoSyncSeriNum = 5;
@@ -364,11 +370,7 @@ TEST_F(MemberTest, TheMastersListMarksOnlyTheDesignatedStandby) {
 
 // Member 1 handed the stack over to member 2 and is its standby now; its last list as master comes back round the ring.
 TEST_F(MemberTest, AMemberNeverTakesItsOwnList) {
-  Join(1, 3, 1, 2);
-  Local().InfoSyncSeriNum = 5;
-  STK_PRO_SendStkInfoSynReport();
-  auto own = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn).at(0);
-  own.Ctrl.RecvStackPort = own.Ctrl.RecvPortState = 1;
+  auto own = ListAsItArrives(3, 2);
 
   Join(1, 3, 2, 1);
   Local().InfoSyncSeriNum = 5;
