@@ -145,13 +145,13 @@ STK_ERRCODE STK_SetChassisLeafBoardStatus(u32 status) {
 }
 
 void STK_SetRoleChgInfo(u32 master_to_standby) {
-  g_bMasterToStandBy = master_to_standby;
-  if (master_to_standby != 0) g_master_to_standby_count.fetch_add(1, std::memory_order_relaxed);
+  std::atomic_ref(g_bMasterToStandBy).store(master_to_standby);
+  if (master_to_standby != 0) g_master_to_standby_count.fetch_add(1);
 }
 
-u32 STK_GetRoleChgInfo() { return g_bMasterToStandBy; }
+u32 STK_GetRoleChgInfo() { return std::atomic_ref(g_bMasterToStandBy).load(); }
 
-u32 STK_GetRoleChgCount() { return g_master_to_standby_count.load(std::memory_order_relaxed); }
+u32 STK_GetRoleChgCount() { return g_master_to_standby_count.load(); }
 
 u32 STK_ADP_GetStackRole() {
   u32 ability = VSTK_ABILITY_ROLE_NONE;

@@ -54,7 +54,8 @@ bool FromDeletedParent(const VSTK_PRTOPO_SYNC_DATA_S* data) {
 u32 g_hand_overs_at_sync[vstk::kLastFabricLogicPort];
 
 bool IsFirstSinceHandOver(u32 branch) {
-  return STK_GetRoleChgInfo() != 0 && g_hand_overs_at_sync[branch - 1] != STK_GetRoleChgCount();
+  // The count first: the protocol sets the flag before it counts, so a new count comes with the flag set.
+  return g_hand_overs_at_sync[branch - 1] != STK_GetRoleChgCount() && STK_GetRoleChgInfo() != 0;
 }
 
 bool IsOldRealTimeSync(u32 branch, u32 index) {
