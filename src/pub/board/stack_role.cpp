@@ -56,6 +56,8 @@ std::atomic_ref<u32> ReportFlag(u32 module) { return std::atomic_ref(g_abSetRole
 
 bool HasReported(u32 module) { return ReportFlag(module).load() == 1; }
 
+std::atomic<u32> g_master_to_standby_count{0};
+
 STK_ERRCODE CommitRole(STK_NVRAM_CFG_S& config, u32 role) {
   if (const STK_ERRCODE rc = STK_SetStackRole(role); rc != kOk) {
     log::Debug("[ERR]        : Set stack role failed, the role is %d\r\n", role);
@@ -142,9 +144,14 @@ STK_ERRCODE STK_SetChassisLeafBoardStatus(u32 status) {
   return kOk;
 }
 
-void STK_SetRoleChgInfo(u32 master_to_standby) { g_bMasterToStandBy = master_to_standby; }
+void STK_SetRoleChgInfo(u32 master_to_standby) {
+  std::atomic_ref(g_bMasterToStandBy).store(master_to_standby);
+  if (master_to_standby != 0) g_master_to_standby_count.fetch_add(1);
+}
 
-u32 STK_GetRoleChgInfo() { return g_bMasterToStandBy; }
+u32 STK_GetRoleChgInfo() { return std::atomic_ref(g_bMasterToStandBy).load(); }
+
+u32 STK_GetRoleChgCount() { return g_master_to_standby_count.load(); }
 
 u32 STK_ADP_GetStackRole() {
   u32 ability = VSTK_ABILITY_ROLE_NONE;

@@ -25,6 +25,9 @@ STK_API STK_ERRCODE STK_SetChassisLeafBoardStatus(u32 status);
 
 STK_API void STK_SetRoleChgInfo(u32 master_to_standby);
 STK_API u32 STK_GetRoleChgInfo();
+// How often the flag has been set since load: one more at every change of this board from master to standby. Written
+// by the protocol thread, read by the link thread.
+STK_API u32 STK_GetRoleChgCount();
 
 // For the host.
 STK_API u32 STK_ADP_GetStackRole();

@@ -6,6 +6,7 @@
 #include "pro/mng/notify.h"
 #include "pro/records.h"
 #include "pro/thread.h"
+#include "pub/board/stack_role.h"
 #include "pub/board/trunks.h"
 #include "pub/mng/report_lists.h"
 #include "pub/mng/user_log.h"
@@ -595,6 +596,59 @@ TEST_F(Topology, TheOtherParentAppliesOnlyWhatIsNewAndWhole) {
   ASSERT_EQ(acks.size(), 1U);
   EXPECT_EQ(acks[0].PacketType, kPrTopoRealTimeAck);
   EXPECT_EQ(acks[0].Data.DestMAC, kOther);
+}
+
+// A parent that hands the master's role over takes the new master's first real-time sync of a branch whatever its
+// index, since the new master numbers them on from its own record of the branch. From then on the branch's syncs are
+// checked as ever: a late copy of one, as on a second cable, would set the record back. Each hand-over takes the next
+// master's first sync again; a failover, which sets no flag, takes nothing old.
+TEST_F(Topology, AfterAHandOverOnlyTheNewMastersFirstSyncOfABranchIsTakenWhateverItsIndex) {
+  Build(STK_ROLE_STANDBY);
+  // The leaf's links, by its uplink: a parent unit's index or none.
+  const auto sync = [&](u32 index, u32 first, u32 second) {
+    Deliver(FromOther(kPrTopoRealTime, index, Entry(101, first, second)));
+  };
+  const auto held = [&] {
+    const VSTK_PRTOPO_RM_UNIT_S& leaf = LeafOn(*store_, 3);
+    return std::vector<u32>{leaf.SyncIndex, leaf.Links.LinkedPRIndex[0], leaf.Links.LinkedPRIndex[1]};
+  };
+  const pro::Records records;
+  const auto master = [&](u32 id, const Mac& mac) {
+    records.local->LocalRole = id == own_id_ ? STK_ROLE_MASTER : STK_ROLE_STANDBY;
+    records.global->ActiveMasterStackId = id;
+    records.global->ActiveMasterMac = mac;
+  };
+  Deliver(FromOther(kPrTopoBatch, 1, Entry(101, 1, kNoUnit)));
+  sync(10, 1, kNoUnit);
+  sync(9, kNoUnit, kNoUnit);
+  EXPECT_EQ(held(), (std::vector<u32>{10, 1, kNoUnit})) << "old, with no hand-over";
+
+  STK_SetRoleChgInfo(1);
+  Deliver(FromOther(kPrTopoBatch, 2, Entry(101, 1, kNoUnit)));
+  sync(4, kNoUnit, kNoUnit);
+  EXPECT_EQ(held(), (std::vector<u32>{4, kNoUnit, kNoUnit})) << "the new master's first, after its batch";
+  sync(5, 1, kNoUnit);
+  sync(4, kNoUnit, kNoUnit);
+  EXPECT_EQ(held(), (std::vector<u32>{5, 1, kNoUnit})) << "a late copy";
+  EXPECT_TRUE(test::Logged(
+      "Slave do not process old real time backup synchronization packet. PktSyncIndex: 4, LocalSyncIndex: 5."));
+
+  // This parent is the master again and syncs the branch itself, then hands over once more.
+  master(own_id_, own_);
+  Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
+  ASSERT_EQ(Link(own_, 3, 101, 2), kOk);
+  const Mac leaf = LeafMac(101);
+  for (u32 round = 0; round < 3; ++round) ASSERT_EQ(VSTK_PRTOPO_PUB_FindNbr(&own_, 3, &leaf, 101, 2), kOk);
+  ASSERT_EQ(held(), (std::vector<u32>{8, 1, 0}));
+  TakeSyncs();
+  master(1, kOther);
+  STK_SetRoleChgInfo(1);
+  sync(6, kNoUnit, 0);
+  EXPECT_EQ(held(), (std::vector<u32>{6, kNoUnit, 0})) << "the next master's first";
+  sync(5, 1, 0);
+  sync(6, 1, 0);
+  EXPECT_EQ(held(), (std::vector<u32>{6, kNoUnit, 0})) << "an older sync and one of the same index";
+  EXPECT_EQ(TakeSyncs().size(), 3U) << "each acknowledged";
 }
 
 // Syncs that a parent sent before the slave deleted it, read only afterwards, must not bring its record back.

@@ -8,6 +8,7 @@
 #include "vstk/parent/topology/leaf_forwarding.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/stack_port_block.h"
+#include "vstk/parent/topology/sync_receive.h"
 #include "vstk/parent/topology/text_log.h"
 
 namespace swarm {
@@ -101,6 +102,7 @@ STK_ERRCODE VSTK_PRTOPO_InitGlobalVar() {
   ForgetDeletedParent();
   ForgetMastersBreakPoints();
   ForgetRingWait();
+  ForgetSyncsSinceHandOver();
   g_pstPRTopoTotalInfo = store;
 
   ReadLocalMac(*store);

@@ -1,5 +1,6 @@
 #include "vstk/parent/topology/sync_receive.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "pro/election/lost_merge.h"
@@ -46,10 +47,21 @@ bool FromDeletedParent(const VSTK_PRTOPO_SYNC_DATA_S* data) {
   return true;
 }
 
+// A board that has handed the master's role over takes the new master's first real-time sync of each branch whatever
+// its index: the new master numbers them on from its own record of the branch, which may be behind this board's, as
+// after an upgrade. Once it has taken one, later syncs of the branch are its own, and a late or repeated copy of one of
+// them is old as ever. By branch - 1: how often this board had handed over when it last took a sync of the branch.
+u32 g_hand_overs_at_sync[vstk::kLastFabricLogicPort];
+
+bool IsFirstSinceHandOver(u32 branch) {
+  // The count first: the protocol sets the flag before it counts, so a new count comes with the flag set.
+  return g_hand_overs_at_sync[branch - 1] != STK_GetRoleChgCount() && STK_GetRoleChgInfo() != 0;
+}
+
 bool IsOldRealTimeSync(u32 branch, u32 index) {
   u32 own_index = 0;
   if (VSTK_PRTOPO_GetRTCurrSyncPktIndex(branch, &own_index) != kOk || index > own_index) return false;
-  if (STK_GetRoleChgInfo() != 0) {
+  if (IsFirstSinceHandOver(branch)) {
     TopoLog("Issu upgrade and not check packet index, PktSyncIndex: %u, LocalSyncIndex: %u.\r\n", index, own_index);
     return false;
   }
@@ -205,11 +217,14 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvRealTimeBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S
   // would bring back break points that the master has moved since. The master sends a batch whenever they move.
 
   TopoLog("Slave refresh local real time synchronizing packet index as %u. BranchID: %u.\r\n", index, entry.PRBranchID);
-  VSTK_PRTOPO_SetRTCurrSyncPktIndex(entry.PRBranchID, index);
+  if (VSTK_PRTOPO_SetRTCurrSyncPktIndex(entry.PRBranchID, index) == kOk)
+    g_hand_overs_at_sync[entry.PRBranchID - 1] = STK_GetRoleChgCount();
   *branch = entry.PRBranchID;
   VSTK_PRTOPO_DumpTotalInfo();
   return kOk;
 }
+
+void parent::ForgetSyncsSinceHandOver() { std::ranges::fill(g_hand_overs_at_sync, 0U); }
 
 u32 VSTK_PRTOPO_CheckIfLocalIsInTheSyncPkt(const VSTK_PRTOPO_SYNC_DATA_S* data) {
   Mac own{};

@@ -22,4 +22,11 @@ STK_API u32 VSTK_PRTOPO_CheckIfLocalIsInTheSyncPkt(const VSTK_PRTOPO_SYNC_DATA_S
 STK_API STK_ERRCODE VSTK_PRTOPO_MasterRecvBatchBackupACKPkt(const VSTK_PRTOPO_SYNC_DATA_S* data);
 STK_API STK_ERRCODE VSTK_PRTOPO_MasterRecvRealTimeBackupACKPkt(const VSTK_PRTOPO_SYNC_DATA_S* data);
 
+namespace parent {
+
+// For a new store: no branch has taken a sync since a hand-over.
+void ForgetSyncsSinceHandOver();
+
+}  // namespace parent
+
 }  // namespace swarm
