@@ -567,6 +567,36 @@ TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
   }
 }
 
+// Member 3 and its standby, member 2, both missed the degrade of master 1 and its hellos, so member 2 took over alone
+// once it had counted its master lost. Member 1, standby now, sends no hellos and stays in member 2's list. Member 3
+// follows member 2 once it has missed member 1's hellos as long as member 2 did, and does not reset for them. Whether
+// the list still marks member 1 as master or not changes nothing.
+TEST_F(ElectionTest, ASlaveThatLostItsMasterFollowsTheStandbyThatTookOverThoughTheOldMasterIsListed) {
+  for (const u32 old_master_role : {STK_ROLE_SLAVE, STK_ROLE_MASTER}) {
+    Join(3, 4, 1, 2);
+    auto list = MembersList(2, 2, {1, 2, 3, 4});
+    list.Members[1 - 1].LocalRole = old_master_role;
+    Deliver(list);
+    ASSERT_TRUE(pro::IsInUse(Member(1)));
+    for (u32 step = 1; step <= 50; ++step) {
+      RunSteps(1);
+      Deliver(Spdu(2, STK_STATE_RUNNING, 1));
+      ASSERT_EQ(Global().ActiveMasterStackId, 1U) << old_master_role << " " << step;
+    }
+    RunSteps(1);
+    Deliver(Spdu(2, STK_STATE_RUNNING, 1));
+    EXPECT_EQ(Global().ActiveMasterStackId, 2U) << old_master_role;
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
+    EXPECT_EQ(Global().StandbyMasterStackId, 0U);
+    EXPECT_TRUE(pro::IsSlave());
+    for (u32 step = 0; step < 70; ++step) {
+      Deliver(Spdu(2, STK_STATE_RUNNING, 1));
+      RunSteps(1);
+    }
+    EXPECT_THAT(Reboots(), IsEmpty()) << old_master_role;
+  }
+}
+
 // Member 3 was standby under an earlier master and started again; the master took its report again without its role,
 // so the lists still mark it standby beside member 1, the standby that the master designated since. When the master
 // goes, member 1 takes over and this slave follows it.

@@ -12,6 +12,7 @@
 #include "pro/election/lost_merge.h"
 #include "pro/election/spdu.h"
 #include "pro/election/standby.h"
+#include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_change.h"
 #include "pro/member/lost.h"
@@ -103,9 +104,23 @@ void CompeteWithStandby(const STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_
   STK_CheckSaveCfgReset();
 }
 
-void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
+// The standby's hellos as master count once the old master is gone from this member's records, or once this member
+// has missed the old master's hellos as long as the standby did before it took over. The old master may still be in
+// the records: when the standby missed a hand-over too, it took over on losing its master, and the old master, standby
+// now, sends no hellos and stays in every members' list. Waiting for its hellos would reset this member for a master
+// and standby lost while its standby runs as master.
+bool HasLostMaster(const pro::Records& records) {
   const u32 master_id = records.global->ActiveMasterStackId;
-  if (pub::IsLegalStackId(master_id) && pro::IsInUse(records.members[master_id])) return;  // not lost yet
+  if (!pub::IsLegalStackId(master_id) || !pro::IsInUse(records.members[master_id])) return true;
+  if (!pro::HasCountedMasterLost(*records.info)) return false;
+  log::Debug(
+      "[INFO][PRO]  : Slave lost SPDU from master %u, which is still a member; the standby speaks as master.\r\n",
+      master_id);
+  return true;
+}
+
+void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
+  if (!HasLostMaster(records)) return;
   log::NoticeRecord(log::kPro, "Receive standby's SPDU packet. The preterit standby is my new master now.");
   log::Key(": I am not master, and I receive standby's SPDU packet. The preterit standby is my new master now\r\n\r\n");
   // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and

@@ -40,6 +40,8 @@ struct SilenceLimits {
 constexpr SilenceLimits kSilenceLimits{50, 10};
 constexpr SilenceLimits kLineCardSilenceLimits{60, 15};
 
+SilenceLimits LimitsOfThisBoard() { return STK_IsLCDirectLinkType() == 1 ? kLineCardSilenceLimits : kSilenceLimits; }
+
 void CountDownAsMaster(const pro::Records& records) {
   if (records.info->ElectionTime != 0) --records.info->ElectionTime;
   STK_PRO_PrintLeftTime2Console();
@@ -178,11 +180,15 @@ void STK_PRO_CollectionFinishCheck() {
   STK_PRO_SendStkInfoSynReport();
 }
 
+bool pro::HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info) {
+  return STK_GetStackHeartBeat() == kHeartbeatOn && info.SpduLostCount > LimitsOfThisBoard().TakeOver;
+}
+
 void STK_PRO_SPDULostTimerOverCheck() {
   const pro::Records records;
   if (!records || pro::IsMaster() || STK_IsBoardSlave() == 1) return;
   const u32 silent_steps = ++records.info->SpduLostCount;
-  const SilenceLimits limits = STK_IsLCDirectLinkType() == 1 ? kLineCardSilenceLimits : kSilenceLimits;
+  const SilenceLimits limits = LimitsOfThisBoard();
   if (STK_GetStackHeartBeat() != kHeartbeatOn || silent_steps <= limits.TakeOver - kQueueReportLead) return;
   if (!ReportSpduQueue(silent_steps, limits.TakeOver) || silent_steps <= limits.TakeOver) return;
 

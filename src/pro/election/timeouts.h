@@ -11,6 +11,13 @@ STK_API void STK_PRO_ElectingOverTimeCheck();
 STK_API void STK_PRO_CollectionFinishCheck();
 STK_API void STK_PRO_SPDULostTimerOverCheck();
 
+namespace pro {
+
+// This member has missed its master's hellos for as long as makes a standby take over.
+bool HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info);
+
+}  // namespace pro
+
 // Cuts a long election short once some SPDU has been heard.
 STK_API void STK_PRO_ElectingOverTimeDecrease(STK_PRO_PRO_INFO_S* info, const STK_PRO_SWITCH_INFO_S* local);
 // Only ever lowers the time left.
