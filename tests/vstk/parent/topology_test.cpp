@@ -601,7 +601,8 @@ TEST_F(Topology, TheOtherParentAppliesOnlyWhatIsNewAndWhole) {
 // A parent that hands the master's role over takes the new master's first real-time sync of a branch whatever its
 // index, since the new master numbers them on from its own record of the branch. From then on the branch's syncs are
 // checked as ever: a late copy of one, as on a second cable, would set the record back. Each hand-over takes the next
-// master's first sync again; a failover, which sets no flag, takes nothing old.
+// master's first sync again, unless it is no newer than one taken before: a copy held back across two hand-overs. A
+// failover, which sets no flag, takes nothing old.
 TEST_F(Topology, AfterAHandOverOnlyTheNewMastersFirstSyncOfABranchIsTakenWhateverItsIndex) {
   Build(STK_ROLE_STANDBY);
   // The leaf's links, by its uplink: a parent unit's index or none.
@@ -623,6 +624,10 @@ TEST_F(Topology, AfterAHandOverOnlyTheNewMastersFirstSyncOfABranchIsTakenWhateve
   sync(9, kNoUnit, kNoUnit);
   EXPECT_EQ(held(), (std::vector<u32>{10, 1, kNoUnit})) << "old, with no hand-over";
 
+  // The other parent starts again, with a new store, and numbers the branch from the start.
+  ASSERT_EQ(VSTK_PRTOPO_PUB_DelPRUnit(&kOther), kOk);
+  Cable(1);
+  ASSERT_EQ(VSTK_PRTOPO_GetPRUnitIndexByMAC(&kOther), 1U);
   STK_SetRoleChgInfo(1);
   Deliver(FromOther(kPrTopoBatch, 2, Entry(101, 1, kNoUnit)));
   sync(4, kNoUnit, kNoUnit);
@@ -648,6 +653,17 @@ TEST_F(Topology, AfterAHandOverOnlyTheNewMastersFirstSyncOfABranchIsTakenWhateve
   sync(5, 1, 0);
   sync(6, 1, 0);
   EXPECT_EQ(held(), (std::vector<u32>{6, kNoUnit, 0})) << "an older sync and one of the same index";
+  EXPECT_EQ(TakeSyncs().size(), 3U) << "each acknowledged";
+
+  // The master again, with no sync of the branch this time, and back.
+  master(own_id_, own_);
+  master(1, kOther);
+  STK_SetRoleChgInfo(1);
+  sync(6, 1, 0);
+  sync(5, 1, 0);
+  EXPECT_EQ(held(), (std::vector<u32>{6, kNoUnit, 0})) << "copies held back since before the last mastership";
+  sync(7, 1, 0);
+  EXPECT_EQ(held(), (std::vector<u32>{7, 1, 0})) << "the next master's first";
   EXPECT_EQ(TakeSyncs().size(), 3U) << "each acknowledged";
 }
 

@@ -9,6 +9,7 @@
 #include "vstk/parent/topology/leaf_links.h"
 #include "vstk/parent/topology/relations.h"
 #include "vstk/parent/topology/store.h"
+#include "vstk/parent/topology/sync_receive.h"
 #include "vstk/parent/topology/sync_send.h"
 #include "vstk/parent/topology/text_log.h"
 
@@ -153,6 +154,7 @@ STK_ERRCODE VSTK_PRTOPO_DelPRUnit(const Mac* mac, u32* alone_count, u32* alone_s
   store->PRUnit[index] = vacant;
   store->SyncACKFlag[index] = kSyncAcked;
   g_deleted_parent = *mac;
+  parent::ForgetIndexesOfSyncsTaken();
   return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? parent::SendStartedBatch() : kOk;
 }
 

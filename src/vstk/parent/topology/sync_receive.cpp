@@ -50,18 +50,28 @@ bool FromDeletedParent(const VSTK_PRTOPO_SYNC_DATA_S* data) {
 // A board that has handed the master's role over takes the new master's first real-time sync of each branch whatever
 // its index: the new master numbers them on from its own record of the branch, which may be behind this board's, as
 // after an upgrade. Once it has taken one, later syncs of the branch are its own, and a late or repeated copy of one of
-// them is old as ever. By branch - 1: how often this board had handed over when it last took a sync of the branch.
-u32 g_hand_overs_at_sync[vstk::kLastFabricLogicPort];
+// them is old as ever.
+//
+// That holds only for a sync newer than the last one this board took of the branch: the other parent's record of the
+// branch has been at least that far since it sent that one, so it numbers its next syncs past it, and a sync of no
+// greater index is a copy held back since, as across two hand-overs. Until the other parent is deleted: it may come
+// back with a new store, which numbers from the start.
+struct SyncTaken {
+  u32 hand_overs = 0;  // how often this board had handed over when it took it
+  u32 index = 0;       // its index; 0 for none since the other parent was last deleted
+};
+SyncTaken g_last_sync_taken[vstk::kLastFabricLogicPort];  // by branch - 1
 
-bool IsFirstSinceHandOver(u32 branch) {
+bool IsFirstSinceHandOver(u32 branch, u32 index) {
+  const SyncTaken& last = g_last_sync_taken[branch - 1];
   // The count first: the protocol sets the flag before it counts, so a new count comes with the flag set.
-  return g_hand_overs_at_sync[branch - 1] != STK_GetRoleChgCount() && STK_GetRoleChgInfo() != 0;
+  return last.hand_overs != STK_GetRoleChgCount() && STK_GetRoleChgInfo() != 0 && index > last.index;
 }
 
 bool IsOldRealTimeSync(u32 branch, u32 index) {
   u32 own_index = 0;
   if (VSTK_PRTOPO_GetRTCurrSyncPktIndex(branch, &own_index) != kOk || index > own_index) return false;
-  if (IsFirstSinceHandOver(branch)) {
+  if (IsFirstSinceHandOver(branch, index)) {
     TopoLog("Issu upgrade and not check packet index, PktSyncIndex: %u, LocalSyncIndex: %u.\r\n", index, own_index);
     return false;
   }
@@ -218,13 +228,17 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvRealTimeBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S
 
   TopoLog("Slave refresh local real time synchronizing packet index as %u. BranchID: %u.\r\n", index, entry.PRBranchID);
   if (VSTK_PRTOPO_SetRTCurrSyncPktIndex(entry.PRBranchID, index) == kOk)
-    g_hand_overs_at_sync[entry.PRBranchID - 1] = STK_GetRoleChgCount();
+    g_last_sync_taken[entry.PRBranchID - 1] = {STK_GetRoleChgCount(), index};
   *branch = entry.PRBranchID;
   VSTK_PRTOPO_DumpTotalInfo();
   return kOk;
 }
 
-void parent::ForgetSyncsSinceHandOver() { std::ranges::fill(g_hand_overs_at_sync, 0U); }
+void parent::ForgetSyncsSinceHandOver() { std::ranges::fill(g_last_sync_taken, SyncTaken{}); }
+
+void parent::ForgetIndexesOfSyncsTaken() {
+  for (SyncTaken& last : g_last_sync_taken) last.index = 0;
+}
 
 u32 VSTK_PRTOPO_CheckIfLocalIsInTheSyncPkt(const VSTK_PRTOPO_SYNC_DATA_S* data) {
   Mac own{};

@@ -26,6 +26,8 @@ namespace parent {
 
 // For a new store: no branch has taken a sync since a hand-over.
 void ForgetSyncsSinceHandOver();
+// For a parent unit deleted: the other parent's next syncs may be numbered from the start.
+void ForgetIndexesOfSyncsTaken();
 
 }  // namespace parent
 
