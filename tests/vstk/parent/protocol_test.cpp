@@ -1,6 +1,7 @@
 #include "base/log.h"
 #include "pro/packet_types.h"
 #include "pub/board/reboot.h"
+#include "pub/board/stack_role.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "pub/stack/alone_list.h"
 #include "vstk/common/adaptation/leaf_messages.h"
@@ -124,6 +125,40 @@ TEST_F(ParentProtocol, ASyncMustHoldTheRecordsThatItCounts) {
   EXPECT_EQ(VSTK_PRPRO_GetLCInfoHead()->IsLeafSingleLink, 1U);
   ASSERT_EQ(sent.size(), 2U);
   EXPECT_EQ(test::As<BarePacket>(sent[0]).Ctrl.SerialNumber, 8U);
+}
+
+// A parent numbered lists of its own as master, which the other parent missed; once master again, the other parent
+// numbers on from behind.
+TEST_F(ParentProtocol, AfterAHandOverAParentTakesTheNewMastersFirstListNewerThanTheLastItTook) {
+  Start(STK_ROLE_STANDBY);
+  struct {
+    VSTK_PRPRO_LC_INFO_SYNC_PKT_S Sync;
+    VSTK_PRPRO_LC_INFO_S Record;
+  } packet{{.Count = 1}, {.Slot = 101}};
+  const auto take = [&](u32 serial, u32 slot) {
+    sent.clear();
+    packet.Sync.Ctrl.SerialNumber = serial;
+    packet.Record.Slot = slot;
+    EXPECT_EQ(VSTK_PRPRO_RecvSynLCInfo(&packet.Sync.Ctrl, kFullLength<decltype(packet)>), kOk);
+    return !sent.empty();
+  };
+  const u32 own_id = STK_PRO_GetLocalStackID();
+
+  EXPECT_TRUE(take(7, 101));
+  ASSERT_EQ(VSTK_PRPRO_SetLCInfoSyncSeriNum(own_id, 8), kOk);  // its own lists as master
+  EXPECT_FALSE(take(8, 102));                                  // no hand-over yet: checked as ever
+  STK_SetRoleChgInfo(1);
+  VSTK_PRPRO_ClearLCInfo();
+
+  EXPECT_FALSE(take(7, 103));  // a copy held back since the last list it took
+  EXPECT_THAT(Slots(), ElementsAre());
+  EXPECT_TRUE(take(8, 101));
+  EXPECT_THAT(Slots(), ElementsAre(101));
+  EXPECT_EQ(Serial(), 8U);
+  EXPECT_EQ(test::As<BarePacket>(sent[0]).Ctrl.SerialNumber, 8U);
+  EXPECT_FALSE(take(8, 102));  // taken once since the hand-over: later lists are checked again
+  EXPECT_TRUE(take(9, 102));
+  EXPECT_THAT(Slots(), ElementsAre(102));
 }
 
 TEST_F(ParentProtocol, AStandbySplitsOnlyForItsMaster) {
