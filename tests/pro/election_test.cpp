@@ -597,6 +597,39 @@ TEST_F(ElectionTest, ASlaveThatLostItsMasterFollowsTheStandbyThatTookOverThoughT
   }
 }
 
+// As above, but member 1 took over too, on losing member 2, and its hellos come back before member 3 would have reset
+// waiting for them: member 3 goes back to member 1, the better, as it would have stayed with it, and loses no merge.
+// Once it would have reset anyway, the better hellos of member 1 are another stack's.
+TEST_F(ElectionTest, ASlaveThatFollowedItsStandbyGoesBackToTheListedMasterThatTookOverToo) {
+  for (const u32 steps_with_standby : {1U, 9U, 10U}) {
+    Join(3, 4, 1, 2);
+    Deliver(MembersList(2, 2, {1, 2, 3, 4}));
+    RunSteps(51);
+    Deliver(Spdu(2, STK_STATE_RUNNING, 1));
+    ASSERT_EQ(Global().ActiveMasterStackId, 2U);
+    for (u32 step = 1; step < steps_with_standby; ++step) {
+      RunSteps(1);
+      Deliver(Spdu(2, STK_STATE_RUNNING, 1));
+    }
+    RunSteps(1);
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    const bool returns = steps_with_standby < 10;
+    EXPECT_EQ(STK_GetCompeteFailFlag(), returns ? 0U : 1U) << steps_with_standby;
+    if (!returns) continue;
+    EXPECT_EQ(Global().ActiveMasterStackId, 1U) << steps_with_standby;
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
+    EXPECT_TRUE(pro::IsSlave());
+    for (u32 step = 0; step < 70; ++step) {
+      Deliver(Spdu(2, STK_STATE_RUNNING, 1));
+      Deliver(Spdu(1, STK_STATE_RUNNING));
+      RunSteps(1);
+    }
+    EXPECT_EQ(Global().ActiveMasterStackId, 1U) << steps_with_standby;
+    EXPECT_EQ(STK_GetCompeteFailFlag(), 0U);
+    EXPECT_THAT(Reboots(), IsEmpty()) << steps_with_standby;
+  }
+}
+
 // Member 3 was standby under an earlier master and started again; the master took its report again without its role,
 // so the lists still mark it standby beside member 1, the standby that the master designated since. When the master
 // goes, member 1 takes over and this slave follows it.

@@ -37,6 +37,9 @@ constexpr u32 kStepsDeafAfterTakeOver = 10;
 // The master that this slave has left for the standby, and the steps for which its hellos are still ignored.
 Mac g_left_master = Mac::Broadcast();
 u32 g_steps_deaf_to_left_master;
+// The steps for which this slave, having left a master that was still listed, goes back to it when it hears it as a
+// running master again: as long as it would have waited for its hellos before resetting.
+u32 g_steps_to_return_to_left_master;
 
 void AdoptMaster(STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_S& spdu) {
   global.ActiveMasterMac = spdu.Ctrl.SrcMac;
@@ -104,33 +107,63 @@ void CompeteWithStandby(const STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_
   STK_CheckSaveCfgReset();
 }
 
+enum class MasterLoss { kNone, kGone, kSilent };
+
 // The standby's hellos as master count once the old master is gone from this member's records, or once this member
 // has missed the old master's hellos as long as the standby did before it took over. The old master may still be in
 // the records: when the standby missed a hand-over too, it took over on losing its master, and the old master, standby
 // now, sends no hellos and stays in every members' list. Waiting for its hellos would reset this member for a master
 // and standby lost while its standby runs as master.
-bool HasLostMaster(const pro::Records& records) {
+MasterLoss HasLostMaster(const pro::Records& records) {
   const u32 master_id = records.global->ActiveMasterStackId;
-  if (!pub::IsLegalStackId(master_id) || !pro::IsInUse(records.members[master_id])) return true;
-  if (!pro::HasCountedMasterLost(*records.info)) return false;
+  if (!pub::IsLegalStackId(master_id) || !pro::IsInUse(records.members[master_id])) return MasterLoss::kGone;
+  if (!pro::HasCountedMasterLost(*records.info)) return MasterLoss::kNone;
   log::Debug(
       "[INFO][PRO]  : Slave lost SPDU from master %u, which is still a member; the standby speaks as master.\r\n",
       master_id);
-  return true;
+  return MasterLoss::kSilent;
 }
 
 void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
-  if (!HasLostMaster(records)) return;
+  const MasterLoss loss = HasLostMaster(records);
+  if (loss == MasterLoss::kNone) return;
   log::NoticeRecord(log::kPro, "Receive standby's SPDU packet. The preterit standby is my new master now.");
   log::Key(": I am not master, and I receive standby's SPDU packet. The preterit standby is my new master now\r\n\r\n");
-  // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and
-  // a better one, so they are ignored for as long as the new master ignores every hello.
   g_left_master = records.global->ActiveMasterMac;
-  g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver;
+  if (loss == MasterLoss::kGone) {
+    // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and
+    // a better one, so they are ignored for as long as the new master ignores every hello.
+    g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver;
+    g_steps_to_return_to_left_master = 0;
+  } else {
+    // None of the old master's hellos is on its way: any that comes is sent anew, by a master again. It may have taken
+    // over too, on losing the standby, and is then the same stack's. Until this member would have reset waiting for
+    // it, it goes back to it rather than lose a merge to it.
+    g_steps_deaf_to_left_master = 0;
+    g_steps_to_return_to_left_master = pro::StepsBeforeLostMasterReset(*records.info);
+  }
   AdoptMaster(*records.global, spdu);
   STK_PRO_NotifySRV();
   pro::RecordStandby(*records.global, 0, 0, Mac::Broadcast());
   log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number after slave switching over.\r\n\r\n");
+  records.local->InfoSyncSeriNum = 0;
+}
+
+bool MayReturnToLeftMaster(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
+  return g_steps_to_return_to_left_master != 0 && spdu.State == STK_STATE_RUNNING &&
+         spdu.Ctrl.SrcMac == g_left_master && !pro::IsMaster() && pub::IsLegalStackId(spdu.StackId) &&
+         pro::IsInUse(records.members[spdu.StackId]);
+}
+
+// The master that this slave left for the standby, still listed then, runs as master again, and is the better.
+void ReturnToLeftMaster(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
+  log::NoticeRecord(log::kPro, "Slave receives SPDU from the master that it left for the standby, and goes back to it.")
+      .Debug(log::kInfoPro);
+  g_steps_to_return_to_left_master = 0;
+  AdoptMaster(*records.global, spdu);
+  STK_PRO_NotifySRV();
+  pro::RecordStandby(*records.global, 0, 0, Mac::Broadcast());
+  // It numbers its lists on from its own count, not from the standby's.
   records.local->InfoSyncSeriNum = 0;
 }
 
@@ -161,6 +194,7 @@ bool pro::IsDeafToLeftMaster(const Mac& sender) { return g_steps_deaf_to_left_ma
 
 void pro::CountDownDeafnessToLeftMaster() {
   if (g_steps_deaf_to_left_master != 0) --g_steps_deaf_to_left_master;
+  if (g_steps_to_return_to_left_master != 0) --g_steps_to_return_to_left_master;
 }
 
 void pro::LogRoleChange(u32 old_role, u32 new_role) {
@@ -186,7 +220,12 @@ u32 STK_PRO_SMMasterChange(STK_CTRL_WORD_S* spdu) {
     return records.local->State;
   }
   if (records.local->State == STK_STATE_ELECTING) return BecomeSlave(records, *sender);
-  return sender->State == STK_STATE_ELECTING ? records.local->State.Get() : LoseMerge(*sender);
+  if (sender->State == STK_STATE_ELECTING) return records.local->State;
+  if (MayReturnToLeftMaster(records, *sender)) {
+    ReturnToLeftMaster(records, *sender);
+    return records.local->State;
+  }
+  return LoseMerge(*sender);
 }
 
 STK_ERRCODE STK_PRO_RecvSPDUFromStandbyFurtherPro(const STK_CTRL_WORD_S* spdu) {

@@ -184,6 +184,12 @@ bool pro::HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info) {
   return STK_GetStackHeartBeat() == kHeartbeatOn && info.SpduLostCount > LimitsOfThisBoard().TakeOver;
 }
 
+u32 pro::StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info) {
+  const SilenceLimits limits = LimitsOfThisBoard();
+  const u32 reset_at = limits.TakeOver + limits.ResetAfter + 1;
+  return info.SpduLostCount < reset_at ? reset_at - info.SpduLostCount : 0;
+}
+
 void STK_PRO_SPDULostTimerOverCheck() {
   const pro::Records records;
   if (!records || pro::IsMaster() || STK_IsBoardSlave() == 1) return;
