@@ -102,10 +102,11 @@ STK_ERRCODE ReplaceList(SyncPacket& sync) {
 // the new master would send the same one again every second until its list next changed.
 //
 // That holds only for a list newer than the last one this parent took: the other parent's serial has been at least that
-// far since it sent that one, so a list of no greater serial is a copy held back since, as across two hand-overs.
+// far since it sent that one, so a list of no greater serial is a copy held back since, as across two hand-overs. Until
+// the other parent is deleted: it may come back with a new serial, which numbers from the start.
 struct ListTaken {
   u32 hand_overs = 0;  // how often this parent had handed over when it took it
-  u32 serial = 0;
+  u32 serial = 0;      // its serial; 0 for none since the other parent was last deleted
 };
 ListTaken g_last_list_taken;
 
@@ -152,6 +153,8 @@ STK_ERRCODE VSTK_PRPRO_RecvSynLCInfo(void* packet, u32 length) {
   VSTK_PRPRO_SendSynLCInfoACK();
   return kOk;
 }
+
+void parent::ForgetSerialOfListsTaken() { g_last_list_taken.serial = 0; }
 
 STK_ERRCODE VSTK_PRPRO_SendSynLCInfoACK() {
   if (vstk::IsChassisLeaf()) return kFailed;
