@@ -16,6 +16,7 @@
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/lc_list.h"
+#include "vstk/parent/protocol/lc_sync.h"
 #include "vstk/parent/protocol/lost_leaf.h"
 
 namespace swarm {
@@ -82,6 +83,7 @@ void RemoveMember(const pro::Records& records, u32 stack_id) {
   member = {};
   VSTK_PRO_ClrSingleSynModAck(stack_id);
   VSTK_PRO_FreeModIdbySlot(stack_id);
+  parent::ForgetSerialOfListsTaken();
   STK_PRO_SetPresentDevBitmap(stack_id, 0);
   if (stack_id == records.global->ActiveMasterStackId) ForgetMaster(records);
   if (stack_id == records.global->StandbyMasterStackId) ForgetStandby(records);

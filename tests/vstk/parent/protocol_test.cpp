@@ -1,6 +1,8 @@
 #include "base/log.h"
+#include "pro/member/lost.h"
 #include "pro/packet_types.h"
 #include "pub/board/reboot.h"
+#include "pub/board/stack_role.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "pub/stack/alone_list.h"
 #include "vstk/common/adaptation/leaf_messages.h"
@@ -124,6 +126,65 @@ TEST_F(ParentProtocol, ASyncMustHoldTheRecordsThatItCounts) {
   EXPECT_EQ(VSTK_PRPRO_GetLCInfoHead()->IsLeafSingleLink, 1U);
   ASSERT_EQ(sent.size(), 2U);
   EXPECT_EQ(test::As<BarePacket>(sent[0]).Ctrl.SerialNumber, 8U);
+}
+
+// The master's list of one leaf with the serial given; true when it was taken and acknowledged.
+bool TakeList(std::vector<test::Bytes>& sent, u32 serial, u32 slot) {
+  struct {
+    VSTK_PRPRO_LC_INFO_SYNC_PKT_S Sync;
+    VSTK_PRPRO_LC_INFO_S Record;
+  } packet{{.Count = 1}, {.Slot = slot}};
+  packet.Sync.Ctrl.SerialNumber = serial;
+  sent.clear();
+  EXPECT_EQ(VSTK_PRPRO_RecvSynLCInfo(&packet.Sync.Ctrl, kFullLength<decltype(packet)>), kOk);
+  return !sent.empty();
+}
+
+// A parent numbered lists of its own as master, which the other parent missed; once master again, the other parent
+// numbers on from behind.
+TEST_F(ParentProtocol, AfterAHandOverAParentTakesTheNewMastersFirstListNewerThanTheLastItTook) {
+  Start(STK_ROLE_STANDBY);
+  const u32 own_id = STK_PRO_GetLocalStackID();
+
+  EXPECT_TRUE(TakeList(sent, 7, 101));
+  ASSERT_EQ(VSTK_PRPRO_SetLCInfoSyncSeriNum(own_id, 8), kOk);  // its own lists as master
+  EXPECT_FALSE(TakeList(sent, 8, 102));                        // no hand-over yet: checked as ever
+  STK_SetRoleChgInfo(1);
+  VSTK_PRPRO_ClearLCInfo();
+
+  EXPECT_FALSE(TakeList(sent, 7, 103));  // a copy held back since the last list it took
+  EXPECT_THAT(Slots(), ElementsAre());
+  EXPECT_TRUE(TakeList(sent, 8, 101));
+  EXPECT_THAT(Slots(), ElementsAre(101));
+  EXPECT_EQ(Serial(), 8U);
+  EXPECT_EQ(test::As<BarePacket>(sent[0]).Ctrl.SerialNumber, 8U);
+  EXPECT_FALSE(TakeList(sent, 8, 102));  // taken once since the hand-over: later lists are checked again
+  EXPECT_TRUE(TakeList(sent, 9, 102));
+  EXPECT_THAT(Slots(), ElementsAre(102));
+
+  // Two hand-overs in a row, the lists of the master between them missed: still newer than the last one taken.
+  ASSERT_EQ(VSTK_PRPRO_SetLCInfoSyncSeriNum(own_id, 12), kOk);
+  STK_SetRoleChgInfo(1);
+  STK_SetRoleChgInfo(1);
+  EXPECT_FALSE(TakeList(sent, 9, 103));
+  EXPECT_TRUE(TakeList(sent, 10, 101));
+  EXPECT_THAT(Slots(), ElementsAre(101));
+}
+
+// The other parent restarted while this one was master and missed its lists; this one then handed over to it.
+TEST_F(ParentProtocol, AParentThatDeletedTheOtherParentTakesItsFirstListAfterAHandOverWhateverTheLastItTook) {
+  Start(STK_ROLE_STANDBY);
+  EXPECT_TRUE(TakeList(sent, 7, 101));
+  ASSERT_EQ(VSTK_PRPRO_SetLCInfoSyncSeriNum(STK_PRO_GetLocalStackID(), 9), kOk);
+  STK_SetRoleChgInfo(1);
+  EXPECT_FALSE(TakeList(sent, 2, 102));
+
+  const lcm::AloneList lost{.AloneNum = 1, .StackId = {1}};
+  STK_PRO_DelAloneFromSwitchInfo(&lost);
+  EXPECT_TRUE(TakeList(sent, 2, 102));
+  EXPECT_THAT(Slots(), ElementsAre(102));
+  EXPECT_FALSE(TakeList(sent, 2, 103));
+  EXPECT_EQ(Serial(), 2U);
 }
 
 TEST_F(ParentProtocol, AStandbySplitsOnlyForItsMaster) {

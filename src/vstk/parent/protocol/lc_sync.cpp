@@ -9,6 +9,7 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pro/send.h"
+#include "pub/board/stack_role.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/packets/lc_record.h"
 #include "pub/stack/member_record.h"
@@ -95,6 +96,24 @@ STK_ERRCODE ReplaceList(SyncPacket& sync) {
   return kOk;
 }
 
+// A parent that has handed the master's role over takes the new master's first list whatever its serial: its own
+// serial went on from its own lists as master, and the new master numbers on from its own, which is behind when the
+// other parent missed those lists; every list of no greater serial would be refused without an acknowledgement, and
+// the new master would send the same one again every second until its list next changed.
+//
+// That holds only for a list newer than the last one this parent took: the other parent's serial has been at least that
+// far since it sent that one, so a list of no greater serial is a copy held back since, as across two hand-overs. Until
+// the other parent is deleted: it may come back with a new serial, which numbers from the start.
+struct ListTaken {
+  u32 hand_overs = 0;  // how often this parent had handed over when it took it
+  u32 serial = 0;      // its serial; 0 for none since the other parent was last deleted
+};
+ListTaken g_last_list_taken;
+
+bool IsFirstSinceHandOver(u32 serial) {
+  return g_last_list_taken.hand_overs != STK_GetRoleChgCount() && serial > g_last_list_taken.serial;
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRPRO_SendSynLCInfo() {
@@ -122,7 +141,7 @@ STK_ERRCODE VSTK_PRPRO_RecvSynLCInfo(void* packet, u32 length) {
   const u32 serial = sync->Ctrl.SerialNumber;
   u32 local = 0;
   const STK_ERRCODE rc = VSTK_PRPRO_GetLocalLCInfoSyncSeriNum(&local);
-  if (rc == kOk && serial <= local) return kOk;
+  if (rc == kOk && serial <= local && !IsFirstSinceHandOver(serial)) return kOk;
   log::Debug("[INFO][PRO]  : Slave receive LC-INFO sync packet. PktSeriNum: %u, LocalSeriNum: %u, RetCode: %#x.\r\n",
              serial, local, rc);
   if (VSTK_PRPRO_GetRemoteInfoHead() == nullptr) return kProNullArgument;
@@ -130,9 +149,12 @@ STK_ERRCODE VSTK_PRPRO_RecvSynLCInfo(void* packet, u32 length) {
   if (ReplaceList(*sync) != kOk) return kFailed;
 
   VSTK_PRPRO_SetLCInfoSyncSeriNum(STK_PRO_GetLocalStackID(), serial);
+  g_last_list_taken = {STK_GetRoleChgCount(), serial};
   VSTK_PRPRO_SendSynLCInfoACK();
   return kOk;
 }
+
+void parent::ForgetSerialOfListsTaken() { g_last_list_taken.serial = 0; }
 
 STK_ERRCODE VSTK_PRPRO_SendSynLCInfoACK() {
   if (vstk::IsChassisLeaf()) return kFailed;

@@ -33,4 +33,11 @@ STK_API STK_ERRCODE VSTK_PRPRO_RecvSynLCInfoACK(void* packet, u32 length);
 // Acknowledges a module-ID arrangement to the master.
 STK_API STK_ERRCODE VSTK_PRPRO_SendSynModArrageAck(u32 packet_index);
 
+namespace parent {
+
+// For the other parent deleted: its next lists may be numbered from the start.
+void ForgetSerialOfListsTaken();
+
+}  // namespace parent
+
 }  // namespace swarm
