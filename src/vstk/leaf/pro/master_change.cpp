@@ -7,6 +7,7 @@
 #include "pub/board/limits.h"
 #include "pub/fabric/packets/lc_record.h"
 #include "vstk/leaf/lcm/detect/parent_view.h"
+#include "vstk/leaf/pro/membership.h"
 #include "vstk/leaf/pro/records.h"
 
 namespace swarm {
@@ -66,8 +67,14 @@ STK_ERRCODE VSTK_RMPRO_RecvMasterDegradeProc(void* packet, u32 length) {
     return kOk;
   }
   info->MasterDegradePktSeq = degrade->SeqNo;
-  if (degrade->StandbyMac == system->StandbyMasterMac) SwapMasterAndStandby(*system, *degrade);
+  const bool handed_over = degrade->StandbyMac == system->StandbyMasterMac;
+  if (handed_over) SwapMasterAndStandby(*system, *degrade);
   STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
+  // A leaf that does not run yet may have been assigned by the old master moments before the hand-over, before the
+  // master's sync of its leaves or of their module IDs reached the standby: the new master would then never know it,
+  // and it would wait for its module IDs for ever. It announces itself to the new master instead, as after a split.
+  const VSTK_PRPRO_LC_INFO_S* self = VSTK_RMPRO_GetSwitchInfo();
+  if (handed_over && self != nullptr && self->State == STK_STATE_COLLECTING) VSTK_RMPRO_ClearAndSendLCInfo();
   return kOk;
 }
 

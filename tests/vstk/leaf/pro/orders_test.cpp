@@ -45,6 +45,35 @@ TEST(LeafMasterChange, ADegradeSwapsTheParentsOnce) {
   EXPECT_EQ(g_stRMLCMLocal.SysMasterMAC, ParentMac(2));
 }
 
+// The old master may have assigned a leaf that does not run yet before its syncs reached the standby: such a leaf
+// announces itself to the new master. A running leaf, or one whose degrade names another standby, keeps its assignment.
+TEST(LeafMasterChange, OnlyALeafThatDoesNotRunYetAnnouncesItselfToTheNewMaster) {
+  StartCollecting();
+  const struct {
+    u32 State;
+    u8 Master;
+    u8 Standby;
+    u32 NewMaster;
+    u32 Announcements;
+  } cases[] = {
+      {STK_STATE_RUNNING, 1, 2, 2, 0},
+      {STK_STATE_COLLECTING, 2, 1, 1, 1},
+      {STK_STATE_COLLECTING, 1, 3, 1, 1},
+  };
+  u32 sequence = 0;
+  for (const auto& c : cases) {
+    Self().State = c.State;
+    Self().Assigned = 1;
+    Deliver(VSTK_RMPRO_RecvMasterDegradeProc, STK_PRO_MASTER_DEGRADE_PKT_S{.StackId = c.Master,
+                                                                            .SeqNo = ++sequence,
+                                                                            .MasterMac = ParentMac(c.Master),
+                                                                            .StandbyMac = ParentMac(c.Standby)});
+    EXPECT_EQ(System().ActiveMasterStackId, c.NewMaster) << &c - cases;
+    EXPECT_EQ(Self().Assigned, &c == &cases[1] ? 0U : 1U) << &c - cases;
+    EXPECT_EQ(test::TimesLogged("Clear And Send LCInfo"), c.Announcements) << &c - cases;
+  }
+}
+
 TEST(LeafSplit, FollowsAReachableStandbyAndAnswersThreeTimes) {
   StartCollecting();
   AddUpMember(2, Uplink(2), 2);
