@@ -6,6 +6,8 @@
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "pub/stack/alone_list.h"
 #include "vstk/common/adaptation/leaf_messages.h"
+#include "vstk/common/modid/arrangement.h"
+#include "vstk/common/packets/assign.h"
 #include "vstk/common/packets/lc_info.h"
 #include "vstk/common/packets/reboot_notice.h"
 #include "vstk/parent/parent_fixture.h"
@@ -270,6 +272,29 @@ TEST_F(ParentProtocol, TheActiveBoardCopiesARecordUntilTheStandbyBoardHasIt) {
   deliver_last(true);
   VSTK_PRPRO_CheckLCInfoSyntoPeerAvailable();
   EXPECT_TRUE(sent.empty());
+}
+
+// A leaf may answer an assignment that the master before this one made just before it handed over. Only an answer
+// with the module IDs that this master arranged for the slot counts; for any other it assigns the leaf itself.
+TEST_F(ParentProtocol, OnlyAnAnswerWithTheModuleIdsThatThisMasterArrangedAssignsTheLeaf) {
+  Start();
+  VSTK_PRPRO_LC_INFO_S& leaf = AddLeaf(101);
+  const auto answer = [](u32 mod) {
+    VSTK_PRPRO_LC_ASSIGN_PKT_S ack{};
+    ack.AssignType = vstk::kLcAssignSlaveAck;
+    ack.Slot = 101;
+    ack.ModId[0] = mod;
+    ack.MAC = test::LeafMac(101);
+    return VSTK_PRPRO_RecvLCAssignAckProc(&ack.Ctrl, kFullLength<decltype(ack)>);
+  };
+  EXPECT_EQ(answer(2), kOk);
+  EXPECT_EQ(leaf.Assigned, 0U) << "no module ID arranged for the slot";
+  u32 mods[vstk::kMaxModsPerSlot] = {5};
+  ASSERT_EQ(VSTK_PRO_RecordModIdbySlot(101, 1, mods), kOk);
+  EXPECT_EQ(answer(2), kOk);
+  EXPECT_EQ(leaf.Assigned, 0U) << "another module ID";
+  EXPECT_EQ(answer(5), kOk);
+  EXPECT_EQ(leaf.Assigned, 1U);
 }
 
 TEST_F(ParentProtocol, AChassisWaitsOutTheAssignDelayAndSendsNothing) {

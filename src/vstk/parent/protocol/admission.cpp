@@ -90,6 +90,21 @@ bool ArrangeModIds(AssignPacket& assign) {
   return true;
 }
 
+// An answer carries the module IDs of the assignment that it answers. A leaf may answer to this master the assignment
+// of the master before it, made just before that one handed over and still on its way to the leaf: its module IDs are
+// none that this master arranged for the slot, and this master would never send the leaf the arrangement that it waits
+// for. Such an answer has this master assign the leaf itself.
+bool AnswersOwnAssignment(const AssignPacket& ack) {
+  if (vstk::IsChassisLeaf()) return true;
+  u32 count = 0;
+  u32 mods[vstk::kMaxModsPerSlot] = {};
+  if (VSTK_PRO_RequireModIdbySlot(ack.Slot, &count, mods) != kOk || count == 0) return false;
+  for (u32 i = 0; i < std::min(count, vstk::kMaxChipUnits); ++i) {
+    if (ack.ModId[i].Get() != mods[i]) return false;
+  }
+  return true;
+}
+
 // A leaf that this parent cannot reach is behind the other one.
 void Deliver(AssignPacket& assign) {
   VSTK_PRO_AssignPktHostToNet(&assign);
@@ -164,6 +179,13 @@ STK_ERRCODE VSTK_PRPRO_RecvLCAssignAckProc(void* packet, u32 length) {
   if (leaf == nullptr) {
     log::Debug("[INFO][PRO]  : Recv LC AssignAck: Fail to get LCInfo Point, ulRemoteMemberId: %d.\r\n", ack->Slot);
     return kFailed;
+  }
+  if (!AnswersOwnAssignment(*ack)) {
+    log::Debug(
+        "[INFO][PRO]  : Receive LC-Assign-ack of another assignment, assign the leaf again, RemoteMemberId = %d, ModId: %d, %d.\r\n",
+        ack->Slot, ack->ModId[0], ack->ModId[1]);
+    leaf->Assigned = 0;
+    return kOk;
   }
   if (leaf->Assigned != 1) {
     log::Debug(
