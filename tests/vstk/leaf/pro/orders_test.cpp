@@ -65,9 +65,9 @@ TEST(LeafMasterChange, OnlyALeafThatDoesNotRunYetAnnouncesItselfToTheNewMaster) 
     Self().State = c.State;
     Self().Assigned = 1;
     Deliver(VSTK_RMPRO_RecvMasterDegradeProc, STK_PRO_MASTER_DEGRADE_PKT_S{.StackId = c.Master,
-                                                                            .SeqNo = ++sequence,
-                                                                            .MasterMac = ParentMac(c.Master),
-                                                                            .StandbyMac = ParentMac(c.Standby)});
+                                                                           .SeqNo = ++sequence,
+                                                                           .MasterMac = ParentMac(c.Master),
+                                                                           .StandbyMac = ParentMac(c.Standby)});
     EXPECT_EQ(System().ActiveMasterStackId, c.NewMaster) << &c - cases;
     EXPECT_EQ(Self().Assigned, &c == &cases[1] ? 0U : 1U) << &c - cases;
     EXPECT_EQ(test::TimesLogged("Clear And Send LCInfo"), c.Announcements) << &c - cases;
