@@ -2,6 +2,7 @@
 
 #include "adp/chip/trunks.h"
 #include "base/log.h"
+#include "vstk/common/modid/arrangement.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/parent/link/conditions.h"
 #include "vstk/parent/link/detect/config_sync.h"
@@ -37,6 +38,12 @@ Report OwnReport(const VSTK_PRLCM_LOCAL_INFO_S& local, vstk::NbrChange change, u
           .PRLogicport = logic_port,
           .Neighbours = local.Neighbours,
           .RMLogicport = leaf_port};
+}
+
+bool HasModIds(u32 slot) {
+  u32 count = 0;
+  u32 mods[vstk::kMaxModsPerSlot] = {};
+  return VSTK_PRO_RequireModIdbySlot(slot, &count, mods) == kOk;
 }
 
 STK_ERRCODE EnterInTopology(const Mac& parent_mac, u32 logic_port, const Mac& leaf_mac, u32 slot, u32 leaf_port) {
@@ -136,7 +143,16 @@ STK_ERRCODE VSTK_PRLCM_FindNbrMasterProc(u8 logic_port, u8 leaf_port) {
   // A loss that this member reported about the port before it became master is repeated no more: a parent that
   // joins later would take it for news and drop the link that this find enters.
   ForgetReportsOn(logic_port);
-  return EnterInTopology(local->MAC, logic_port, leaf_mac, slot, leaf_port);
+  const STK_ERRCODE result = EnterInTopology(local->MAC, logic_port, leaf_mac, slot, leaf_port);
+  if (result != kOk && !HasModIds(slot)) {
+    // The topology took nothing: a leaf that this master deleted while its links were lost, or that it has not yet
+    // taken in, has no module IDs here. The leaf's next detect packets bring the find again, as they do a slave's that
+    // the master did not acknowledge, until the leaf has its IDs; marked found, the link would stay out for good.
+    log::Debug("[INFO][LCM]  : The leaf has no module IDs yet, find it again. Fabricport: %u, RMSlotID: %u.\r\n",
+               index + 1, slot);
+    local->Neighbours.NbrFlag[index] = 0;
+  }
+  return result;
 }
 
 STK_ERRCODE VSTK_PRLCM_MasteRecvFindNbr(const VSTK_PRLCM_NBRINFO_BODY_S* report) {
