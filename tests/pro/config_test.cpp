@@ -197,6 +197,25 @@ TEST_F(ConfigExchange, JoinerWithAllPortsShutLeavesAndTellsTheMaster) {
   EXPECT_EQ(g_astResendMsgQue[kModulePro].MessageCount, 0U);
 }
 
+// The answer can come just after the joiner's stack ports went down: with no port to judge it by, nothing
+// conflicts. A stack port that is up with none of its saved member ports up still gives no port to join by.
+TEST_F(ConfigExchange, AnswerAfterTheJoinersStackPortsWentDownIsNoConflict) {
+  BeJoiner();
+  around_.MemberPortsUp = false;
+  around_.PortUp[0] = around_.PortUp[1] = false;
+  Deliver(AnswerTo(2));
+  EXPECT_EQ(STK_PRO_GetCfgRequestAckFlag(), 1U);
+  EXPECT_EQ(STK_GetCfgConflictFlag(), 0U);
+  EXPECT_FALSE(pro::IsMaster());
+  EXPECT_FALSE(Logged("CONFLICT"));
+  EXPECT_TRUE(Sent(kProPktCfgConflict).empty());
+
+  around_.PortUp[0] = true;
+  const Answer answer = AnswerTo(2);
+  EXPECT_EQ(STK_PRO_StackCfgCheck(&answer.Ctrl), kFailed);
+  EXPECT_EQ(Local().SysErrordown, pro::kErrorDownCfgConflict);
+}
+
 TEST_F(ConfigExchange, MasterAcknowledgesAConflictOnThePortOfArrival) {
   BeMaster();
   auto notice = FromJoiner(kProPktCfgConflict);

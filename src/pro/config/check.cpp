@@ -35,6 +35,7 @@ struct Findings {
   u32 Lengths[pro::kCfgRuleSlots];
   u32 PortsUp;
   u32 PortsInConflict;
+  u32 StackPortsUp;
 };
 
 bool IsMemberPortUp(STK_PANEL_PORT port) {
@@ -59,6 +60,7 @@ bool JudgeStackPort(u32 number, const STK_NVRAM_LOGIC_PORT_S& own, const STK_PRO
     return true;
   }
   log::Debug("[INFO]       : The logic port %u protocol state is up. ProState: %u\r\n", number, state);
+  ++found.StackPortsUp;
 
   const u32 index = number - 1;
   u32 unknown_to_master = 0;
@@ -142,6 +144,12 @@ STK_ERRCODE STK_PRO_StackCfgCheck(const STK_CTRL_WORD_S* answer) {
              found->PortsInConflict)
       .Key();
 
+  // A member whose stack ports have all gone down since it asked has no port left to judge: that is no conflict,
+  // which would keep it from stacking until it restarts. It goes on joining and meets the links' loss as any member.
+  if (found->StackPortsUp == 0) {
+    log::Debug("[INFO]       : No stack port protocol state is up, the cfg is not judged.\r\n");
+    return kOk;
+  }
   // One good port is enough to join by.
   if (found->PortsInConflict != found->PortsUp) {
     for (const u32 number : StackPortIds()) STK_PRO_SetLogicPortConflictFlag(number - 1, 0);
