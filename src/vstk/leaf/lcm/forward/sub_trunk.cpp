@@ -69,6 +69,16 @@ bool ReadBothParents(STK_PANEL_PORT panel_port, u8 logic_port, ParentMods* paren
   return true;
 }
 
+// Whether another port of the logic port still carries its sub-trunk on that unit. The pro-up count alone does not
+// say: a port that its parent blocks or reports down stays pro-up but has left the trunk, so with two cables to a
+// parent both could be counted while the sub-trunk is empty, and the parent's module IDs would stay routed into it.
+bool KeepsSubTrunkMember(const leaf::LogicPort& port, STK_PANEL_PORT leaving, u8 unit) {
+  for (const leaf::Member& member : leaf::ProUpMembers(port)) {
+    if (member.PanelPort != leaving && leaf::IsReportedUp(member) && leaf::UnitOf(member.PanelPort) == unit) return true;
+  }
+  return false;
+}
+
 bool SetTrunkHash(u32 unit, u32 trunk, u32 hash_mode) {
   const i32 rc = FE_XGS_STK_SetTrunkHashMode(unit, trunk, hash_mode);
   if (rc != FE_E_NONE) {
@@ -189,14 +199,15 @@ STK_ERRCODE VSTK_RMLCM_DelSubTrunk(STK_PANEL_PORT panel_port, u8 logic_port, con
   if (!LeaveSubTrunk(panel_port, logic_port)) return kFailed;
 
   const leaf::LogicPort& port = leaf::LogicPortAt(*local, logic_port);
-  if (port.ProUpMemberNum != 0 && port.ProState == leaf::kPortUp && !IsDualChip3955()) {
+  const u8 unit = leaf::UnitOf(panel_port);
+  if (port.ProUpMemberNum != 0 && port.ProState == leaf::kPortUp && !IsDualChip3955() &&
+      KeepsSubTrunkMember(port, panel_port, unit)) {
     log::Debug(
         "[INFO][LCM]  : Memport pro down, other panelport in the logicport is up.Only need quit sub trunk. (PannelPort: %#x, StackPort: %d)\r\n",
         panel_port, logic_port);
     return kOk;
   }
 
-  const u8 unit = leaf::UnitOf(panel_port);
   const u32 trunk = vstk::SubTrunkOf(logic_port);
   for (u32 mod : leaf::ModsOf(parents[logic_port - 1])) {
     if (const STK_ERRCODE rc = VSTK_ADP_DelUnitRouteTrunk(unit, trunk, mod); rc != kOk) {
