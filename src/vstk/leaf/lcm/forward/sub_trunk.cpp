@@ -12,6 +12,7 @@
 #include "vstk/leaf/lcm/forward/base_trunk.h"
 #include "vstk/leaf/lcm/forward/mod_lookup.h"
 #include "vstk/leaf/lcm/forward/routes.h"
+#include "vstk/leaf/lcm/member_port.h"
 #include "vstk/leaf/lcm/member_search.h"
 #include "vstk/leaf/lcm/port_lookup.h"
 #include "vstk/leaf/lcm/records.h"
@@ -74,7 +75,8 @@ bool ReadBothParents(STK_PANEL_PORT panel_port, u8 logic_port, ParentMods* paren
 // parent both could be counted while the sub-trunk is empty, and the parent's module IDs would stay routed into it.
 bool KeepsSubTrunkMember(const leaf::LogicPort& port, STK_PANEL_PORT leaving, u8 unit) {
   for (const leaf::Member& member : leaf::ProUpMembers(port)) {
-    if (member.PanelPort != leaving && leaf::IsReportedUp(member) && leaf::UnitOf(member.PanelPort) == unit) return true;
+    if (member.PanelPort != leaving && leaf::IsReportedUp(member) && leaf::UnitOf(member.PanelPort) == unit)
+      return true;
   }
   return false;
 }
@@ -178,8 +180,11 @@ STK_ERRCODE VSTK_RMLCM_AddSubTrunkByLogicPort(u8 unit, u8 logic_port, const Pare
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr || parents == nullptr || !leaf::IsLogicPortId(logic_port)) return kFailed;
 
+  // A port that its parent blocks or reports down stays protocol-up but out of the fabric trunk: it joins the
+  // sub-trunk when it is reported up again, and would lose the frames hashed onto it meanwhile.
   for (const leaf::Member& member : leaf::ProUpMembers(leaf::LogicPortAt(*local, logic_port))) {
-    if (leaf::UnitOf(member.PanelPort) == unit) JoinSubTrunk(member.PanelPort, logic_port);
+    if (leaf::IsReportedUp(member) && leaf::UnitOf(member.PanelPort) == unit)
+      JoinSubTrunk(member.PanelPort, logic_port);
   }
   const u32 trunk = vstk::SubTrunkOf(logic_port);
   for (u32 mod : leaf::ModsOf(parents[logic_port - 1])) {
