@@ -23,7 +23,6 @@
 #include "vstk/leaf/lcm/port/chassis_state.h"
 #include "vstk/leaf/lcm/port/dual_chip_alarm.h"
 #include "vstk/leaf/lcm/port/flood_block.h"
-#include "vstk/leaf/lcm/port_lookup.h"
 #include "vstk/leaf/lcm/records.h"
 #include "vstk/leaf/lcm/walks.h"
 
@@ -42,12 +41,8 @@ STK_ERRCODE Report(const leaf::LocalInfo& local, const leaf::Member& member, u8 
 // of the parents' module IDs returning to base trunk 1 when no other port of its logic port is left in the sub-trunk:
 // left on the emptied sub-trunk, they would lose every frame to that parent until the port came back to a dual-armed
 // unit.
-void TakeSubTrunkBack(const leaf::Member& member) {
-  VSTK_RMLCM_SetSubTrunkAndRouteTable(member.PanelPort, leaf::kRouteDelete);
-}
-
 void WithdrawRoutes(leaf::Member& member) {
-  TakeSubTrunkBack(member);
+  VSTK_RMLCM_SetSubTrunkAndRouteTable(member.PanelPort, leaf::kRouteDelete);
   // The new trunk order must not bring the port back, but the routes go by the arm type that the unit had with it.
   member.ReportState = leaf::kReportedDown;
   VSTK_RMLCM_SetPortTrunkOrder();
