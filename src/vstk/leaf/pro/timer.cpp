@@ -33,6 +33,7 @@ constexpr u32 kTicksPerAnnouncement = 5 * pub::kTicksPerSecond;
 constexpr u32 kSpduWarningTime = 40;
 constexpr u32 kSpduLimitShown = 50;  // only in the log: the limit in force is kSilenceLimit
 constexpr u32 kSilenceLimit = 60;
+constexpr u32 kUncountedTime = 10;  // without a heartbeat that names the leaf, before it announces itself again
 constexpr u32 kConfigRequestLimit = 10;
 constexpr u32 kConfigRequestPeriod = 2;
 
@@ -65,6 +66,17 @@ bool LogSpduQueue(u32 silent_seconds) {
       status.ChangeTime, status.ByteCount, status.MessageCount, status.ByteLimit, status.LastSenderPid,
       status.LastReceiverPid);
   return true;
+}
+
+// A master that deleted the leaf while every link to it was lost, as when both parents blocked its ports for want of
+// its detect answers while it still heard them, names it in no heartbeat and does not take it back when the links
+// carry again: only the leaf's own announcement does, which the leaf otherwise makes after a change of master alone.
+// A master whose heartbeats were merely lost assigns the leaf the module IDs that it has already.
+void AnnounceAgain(u32 silent_seconds) {
+  log::Debug("[KEY]        : No heart beat of the master has named the leaf for %u seconds, announce it again.\r\n\r\n",
+             silent_seconds)
+      .Key();
+  VSTK_RMPRO_ClearAndSendLCInfo();
 }
 
 }  // namespace
@@ -124,7 +136,9 @@ STK_ERRCODE VSTK_RMPRO_HeartBeatACKTimerOverCheck() {
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
   if (info == nullptr) return kFailed;
 
-  if (++info->HeartbeatCount > kSilenceLimit) {
+  const u32 silent_seconds = ++info->HeartbeatCount;
+  if (silent_seconds == kUncountedTime) AnnounceAgain(silent_seconds);
+  if (silent_seconds > kSilenceLimit) {
     log::Debug("[KEY]        : Remote lose heart beat from master and need to reboot.\r\n\r\n").Key();
     STK_MemberReset(kRebootLostHeartbeat);
   }

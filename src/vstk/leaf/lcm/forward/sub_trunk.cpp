@@ -12,6 +12,7 @@
 #include "vstk/leaf/lcm/forward/base_trunk.h"
 #include "vstk/leaf/lcm/forward/mod_lookup.h"
 #include "vstk/leaf/lcm/forward/routes.h"
+#include "vstk/leaf/lcm/member_port.h"
 #include "vstk/leaf/lcm/member_search.h"
 #include "vstk/leaf/lcm/port_lookup.h"
 #include "vstk/leaf/lcm/records.h"
@@ -67,6 +68,17 @@ bool ReadBothParents(STK_PANEL_PORT panel_port, u8 logic_port, ParentMods* paren
   log::Debug("[INFO][LCM]  : Get other logicport %u parent mod when set sub trunk. Mod: %d, %d, %d, %d\r\n", other,
              mods[0], mods[1], mods[2], mods[3]);
   return true;
+}
+
+// Whether another port of the logic port still carries its sub-trunk on that unit. The pro-up count alone does not
+// say: a port that its parent blocks or reports down stays pro-up but has left the trunk, so with two cables to a
+// parent both could be counted while the sub-trunk is empty, and the parent's module IDs would stay routed into it.
+bool KeepsSubTrunkMember(const leaf::LogicPort& port, STK_PANEL_PORT leaving, u8 unit) {
+  for (const leaf::Member& member : leaf::ProUpMembers(port)) {
+    if (member.PanelPort != leaving && leaf::IsReportedUp(member) && leaf::UnitOf(member.PanelPort) == unit)
+      return true;
+  }
+  return false;
 }
 
 bool SetTrunkHash(u32 unit, u32 trunk, u32 hash_mode) {
@@ -168,8 +180,11 @@ STK_ERRCODE VSTK_RMLCM_AddSubTrunkByLogicPort(u8 unit, u8 logic_port, const Pare
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr || parents == nullptr || !leaf::IsLogicPortId(logic_port)) return kFailed;
 
+  // A port that its parent blocks or reports down stays protocol-up but out of the fabric trunk: it joins the
+  // sub-trunk when it is reported up again, and would lose the frames hashed onto it meanwhile.
   for (const leaf::Member& member : leaf::ProUpMembers(leaf::LogicPortAt(*local, logic_port))) {
-    if (leaf::UnitOf(member.PanelPort) == unit) JoinSubTrunk(member.PanelPort, logic_port);
+    if (leaf::IsReportedUp(member) && leaf::UnitOf(member.PanelPort) == unit)
+      JoinSubTrunk(member.PanelPort, logic_port);
   }
   const u32 trunk = vstk::SubTrunkOf(logic_port);
   for (u32 mod : leaf::ModsOf(parents[logic_port - 1])) {
@@ -189,14 +204,15 @@ STK_ERRCODE VSTK_RMLCM_DelSubTrunk(STK_PANEL_PORT panel_port, u8 logic_port, con
   if (!LeaveSubTrunk(panel_port, logic_port)) return kFailed;
 
   const leaf::LogicPort& port = leaf::LogicPortAt(*local, logic_port);
-  if (port.ProUpMemberNum != 0 && port.ProState == leaf::kPortUp && !IsDualChip3955()) {
+  const u8 unit = leaf::UnitOf(panel_port);
+  if (port.ProUpMemberNum != 0 && port.ProState == leaf::kPortUp && !IsDualChip3955() &&
+      KeepsSubTrunkMember(port, panel_port, unit)) {
     log::Debug(
         "[INFO][LCM]  : Memport pro down, other panelport in the logicport is up.Only need quit sub trunk. (PannelPort: %#x, StackPort: %d)\r\n",
         panel_port, logic_port);
     return kOk;
   }
 
-  const u8 unit = leaf::UnitOf(panel_port);
   const u32 trunk = vstk::SubTrunkOf(logic_port);
   for (u32 mod : leaf::ModsOf(parents[logic_port - 1])) {
     if (const STK_ERRCODE rc = VSTK_ADP_DelUnitRouteTrunk(unit, trunk, mod); rc != kOk) {

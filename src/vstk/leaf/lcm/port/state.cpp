@@ -23,7 +23,6 @@
 #include "vstk/leaf/lcm/port/chassis_state.h"
 #include "vstk/leaf/lcm/port/dual_chip_alarm.h"
 #include "vstk/leaf/lcm/port/flood_block.h"
-#include "vstk/leaf/lcm/port_lookup.h"
 #include "vstk/leaf/lcm/records.h"
 #include "vstk/leaf/lcm/walks.h"
 
@@ -39,25 +38,11 @@ STK_ERRCODE Report(const leaf::LocalInfo& local, const leaf::Member& member, u8 
 
 // A port that stops forwarding while its pro state stays up (its parent blocks it or reports it down) has left its
 // sub-trunk already. It takes the routing toward the parents back as a port whose pro state goes down does, the routes
-// of the parents' module IDs returning to base trunk 1 when no other port of its logic port is up: left on the
-// emptied sub-trunk, they would lose every frame to that parent until the port came back to a dual-armed unit.
-void TakeSubTrunkBack(const leaf::Member& member) {
-  leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
-  u8 logic_port = 0;
-  u32 state = 0;
-  if (local == nullptr || VSTK_RMLCM_GetStackportByPhyport(member.PanelPort, &logic_port, &state) != kOk ||
-      !leaf::IsLogicPortId(logic_port)) {
-    return;
-  }
-  leaf::LogicPort& port = leaf::LogicPortAt(*local, logic_port);
-  const u32 up = port.ProUpMemberNum;
-  if (up != 0) port.ProUpMemberNum = up - 1;
-  VSTK_RMLCM_SetSubTrunkAndRouteTable(member.PanelPort, leaf::kRouteDelete);
-  port.ProUpMemberNum = up;
-}
-
+// of the parents' module IDs returning to base trunk 1 when no other port of its logic port is left in the sub-trunk:
+// left on the emptied sub-trunk, they would lose every frame to that parent until the port came back to a dual-armed
+// unit.
 void WithdrawRoutes(leaf::Member& member) {
-  TakeSubTrunkBack(member);
+  VSTK_RMLCM_SetSubTrunkAndRouteTable(member.PanelPort, leaf::kRouteDelete);
   // The new trunk order must not bring the port back, but the routes go by the arm type that the unit had with it.
   member.ReportState = leaf::kReportedDown;
   VSTK_RMLCM_SetPortTrunkOrder();

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "vstk/common/chip/eth_trunk.h"
 #include "vstk/leaf/lcm/forward/eth_trunk.h"
 #include "vstk/leaf/lcm/forward/mod_lookup.h"
@@ -18,6 +20,7 @@ using standin::RoutesTo;
 using standin::TrunkMembers;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 using LeafForwarding = UplinkTest;
 
@@ -45,6 +48,97 @@ TEST_F(LeafForwarding, EachParentHasItsSubTrunkUntilOneIsLost) {
     EXPECT_THAT(TrunkMembers(vstk::SubTrunkOf(parent)), IsEmpty());
   }
   EXPECT_THAT(TrunkMembers(vstk::kOuterTrunk), ElementsAre(ChipPort(0)));
+}
+
+// How a cable toward a parent stops forwarding. A cable that its parent blocks or reports down stays protocol-up.
+enum class Leaving { kBlocked, kReportedDown, kDown };
+
+struct TwoCables {
+  Leaving first;
+  Leaving second;
+};
+
+class LeafCabledTwice : public UplinkTest, public ::testing::WithParamInterface<TwoCables> {
+ protected:
+  // Parent 1 by two cables, parent 2 by one.
+  void Cable() {
+    Boot(kDeviceZA2410DO);
+    first = &Connect(0, 1);
+    second = &Connect(1, 1);
+    Connect(2, 2);
+  }
+
+  static void Leave(Member& member, Leaving how) {
+    VSTK_DETECT_PKT_S request = Request(1, member);
+    switch (how) {
+      case Leaving::kBlocked:
+        request.Body.BlockState = kBlocked;
+        VSTK_RMLCM_PortStateChg(&request, &member);
+        break;
+      case Leaving::kReportedDown:
+        request.Ctrl.SendPortState = kPortDown;
+        VSTK_RMLCM_PortStateChg(&request, &member);
+        break;
+      case Leaving::kDown:
+        ASSERT_EQ(VSTK_RMLCM_MemPortDownProc(&member, 1), kOk);
+        break;
+    }
+    EXPECT_FALSE(IsReportedUp(member));
+  }
+
+  Member* first = nullptr;
+  Member* second = nullptr;
+};
+
+// Parent 1's module IDs stay on its sub-trunk while either cable is in it, and go back to the base trunk with the
+// second, with parent 2's.
+TEST_P(LeafCabledTwice, ParentsRoutesLeaveTheSubTrunkWithItsLastCable) {
+  Cable();
+  ASSERT_THAT(RoutesTo(ModOf(1)), ElementsAre(2));
+  ASSERT_THAT(TrunkMembers(2), UnorderedElementsAre(ChipPort(0), ChipPort(1)));
+
+  Leave(*first, GetParam().first);
+  EXPECT_THAT(RoutesTo(ModOf(1)), ElementsAre(2));
+  EXPECT_THAT(TrunkMembers(2), ElementsAre(ChipPort(1)));
+
+  Leave(*second, GetParam().second);
+  for (u32 parent : {1, 2}) {
+    EXPECT_THAT(RoutesTo(ModOf(parent)), ElementsAre(vstk::kOuterTrunk));
+    EXPECT_THAT(TrunkMembers(vstk::SubTrunkOf(parent)), IsEmpty());
+  }
+}
+
+constexpr TwoCables kWays[] = {
+    {Leaving::kBlocked, Leaving::kBlocked}, {Leaving::kReportedDown, Leaving::kBlocked},
+    {Leaving::kBlocked, Leaving::kDown},    {Leaving::kReportedDown, Leaving::kDown},
+    {Leaving::kDown, Leaving::kBlocked},    {Leaving::kDown, Leaving::kDown},
+};
+
+std::string NameOf(const ::testing::TestParamInfo<TwoCables>& info) {
+  constexpr const char* kWords[] = {"Blocked", "ReportedDown", "Down"};
+  return std::string(kWords[static_cast<int>(info.param.first)]) + "Then" + kWords[static_cast<int>(info.param.second)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeafCabledTwice, ::testing::ValuesIn(kWays), NameOf);
+
+// A cable that its parent blocks stays out of the sub-trunk that the other parent's arrival sets up, and joins it when
+// its parent opens it again.
+TEST_F(LeafForwarding, BlockedCableStaysOutOfTheSubTrunkSetUpWithoutIt) {
+  Boot(kDeviceZA2410DO);
+  Member& blocked = Connect(0, 1);
+  Connect(1, 1);
+  VSTK_DETECT_PKT_S request = Request(1, blocked);
+  request.Body.BlockState = kBlocked;
+  VSTK_RMLCM_PortStateChg(&request, &blocked);
+  ASSERT_TRUE(IsProUp(blocked));
+
+  Connect(2, 2);
+  EXPECT_THAT(RoutesTo(ModOf(1)), ElementsAre(2));
+  EXPECT_THAT(TrunkMembers(2), ElementsAre(ChipPort(1)));
+
+  request.Body.BlockState = kForwarding;
+  VSTK_RMLCM_PortStateChg(&request, &blocked);
+  EXPECT_THAT(TrunkMembers(2), UnorderedElementsAre(ChipPort(0), ChipPort(1)));
 }
 
 TEST_F(LeafForwarding, SubTrunkHashStopsAtTheFirstRefusal) {
