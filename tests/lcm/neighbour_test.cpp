@@ -148,18 +148,26 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, LinkShownBeforeTakingOver,
 // that neighbour is heard again there: the neighbour then finds the link by our hellos, and the loss would be news
 // after its found report. In a ring of two, the neighbour is on stack port 2 as well. Each case runs in a process of
 // its own.
-enum class After { kCableBack, kOtherCableBack, kNothing, kStrangerHeard, kHeardOnTheOtherPort, kCableBackAndDown };
+enum class After {
+  kCableBack,
+  kOtherCableBack,
+  kNothing,
+  kStrangerHeard,
+  kHeardOnTheOtherPort,
+  kCableBackAndDown,
+  kFoundWhileElecting,
+};
+// By event and out port, the copies sent of stack port 1's reports.
+using Reports = std::vector<std::pair<u32, u32>>;
 struct LossCase {
   const char* Name;
   bool ByHellos;  // lost by its hellos, its cables up all along; else its last cable went down
   After Then;
-  bool Resent;
+  Reports Resent;  // none: held back
 };
 
 class LossHeardAgain : public Neighbours, public ::testing::WithParamInterface<LossCase> {
  protected:
-  // By event and out port, the copies sent of stack port 1's reports.
-  using Reports = std::vector<std::pair<u32, u32>>;
   static Reports ResentOfPort1() {
     Reports reports;
     for (const test::Bytes& packet : test::TakePackets(kLcmPktNbrInfo)) {
@@ -194,6 +202,11 @@ class LossHeardAgain : public Neighbours, public ::testing::WithParamInterface<L
         BringMemberUp(kStackPort1, 0);
         STK_MemPortQuitPro(&Member(kStackPort1), kLocalNet, kStackPort1);
         break;
+      case After::kFoundWhileElecting:  // reports nothing, and the loss goes out with the neighbour in the table
+        Self().State = STK_STATE_ELECTING;
+        BringStackPortUp(kStackPort1);
+        Self().State = STK_STATE_RUNNING;
+        break;
     }
   }
 };
@@ -214,11 +227,8 @@ TEST_P(LossHeardAgain, HoldsBackOnlyAStaleLoss) {
 
   STK_LCM_NbrInfoAckCheckByTimer();
   EXPECT_EQ(Local().Port(kStackPort1).NbrInfoAckFlag, kLostPending);
-  if (c.Resent) {
-    EXPECT_EQ(ResentOfPort1(), (Reports{{kNeighbourLost, kStackPort2}}));
-    return;
-  }
-  EXPECT_EQ(ResentOfPort1(), Reports{});
+  EXPECT_EQ(ResentOfPort1(), c.Resent);
+  if (!c.Resent.empty()) return;
   EXPECT_TRUE(test::Logged("The lost neighbor is heard again, do not resend its loss. (chipid = 0, Stack port = 1"));
 
   // Its hello finds the link, and the found report is what goes on being repeated.
@@ -231,15 +241,20 @@ TEST_P(LossHeardAgain, HoldsBackOnlyAStaleLoss) {
   EXPECT_EQ(ResentOfPort1(), (Reports{{kNeighbourFound, kStackPort1}, {kNeighbourFound, kStackPort2}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Neighbours, LossHeardAgain,
-                         ::testing::Values(LossCase{"CableBack", false, After::kCableBack, false},
-                                           LossCase{"OtherCableOfThePortBack", false, After::kOtherCableBack, false},
-                                           LossCase{"HellosLostWhileDetectsGoOn", true, After::kNothing, true},
-                                           LossCase{"StrangerOnThePort", false, After::kStrangerHeard, true},
-                                           LossCase{"NeighbourOnTheOtherPortOnly", false, After::kHeardOnTheOtherPort,
-                                                    true},
-                                           LossCase{"CableBackAndDownAgain", false, After::kCableBackAndDown, true}),
-                         [](const ::testing::TestParamInfo<LossCase>& param) { return std::string(param.param.Name); });
+const Reports kResentOnPort2{{kNeighbourLost, kStackPort2}};
+INSTANTIATE_TEST_SUITE_P(
+    Neighbours, LossHeardAgain,
+    ::testing::Values(LossCase{"CableBack", false, After::kCableBack, {}},
+                      LossCase{"OtherCableOfThePortBack", false, After::kOtherCableBack, {}},
+                      LossCase{"HellosLostWhileDetectsGoOn", true, After::kNothing, kResentOnPort2},
+                      LossCase{"StrangerOnThePort", false, After::kStrangerHeard, kResentOnPort2},
+                      LossCase{"NeighbourOnTheOtherPortOnly", false, After::kHeardOnTheOtherPort, kResentOnPort2},
+                      LossCase{"CableBackAndDownAgain", false, After::kCableBackAndDown, kResentOnPort2},
+                      LossCase{"FoundWhileElecting",
+                               false,
+                               After::kFoundWhileElecting,
+                               {{kNeighbourLost, kStackPort1}, {kNeighbourLost, kStackPort2}}}),
+    [](const ::testing::TestParamInfo<LossCase>& param) { return std::string(param.param.Name); });
 
 TEST_F(Neighbours, AReportIsPassedOnButNeverBackNorRoundAgain) {
   BringStackPortUp(kStackPort1);

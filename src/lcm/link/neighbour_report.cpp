@@ -184,7 +184,9 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTimer() {
     log::Debug(
         "[INFO]       : LCMTimer:Nbrinfo change is not ACK yet. (chip = %u, Stack port = %u, \nflag = %u(find-not-ack:%u, lost-not-ack:%u))\r\n\r\n",
         kLocalNet, number, port.NbrInfoAckFlag, kFoundPending, kLostPending);
-    if (port.NbrInfoAckFlag == kLostPending) {
+    // Only a loss whose table still lacks the neighbour is held back: a link found again while electing, which
+    // reported nothing, goes out in the resent table.
+    if (port.NbrInfoAckFlag == kLostPending && local->NbrInfo.ExistFlag[number - 1] == 0) {
       if (const STK_PANEL_PORT heard_on = WhereHeardAgain(number); heard_on != kInvalidPort) {
         log::Debug(
             "[INFO][LCM]  : The lost neighbor is heard again, do not resend its loss. (chipid = %u, Stack port = %u, memberport = %x)\r\n\r\n",
