@@ -1,7 +1,9 @@
+#include "lcm/link/neighbour.h"
 #include "lcm/link/forwarding.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/link/timeouts.h"
 #include "lcm/link_fixture.h"
+#include "lcm/port/quit.h"
 
 namespace swarm {
 namespace {
@@ -141,6 +143,118 @@ TEST_P(LinkShownBeforeTakingOver, IsNotFoundAgainByTheNewMaster) {
 
 INSTANTIATE_TEST_SUITE_P(Neighbours, LinkShownBeforeTakingOver,
                          ::testing::Values(Path::OnePortASync, Path::HandedStraightBack));
+
+// A member that lost its neighbour on stack port 1 repeats the loss until the master's sync shows it, but not once
+// that neighbour is heard again there: the neighbour then finds the link by our hellos, and the loss would be news
+// after its found report. In a ring of two, the neighbour is on stack port 2 as well. Each case runs in a process of
+// its own.
+enum class After {
+  kCableBack,
+  kOtherCableBack,
+  kNothing,
+  kStrangerHeard,
+  kHeardOnTheOtherPort,
+  kCableBackAndDown,
+  kFoundWhileElecting,
+};
+// By event and out port, the copies sent of stack port 1's reports.
+using Reports = std::vector<std::pair<u32, u32>>;
+struct LossCase {
+  const char* Name;
+  bool ByHellos;  // lost by its hellos, its cables up all along; else its last cable went down
+  After Then;
+  Reports Resent;  // none: held back
+};
+
+class LossHeardAgain : public Neighbours, public ::testing::WithParamInterface<LossCase> {
+ protected:
+  static Reports ResentOfPort1() {
+    Reports reports;
+    for (const test::Bytes& packet : test::TakePackets(kLcmPktNbrInfo)) {
+      const auto& copy = test::As<STK_LCM_NBRINFO_PKT_S>(packet);
+      if (copy.Body.StackPort == kStackPort1) reports.emplace_back(copy.Body.Type, copy.Ctrl.OutPort);
+    }
+    return reports;
+  }
+
+  static void Play(After event) {
+    switch (event) {
+      case After::kCableBack:
+        BringMemberUp(kStackPort1, 0);
+        break;
+      case After::kOtherCableBack:
+        BringMemberUp(kStackPort1, 1);
+        break;
+      case After::kNothing:
+        break;
+      case After::kStrangerHeard: {
+        STK_LCM_DETECT_PKT_S detect = PeerDetect(kStackPort1);
+        detect.Body.SysMac = kStrangerMac;
+        Dispatch(detect);
+        Dispatch(detect);
+        ASSERT_EQ(Member(kStackPort1).ProState, kPortUp);
+        break;
+      }
+      case After::kHeardOnTheOtherPort:
+        BringMemberUp(kStackPort2, 1);
+        break;
+      case After::kCableBackAndDown:
+        BringMemberUp(kStackPort1, 0);
+        STK_MemPortQuitPro(&Member(kStackPort1), kLocalNet, kStackPort1);
+        break;
+      case After::kFoundWhileElecting:  // reports nothing, and the loss goes out with the neighbour in the table
+        Self().State = STK_STATE_ELECTING;
+        BringStackPortUp(kStackPort1);
+        Self().State = STK_STATE_RUNNING;
+        break;
+    }
+  }
+};
+
+TEST_P(LossHeardAgain, HoldsBackOnlyAStaleLoss) {
+  const LossCase& c = GetParam();
+  Self().State = STK_STATE_RUNNING;
+  BringStackPortUp(kStackPort1);
+  BringStackPortUp(kStackPort2);
+  if (c.ByHellos) {
+    STK_LCM_LostNbrPro(kLocalNet, kStackPort1);
+  } else {
+    STK_MemPortQuitPro(&Member(kStackPort1), kLocalNet, kStackPort1);
+  }
+  ASSERT_EQ(Local().Port(kStackPort1).NbrInfoAckFlag, kLostPending);
+  Play(c.Then);
+  test::TakePackets(kLcmPktNbrInfo);
+
+  STK_LCM_NbrInfoAckCheckByTimer();
+  EXPECT_EQ(Local().Port(kStackPort1).NbrInfoAckFlag, kLostPending);
+  EXPECT_EQ(ResentOfPort1(), c.Resent);
+  if (!c.Resent.empty()) return;
+  EXPECT_TRUE(test::Logged("The lost neighbor is heard again, do not resend its loss. (chipid = 0, Stack port = 1"));
+
+  // Its hello finds the link, and the found report is what goes on being repeated.
+  STK_LCM_HELLO_PKT_S hello = PeerHello(kStackPort1);
+  hello.Ctrl.RecvPanelPort = PortOf(kStackPort1, c.Then == After::kOtherCableBack ? 1 : 0);
+  Dispatch(hello);
+  ASSERT_EQ(Local().Port(kStackPort1).NbrInfoAckFlag, kFoundPending);
+  test::TakePackets(kLcmPktNbrInfo);
+  STK_LCM_NbrInfoAckCheckByTimer();
+  EXPECT_EQ(ResentOfPort1(), (Reports{{kNeighbourFound, kStackPort1}, {kNeighbourFound, kStackPort2}}));
+}
+
+const Reports kResentOnPort2{{kNeighbourLost, kStackPort2}};
+INSTANTIATE_TEST_SUITE_P(
+    Neighbours, LossHeardAgain,
+    ::testing::Values(LossCase{"CableBack", false, After::kCableBack, {}},
+                      LossCase{"OtherCableOfThePortBack", false, After::kOtherCableBack, {}},
+                      LossCase{"HellosLostWhileDetectsGoOn", true, After::kNothing, kResentOnPort2},
+                      LossCase{"StrangerOnThePort", false, After::kStrangerHeard, kResentOnPort2},
+                      LossCase{"NeighbourOnTheOtherPortOnly", false, After::kHeardOnTheOtherPort, kResentOnPort2},
+                      LossCase{"CableBackAndDownAgain", false, After::kCableBackAndDown, kResentOnPort2},
+                      LossCase{"FoundWhileElecting",
+                               false,
+                               After::kFoundWhileElecting,
+                               {{kNeighbourLost, kStackPort1}, {kNeighbourLost, kStackPort2}}}),
+    [](const ::testing::TestParamInfo<LossCase>& param) { return std::string(param.param.Name); });
 
 TEST_F(Neighbours, AReportIsPassedOnButNeverBackNorRoundAgain) {
   BringStackPortUp(kStackPort1);

@@ -410,6 +410,30 @@ TEST_F(Topology, ARouteThatCouldNotBeAddedIsAddedAtTheNextCalculation) {
   EXPECT_EQ(standin::RoutesTo(ModIdOf(3)), Ids{0});
 }
 
+// The driver takes the route for some of the member's module IDs only, and the route trunk operation still reports
+// success: the chip's routes are read back, and the next calculation adds the route again.
+TEST_F(Topology, ARouteThatTheDriverTookForSomeModuleIdsOnlyIsAddedAgain) {
+  StartOnChip();
+  constexpr u32 kFar = 3;
+  ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+  const adp::SlotModIds mods = adp::ModIdsOf(kFar);
+  ASSERT_TRUE(mods);
+  for (const int refused_after : {0, 1}) {
+    SCOPED_TRACE(refused_after);
+    ASSERT_EQ(Apply(Row({2}, false)), kOk);
+    standin::Refuse("FE_XGS_STK_AddRouteTrunk", FE_E_INTERNAL, 1, refused_after);
+    ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+    standin::Allow("FE_XGS_STK_AddRouteTrunk");
+    EXPECT_TRUE(test::Logged("Add route trunk failed. UNIT: 0"));
+    u32 routed = 0;
+    for (const u32 mod : mods) routed += standin::RoutesTo(mod) == Ids{0} ? 1 : 0;
+    ASSERT_EQ(routed + 1, mods.Count);
+
+    ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+    for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{0}) << mod;
+  }
+}
+
 // The driver refuses to delete a route, and the route trunk operations still report success: the chip's routes are
 // read back, so the member is routed only the new way afterwards.
 TEST_F(Topology, ARouteThatTheDriverWouldNotDeleteIsNotLeftBesideTheNewOne) {

@@ -8,6 +8,7 @@
 #include "lcm/link/detect.h"
 #include "lcm/link/detect_packet.h"
 #include "lcm/link/negotiation.h"
+#include "lcm/link/neighbour_report.h"
 #include "lcm/local_info.h"
 #include "lcm/packets.h"
 #include "lcm/port/quit.h"
@@ -97,6 +98,7 @@ void BringUp(STK_LCM_MEMPORT_S& member, const Arrival& at, STK_LCM_LOCAL_INFO_S&
   STK_LCM_WriteStackMemPortEventMsg(&member, "The stack member port's link protocol state is up.");
   STK_LCM_ReportOnlyState(member.PanelPort, kPortUp, at.StackPort, local.StackId);
   STK_LCM_LoopPortAddOrDel(kWatchPort, member.PanelPort);
+  HearNeighbourAgain(at.StackPort, member);
 }
 
 // Weighs a detect that has been counted for its member port.

@@ -336,6 +336,7 @@ STK_ERRCODE STK_LCM_LostNbrPro(u32 net, u8 stack_port) {
 
   if (STK_GetNetChipId() == kLocalNet) BlockStackPort(*local, stack_port);
   log::DebugAndKey("[INFO][LCM]  : Turn link state of stack port down. (Stack port = %d)\r\n\r\n", stack_port);
+  RememberLostNeighbour(stack_port, local->NbrInfo.NbrMac[stack_port - 1]);
   ForgetNeighbour(*local, stack_port);
 
   const Owned<NeighbourReport> report = New<NeighbourReport>(kModuleLcm);

@@ -28,6 +28,25 @@ bool IsPending(const STK_LCM_STACKPORT_S& port) {
   return port.NbrInfoAckFlag == kFoundPending || port.NbrInfoAckFlag == kLostPending;
 }
 
+// By stack port - 1: the neighbour that the port lost last, and the member port that has come up with it as its peer
+// since, or kInvalidPort.
+struct LostNeighbour {
+  Mac Neighbour;
+  STK_PANEL_PORT HeardOn = kInvalidPort;
+};
+LostNeighbour g_lost[kStackPortCount];
+
+// The member port on which the stack port's lost neighbour is heard again, while that member port still holds it as
+// its peer; kInvalidPort when there is none. Detects that never stopped, as when only the hellos were lost, are no
+// such evidence: the member port must have come up since the loss.
+STK_PANEL_PORT WhereHeardAgain(u32 stack_port) {
+  const LostNeighbour& lost = g_lost[stack_port - 1];
+  if (lost.HeardOn == kInvalidPort) return kInvalidPort;
+  const STK_LCM_MEMPORT_S* member = FindMember(stack_port, lost.HeardOn);
+  if (member == nullptr || member->ProState != kPortUp || member->PeerMAC != lost.Neighbour) return kInvalidPort;
+  return member->PanelPort;
+}
+
 STK_ERRCODE PassOn(const NeighbourReport& report, const Arrival& at) {
   return STK_LCM_ForwNbrinfo(at.Net, at.StackPort, &report);
 }
@@ -74,6 +93,18 @@ bool Confirms(const STK_LCM_NBR_INFO_S& synced, const STK_LCM_NBR_INFO_S& own, u
 }
 
 }  // namespace
+
+void lcm::RememberLostNeighbour(u32 stack_port, const Mac& neighbour) {
+  if (!IsStackPortId(stack_port)) return;
+  g_lost[stack_port - 1] = {.Neighbour = neighbour};
+}
+
+void lcm::HearNeighbourAgain(u32 stack_port, const STK_LCM_MEMPORT_S& member) {
+  if (!IsStackPortId(stack_port)) return;
+  LostNeighbour& lost = g_lost[stack_port - 1];
+  if (lost.Neighbour.IsZero() || member.PeerMAC != lost.Neighbour) return;
+  lost.HeardOn = member.PanelPort;
+}
 
 NeighbourReport lcm::LocalReport(u32 event, const STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
   return {.Type = event,
@@ -153,6 +184,16 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTimer() {
     log::Debug(
         "[INFO]       : LCMTimer:Nbrinfo change is not ACK yet. (chip = %u, Stack port = %u, \nflag = %u(find-not-ack:%u, lost-not-ack:%u))\r\n\r\n",
         kLocalNet, number, port.NbrInfoAckFlag, kFoundPending, kLostPending);
+    // Only a loss whose table still lacks the neighbour is held back: a link found again while electing, which
+    // reported nothing, goes out in the resent table.
+    if (port.NbrInfoAckFlag == kLostPending && local->NbrInfo.ExistFlag[number - 1] == 0) {
+      if (const STK_PANEL_PORT heard_on = WhereHeardAgain(number); heard_on != kInvalidPort) {
+        log::Debug(
+            "[INFO][LCM]  : The lost neighbor is heard again, do not resend its loss. (chipid = %u, Stack port = %u, memberport = %x)\r\n\r\n",
+            kLocalNet, number, heard_on);
+        continue;
+      }
+    }
     const Owned<NeighbourReport> report = New<NeighbourReport>(kModuleLcm);
     if (!report) return kFailed;
     *report = LocalReport(STK_ChangeNbrAckFlag2NbrPktType(port.NbrInfoAckFlag), *local, number);

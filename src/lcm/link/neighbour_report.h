@@ -6,6 +6,7 @@
 namespace swarm {
 
 struct STK_LCM_LOCAL_INFO_S;
+struct STK_LCM_MEMPORT_S;
 
 namespace lcm {
 
@@ -26,6 +27,13 @@ struct NeighbourReport {
 static_assert(sizeof(NeighbourReport) == 80);
 
 NeighbourReport LocalReport(u32 event, const STK_LCM_LOCAL_INFO_S& local, u32 stack_port);
+
+// A loss that the master has not confirmed is resent until it does, but not once the lost neighbour is heard again on
+// the same stack port: the neighbour then finds the link again by our hellos, and a copy of the loss that came after
+// its found report would drop the link from the topology again. The loss is remembered before the port forgets its
+// neighbour; a member port that detects bring up tells whom it hears.
+void RememberLostNeighbour(u32 stack_port, const swarm::Mac& neighbour);
+void HearNeighbourAgain(u32 stack_port, const STK_LCM_MEMPORT_S& member);
 
 }  // namespace lcm
 

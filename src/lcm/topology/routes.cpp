@@ -125,12 +125,35 @@ bool DeleteRoutesBeside(u32 destination, u32 port) {
   return clean;
 }
 
+// Whether the chip routes every module ID of the destination through the trunk of `port`. The route add reports success
+// also when the driver refused some of them, so the chip is read back; a module ID whose routes cannot be read counts
+// as routed, as the add said.
+bool RoutedThrough(u32 destination, u32 port) {
+  const adp::SlotModIds mod_ids = adp::ModIdsOf(destination);
+  if (!mod_ids) return false;
+  const u32 trunk = adp::TrunkOf(port);
+  bool routed = true;
+  for (const u32 mod_id : mod_ids) {
+    u32 trunks[] = {adp::kNoTrunk, adp::kNoTrunk};
+    u32 count = CountOf(trunks);
+    if (STK_GetOutHGTrunkIDByDestMODIDInHardware(mod_id, trunks, &count) != kOk) continue;
+    const auto through = FirstOf(trunks, count);
+    if (std::find(through.begin(), through.end(), trunk) != through.end()) continue;
+    log::Debug(
+        "[INFO]       : Route trunk not on chip, add it again at the next calculation. (Stack=%u, DestMod=%u, Trunk=%u)\r\n",
+        destination, mod_id, trunk);
+    routed = false;
+  }
+  return routed;
+}
+
 // By destination, the stack port of a route that could not be deleted, so that the chip may still hold it; 0 for
 // none. The next route to that destination first deletes the routes through both stack ports, as after an old port.
 u32 left_on_chip[lcm::kRouteTableSize];
 
-// By destination, whether its last route could not be added, as when the protocol does not know its module IDs yet: the
-// table keeps the port, and the next calculation adds the route again though the port stays the same.
+// By destination, whether its last route could not be added, as when the protocol does not know its module IDs yet or
+// the driver took it for some of them only: the table keeps the port, and the next calculation adds the route again
+// though the port stays the same.
 bool not_added[lcm::kRouteTableSize];
 
 }  // namespace
@@ -202,7 +225,7 @@ STK_ERRCODE STK_SetTorRouteTable(u32 destination, u32 old_port, const u32* wante
   if (old_port != 0 || left != 0) {
     for (u32 stack_port : StackPortIds()) DeleteRoute(destination, stack_port);
   }
-  not_added[destination] = AddRoute(destination, new_port) != kOk;
+  not_added[destination] = AddRoute(destination, new_port) != kOk || !RoutedThrough(destination, new_port);
   left = DeleteRoutesBeside(destination, new_port) ? 0 : OtherStackPort(new_port);
   return kOk;
 }
