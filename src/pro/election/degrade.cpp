@@ -100,6 +100,7 @@ void FollowSwitchover(const Degrade& degrade, const pro::Records& records) {
     }
   }
   AcceptOldMasterAsStandby(degrade, records);
+  pro::RememberHandOver(degrade.MasterMac);
 }
 
 STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
@@ -164,6 +165,7 @@ bool pro::FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu) {
   global.ActiveSlotId = spdu.LocalSlot;
   // As after the degrade itself: the old master's hellos still waiting would name it master again.
   STK_ClearMessageQueue(records.task->HeartbeatQueId);
+  pro::RememberHandOver(global.PreActiveMasterMac);
   return true;
 }
 
