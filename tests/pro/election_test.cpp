@@ -107,7 +107,7 @@ TEST_F(ElectionTest, TheRelayOfAnSpduNeverExceedsWhatArrived) {
     for (const Case c : {Case{280, 264, 280}, {268, 252, 268}, {268, 264, 268}, {280, 6000, 280}, {280, 0, 268}}) {
       around_.Packets.clear();
       g_uiCfgDifFlag = 0;
-      STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, 200);
+      STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, sender == 1 ? kPriority : 200);
       spdu.Ctrl.BodyLength = c.ClaimedBody;
       Deliver(spdu, c.Size);
       const auto relayed = Sent(kProPktSpdu, 2);
