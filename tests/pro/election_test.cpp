@@ -107,7 +107,7 @@ TEST_F(ElectionTest, TheRelayOfAnSpduNeverExceedsWhatArrived) {
     for (const Case c : {Case{280, 264, 280}, {268, 252, 268}, {268, 264, 268}, {280, 6000, 280}, {280, 0, 268}}) {
       around_.Packets.clear();
       g_uiCfgDifFlag = 0;
-      STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, 200);
+      STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, sender == 1 ? kPriority : 200);
       spdu.Ctrl.BodyLength = c.ClaimedBody;
       Deliver(spdu, c.Size);
       const auto relayed = Sent(kProPktSpdu, 2);
@@ -674,6 +674,53 @@ TEST_F(ElectionTest, AStaleStandbyMarkInTheMembersListNeverReplacesTheDesignated
       RunSteps(1);
     }
     EXPECT_THAT(Reboots(), IsEmpty()) << c.What;
+  }
+}
+
+// Member 3 followed the hand-over from member 1 to member 2. A copy of member 1's last members' list, which marks
+// member 2 standby, comes after the degrade: had member 3 taken it, it would count member 2 master and standby both,
+// and losing member 2 before its next list would reset it. It keeps member 1 as standby and follows it when member 2
+// goes. Member 1's lists count again once it has the stack back, and once a late copy can no longer be on its way: when
+// member 2 hands back and member 3 misses that, member 1's list and hello bring it back as the degrade would have.
+TEST_F(ElectionTest, ASlaveThatFollowedAHandOverTakesNoLateListOfTheOldMaster) {
+  const auto list_of_member_1 = [](u32 serial, u32 standby) {
+    auto sync = MembersList(1, serial, {1, 2, 3, 4});
+    if (standby != 0) sync.Members[standby - 1].LocalRole = STK_ROLE_STANDBY;
+    return sync;
+  };
+  {
+    Join(3, 4, 1, 2);
+    Local().InfoSyncSeriNum = 4;  // the last list of member 1
+    Deliver(Degrade(1, 2));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+    ASSERT_EQ(Global().StandbyMasterStackId, 1U);
+    Deliver(list_of_member_1(Local().InfoSyncSeriNum, 2));
+    EXPECT_EQ(Global().StandbyMasterStackId, 1U) << "a late copy";
+    EXPECT_EQ(Global().StandbyMasterMac, MacOf(1));
+    Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {2}});
+    EXPECT_THAT(Reboots(), IsEmpty());
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
+    auto taken_back = list_of_member_1(1, 0);
+    taken_back.Members[2 - 1] = {};
+    Deliver(taken_back);
+    EXPECT_EQ(Global().StackSwitchNum, 3U) << "the list of member 1 as master again";
+    RunSteps(10);
+  }
+  {
+    Join(3, 4, 1, 2);
+    Local().InfoSyncSeriNum = 4;
+    Deliver(Degrade(1, 2, 2));
+    for (u32 step = 0; step < 10; ++step) {
+      Deliver(Spdu(2, STK_STATE_RUNNING));
+      RunSteps(1);
+    }
+    // Member 2 handed back in a degrade that member 3 missed.
+    Deliver(list_of_member_1(Local().InfoSyncSeriNum + 1, 2));
+    EXPECT_EQ(Global().StandbyMasterStackId, 2U) << "a hand-over back";
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
+    EXPECT_THAT(Reboots(), IsEmpty());
   }
 }
 

@@ -1,5 +1,7 @@
 #include "pro/election/degrade.h"
 
+#include <cstring>
+
 #include "lcm/topology/unit_list.h"
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
@@ -25,11 +27,19 @@ struct HaMessageBody {
 
 constexpr log::LineEnd kHostLineEnd{"\n\r\n"};
 
-void PromoteStandby(STK_PRO_GLOBAL_INFO_S& global) {
+void PromoteStandby(const pro::Records& records) {
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
   pro::RememberPreviousMaster(global);
   global.ActiveMasterMac = global.StandbyMasterMac;
   global.ActiveMasterStackId = global.StandbyMasterStackId;
   global.ActiveSlotId = global.StandbySlotId;
+  // Another stack's hellos are weighed against the master's priority and version: from now on the new master's, which
+  // its record holds until its own hellos bring them.
+  const u32 id = global.ActiveMasterStackId;
+  if (!pub::IsLegalStackId(id) || records.members[id].StackId != id) return;
+  const STK_PRO_SWITCH_INFO_S& master = records.members[id];
+  global.ActiveMasterPriority = master.Priority;
+  std::memcpy(global.Version, master.Version, sizeof(global.Version));
 }
 
 void Fill(Degrade& packet, const pro::Records& records, u32 addressee_id, const Mac& addressee) {
@@ -83,13 +93,14 @@ void FollowSwitchover(const Degrade& degrade, const pro::Records& records) {
   pro::Relay(degrade, kProPktMasterDegrade);
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (global.ActiveMasterMac != degrade.StandbyMac) {
-    PromoteStandby(global);
+    PromoteStandby(records);
     // A slave that knew no standby has ID 0 here, which is its own record.
     if (pub::IsLegalStackId(global.ActiveMasterStackId)) {
       STK_PRO_SetBoardStkRole(global.ActiveMasterStackId, STK_ROLE_MASTER);
     }
   }
   AcceptOldMasterAsStandby(degrade, records);
+  pro::RememberHandOver(degrade.MasterMac);
 }
 
 STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
@@ -154,6 +165,7 @@ bool pro::FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu) {
   global.ActiveSlotId = spdu.LocalSlot;
   // As after the degrade itself: the old master's hellos still waiting would name it master again.
   STK_ClearMessageQueue(records.task->HeartbeatQueId);
+  pro::RememberHandOver(global.PreActiveMasterMac);
   return true;
 }
 
@@ -181,7 +193,7 @@ STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 /*length*/) {
   if (!pro::IsMaster() || !pub::IsLegalStackId(global.StandbyMasterStackId)) return kOk;
 
   const STK_PRO_SWITCH_INFO_S& local = *records.local;
-  PromoteStandby(global);
+  PromoteStandby(records);
   pro::RememberPreviousStandby(global);
   pro::RecordStandby(global, local.StackId, local.LocalSlot, local.Mac);
   if (local.LocalRole != STK_ROLE_STANDBY) pro::LogRoleChange(local.LocalRole, STK_ROLE_STANDBY);

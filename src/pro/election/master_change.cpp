@@ -40,6 +40,10 @@ u32 g_steps_deaf_to_left_master;
 // The steps for which this slave, having left a master that was still listed, goes back to it when it hears it as a
 // running master again: as long as it would have waited for its hellos before resetting.
 u32 g_steps_to_return_to_left_master;
+// The master that handed the stack over, as this slave followed the hand-over, and the steps for which copies of its
+// members' lists from before may still be on their way. Such a copy marks the new master standby.
+Mac g_handed_over_by = Mac::Broadcast();
+u32 g_steps_to_refuse_lists_of_handed_over;
 
 void AdoptMaster(STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_S& spdu) {
   global.ActiveMasterMac = spdu.Ctrl.SrcMac;
@@ -195,6 +199,23 @@ bool pro::IsDeafToLeftMaster(const Mac& sender) { return g_steps_deaf_to_left_ma
 void pro::CountDownDeafnessToLeftMaster() {
   if (g_steps_deaf_to_left_master != 0) --g_steps_deaf_to_left_master;
   if (g_steps_to_return_to_left_master != 0) --g_steps_to_return_to_left_master;
+  if (g_steps_to_refuse_lists_of_handed_over != 0) --g_steps_to_refuse_lists_of_handed_over;
+}
+
+void pro::RememberHandOver(const Mac& old_master) {
+  g_handed_over_by = old_master;
+  g_steps_to_refuse_lists_of_handed_over = kStepsDeafAfterTakeOver;
+}
+
+// The old master is standby now and sends no lists until it takes the stack back, which it does only once this
+// member's master is lost; till then this member ignores its hellos too.
+bool pro::IsLateListOfHandedOverMaster(const Mac& sender) {
+  const pro::Records records;
+  if (!records || g_steps_to_refuse_lists_of_handed_over == 0 || sender != g_handed_over_by) return false;
+  if (sender == records.global->ActiveMasterMac || sender != records.global->StandbyMasterMac) return false;
+  const u32 master_id = records.global->ActiveMasterStackId;
+  return pub::IsLegalStackId(master_id) && pro::IsInUse(records.members[master_id]) &&
+         !pro::HasCountedMasterLost(*records.info);
 }
 
 void pro::LogRoleChange(u32 old_role, u32 new_role) {

@@ -22,6 +22,10 @@ bool IsDeafToLeftMaster(const Mac& sender);
 // Once a step.
 void CountDownDeafnessToLeftMaster();
 
+// A slave that follows a hand-over takes no members' list from the old master for a while: one that it sent before.
+void RememberHandOver(const Mac& old_master);
+bool IsLateListOfHandedOverMaster(const Mac& sender);
+
 // Tells the operator that this member's role changed. The second main board says nothing.
 void LogRoleChange(u32 old_role, u32 new_role);
 

@@ -213,6 +213,10 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
   records.global->ActiveSlotId = spdu->LocalSlot;
   records.global->ActiveMasterState = spdu->State;
+  // Another stack's hellos are weighed against these. A hand-over gives the stack a master of its own priority and
+  // version, which this member did not take from an election.
+  records.global->ActiveMasterPriority = spdu->Priority;
+  pro::CopySpduVersion(records.global->Version, *spdu);
 
   if (spdu->State > STK_STATE_ELECTING && local.State == STK_STATE_ELECTING && records.info->ElectionTime == 0) {
     log::NoticeRecord(log::kPro, "Received SPDU from master and election finished.");

@@ -8,6 +8,7 @@
 #include "lcm/topology/routes.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/converters.h"
+#include "pro/election/master_change.h"
 #include "pro/link_notice.h"
 #include "pro/member/info_report.h"
 #include "pro/member/present_bitmap.h"
@@ -34,6 +35,13 @@ bool MayTakeOver(const Sync& sync, const pro::Records& records) {
         "PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, "
         "CurrentStandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
         sync.Ctrl.SrcMac, global.ActiveMasterMac, global.StandbyMasterMac);
+    return false;
+  }
+  if (pro::IsLateListOfHandedOverMaster(sync.Ctrl.SrcMac)) {
+    log::Debug(
+        "[INFO][PRO]  : Slave drops info-sync packet of the master that handed the stack over. PacketSeriNum: "
+        "%u.\r\n\r\n",
+        sync.Ctrl.SerialNumber);
     return false;
   }
   if (const u32 own_id = STK_GetAdpStackID(); pub::IsLegalStackId(own_id)) {
