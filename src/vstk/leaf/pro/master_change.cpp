@@ -7,6 +7,7 @@
 #include "pub/board/limits.h"
 #include "pub/fabric/packets/lc_record.h"
 #include "vstk/leaf/lcm/detect/parent_view.h"
+#include "vstk/leaf/lcm/local_state.h"
 #include "vstk/leaf/pro/membership.h"
 #include "vstk/leaf/pro/records.h"
 
@@ -27,11 +28,21 @@ void LogDegrade(const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
                     degrade.SlotId);
 }
 
-void SwapMasterAndStandby(STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
+// A leaf records no standby when it takes its master from an SPDU, and learns it only from six heartbeats of a running
+// leaf: a degrade of that master in between would leave it following the old master, whose links the parents then
+// refuse. The degrade is addressed to the standby that takes over, by MAC and member ID, so the leaf can follow it.
+bool HandsOverFromUnnamedStandby(const STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
+  if (leaf::IsKnownMac(system.StandbyMasterMac) || !leaf::IsKnownMac(system.ActiveMasterMac)) return false;
+  return degrade.MasterMac == system.ActiveMasterMac && degrade.Ctrl.DestMac == degrade.StandbyMac &&
+         vstk::IsParentSlot(degrade.Ctrl.DestMember);
+}
+
+void SwapMasterAndStandby(STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_MASTER_DEGRADE_PKT_S& degrade,
+                          u32 new_master_id) {
   log::NoticeRecord(log::kPro, "LC receive master degrade.").Debug(log::kInfoPro);
   system.PreActiveMasterStackId = system.ActiveMasterStackId;
   system.ActiveMasterMac = degrade.StandbyMac;
-  system.ActiveMasterStackId = system.StandbyMasterStackId;
+  system.ActiveMasterStackId = new_master_id;
   system.StandbyMasterMac = degrade.MasterMac;
   system.StandbyMasterStackId = degrade.StackId;
   log::Debug(
@@ -67,8 +78,17 @@ STK_ERRCODE VSTK_RMPRO_RecvMasterDegradeProc(void* packet, u32 length) {
     return kOk;
   }
   info->MasterDegradePktSeq = degrade->SeqNo;
-  const bool handed_over = degrade->StandbyMac == system->StandbyMasterMac;
-  if (handed_over) SwapMasterAndStandby(*system, *degrade);
+  bool handed_over = true;
+  if (degrade->StandbyMac == system->StandbyMasterMac) {
+    SwapMasterAndStandby(*system, *degrade, system->StandbyMasterStackId);
+  } else if (HandsOverFromUnnamedStandby(*system, *degrade)) {
+    log::Debug(
+        "[INFO][PRO]  : LC knows no system standby and follows the degrade of its master to the standby it is addressed to. StandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, StandbyID: %u.\r\n",
+        degrade->StandbyMac, degrade->Ctrl.DestMember);
+    SwapMasterAndStandby(*system, *degrade, degrade->Ctrl.DestMember);
+  } else {
+    handed_over = false;
+  }
   STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
   // A leaf that does not run yet may have been assigned by the old master moments before the hand-over, before the
   // master's sync of its leaves or of their module IDs reached the standby: the new master would then never know it,

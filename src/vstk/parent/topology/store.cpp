@@ -9,6 +9,7 @@
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/stack_port_block.h"
 #include "vstk/parent/topology/sync_receive.h"
+#include "vstk/parent/topology/sync_send.h"
 #include "vstk/parent/topology/text_log.h"
 
 namespace swarm {
@@ -103,6 +104,7 @@ STK_ERRCODE VSTK_PRTOPO_InitGlobalVar() {
   ForgetMastersBreakPoints();
   ForgetRingWait();
   ForgetSyncsSinceHandOver();
+  ForgetCountedBatchIndex();
   g_pstPRTopoTotalInfo = store;
 
   ReadLocalMac(*store);

@@ -80,6 +80,27 @@ bool IsOldRealTimeSync(u32 branch, u32 index) {
   return true;
 }
 
+// A board that has handed the master's role over answers the new master's batches with its own index, and the new
+// master, whose index may be behind, starts its batch again past that index. But a batch whose index the new master's
+// restarts have brought up to exactly this board's own count is one that this board has not taken, though its index is
+// no newer: it is taken, or the master, which reads the equal index of the answer as the batch's, would count it done
+// for good. Once taken, a copy of it is old as ever.
+bool IsOldBatch(const VSTK_PRTOPO_SYNC_DATA_S& data, u32 own_index) {
+  const u32 index = data.SyncPktIndex;
+  if (index > own_index) return false;
+  Mac own{};
+  if (index == own_index && IsCountedBatchIndex() && VSTK_PRTOPO_FillLocalMAC(&own) == kOk && data.SrcMAC != own) {
+    TopoLog(
+        "Slave has not processed the batch backup synchronization packet of the index that it counted as master and process it. PktSyncIndex: %u, LocalSyncIndex: %u.\r\n",
+        index, own_index)
+        .Key();
+    return false;
+  }
+  TopoLog("Slave do not process old batch backup synchronization packet. PktSyncIndex: %u, LocalSyncIndex: %u.\r\n",
+          index, own_index);
+  return true;
+}
+
 void TakeBatch(const VSTK_PRTOPO_SYNC_DATA_S& data, u32* alone_count, u32* alone_slots) {
   if (const STK_ERRCODE rc = VSTK_PRTOPO_SlaveRecvBatchBackupPkt(&data, alone_count, alone_slots); rc != kOk) {
     TopoLog("Slave failed to process the VSTK-TOPO batch backup synchronization packet. RETCODE: 0x%x.\r\n", rc);
@@ -171,11 +192,7 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* d
   u32 own_index = 0;
   if (VSTK_PRTOPO_GetBTCurrSyncPktIndex(&own_index) != kOk || !NamesThisParent(data) || FromDeletedParent(data))
     return kFailed;
-  if (index <= own_index) {
-    TopoLog("Slave do not process old batch backup synchronization packet. PktSyncIndex: %u, LocalSyncIndex: %u.\r\n",
-            index, own_index);
-    return kOk;
-  }
+  if (IsOldBatch(*data, own_index)) return kOk;
   if (const STK_ERRCODE rc = VSTK_PRTOPO_RefreshAllPRUnit(data->ParentUnitInfo); rc != kOk) {
     TopoLog("Slave failed to refresh all the parent units. RETCODE: 0x%x.\r\n", rc);
     return kFailed;
@@ -191,6 +208,7 @@ STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* d
   VSTK_PRTOPO_FollowMasterGlobalBlockPoint(&data->SrcMAC, static_cast<u32>(data->RingState.Get()));
   TopoLog("Slave refresh local batch backup synchronizing packet index as %u.\r\n", index);
   VSTK_PRTOPO_SetBTCurrSyncPktIndex(index);
+  ForgetCountedBatchIndex();
   VSTK_PRTOPO_DumpTotalInfo();
   return kOk;
 }

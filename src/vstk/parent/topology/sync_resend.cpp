@@ -1,5 +1,7 @@
 #include "vstk/parent/topology/sync_resend.h"
 
+#include <utility>
+
 #include "vstk/parent/topology/adaptation.h"
 #include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/parent_units.h"
@@ -25,6 +27,22 @@ u32 g_checks_after_resends = 0;
 // The batch has been started again since the other parent last acknowledged one. A parent that never does, as one with
 // a configuration conflict, has it started again for ever: only the first time goes to the key log.
 bool g_started_again = false;
+// The local parent was the system master at the last check.
+bool g_was_master = false;
+
+// A parent that takes the master's role over breaks the ring where the last batch that reached it said, or where its
+// own calculation did. The old master, now the other parent, breaks it where it last did itself, which a batch that
+// never reached this one may have moved: a flood then circles, and a settled fabric starts no batch to end it. So the
+// new master starts one at once, unless it has started one already.
+void StartBatchAsNewMaster(const VSTK_PRTOPO_TOTAL_INFO_S& store) {
+  const u32 own = VSTK_PRTOPO_GetLocalPRUnitIndex();
+  if (!IsUnitIndex(own) || VSTK_PRTOPO_CheckIfParIsValid(OtherUnit(own)) != 1 ||
+      store.SyncACKFlag[OtherUnit(own)] == kSyncWaiting)
+    return;
+  TopoLog("Local parent unit has become the system master and start batch backup synchronization. RetCode: 0x%x.\r\n",
+          StartAndSendBatch())
+      .Key();
+}
 
 void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, const Mac& parent_mac) {
   TopoLog(
@@ -50,7 +68,10 @@ void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, co
 STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
   if (VSTK_PRTOPO_CheckIfConstructionIsOver() != 1) return kOk;
   CountRingWait();
-  if (!IsSystemMaster()) return kOk;
+  const bool master = IsSystemMaster();
+  const bool was_master = std::exchange(g_was_master, master);
+  if (!master) return kOk;
+  if (!was_master && g_pstPRTopoTotalInfo != nullptr) StartBatchAsNewMaster(*g_pstPRTopoTotalInfo);
   return VSTK_PRTOPO_TimerCheckSyncACK();
 }
 

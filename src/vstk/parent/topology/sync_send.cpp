@@ -16,6 +16,8 @@ using namespace parent;
 
 namespace {
 
+bool g_batch_index_counted = false;
+
 constexpr u32 kDataOffset = offsetof(VSTK_PRTOPO_SYNC_PKT_S, Data);
 constexpr u32 kLengthWithoutLeaves = offsetof(VSTK_PRTOPO_SYNC_PKT_S, Data.Remote);
 constexpr u32 kEntrySize = sizeof(VSTK_PRTOPO_SYNC_RM_INFO_S);
@@ -118,6 +120,10 @@ STK_ERRCODE parent::SendStartedBatch() {
   return kOk;
 }
 
+bool parent::IsCountedBatchIndex() { return g_batch_index_counted; }
+
+void parent::ForgetCountedBatchIndex() { g_batch_index_counted = false; }
+
 STK_ERRCODE VSTK_PRTOPO_MasterStartBatchBackupSync() {
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
   const u32 own = VSTK_PRTOPO_GetLocalPRUnitIndex();
@@ -129,6 +135,7 @@ STK_ERRCODE VSTK_PRTOPO_MasterStartBatchBackupSync() {
   }
   store->SyncACKFlag[OtherUnit(own)] = kSyncWaiting;
   ++store->CurrSyncPktIndex;
+  g_batch_index_counted = true;
   store->SyncStartCnt = kSyncCounterStart;
   TopoLog("Master start batch backup synchronization. CurrSyncPktIndex: %u, SyncStartCounter: %u.\r\n",
           store->CurrSyncPktIndex, store->SyncStartCnt);

@@ -45,6 +45,43 @@ TEST(LeafMasterChange, ADegradeSwapsTheParentsOnce) {
   EXPECT_EQ(g_stRMLCMLocal.SysMasterMAC, ParentMac(2));
 }
 
+// A leaf that took its master from an SPDU has no standby recorded yet. Its own master's degrade, addressed to the
+// standby that takes over, still moves it there; any other degrade leaves its master alone.
+TEST(LeafMasterChange, WithoutARecordedStandbyFollowsOnlyItsMastersDegrade) {
+  const struct {
+    u8 Sender;
+    u8 Standby;
+    u8 Addressee;
+    u32 AddresseeId;
+    u32 NewMaster;
+  } cases[] = {
+      {1, 2, 2, 2, 2},  // its master hands over
+      {3, 2, 2, 2, 1},  // another stack's master
+      {1, 2, 3, 3, 1},  // addressed to a member other than the one named to take over
+      {1, 2, 2, 0, 1},  // addressed to no member
+  };
+  StartCollecting();
+  u32 sequence = 0;
+  for (const auto& c : cases) {
+    System().ActiveMasterStackId = 1;
+    System().ActiveMasterMac = ParentMac(1);
+    System().StandbyMasterStackId = 0;
+    System().StandbyMasterMac = Mac::Broadcast();
+    STK_PRO_MASTER_DEGRADE_PKT_S degrade{
+        .StackId = c.Sender, .SeqNo = ++sequence, .MasterMac = ParentMac(c.Sender), .StandbyMac = ParentMac(c.Standby)};
+    degrade.Ctrl.DestMac = ParentMac(c.Addressee);
+    degrade.Ctrl.DestMember = c.AddresseeId;
+    Deliver(VSTK_RMPRO_RecvMasterDegradeProc, degrade);
+    EXPECT_EQ(System().ActiveMasterStackId, c.NewMaster) << &c - cases;
+    EXPECT_EQ(System().ActiveMasterMac, ParentMac(static_cast<u8>(c.NewMaster))) << &c - cases;
+    EXPECT_EQ(g_stRMLCMLocal.SysMasterMAC, ParentMac(static_cast<u8>(c.NewMaster))) << &c - cases;
+    if (c.NewMaster == 2) {
+      EXPECT_EQ(System().StandbyMasterStackId, 1U);
+      EXPECT_EQ(System().StandbyMasterMac, ParentMac(1));
+    }
+  }
+}
+
 // The old master may have assigned a leaf that does not run yet before its syncs reached the standby: such a leaf
 // announces itself to the new master. A running leaf, or one whose degrade names another standby, keeps its assignment.
 TEST(LeafMasterChange, OnlyALeafThatDoesNotRunYetAnnouncesItselfToTheNewMaster) {
