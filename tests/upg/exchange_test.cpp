@@ -119,17 +119,63 @@ TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut
   EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
 }
 
-TEST_F(UpgradeExchange, AStrangerThatRegistersEndsTheSecondHalf) {
+// An old standby that comes up late registers in the second half too; one that takes no part is turned away when it
+// acknowledges its assignment.
+TEST_F(UpgradeExchange, OnlyAMemberThatTakesNoPartEndsTheSecondHalf) {
   BeUpgrading(2);
   Deliver(From<BarePacket>(1, kProPktOpenAllPort));
   info_.OldMasterMac = test::MacOf(1);
-  const Mac stranger = test::MacOf(3);
+  const Mac late = test::MacOf(3);
   STK_UPG_OldMasterCheck(&info_.OldMasterMac, 1);
+  STK_UPG_OldMasterCheck(&late, 3);
+  STK_UPG_OldStandByAssignCheck(1);
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
-  STK_UPG_OldMasterCheck(&stranger, 3);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning);
+
+  STK_UPG_OldStandByAssignCheck(0);
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
-  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStrangerJoined);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterStateInvalid);
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+}
+
+// A member of the old standby side that does not lead it passes the exchange on out of its other stack port, and
+// takes of it only what is for every member.
+TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsSide) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  const struct {
+    u32 Sender;
+    u32 Type;
+    u32 Answer;  // sent back on the port of arrival, 0 for none
+    bool PassedOn;
+    u8 StateAfter;
+  } kSteps[] = {
+      {3, kProPktStandbyOver, 0, true, STK_UPG_STATE_STANDBY},     // the side's master to the old master
+      {1, kProPktStandbyOverAck, 0, true, STK_UPG_STATE_STANDBY},  // and back
+      {1, kProPktOpenAllPort, kProPktOpenAllPortAck, true, STK_UPG_STATE_MASTER_GROUP},
+      {3, kProPktOpenAllPortAck, 0, false, STK_UPG_STATE_MASTER_GROUP},  // arms no reboot delay here
+      {1, kProPktOldMasterReady, kProPktOldMasterReadyAck, true, STK_UPG_STATE_MASTER_GROUP},
+      {3, kProPktMasterGroupOver, 0, true, STK_UPG_STATE_MASTER_GROUP},
+      {1, kProPktMasterGroupOverAck, 0, true, STK_UPG_STATE_IDLE},  // the side ends with its master
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.Type);
+    around_.Packets.clear();
+    Deliver(From<BarePacket>(step.Sender, step.Type));
+    EXPECT_EQ(Sent(step.Type, 2).size(), step.PassedOn ? 1U : 0U);
+    if (step.Answer != 0) {
+      EXPECT_EQ(Sent(step.Answer, 1).size(), 1U);
+    }
+    EXPECT_EQ(info_.FsmState, step.StateAfter);
+    EXPECT_EQ(info_.RebootDelay, 0);
+    EXPECT_TRUE(Sent(kProPktMasterGroupOver, 1).empty());
+    EXPECT_TRUE(Sent(kProPktStandbyOverAck, 1).empty());
+  }
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+
+  around_.Packets.clear();
+  Deliver(From<BarePacket>(2, kProPktRollBack));  // its own, come round
+  EXPECT_TRUE(around_.Packets.empty());
 }
 
 }  // namespace
