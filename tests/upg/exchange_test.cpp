@@ -4,6 +4,8 @@
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
 #include "upg/ports.h"
+#include "upg/side.h"
+#include "upg/state.h"
 #include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
 
@@ -176,6 +178,35 @@ TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsS
   around_.Packets.clear();
   Deliver(From<BarePacket>(2, kProPktRollBack));  // its own, come round
   EXPECT_TRUE(around_.Packets.empty());
+}
+
+// The side's master says that its half is over once it is restored and online; a side that then hears nothing of the
+// old master for the wait of a standby carries the traffic, and opens the rest of the side with it.
+TEST_F(UpgradeExchange, TheSideCountsAnOldMasterLostThatItDoesNotHearFrom) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  Local().LocalRole = STK_ROLE_MASTER;
+  STK_UPG_TimerProcess();
+  EXPECT_TRUE(Sent(kProPktStandbyOver).empty());  // not yet restored and online
+
+  info_.CfgRestore = info_.OnlineState = 1;
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(Sent(kProPktStandbyOver).size(), 1U);
+  for (u32 second = 1; second < upg::kOldMasterLossSeconds; ++second) STK_UPG_TimerProcess();
+  Deliver(From<BarePacket>(1, kProPktStandbyOverAck));  // the old master is there after all
+  for (u32 second = 0; second < upg::kOldMasterLossSeconds; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
+  EXPECT_TRUE(Sent(kProPktOpenAllPort).empty());
+
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+  EXPECT_EQ(Sent(kProPktOpenAllPort).size(), 1U);
+  EXPECT_TRUE(upg::HoldsTowardOldMaster());  // until the old master is heard from again, on the new release
+
+  Deliver(From<BarePacket>(1, kProPktMasterStartUpg));
+  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
 }
 
 }  // namespace
