@@ -42,8 +42,15 @@ bool IsCfgPacket(u32 type) {
          type == kProPktCfgConflictAck;
 }
 
+// What the old master sends its side, an old standby never sends back to it: one of its side's may send it out.
+bool IsOldMastersOwnTowardIt(u32 port, u32 type) {
+  if (!upg::IsUpgrading() || !upg::IsOldStandby()) return false;
+  return upg::IsExchangePacket(type) && !upg::IsForOldMaster(type) && lcm::StackPortLeadsToOldMaster(port);
+}
+
 bool MayLeaveOn(u32 port, u32 type) {
   if (STK_IsBoardMaster() != 1 || upg::IsSilenced()) return true;
+  if (IsOldMastersOwnTowardIt(port, type)) return false;
   if (upg::HoldsTowardOldMaster()) {
     if (lcm::StackPortLeadsToOldMaster(port)) return upg::IsForOldMaster(type);
     if (upg::IsExchangePacket(type)) return true;

@@ -9,6 +9,7 @@
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
 #include "upg/board_table.h"
+#include "upg/exchange.h"
 #include "upg/persistence.h"
 #include "upg/product.h"
 #include "upg/report.h"
@@ -34,6 +35,14 @@ void FailAsSecondMaster() {
   g_stUpgradeInfo.SetDADErrorDown = 1;
   g_stUpgradeInfo.DADIsErrordown = 0;
   STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_ERROR);
+}
+
+// An old standby that was away while its side ended the upgrade joins a stack that no longer upgrades: it ends its
+// own upgrade as its side did, on the package that it booted.
+void FinishLateOldStandby() {
+  log::Debug("[UPG]        : The stack that this old standby joins has ended its upgrade, so does this member.\r\n");
+  if (upg::IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
 }
 
 bool KeepsLeafPortsDown() {
@@ -78,7 +87,10 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
   STK_UPG_INFO_S& info = g_stUpgradeInfo;
   // Old standbys that come up late join their side too; the assignment's acknowledgement turns away a member that
   // takes no part in the upgrade.
-  if (IsStranger(*mac, info.OldMasterMac)) return;
+  if (IsStranger(*mac, info.OldMasterMac)) {
+    STK_UPG_SendOpenAllPort();  // a late one has missed the old master's, and opens its ports with the side
+    return;
+  }
   // An older release leaves no key that names the peer.
   if (info.Report.IsLTfUpgrade == 0 && !pub::IsLegalStackId(info.PeerMemberID)) {
     info.PeerMemberID = member_id;
@@ -90,9 +102,9 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 }
 
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
-  if (peer_state != kPeerUpgrades && upg::IsUpgrading() && upg::IsOldMaster()) {
-    STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
-  }
+  if (peer_state == kPeerUpgrades || !upg::IsUpgrading()) return kOk;
+  if (upg::IsOldMaster()) STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
+  if (upg::IsOldStandby()) FinishLateOldStandby();
   return kOk;
 }
 

@@ -183,7 +183,8 @@ STK_ERRCODE STK_LCM_SendHello() {
 STK_ERRCODE STK_LCM_RcvHello(void* packet, u32 length) {
   const STK_PRO_SWITCH_INFO_S* self = pro::LocalRecord();
   if (self == nullptr || packet == nullptr) return kLcmNullArgument;
-  if (IsFromHeldOldMaster(packet, length)) return CountHelloWhileHeld();
+  // Only a lone old standby counts them, as the old master's release expects; one with a side drops them.
+  if (IsFromHeldOldMaster(packet, length)) return SeesOnlyOldMaster() ? CountHelloWhileHeld() : kOk;
   if (STK_GetBoardRoleAndUpgradeFlag() == 0) return kOk;
   if (self->SysErrordown != 0) {
     log::DebugAndKey("[INFO][LCM]  : LCM:Receive the lcm-hello packet, but don't deal, sysErrordown[%d].\r\n",

@@ -6,6 +6,7 @@
 #include "adp/board/box_answers.h"
 #include "base/model.h"
 #include "cfg/conflict.h"
+#include "lcm/link/upgrade_hold.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/compare.h"
@@ -107,6 +108,7 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
   }
+  if (upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !lcm::SeesOnlyOldMaster()) return false;
   if (upg::IsSilenced() || (upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu))) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
     ++g_stUpgradeInfo.RecvProPakct;
