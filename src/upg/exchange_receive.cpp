@@ -27,7 +27,7 @@ u32 ClaimedPayload(Control ctrl) { return ctrl.BodyLength - u32{sizeof(ctrl)}; }
 enum class OnSide {
   kActs,              // every member takes it, and passes it on
   kPassesOn,          // it is for the old master: passed on toward it
-  kAnswerToOldMaster  // from the old master's neighbour to the old master: taken where it lands
+  kTakenWhereItLands  // an answer between neighbours, or passed on by the member that takes it
 };
 
 // How a packet type departs from the common checks.
@@ -44,11 +44,11 @@ bool IsOnOldStandbySide() { return upg::IsUpgrading() && upg::IsOldStandby(); }
 bool PassOnThroughSide(const BarePacket& whole, const Admission& admission) {
   Control ctrl = whole.Ctrl;
   if (upg::IsOldMasterMac(ctrl.SrcMac)) upg::NoteHeardFromOldMaster();
-  if (admission.Side != OnSide::kAnswerToOldMaster && !pro::IsFromMe(ctrl))
+  if (admission.Side != OnSide::kTakenWhereItLands && !pro::IsFromMe(ctrl))
     pro::PassOnExchange(&ctrl, whole.Head.Type, whole.Head.BodyLength);
   switch (admission.Side) {
     case OnSide::kActs:
-    case OnSide::kAnswerToOldMaster:
+    case OnSide::kTakenWhereItLands:
       return true;
     case OnSide::kPassesOn:
       return false;
@@ -198,10 +198,16 @@ STK_ERRCODE STK_UPG_RecvStandByOverAck(void* packet, u32 length) {
 
 STK_ERRCODE STK_UPG_RecvOpenAllPort(void* packet, u32 length) {
   const auto open = [](Control ctrl) {
-    // Only the side's master counting the old master lost opens its side so.
-    if (IsOnOldStandbySide() && !upg::IsOldMasterMac(ctrl.SrcMac)) upg::SetOldMasterCountedLost(true);
-    STK_UPG_ClearResendMsg(kProPktStandbyOver);
-    return AcknowledgeAndRaise(ctrl, kProPktOpenAllPortAck, STK_UPG_EVENT_OPEN_PORT);
+    const bool opens_side = IsOnOldStandbySide() && upg::IsStandbyHalf();
+    // Either the old master's came round by the side, or the side counted the old master lost: the side holds back
+    // from the old master until it hears from it again.
+    if (opens_side && !upg::IsOldMasterMac(ctrl.SrcMac)) upg::SetOldMasterCountedLost(true);
+    // The side's master keeps telling the old master until the old master answers, as after cut links.
+    if (!IsOnOldStandbySide() || upg::IsOldMasterMac(ctrl.SrcMac)) STK_UPG_ClearResendMsg(kProPktStandbyOver);
+    AcknowledgeAndRaise(ctrl, kProPktOpenAllPortAck, STK_UPG_EVENT_OPEN_PORT);
+    // A member of the side that opens says so to its neighbours too, until they answer: a copy passed on may be lost.
+    if (opens_side && !upg::IsStandbyHalf()) STK_UPG_SendOpenAllPort();
+    return kOk;
   };
   return Receive(packet, length, "OpenAllPort", open, {.WithoutRecords = kFailed});
 }
@@ -220,7 +226,7 @@ STK_ERRCODE STK_UPG_RecvOpenAllPortAck(void* packet, u32 length) {
     STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
     return kOk;
   };
-  return Receive(packet, length, "OpenAllPortAck", answered, {.Side = OnSide::kAnswerToOldMaster});
+  return Receive(packet, length, "OpenAllPortAck", answered, {.Side = OnSide::kTakenWhereItLands});
 }
 
 STK_ERRCODE STK_UPG_RecvStandByGrpOver(void* packet, u32 length) {
@@ -280,7 +286,7 @@ STK_ERRCODE STK_UPG_RecvOldMasterReadyAck(void* packet, u32 length) {
         ctrl.MsgKey, STK_GetLogCnt());
     return STK_UPG_ClearResendMsg(kProPktOldMasterReady);
   };
-  return Receive(packet, length, "OldMasterReadyAck", settle, {.Side = OnSide::kAnswerToOldMaster});
+  return Receive(packet, length, "OldMasterReadyAck", settle, {.Side = OnSide::kTakenWhereItLands});
 }
 
 STK_ERRCODE STK_UPG_RecvMasterStartUpg(void* packet, u32 length) {
@@ -299,7 +305,7 @@ STK_ERRCODE STK_UPG_RecvMasterStartUpgAck(void* packet, u32 length) {
         ctrl.MsgKey, STK_GetLogCnt());
     return STK_UPG_ClearResendMsg(kProPktMasterStartUpg);
   };
-  return Receive(packet, length, "MasterStartUpgAck", settle, {.Side = OnSide::kAnswerToOldMaster});
+  return Receive(packet, length, "MasterStartUpgAck", settle, {.Side = OnSide::kTakenWhereItLands});
 }
 
 STK_ERRCODE STK_UPG_RecvUpgradeFailed(void*, u32) {

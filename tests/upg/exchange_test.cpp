@@ -148,23 +148,23 @@ TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsS
   const struct {
     u32 Sender;
     u32 Type;
-    u32 Answer;  // sent back on the port of arrival, 0 for none
-    bool PassedOn;
+    u32 Answer;    // sent back on the port of arrival, 0 for none
+    u32 PassedOn;  // copies out of the other port
     u8 StateAfter;
   } kSteps[] = {
-      {3, kProPktStandbyOver, 0, true, STK_UPG_STATE_STANDBY},     // the side's master to the old master
-      {1, kProPktStandbyOverAck, 0, true, STK_UPG_STATE_STANDBY},  // and back
-      {1, kProPktOpenAllPort, kProPktOpenAllPortAck, true, STK_UPG_STATE_MASTER_GROUP},
-      {3, kProPktOpenAllPortAck, 0, false, STK_UPG_STATE_MASTER_GROUP},  // arms no reboot delay here
-      {1, kProPktOldMasterReady, kProPktOldMasterReadyAck, true, STK_UPG_STATE_MASTER_GROUP},
-      {3, kProPktMasterGroupOver, 0, true, STK_UPG_STATE_MASTER_GROUP},
-      {1, kProPktMasterGroupOverAck, 0, true, STK_UPG_STATE_IDLE},  // the side ends with its master
+      {3, kProPktStandbyOver, 0, 1, STK_UPG_STATE_STANDBY},     // the side's master to the old master
+      {1, kProPktStandbyOverAck, 0, 1, STK_UPG_STATE_STANDBY},  // and back
+      {1, kProPktOpenAllPort, kProPktOpenAllPortAck, 2, STK_UPG_STATE_MASTER_GROUP},  // and as its own
+      {3, kProPktOpenAllPortAck, 0, 0, STK_UPG_STATE_MASTER_GROUP},                   // arms no reboot delay here
+      {1, kProPktOldMasterReady, kProPktOldMasterReadyAck, 1, STK_UPG_STATE_MASTER_GROUP},
+      {3, kProPktMasterGroupOver, 0, 1, STK_UPG_STATE_MASTER_GROUP},
+      {1, kProPktMasterGroupOverAck, 0, 1, STK_UPG_STATE_IDLE},  // the side ends with its master
   };
   for (const auto& step : kSteps) {
     SCOPED_TRACE(step.Type);
     around_.Packets.clear();
     Deliver(From<BarePacket>(step.Sender, step.Type));
-    EXPECT_EQ(Sent(step.Type, 2).size(), step.PassedOn ? 1U : 0U);
+    EXPECT_EQ(Sent(step.Type, 2).size(), step.PassedOn);
     if (step.Answer != 0) {
       EXPECT_EQ(Sent(step.Answer, 1).size(), 1U);
     }
