@@ -5,6 +5,7 @@
 namespace swarm {
 
 struct STK_LCM_STACKPORT_S;
+struct STK_PKT_HEAD_S;
 
 namespace lcm {
 
@@ -16,6 +17,9 @@ bool LeadsToOldMaster(const STK_LCM_STACKPORT_S& port);
 bool StackPortLeadsToOldMaster(u32 stack_port);
 // Some stack port leads to the old master.
 bool HasLinkToOldMaster();
+// An old standby sends the old master detects alone, as a lone old standby does: no hello, no neighbour or topology.
+bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head);
+
 // Every member port whose link is up has heard a detect, at least one did, and the last on each came from the old
 // master: an old standby that finds this has no other old standby to wait for.
 bool SeesOnlyOldMaster();
