@@ -74,6 +74,7 @@ STK_LCM_MEMPORT_S* lcm::NewMemberPort(STK_PANEL_PORT port) {
   if (member == nullptr) return nullptr;
   member->PanelPort = port;
   member->PeerMAC = Mac::Broadcast();
+  member->HeardMAC = Mac::Broadcast();
   member->ReportState = kReportedDown;
   STK_LCM_MemPortDownTime(member);
   ClearPreLinkState(*member);  // a down handed over for the member that last lay here is not this one's

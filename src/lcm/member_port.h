@@ -90,7 +90,8 @@ struct STK_LCM_MEMPORT_S {
   char DownTime[lcm::kTimeTextSize];  // when the protocol last went down
 
   // What the peer's detects said.
-  Mac PeerMAC;  // all 0xFF until learnt
+  Mac PeerMAC;   // all 0xFF until learnt
+  Mac HeardMAC;  // of the last detect that arrived, before it was judged; all 0xFF until one does
   u32 PeerStackportID;
   u32 PeerVersion;
   STK_PANEL_PORT PeerPort;

@@ -34,6 +34,25 @@ STK_ERRCODE PostToProtocol(const Message& message) {
   return pub::PostPadded(STK_PRO_GetLocalThreadQueueID(), message, pub::kWakePro);
 }
 
+bool TakesHellos() {
+  if (STK_IsBoardMaster() == 0 || STK_GetCfgConflictFlag() != 0 || STK_GetCompeteFailFlag() != 0) return false;
+  if (STK_GetBlockHelloProcFlag() != 0) {
+    log::Debug("[INFO]       : The hello proc block, LCM need not handle the hello \r\n\r\n");
+    return false;
+  }
+  return true;
+}
+
+void CountHeardWhileApart() {
+  u8& heard = g_stUpgradeInfo.RecvProPakct;
+  if (heard > upg::kMaxPacketsWhileIsolated) {
+    log::Debug("[INFO]       : --i am  upgrading and recv hello, need to clear config\n\r\n");
+    STK_LCM_NotifyProUpgFailed();
+  }
+  log::Debug("[INFO]       : --i am  upgrading and recv hello, times = [%d]\n\r\n", heard);
+  ++heard;
+}
+
 }  // namespace
 
 STK_ERRCODE STK_LCM_NotifyProDelAlone(const lcm::AloneList* alone) {
@@ -95,21 +114,15 @@ STK_ERRCODE STK_LCM_NotifyMngErrorDown(u32 error_down) {
 }
 
 u32 STK_GetBoardRoleAndUpgradeFlag() {
-  if (STK_IsBoardMaster() == 0 || STK_GetCfgConflictFlag() != 0 || STK_GetCompeteFailFlag() != 0) return 0;
-  if (STK_GetBlockHelloProcFlag() != 0) {
-    log::Debug("[INFO]       : The hello proc block, LCM need not handle the hello \r\n\r\n");
-    return 0;
-  }
-  if (!upg::IsIsolated()) return kFailed;
-
-  u8& heard = g_stUpgradeInfo.RecvProPakct;
-  if (heard > upg::kMaxPacketsWhileIsolated) {
-    log::Debug("[INFO]       : --i am  upgrading and recv hello, need to clear config\n\r\n");
-    STK_LCM_NotifyProUpgFailed();
-  }
-  log::Debug("[INFO]       : --i am  upgrading and recv hello, times = [%d]\n\r\n", heard);
-  ++heard;
+  if (!TakesHellos()) return 0;
+  if (!upg::IsSilenced()) return kFailed;
+  CountHeardWhileApart();
   return 0;
+}
+
+STK_ERRCODE lcm::CountHelloWhileHeld() {
+  if (TakesHellos()) CountHeardWhileApart();
+  return kOk;
 }
 
 }  // namespace swarm

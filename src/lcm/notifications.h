@@ -38,5 +38,9 @@ STK_API STK_ERRCODE STK_LCM_NotifyMngErrorDown(u32 error_down);
 
 // The hello gate: 0 drops the received hello, kFailed lets it through. Counts the hellos heard during an upgrade.
 STK_API u32 STK_GetBoardRoleAndUpgradeFlag();
+namespace lcm {
+// Counts a hello of the old master that an old standby heard; past the limit the upgrade fails. Gives 0.
+STK_ERRCODE CountHelloWhileHeld();
+}  // namespace lcm
 
 }  // namespace swarm

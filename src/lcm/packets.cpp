@@ -1,6 +1,7 @@
 #include "lcm/packets.h"
 
 #include "adp/frame/send.h"
+#include "lcm/link/upgrade_hold.h"
 #include "pub/resend.h"
 
 namespace swarm {
@@ -12,7 +13,10 @@ constexpr u32 kBetweenBoards = 1;  // first word of the control block
 
 }  // namespace
 
-STK_ERRCODE Send(STK_PKT_HEAD_S& head) { return STK_SendPacket(&head, head.Total()); }
+STK_ERRCODE Send(STK_PKT_HEAD_S& head) {
+  if (IsHeldFromOldMaster(head)) return kOk;
+  return STK_SendPacket(&head, head.Total());
+}
 
 void AddressToPeerBoard(STK_CTRL_WORD_S& ctrl, u32 peer_slot, const Mac& source) {
   ctrl.Flag = kBetweenBoards;

@@ -53,6 +53,12 @@ STK_ERRCODE DispatchMessage(const pro::HandlerTable<Size>& table, void* message,
 // The election and the member information are taken only from a neighbour that the link manager has accepted.
 bool NeedsPortUp(u32 type) { return type <= kProPktInfoChangeAck && type != kProPktStandbyDesignate; }
 
+// A member that keeps apart in an upgrade takes them from anywhere, to count them: every member while it holds back
+// from every port, an old standby what the old master sends it.
+bool TakenFromAnyPort(const STK_CTRL_WORD_S& ctrl) {
+  return upg::IsSilenced() || (upg::HoldsTowardOldMaster() && upg::IsOldMasterMac(ctrl.SrcMac));
+}
+
 }  // namespace
 
 constinit const pro::HandlerTable<pro::kPacketTableSize> g_pfSTKRecvProc = pro::MakeTable<pro::kPacketTableSize>({
@@ -158,7 +164,9 @@ STK_ERRCODE STK_PRO_RecvPktProc(void* message, u32 length) {
   if (message == nullptr) return kProNullArgument;
   auto* queued = static_cast<STK_QUEUE_MSG_S*>(message);
   const bool port_is_up = ViewPacket<BarePacket>(queued->Body)->Ctrl.RecvPortState == pro::kPortProtocolUp;
-  if (NeedsPortUp(queued->Type) && !port_is_up && !upg::IsIsolated()) return kFailed;
+  if (NeedsPortUp(queued->Type) && !port_is_up && !TakenFromAnyPort(ViewPacket<BarePacket>(queued->Body)->Ctrl)) {
+    return kFailed;
+  }
   return Dispatch(g_pfSTKRecvProc, queued->Type, queued->Body, length);
 }
 

@@ -7,6 +7,7 @@
 #include "adp/frame/send.h"
 #include "adp/other_devices.h"
 #include "base/model.h"
+#include "lcm/link/upgrade_hold.h"
 #include "lcm/queries.h"
 #include "pro/converters.h"
 #include "pro/election/spdu.h"
@@ -41,8 +42,19 @@ bool IsCfgPacket(u32 type) {
          type == kProPktCfgConflictAck;
 }
 
+// What the old master sends its side, an old standby never sends back to it: one of its side's may send it out.
+bool IsOldMastersOwnTowardIt(u32 port, u32 type) {
+  if (!upg::IsUpgrading() || !upg::IsOldStandby()) return false;
+  return upg::IsExchangePacket(type) && !upg::IsForOldMaster(type) && lcm::StackPortLeadsToOldMaster(port);
+}
+
 bool MayLeaveOn(u32 port, u32 type) {
-  if (STK_IsBoardMaster() != 1 || upg::IsIsolated()) return true;
+  if (STK_IsBoardMaster() != 1 || upg::IsSilenced()) return true;
+  if (IsOldMastersOwnTowardIt(port, type)) return false;
+  if (upg::HoldsTowardOldMaster()) {
+    if (lcm::StackPortLeadsToOldMaster(port)) return upg::IsForOldMaster(type);
+    if (upg::IsExchangePacket(type)) return true;
+  }
   if (type == kProPktInfoChange || type == kProPktOpenAllPortAck || type == kProPktCfgConflict) return true;
   return IsPortUp(lcm::kLocalNet, port);
 }
@@ -133,6 +145,18 @@ STK_ERRCODE STK_PRO_ForwardPacket(const STK_CTRL_WORD_S* ctrl, u32 type, u32 bod
     for (u32 port : StackPortIds()) sent = RelayOn(copy, kSecondNet, port) && sent;
   }
   return copy.Free() == kOk && sent ? kOk : kFailed;
+}
+
+STK_ERRCODE pro::PassOnExchange(const STK_CTRL_WORD_S* ctrl, u32 type, u32 body_length) {
+  Owned<BarePacket> copy;
+  if (const STK_ERRCODE rc = CopyForRelay(ctrl, type, body_length, copy); rc != kOk) return rc;
+  const u32 port = OtherStackPort(ctrl->RecvStackPort);
+  // What the old master sent goes through the old standby side, never back to it.
+  const bool back_to_sender = upg::IsOldMasterMac(ctrl->SrcMac) && lcm::StackPortLeadsToOldMaster(port);
+  copy->Ctrl.OutPort = port;
+  copy->Ctrl.NetId = lcm::kLocalNet;
+  if (!back_to_sender && MayLeaveOn(port, type)) STK_SendPacket(copy.get(), copy.size());
+  return copy.Free();
 }
 
 STK_ERRCODE STK_PRO_ForwardPacketInChassis(const STK_CTRL_WORD_S* ctrl, u32 type, u32 body_length) {

@@ -68,6 +68,10 @@ STK_ERRCODE Send(Owned<Packet>& packet) {
 // True, after a log line, for more bytes than a receive buffer holds.
 bool IsTooLong(u32 length);
 
+// Passes a received packet of the two halves of an upgrade on out of the other stack port, once, as it came: through
+// an old standby side that the old master does not relay for.
+STK_ERRCODE PassOnExchange(const STK_CTRL_WORD_S* ctrl, u32 type, u32 body_length);
+
 // Passes a received packet on to the next member.
 template <typename Packet>
 STK_ERRCODE Relay(const Packet& packet, u32 type) {

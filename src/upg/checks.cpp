@@ -9,6 +9,7 @@
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
 #include "upg/board_table.h"
+#include "upg/exchange.h"
 #include "upg/persistence.h"
 #include "upg/product.h"
 #include "upg/report.h"
@@ -34,6 +35,14 @@ void FailAsSecondMaster() {
   g_stUpgradeInfo.SetDADErrorDown = 1;
   g_stUpgradeInfo.DADIsErrordown = 0;
   STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_ERROR);
+}
+
+// An old standby that was away while its side ended the upgrade joins a stack that no longer upgrades: it ends its
+// own upgrade as its side did, on the package that it booted.
+void FinishLateOldStandby() {
+  log::Debug("[UPG]        : The stack that this old standby joins has ended its upgrade, so does this member.\r\n");
+  if (upg::IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
 }
 
 bool KeepsLeafPortsDown() {
@@ -66,10 +75,9 @@ void STK_UPG_OldStandbyCheck() {
     log::Debug("[UPG]        : <TEST><UPG><STK_UPG_OldStandbyCheck>\r\n");
     return FailAsSecondMaster();
   }
-  const Mac* master = STK_PRO_GetMasterMac();
-  if (master == nullptr) return;
-  if (IsStranger(*master, g_stUpgradeInfo.OldStandbyMac))
-    return Fail(upg::kResultJoinFailed, STK_UPG_EVENT_MASTER_GROUP_ERROR);
+  // The old standby side elects its own master, which need not be the old standby: a master that takes no part in
+  // the upgrade has been turned away by the assignment check already.
+  if (STK_PRO_GetMasterMac() == nullptr) return;
   STK_UPG_FsmTansfer(STK_UPG_EVENT_OLD_MASTER_JOIN);
 }
 
@@ -77,7 +85,12 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
   if (STK_PRO_GetStkSwitchGlobalInfo() == nullptr || mac == nullptr) return;
   if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return;
   STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  if (IsStranger(*mac, info.OldMasterMac)) return Fail(upg::kResultStrangerJoined, STK_UPG_EVENT_MASTER_GROUP_ERROR);
+  // Old standbys that come up late join their side too; the assignment's acknowledgement turns away a member that
+  // takes no part in the upgrade.
+  if (IsStranger(*mac, info.OldMasterMac)) {
+    STK_UPG_SendOpenAllPort();  // a late one has missed the old master's, and opens its ports with the side
+    return;
+  }
   // An older release leaves no key that names the peer.
   if (info.Report.IsLTfUpgrade == 0 && !pub::IsLegalStackId(info.PeerMemberID)) {
     info.PeerMemberID = member_id;
@@ -89,9 +102,9 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 }
 
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
-  if (peer_state != kPeerUpgrades && upg::IsUpgrading() && upg::IsOldMaster()) {
-    STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
-  }
+  if (peer_state == kPeerUpgrades || !upg::IsUpgrading()) return kOk;
+  if (upg::IsOldMaster()) STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
+  if (upg::IsOldStandby()) FinishLateOldStandby();
   return kOk;
 }
 
@@ -120,8 +133,8 @@ STK_ERRCODE STK_UPG_OldVersionStandByCheck(u8 peer_state, const Mac* mac) {
 STK_ERRCODE STK_UPG_StackDetectCheck(const Mac* mac) {
   if (mac == nullptr) return kFailed;
   if (!upg::IsUpgrading()) return g_stUpgradeInfo.SetDADErrorDown == 1 ? kFailed : kOk;
-  return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && IsStranger(*mac, g_stUpgradeInfo.OldStandbyMac) ? kFailed
-                                                                                                           : kOk;
+  // The old master joins the old standby side by whichever member of it is its neighbour.
+  return kOk;
 }
 
 STK_ERRCODE STK_UPG_LtfDetectCheck(const Mac* mac, u32 slot) {

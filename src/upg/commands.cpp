@@ -15,6 +15,7 @@
 #include "upg/ports.h"
 #include "upg/product.h"
 #include "upg/report_time.h"
+#include "upg/side.h"
 #include "upg/state_machine.h"
 #include "upg/timer.h"
 
@@ -44,7 +45,7 @@ void AnnounceGroupChange(const STK_UPG_GROUP_PAIR_S& change, const Mac& mac) {
 
 void ReportIfStageIsDone(u32 stage) {
   if (stage == upg::kStageStandby) {
-    if (STK_UPG_StandbyStateCheck() == kOk) STK_UPG_SendStandByOver();
+    upg::ReportStandbyOverForSide();
   } else if (stage == upg::kStageStandbyGroup) {
     if (STK_UPG_StandbyGroupCheck() == kOk) STK_UPG_SendStandByGrpOver();
   } else if (stage == upg::kStageMasterGroup && upg::IsOldMaster()) {
@@ -110,7 +111,7 @@ STK_ERRCODE STK_UPG_RecvOnlineState(void*, u32) {
   if (local == nullptr) return kOk;
   STK_UPG_SetUpgOnlineState(local->StackId, 1, g_stUpgradeInfo.MyGroupID);
   g_stUpgradeInfo.OnlineState = 1;
-  if (STK_UPG_StandbyStateCheck() == kOk) STK_UPG_SendStandByOver();
+  upg::ReportStandbyOverForSide();
   if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.CfgRestore == 1) STK_UPG_SendOldMasterReady();
   return kOk;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/codes.h"
 #include "base/packet.h"
+#include "pro/packet_types.h"
 
 namespace swarm {
 
@@ -33,6 +37,31 @@ struct STK_UPG_LEAF_REPORT_TLV_S {
   u8 Reserved[32];
 };
 static_assert(sizeof(STK_UPG_LEAF_REPORT_TLV_S) == 56);
+
+namespace upg {
+
+// The packets that the two halves of an upgrade exchange, requests and acknowledgements.
+inline constexpr u32 kExchangePackets[] = {
+    kProPktRollBack,        kProPktStandbyOver,        kProPktStandbyOverAck,   kProPktOpenAllPort,
+    kProPktOpenAllPortAck,  kProPktRollBackAck,        kProPktStandbyGroupOver, kProPktStandbyGroupOverAck,
+    kProPktMasterGroupOver, kProPktMasterGroupOverAck, kProPktOldMasterReady,   kProPktOldMasterReadyAck,
+    kProPktMasterStartUpg,  kProPktMasterStartUpgAck,
+};
+
+// Those that a lone old standby sends its old master: its requests, and its answers to the old master's.
+inline constexpr u32 kPacketsForOldMaster[] = {
+    kProPktRollBack,         kProPktStandbyOver,     kProPktOpenAllPortAck,    kProPktRollBackAck,
+    kProPktStandbyGroupOver, kProPktMasterGroupOver, kProPktOldMasterReadyAck, kProPktMasterStartUpgAck,
+};
+
+constexpr bool IsExchangePacket(u32 type) {
+  return std::ranges::find(kExchangePackets, type) != std::end(kExchangePackets);
+}
+constexpr bool IsForOldMaster(u32 type) {
+  return std::ranges::find(kPacketsForOldMaster, type) != std::end(kPacketsForOldMaster);
+}
+
+}  // namespace upg
 
 // Requests go out of both stack ports and are resent until acknowledged; a new one replaces the last of its type.
 STK_API STK_ERRCODE STK_UPG_SendUpgradeMsg(const STK_UPG_SEND_MSG_S* request);

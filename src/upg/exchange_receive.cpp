@@ -9,6 +9,7 @@
 #include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_time.h"
+#include "upg/side.h"
 #include "upg/state_machine.h"
 
 namespace swarm {
@@ -19,12 +20,41 @@ using Control = const STK_CTRL_WORD_S&;
 constexpr u32 kBareLength = kFullLength<BarePacket>;
 constexpr u32 kEntryHeadSize = sizeof(STK_TLV_HEAD_S);
 
+u32 ClaimedPayload(Control ctrl) { return ctrl.BodyLength - u32{sizeof(ctrl)}; }
+
+// What a member of the old standby side does with a packet of the exchange: the old master's are for the whole
+// side, and the side's master answers for the side.
+enum class OnSide {
+  kActs,              // every member takes it, and passes it on
+  kPassesOn,          // it is for the old master: passed on toward it
+  kTakenWhereItLands  // an answer between neighbours, or passed on by the member that takes it
+};
+
 // How a packet type departs from the common checks.
 struct Admission {
   u32 MinLength = kBareLength;
   bool TakesOwnEcho = false;
   STK_ERRCODE WithoutRecords = kOk;  // other than kOk: the member records must exist
+  OnSide Side = OnSide::kActs;
 };
+
+bool IsOnOldStandbySide() { return upg::IsUpgrading() && upg::IsOldStandby(); }
+
+// Passes the packet on through the side, before taking it, which may reboot this member.
+bool PassOnThroughSide(const BarePacket& whole, const Admission& admission) {
+  Control ctrl = whole.Ctrl;
+  if (upg::IsOldMasterMac(ctrl.SrcMac)) upg::NoteHeardFromOldMaster();
+  if (admission.Side != OnSide::kTakenWhereItLands && !pro::IsFromMe(ctrl))
+    pro::PassOnExchange(&ctrl, whole.Head.Type, whole.Head.BodyLength);
+  switch (admission.Side) {
+    case OnSide::kActs:
+    case OnSide::kTakenWhereItLands:
+      return true;
+    case OnSide::kPassesOn:
+      return false;
+  }
+  return false;
+}
 
 // Runs the handler for a whole packet of another member, on the master board.
 template <typename Handler>
@@ -32,12 +62,12 @@ STK_ERRCODE Receive(const void* packet, u32 length, const char* name, Handler ha
   if (packet == nullptr) return kProNullArgument;
   if (pro::IsShortPacket(length, admission.MinLength, name)) return kOk;
   if (admission.WithoutRecords != kOk && pro::LocalRecord() == nullptr) return admission.WithoutRecords;
-  Control ctrl = ViewPacket<BarePacket>(packet)->Ctrl;
+  const BarePacket& whole = *ViewPacket<BarePacket>(packet);
+  Control ctrl = whole.Ctrl;
   if ((!admission.TakesOwnEcho && pro::IsFromMe(ctrl)) || !upg::OnMasterBoard()) return kOk;
+  if (IsOnOldStandbySide() && !PassOnThroughSide(whole, admission)) return kOk;
   return handle(ctrl);
 }
-
-u32 ClaimedPayload(Control ctrl) { return ctrl.BodyLength - u32{sizeof(ctrl)}; }
 
 // What the sender claims, but no more than has arrived.
 u32 ReceivedPayload(Control ctrl, u32 length) { return std::min(ClaimedPayload(ctrl), length - kBareLength); }
@@ -142,7 +172,7 @@ STK_ERRCODE STK_UPG_RecvProRollBackAck(void* packet, u32 length) {
 }
 
 STK_ERRCODE STK_UPG_RecvStandByOver(void* packet, u32 length) {
-  return Receive(packet, length, "StandByOver", [](Control ctrl) {
+  const auto finish_half = [](Control ctrl) {
     AcknowledgeAndRaise(ctrl, kProPktStandbyOverAck, STK_UPG_EVENT_STANDBY_OVER);
     const upg::Product product;
     if (!product) return kFailed;
@@ -153,7 +183,8 @@ STK_ERRCODE STK_UPG_RecvStandByOver(void* packet, u32 length) {
     }
     const bool leaves_are_next = g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY_GROUP && !upg::IsOldStandby();
     return leaves_are_next ? ReportStandbyParentDone() : kOk;
-  });
+  };
+  return Receive(packet, length, "StandByOver", finish_half, {.Side = OnSide::kPassesOn});
 }
 
 STK_ERRCODE STK_UPG_RecvStandByOverAck(void* packet, u32 length) {
@@ -167,16 +198,25 @@ STK_ERRCODE STK_UPG_RecvStandByOverAck(void* packet, u32 length) {
 
 STK_ERRCODE STK_UPG_RecvOpenAllPort(void* packet, u32 length) {
   const auto open = [](Control ctrl) {
-    STK_UPG_ClearResendMsg(kProPktStandbyOver);
-    return AcknowledgeAndRaise(ctrl, kProPktOpenAllPortAck, STK_UPG_EVENT_OPEN_PORT);
+    const bool opens_side = IsOnOldStandbySide() && upg::IsStandbyHalf();
+    // Either the old master's came round by the side, or the side counted the old master lost: the side holds back
+    // from the old master until it hears from it again.
+    if (opens_side && !upg::IsOldMasterMac(ctrl.SrcMac)) upg::SetOldMasterCountedLost(true);
+    // The side's master keeps telling the old master until the old master answers, as after cut links.
+    if (!IsOnOldStandbySide() || upg::IsOldMasterMac(ctrl.SrcMac)) STK_UPG_ClearResendMsg(kProPktStandbyOver);
+    AcknowledgeAndRaise(ctrl, kProPktOpenAllPortAck, STK_UPG_EVENT_OPEN_PORT);
+    // A member of the side that opens says so to its neighbours too, until they answer: a copy passed on may be lost.
+    if (opens_side && !upg::IsStandbyHalf()) STK_UPG_SendOpenAllPort();
+    return kOk;
   };
   return Receive(packet, length, "OpenAllPort", open, {.WithoutRecords = kFailed});
 }
 
 STK_ERRCODE STK_UPG_RecvOpenAllPortAck(void* packet, u32 length) {
-  return Receive(packet, length, "OpenAllPortAck", [](Control ctrl) {
+  const auto answered = [](Control ctrl) {
     log::Debug("[UPG]        : Open all port ack msg from standby. uiPacketIndex = %u\r\n", ctrl.MsgKey);
     STK_UPG_ClearResendMsg(kProPktOpenAllPort);
+    if (IsOnOldStandbySide()) return kOk;  // an old standby's OpenAllPort reached the next of its side
     if (!upg::Product()) return kFailed;
     STK_UPG_INFO_S& info = g_stUpgradeInfo;
     if (info.UpgradeMode == upg::kModeRebootDelay && info.RebootDelay == 0 && info.RebootDelaySet != 1) {
@@ -185,7 +225,8 @@ STK_ERRCODE STK_UPG_RecvOpenAllPortAck(void* packet, u32 length) {
     }
     STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
     return kOk;
-  });
+  };
+  return Receive(packet, length, "OpenAllPortAck", answered, {.Side = OnSide::kTakenWhereItLands});
 }
 
 STK_ERRCODE STK_UPG_RecvStandByGrpOver(void* packet, u32 length) {
@@ -198,7 +239,8 @@ STK_ERRCODE STK_UPG_RecvStandByGrpOver(void* packet, u32 length) {
     STK_UPG_FsmTansfer(STK_UPG_EVENT_CLOSE_PORT);
     return kOk;
   };
-  return Receive(packet, length, "StandByGrpOver", finish_group, {.WithoutRecords = kProNullArgument});
+  return Receive(packet, length, "StandByGrpOver", finish_group,
+                 {.WithoutRecords = kProNullArgument, .Side = OnSide::kPassesOn});
 }
 
 STK_ERRCODE STK_UPG_RecvStandByGrpOverAck(void* packet, u32 length) {
@@ -211,9 +253,10 @@ STK_ERRCODE STK_UPG_RecvStandByGrpOverAck(void* packet, u32 length) {
 }
 
 STK_ERRCODE STK_UPG_RecvMasterGrpOver(void* packet, u32 length) {
-  return Receive(packet, length, "MasterGrpOver", [](Control ctrl) {
+  const auto finish = [](Control ctrl) {
     return AcknowledgeAndRaise(ctrl, kProPktMasterGroupOverAck, STK_UPG_EVENT_MASTER_GROUP_OVER);
-  });
+  };
+  return Receive(packet, length, "MasterGrpOver", finish, {.Side = OnSide::kPassesOn});
 }
 
 STK_ERRCODE STK_UPG_RecvMasterGrpOverAck(void* packet, u32 length) {
@@ -226,35 +269,43 @@ STK_ERRCODE STK_UPG_RecvMasterGrpOverAck(void* packet, u32 length) {
 }
 
 STK_ERRCODE STK_UPG_RecvOldMasterReady(void* packet, u32 length) {
-  return Receive(packet, length, "OldMasterReady", [](Control ctrl) {
+  const auto take = [](Control ctrl) {
     log::Debug("[UPG]        : Old Standby receives old Master online info.\r\n");
+    // The side's master alone ends the half; the old master's neighbour answers it all the same.
+    if (IsOnOldStandbySide() && !upg::SpeaksForSide())
+      return STK_UPG_SendUpgradeAckMsg(kProPktOldMasterReadyAck, &ctrl);
     return AcknowledgeAndRaise(ctrl, kProPktOldMasterReadyAck, STK_UPG_EVENT_OLD_MASTER_ONLINE);
-  });
+  };
+  return Receive(packet, length, "OldMasterReady", take);
 }
 
 STK_ERRCODE STK_UPG_RecvOldMasterReadyAck(void* packet, u32 length) {
-  return Receive(packet, length, "OldMasterReadyAck", [](Control ctrl) {
+  const auto settle = [](Control ctrl) {
     log::Debug(
         "[UPG]        : Old Standby receives old Master ACK ready info , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
         ctrl.MsgKey, STK_GetLogCnt());
     return STK_UPG_ClearResendMsg(kProPktOldMasterReady);
-  });
+  };
+  return Receive(packet, length, "OldMasterReadyAck", settle, {.Side = OnSide::kTakenWhereItLands});
 }
 
 STK_ERRCODE STK_UPG_RecvMasterStartUpg(void* packet, u32 length) {
   return Receive(packet, length, "MasterStartUpg", [](Control ctrl) {
     log::Debug("[UPG]        : Old Standby receives old Master start upgrading.\r\n");
+    // The old master is back, on the new release: the side may speak to it as to any member.
+    if (upg::IsOldMasterMac(ctrl.SrcMac)) upg::SetOldMasterCountedLost(false);
     return AcknowledgeAndRaise(ctrl, kProPktMasterStartUpgAck, STK_UPG_EVENT_MASTER_START);
   });
 }
 
 STK_ERRCODE STK_UPG_RecvMasterStartUpgAck(void* packet, u32 length) {
-  return Receive(packet, length, "MasterStartUpgAck", [](Control ctrl) {
+  const auto settle = [](Control ctrl) {
     log::Debug(
         "[UPG]        : Old Master receives old Standby ACK start upgrade info , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
         ctrl.MsgKey, STK_GetLogCnt());
     return STK_UPG_ClearResendMsg(kProPktMasterStartUpg);
-  });
+  };
+  return Receive(packet, length, "MasterStartUpgAck", settle, {.Side = OnSide::kTakenWhereItLands});
 }
 
 STK_ERRCODE STK_UPG_RecvUpgradeFailed(void*, u32) {

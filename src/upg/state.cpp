@@ -3,6 +3,7 @@
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "upg/persistence.h"
 
 namespace swarm {
 
@@ -11,6 +12,12 @@ STK_UPG_INFO_S g_stUpgradeInfo;
 bool upg::IsOnMasterMember() {
   return STK_PRO_GetBoardStkRole(pro::kLocalRecord) == STK_ROLE_MASTER || STK_PRO_SlaveGetPeerRole() == STK_ROLE_MASTER;
 }
+
+namespace {
+
+bool old_master_lost = false;
+
+}  // namespace
 
 bool upg::IsIsolated() {
   if (g_stUpgradeInfo.UpgradeReboot == 1) return true;
@@ -25,5 +32,25 @@ bool upg::IsIsolated() {
       return false;
   }
 }
+
+bool upg::IsSilenced() {
+  if (g_stUpgradeInfo.UpgradeReboot == 1) return true;
+  if (!IsUpgrading()) return false;
+  if (IsStandbyHalf()) return !IsOldStandby() && STK_PRO_GetStkMemberNum() == 1;
+  return g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP && IsOldMaster() && pro::IsRunningMaster();
+}
+
+bool upg::HoldsTowardOldMaster() {
+  if (!IsUpgrading() || !IsOldStandby() || g_stUpgradeInfo.UpgradeReboot == 1) return false;
+  return IsStandbyHalf() || (g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP && old_master_lost);
+}
+
+bool upg::IsOldMasterMac(const Mac& mac) {
+  return IsSet(g_stUpgradeInfo.OldMasterMac) && mac == g_stUpgradeInfo.OldMasterMac;
+}
+
+bool upg::OldMasterCountedLost() { return old_master_lost; }
+
+void upg::SetOldMasterCountedLost(bool lost) { old_master_lost = lost; }
 
 }  // namespace swarm

@@ -178,5 +178,24 @@ bool IsOnMasterMember();
 // reboot, or an old master that came back as a running master.
 bool IsIsolated();
 
+// True while this member keeps away from every stack port: about to reboot, an old master whose old standbys have all
+// left it, or an old master that came back as a running master. The old standbys keep away from the old master alone.
+bool IsSilenced();
+
+// True while an old standby holds back from the old master, which runs the release before and must hear from the old
+// standby side only the upgrade's own packets, as it would from a lone old standby: through the standby's half, and
+// after the old master was counted lost until it is heard from again.
+bool HoldsTowardOldMaster();
+
+// The MAC is that of the old master of this upgrade.
+bool IsOldMasterMac(const Mac& mac);
+
+// An old standby that has waited that long without a word of the old master counts it lost and carries the traffic.
+inline constexpr u32 kOldMasterLossSeconds = 50;
+
+// Whether this old standby counted the old master lost and has not heard from it since.
+bool OldMasterCountedLost();
+void SetOldMasterCountedLost(bool lost);
+
 }  // namespace upg
 }  // namespace swarm

@@ -306,11 +306,17 @@ STK_ERRCODE STK_UPG_MasterGroupUpgOver() {
   const upg::Product product;
   if (!product) return kFailed;
   STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
+  be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
   if (upg::IsOldStandby()) {
-    g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultSuccess;
+    result = upg::kResultSuccess;
   } else if (product.IsChassis()) {
     STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
     upg::OpenChassisPorts();
+  }
+  // An old master that joined cleared its report for the new master's; one that does not become the standby gets
+  // none, and would say nothing of an upgrade that succeeded.
+  if (upg::IsOldMaster() && (result == upg::kResultNone || result == upg::kResultRunning)) {
+    result = upg::kResultSuccess;
   }
   STK_UPG_ClearUpgVar();
   return kOk;

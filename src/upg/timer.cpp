@@ -9,6 +9,7 @@
 #include "upg/exchange.h"
 #include "upg/leaf_orders.h"
 #include "upg/report.h"
+#include "upg/side.h"
 #include "upg/state_machine.h"
 
 namespace swarm {
@@ -85,6 +86,7 @@ void STK_UPG_TimerProcess() {
     STK_UPG_SendStandByGrpOver();
   }
   STK_UPG_OldMasterRebootDelay();
+  upg::TendSide();
   STK_UPG_RealBackupLocalInfo();
   STK_UPG_ProcessTimeOut();
   if (info.AllBoardSyncFlag == 1) STK_UPG_SyncAllBoardInfo(upg::kOnce, upg::kBoardSyncNotify);

@@ -52,14 +52,18 @@ TEST_F(UpgradeChecks, EachSideAdmitsOnlyTheLeavesOfItsStep) {
   }
 }
 
-TEST_F(UpgradeChecks, AMasterThatIsNotTheOldStandbyFailsTheOldMaster) {
+// The old standby side elects its own master, and the old master may have another of it for a neighbour.
+TEST_F(UpgradeChecks, AnOldMasterJoinsItsSideByAnyNeighbourUnderAnyMasterOfIt) {
   Be(2);
   Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
   info_.OldStandbyMac = test::MacOf(3);
   const Mac master = test::MacOf(1);
-  EXPECT_EQ(STK_UPG_StackDetectCheck(&master), kFailed);
+  EXPECT_EQ(STK_UPG_StackDetectCheck(&master), kOk);
   STK_UPG_OldStandbyCheck();
-  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultJoinFailed);
+  EXPECT_EQ(info_.OldMasterJoinIn, 1U);
+  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
+
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);  // by a master that takes no part
   EXPECT_FALSE(upg::IsUpgrading());
 }
 

@@ -4,6 +4,8 @@
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
 #include "upg/ports.h"
+#include "upg/side.h"
+#include "upg/state.h"
 #include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
 
@@ -119,17 +121,92 @@ TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut
   EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
 }
 
-TEST_F(UpgradeExchange, AStrangerThatRegistersEndsTheSecondHalf) {
+// An old standby that comes up late registers in the second half too; one that takes no part is turned away when it
+// acknowledges its assignment.
+TEST_F(UpgradeExchange, OnlyAMemberThatTakesNoPartEndsTheSecondHalf) {
   BeUpgrading(2);
   Deliver(From<BarePacket>(1, kProPktOpenAllPort));
   info_.OldMasterMac = test::MacOf(1);
-  const Mac stranger = test::MacOf(3);
+  const Mac late = test::MacOf(3);
   STK_UPG_OldMasterCheck(&info_.OldMasterMac, 1);
+  STK_UPG_OldMasterCheck(&late, 3);
+  STK_UPG_OldStandByAssignCheck(1);
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
-  STK_UPG_OldMasterCheck(&stranger, 3);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning);
+
+  STK_UPG_OldStandByAssignCheck(0);
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
-  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStrangerJoined);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterStateInvalid);
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+}
+
+// A member of the old standby side that does not lead it passes the exchange on out of its other stack port, and
+// takes of it only what is for every member.
+TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsSide) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  const struct {
+    u32 Sender;
+    u32 Type;
+    u32 Answer;    // sent back on the port of arrival, 0 for none
+    u32 PassedOn;  // copies out of the other port
+    u8 StateAfter;
+  } kSteps[] = {
+      {3, kProPktStandbyOver, 0, 1, STK_UPG_STATE_STANDBY},     // the side's master to the old master
+      {1, kProPktStandbyOverAck, 0, 1, STK_UPG_STATE_STANDBY},  // and back
+      {1, kProPktOpenAllPort, kProPktOpenAllPortAck, 2, STK_UPG_STATE_MASTER_GROUP},  // and as its own
+      {3, kProPktOpenAllPortAck, 0, 0, STK_UPG_STATE_MASTER_GROUP},                   // arms no reboot delay here
+      {1, kProPktOldMasterReady, kProPktOldMasterReadyAck, 1, STK_UPG_STATE_MASTER_GROUP},
+      {3, kProPktMasterGroupOver, 0, 1, STK_UPG_STATE_MASTER_GROUP},
+      {1, kProPktMasterGroupOverAck, 0, 1, STK_UPG_STATE_IDLE},  // the side ends with its master
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.Type);
+    around_.Packets.clear();
+    Deliver(From<BarePacket>(step.Sender, step.Type));
+    EXPECT_EQ(Sent(step.Type, 2).size(), step.PassedOn);
+    if (step.Answer != 0) {
+      EXPECT_EQ(Sent(step.Answer, 1).size(), 1U);
+    }
+    EXPECT_EQ(info_.FsmState, step.StateAfter);
+    EXPECT_EQ(info_.RebootDelay, 0);
+    EXPECT_TRUE(Sent(kProPktMasterGroupOver, 1).empty());
+    EXPECT_TRUE(Sent(kProPktStandbyOverAck, 1).empty());
+  }
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+
+  around_.Packets.clear();
+  Deliver(From<BarePacket>(2, kProPktRollBack));  // its own, come round
+  EXPECT_TRUE(around_.Packets.empty());
+}
+
+// The side's master says that its half is over once it is restored and online; a side that then hears nothing of the
+// old master for the wait of a standby carries the traffic, and opens the rest of the side with it.
+TEST_F(UpgradeExchange, TheSideCountsAnOldMasterLostThatItDoesNotHearFrom) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  Local().LocalRole = STK_ROLE_MASTER;
+  STK_UPG_TimerProcess();
+  EXPECT_TRUE(Sent(kProPktStandbyOver).empty());  // not yet restored and online
+
+  info_.CfgRestore = info_.OnlineState = 1;
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(Sent(kProPktStandbyOver).size(), 1U);
+  for (u32 second = 1; second < upg::kOldMasterLossSeconds; ++second) STK_UPG_TimerProcess();
+  Deliver(From<BarePacket>(1, kProPktStandbyOverAck));  // the old master is there after all
+  for (u32 second = 0; second < upg::kOldMasterLossSeconds; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
+  EXPECT_TRUE(Sent(kProPktOpenAllPort).empty());
+
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+  EXPECT_EQ(Sent(kProPktOpenAllPort).size(), 1U);
+  EXPECT_TRUE(upg::HoldsTowardOldMaster());  // until the old master is heard from again, on the new release
+
+  Deliver(From<BarePacket>(1, kProPktMasterStartUpg));
+  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ STK_ERRCODE STK_LCM_RcvDetect(void* packet, u32 length) {
     return kLcmCallFailed;
   }
   member->AlarmCount = 0;
+  member->HeardMAC = body.SysMac;
   if (const STK_ERRCODE rc = STK_LCM_PortStateCheck(at.Net, member); rc != kOk) return rc;
 
   STK_SavePeerDeviceTypeInfo(body.StackId, body.DevType);

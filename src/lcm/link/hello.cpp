@@ -7,6 +7,7 @@
 #include "lcm/link/checks.h"
 #include "lcm/link/detect.h"
 #include "lcm/link/neighbour.h"
+#include "lcm/link/upgrade_hold.h"
 #include "lcm/local_info.h"
 #include "lcm/notifications.h"
 #include "lcm/packets.h"
@@ -15,6 +16,7 @@
 #include "pro/election/state_machine.h"
 #include "pro/records.h"
 #include "pub/board/compatibility.h"
+#include "upg/side.h"
 #include "upg/state.h"
 
 namespace swarm {
@@ -139,12 +141,24 @@ class NeighbourUpdate {
   TopoNode& unit_;
 };
 
+// An old standby counts the old master's hellos as a lone old standby does, and takes those of its own side.
+bool IsFromHeldOldMaster(const void* packet, u32 length) {
+  if (!upg::HoldsTowardOldMaster() || length < kFullLength<STK_LCM_HELLO_PKT_S>) return false;
+  if (!upg::IsOldMasterMac(ViewPacket<STK_LCM_HELLO_PKT_S>(packet)->Body.SysMac)) return false;
+  if (upg::IsStandbyHalf()) return true;
+  // A lost old master that says hello again has come back on the new release, and joins this side.
+  upg::SetOldMasterCountedLost(false);
+  return false;
+}
+
 }  // namespace
 
 STK_ERRCODE STK_LCM_SendHello() {
   STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
-  if (upg::IsIsolated() || STK_GetCfgConflictFlag() == 1) return kOk;
+  if (upg::IsSilenced() || STK_GetCfgConflictFlag() == 1) return kOk;
+  const bool holds = upg::HoldsTowardOldMaster();
+  if (holds) upg::NoteLinkToOldMaster(HasLinkToOldMaster());
   const auto hello = NewLinkPacket<STK_LCM_HELLO_PKT_S>(kLcmPktHello);
   if (!hello) return kLcmNoMemory;
 
@@ -157,6 +171,7 @@ STK_ERRCODE STK_LCM_SendHello() {
   for (auto [number, port] : StackPorts(*local)) {
     if (port.ProUpMemberPortNum == 0) continue;
     if (port.ModCompatDown == 1) break;  // silences the later port too
+    if (holds && LeadsToOldMaster(port)) continue;
     body.StackPortId = number;
     body.DevType = AnnouncedDeviceType(local->DevType, port.PeerVersion);
     if (SendOnStackPort(*hello, number) != kOk) continue;
@@ -168,6 +183,8 @@ STK_ERRCODE STK_LCM_SendHello() {
 STK_ERRCODE STK_LCM_RcvHello(void* packet, u32 length) {
   const STK_PRO_SWITCH_INFO_S* self = pro::LocalRecord();
   if (self == nullptr || packet == nullptr) return kLcmNullArgument;
+  // Only a lone old standby counts them, as the old master's release expects; one with a side drops them.
+  if (IsFromHeldOldMaster(packet, length)) return SeesOnlyOldMaster() ? CountHelloWhileHeld() : kOk;
   if (STK_GetBoardRoleAndUpgradeFlag() == 0) return kOk;
   if (self->SysErrordown != 0) {
     log::DebugAndKey("[INFO][LCM]  : LCM:Receive the lcm-hello packet, but don't deal, sysErrordown[%d].\r\n",

@@ -116,6 +116,7 @@ namespace lcm {
 
 void ForgetPeer(STK_LCM_MEMPORT_S& member) {
   member.PeerMAC = Mac::Broadcast();
+  member.HeardMAC = Mac::Broadcast();
   member.PeerStackportID = 0;
   member.DetectOverTimeCnt = 0;
   member.DetectSndCnt = 0;

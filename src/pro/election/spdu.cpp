@@ -6,6 +6,7 @@
 #include "adp/board/box_answers.h"
 #include "base/model.h"
 #include "cfg/conflict.h"
+#include "lcm/link/upgrade_hold.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/compare.h"
@@ -97,13 +98,18 @@ bool IsCompatibleModel(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
          pro::ReleaseOf(spdu.Ctrl.Version) == pro::kReleaseK53;
 }
 
+bool IsFromOldMaster(const STK_PRO_SPDU_S& spdu) {
+  return upg::IsOldMasterMac(spdu.Ctrl.SrcMac) || upg::IsOldMasterMac(spdu.Mac);
+}
+
 bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
   if (!pub::IsLegalStackId(spdu.StackId)) return false;
   if (STK_GetBlockHelloProcFlag() == 1) {
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
   }
-  if (upg::IsIsolated()) {
+  if (upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !lcm::SeesOnlyOldMaster()) return false;
+  if (upg::IsSilenced() || (upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu))) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
     ++g_stUpgradeInfo.RecvProPakct;
     return false;
@@ -152,7 +158,7 @@ STK_ERRCODE STK_PRO_SendSpdu() {
   }
 
   STK_PRO_SpduHostToNet(&spdu->Ctrl);
-  if (!upg::IsIsolated() && STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
+  if (!upg::IsSilenced() && STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
   if (VSTK_PRO_ForwardPacket2AllRemote(spdu.get()) != kOk) return kProSendFailed;
   if (spdu.Free() != kOk) return kFailed;
   ++g_serial_number;

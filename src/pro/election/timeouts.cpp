@@ -7,6 +7,7 @@
 #include "base/model.h"
 #include "cfg/board_names.h"
 #include "cfg/image.h"
+#include "lcm/link/upgrade_hold.h"
 #include "pro/election/console.h"
 #include "pro/election/master_change.h"
 #include "pro/election/spdu.h"
@@ -41,6 +42,26 @@ constexpr SilenceLimits kSilenceLimits{50, 10};
 constexpr SilenceLimits kLineCardSilenceLimits{60, 15};
 
 SilenceLimits LimitsOfThisBoard() { return STK_IsLCDirectLinkType() == 1 ? kLineCardSilenceLimits : kSilenceLimits; }
+
+bool HasNoMemberPorts(u32 stack_port) {
+  u32 count = 0;
+  return STK_GetMemportNumOfLogicport(stack_port, &count) == kOk && count == 0;
+}
+
+void SkipElection(STK_PRO_PRO_INFO_S& info) {
+  info.ElectionTime = 1;
+  info.CollectionOverTimer = 1;
+}
+
+// An old standby whose links all lead to the old master is the whole of its side, and leads it at once, as the old
+// master expects of it. The others elect among their side as a stack does.
+void ShortenForLoneOldStandby(STK_PRO_PRO_INFO_S& info) {
+  if (!upg::IsUpgrading() || !upg::IsOldStandby() || !upg::IsStandbyHalf() || info.ElectionTime <= 1) return;
+  if (!lcm::SeesOnlyOldMaster()) return;
+  log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
+  SkipElection(info);
+  STK_PRO_AddOvertime(&info);
+}
 
 void CountDownAsMaster(const pro::Records& records) {
   if (records.info->ElectionTime != 0) --records.info->ElectionTime;
@@ -86,16 +107,6 @@ bool ReportSpduQueue(u32 silent_steps, u32 limit) {
   return true;
 }
 
-bool HasNoMemberPorts(u32 stack_port) {
-  u32 count = 0;
-  return STK_GetMemportNumOfLogicport(stack_port, &count) == kOk && count == 0;
-}
-
-void SkipElection(STK_PRO_PRO_INFO_S& info) {
-  info.ElectionTime = 1;
-  info.CollectionOverTimer = 1;
-}
-
 // Leaves the stack links time to come up.
 void SetTimesForHardware(STK_PRO_PRO_INFO_S& info) {
   log::Key(
@@ -126,9 +137,8 @@ void SetTimesForUpgrade(STK_PRO_PRO_INFO_S& info) {
     info.ElectionTime = STK_IsLCDirectLinkType() == 1 ? info.ElectionTime * 3 / 2 : info.ElectionTime * 2;
     STK_PRO_SetLCElectTime(info.ElectionTime);
     log::Debug("[UPG]        : Fast upgrading and set election over time as %d.\r\n", info.ElectionTime).KeyEvent();
-  } else if (upg::IsOldStandby()) {
+  } else if (upg::IsOldStandby() && HasNoMemberPorts(lcm::kStackPort1) && HasNoMemberPorts(lcm::kStackPort2)) {
     log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
-    SkipElection(info);
   }
 }
 
@@ -139,6 +149,7 @@ u32 g_ulLCElectTime = kLineCardElectionTime;
 void STK_PRO_ElectingOverTimeCheck() {
   const pro::Records records;
   if (!records || records.local->State != STK_STATE_ELECTING) return;
+  ShortenForLoneOldStandby(*records.info);
   if (pro::IsMaster()) {
     CountDownAsMaster(records);
   } else {

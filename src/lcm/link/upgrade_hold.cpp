@@ -1,0 +1,69 @@
+#include "lcm/link/upgrade_hold.h"
+
+#include "base/packet.h"
+#include "base/stack_limits.h"
+#include "lcm/local_info.h"
+#include "lcm/stack_port.h"
+#include "pub/stack/link_packet_types.h"
+#include "upg/state.h"
+
+namespace swarm {
+namespace lcm {
+namespace {
+
+bool IsUp(const STK_LCM_MEMPORT_S& member) { return member.LinkState == kPortUp; }
+
+}  // namespace
+
+bool LeadsToOldMaster(const STK_LCM_STACKPORT_S& port) {
+  for (const STK_LCM_MEMPORT_S& member : Members(port)) {
+    if (IsUp(member) && upg::IsOldMasterMac(member.PeerMAC)) return true;
+  }
+  return false;
+}
+
+bool StackPortLeadsToOldMaster(u32 stack_port) {
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  return local != nullptr && IsStackPortId(stack_port) && LeadsToOldMaster(local->Port(stack_port));
+}
+
+bool HasLinkToOldMaster() {
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return false;
+  for (auto [number, port] : StackPorts(*local)) {
+    if (LeadsToOldMaster(port)) return true;
+  }
+  return false;
+}
+
+bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head) {
+  if (head.Type == kLcmPktDetect || !upg::HoldsTowardOldMaster()) return false;
+  const STK_CTRL_WORD_S& ctrl = ViewPacket<BarePacket>(&head + 1)->Ctrl;
+  if (ctrl.SendMode == STK_SEND_MODE_STACK_PORT) return StackPortLeadsToOldMaster(ctrl.OutPort);
+  if (ctrl.SendMode != STK_SEND_MODE_PANEL_PORT) return false;
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return false;
+  for (auto [number, port] : StackPorts(*local)) {
+    for (const STK_LCM_MEMPORT_S& member : Members(port)) {
+      if (member.PanelPort == ctrl.OutPanelPort) return upg::IsOldMasterMac(member.PeerMAC);
+    }
+  }
+  return false;
+}
+
+bool SeesOnlyOldMaster() {
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return false;
+  bool found = false;
+  for (auto [number, port] : StackPorts(*local)) {
+    for (const STK_LCM_MEMPORT_S& member : Members(port)) {
+      if (!IsUp(member)) continue;
+      if (!upg::IsOldMasterMac(member.HeardMAC)) return false;
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace lcm
+}  // namespace swarm

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/wire.h"
+
+namespace swarm {
+
+struct STK_LCM_STACKPORT_S;
+struct STK_PKT_HEAD_S;
+
+namespace lcm {
+
+// An old standby holds back from the old master (see upg::HoldsTowardOldMaster): these say where the old master is.
+
+// A member port of this stack port has its link up, and the last detect on it came from the old master.
+bool LeadsToOldMaster(const STK_LCM_STACKPORT_S& port);
+// The same for stack port 1 or 2 of this member.
+bool StackPortLeadsToOldMaster(u32 stack_port);
+// Some stack port leads to the old master.
+bool HasLinkToOldMaster();
+// An old standby sends the old master detects alone, as a lone old standby does: no hello, no neighbour or topology.
+bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head);
+
+// Every member port whose link is up has heard a detect, at least one did, and the last on each came from the old
+// master: an old standby that finds this has no other old standby to wait for.
+bool SeesOnlyOldMaster();
+
+}  // namespace lcm
+}  // namespace swarm

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/codes.h"
+
+namespace swarm {
+namespace upg {
+
+// The old standby side of an upgrade is a stack of its own, whose master alone speaks for it to the old master; the
+// others pass the exchange on between it and the old master. The old master runs the release before, so it hears from
+// the side only what a lone old standby would send it.
+
+// This member leads its side: an old standby that has ended its election as master.
+bool SpeaksForSide();
+
+// The side's master tells the old master that the standby's half is over, once it is itself restored and online.
+void ReportStandbyOverForSide();
+
+// Once a second: the side's master says that its half is over when it has not yet, and counts the old master lost
+// when it has neither a link to it nor a word from it for kOldMasterLossSeconds after that.
+void TendSide();
+
+// The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
+// master arrived.
+void NoteLinkToOldMaster(bool linked);
+void NoteHeardFromOldMaster();
+
+}  // namespace upg
+}  // namespace swarm
