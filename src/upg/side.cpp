@@ -34,6 +34,11 @@ void CountOldMasterLost() {
   STK_UPG_SendOpenAllPort();
 }
 
+bool IsRestoredAndOnline() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  return info.CfgRestore == 1 && info.OnlineState == 1;
+}
+
 }  // namespace
 
 bool upg::SpeaksForSide() {
@@ -42,8 +47,8 @@ bool upg::SpeaksForSide() {
 }
 
 void upg::ReportStandbyOverForSide() {
-  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  if (info.CfgRestore != 1 || info.OnlineState != 1 || !SpeaksForSide() || STK_UPG_StandbyStateCheck() != kOk) return;
+  // The check logs the state on each restore and online report, as a lone old standby always did.
+  if (STK_UPG_StandbyStateCheck() != kOk || !SpeaksForSide()) return;
   STK_UPG_SendStandByOver();
   standby_over_sent = true;
 }
@@ -54,7 +59,11 @@ void upg::TendSide() {
     return Forget();
   }
   if (!IsStandbyHalf() || !SpeaksForSide()) return Forget();
-  if (!standby_over_sent) return ReportStandbyOverForSide();
+  if (!standby_over_sent) {
+    // Once restored and online, so that the check does not log every second while the side elects.
+    if (IsRestoredAndOnline()) ReportStandbyOverForSide();
+    return;
+  }
   if (linked_to_old_master || std::exchange(heard_from_old_master, false)) {
     seconds_unheard = 0;
     return;
