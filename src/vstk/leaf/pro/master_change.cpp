@@ -28,9 +28,10 @@ void LogDegrade(const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
                     degrade.SlotId);
 }
 
-// A leaf records no standby when it takes its master from an SPDU, and learns it only from six heartbeats of a running
-// leaf: a degrade of that master in between would leave it following the old master, whose links the parents then
-// refuse. The degrade is addressed to the standby that takes over, by MAC and member ID, so the leaf can follow it.
+// A leaf records no standby when it takes its master from an SPDU, and learns it from the master's next designation or
+// from six heartbeats once it runs: a degrade of that master in between would leave it following the old master, whose
+// links the parents then refuse. The degrade is addressed to the standby that takes over, by MAC and member ID, so the
+// leaf can follow it.
 bool HandsOverFromUnnamedStandby(const STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
   if (leaf::IsKnownMac(system.StandbyMasterMac) || !leaf::IsKnownMac(system.ActiveMasterMac)) return false;
   return degrade.MasterMac == system.ActiveMasterMac && degrade.Ctrl.DestMac == degrade.StandbyMac &&
@@ -53,6 +54,21 @@ void SwapMasterAndStandby(STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_MASTER_DE
       "[KEY]        : Master degrade, update local system standby info. System Standby MAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
       system.StandbyMasterMac)
       .Key();
+}
+
+// Whether the degrade hands the master's role over to the standby that this leaf knows, or to the one that it is
+// addressed to; the leaf then follows it.
+bool FollowsDegrade(STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_MASTER_DEGRADE_PKT_S& degrade) {
+  if (degrade.StandbyMac == system.StandbyMasterMac) {
+    SwapMasterAndStandby(system, degrade, system.StandbyMasterStackId);
+    return true;
+  }
+  if (!HandsOverFromUnnamedStandby(system, degrade)) return false;
+  log::Debug(
+      "[INFO][PRO]  : LC knows no system standby and follows the degrade of its master to the standby it is addressed to. StandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, StandbyID: %u.\r\n",
+      degrade.StandbyMac, degrade.Ctrl.DestMember);
+  SwapMasterAndStandby(system, degrade, degrade.Ctrl.DestMember);
+  return true;
 }
 
 void LogDesignation(const STK_PRO_STANDBY_DESIGNATE_PKT_S& designation) {
@@ -78,17 +94,7 @@ STK_ERRCODE VSTK_RMPRO_RecvMasterDegradeProc(void* packet, u32 length) {
     return kOk;
   }
   info->MasterDegradePktSeq = degrade->SeqNo;
-  bool handed_over = true;
-  if (degrade->StandbyMac == system->StandbyMasterMac) {
-    SwapMasterAndStandby(*system, *degrade, system->StandbyMasterStackId);
-  } else if (HandsOverFromUnnamedStandby(*system, *degrade)) {
-    log::Debug(
-        "[INFO][PRO]  : LC knows no system standby and follows the degrade of its master to the standby it is addressed to. StandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, StandbyID: %u.\r\n",
-        degrade->StandbyMac, degrade->Ctrl.DestMember);
-    SwapMasterAndStandby(*system, *degrade, degrade->Ctrl.DestMember);
-  } else {
-    handed_over = false;
-  }
+  const bool handed_over = FollowsDegrade(*system, *degrade);
   STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
   // A leaf that does not run yet may have been assigned by the old master moments before the hand-over, before the
   // master's sync of its leaves or of their module IDs reached the standby: the new master would then never know it,

@@ -46,7 +46,8 @@ TEST(LeafMasterChange, ADegradeSwapsTheParentsOnce) {
 }
 
 // A leaf that took its master from an SPDU has no standby recorded yet. Its own master's degrade, addressed to the
-// standby that takes over, still moves it there; any other degrade leaves its master alone.
+// standby that takes over, still moves it there; any other degrade leaves its master alone, as does one that names
+// another standby than the one the leaf knows.
 TEST(LeafMasterChange, WithoutARecordedStandbyFollowsOnlyItsMastersDegrade) {
   const struct {
     u8 Sender;
@@ -54,11 +55,14 @@ TEST(LeafMasterChange, WithoutARecordedStandbyFollowsOnlyItsMastersDegrade) {
     u8 Addressee;
     u32 AddresseeId;
     u32 NewMaster;
+    Mac Recorded = Mac::Broadcast();
   } cases[] = {
-      {1, 2, 2, 2, 2},  // its master hands over
-      {3, 2, 2, 2, 1},  // another stack's master
-      {1, 2, 3, 3, 1},  // addressed to a member other than the one named to take over
-      {1, 2, 2, 0, 1},  // addressed to no member
+      {1, 2, 2, 2, 2},                // its master hands over
+      {1, 2, 2, 2, 2, Mac{}},         // the same, with the standby recorded as zeros
+      {3, 2, 2, 2, 1},                // another stack's master
+      {1, 2, 3, 3, 1},                // addressed to a member other than the one named to take over
+      {1, 2, 2, 0, 1},                // addressed to no member
+      {1, 2, 2, 2, 1, ParentMac(3)},  // the leaf knows another standby
   };
   StartCollecting();
   u32 sequence = 0;
@@ -66,7 +70,7 @@ TEST(LeafMasterChange, WithoutARecordedStandbyFollowsOnlyItsMastersDegrade) {
     System().ActiveMasterStackId = 1;
     System().ActiveMasterMac = ParentMac(1);
     System().StandbyMasterStackId = 0;
-    System().StandbyMasterMac = Mac::Broadcast();
+    System().StandbyMasterMac = c.Recorded;
     STK_PRO_MASTER_DEGRADE_PKT_S degrade{
         .StackId = c.Sender, .SeqNo = ++sequence, .MasterMac = ParentMac(c.Sender), .StandbyMac = ParentMac(c.Standby)};
     degrade.Ctrl.DestMac = ParentMac(c.Addressee);
