@@ -108,6 +108,20 @@ MessageHandler g_pfSTK_LCM_MsgRecvPro[kMessageTableSize] = {
 
 namespace {
 
+// The messages of this system's own, beyond the handler table.
+struct OwnMessage {
+  u32 Type;
+  MessageHandler Handler;
+};
+
+constexpr OwnMessage kOwnMessages[] = {
+    {kLcmMsgNegoReset, lcm::RecvNegoReset},
+    {kLcmMsgClashPortsDown, lcm::RecvClashPortsDown},
+    {kLcmMsgTopoSyncAckFlags, lcm::RecvTopoSyncAckFlags},
+    {kLcmMsgClearNbrInfoAcks, lcm::RecvClearNbrInfoAcks},
+    {kLcmMsgTakeStackId, lcm::RecvTakeStackId},
+};
+
 // Topology news counts only over a stack port that was up when the packet arrived and has stayed up since.
 bool CameOverLiveLink(const STK_LCM_LOCAL_INFO_S& local, const BarePacket& packet) {
   const Arrival at = ArrivalOf(packet.Ctrl);
@@ -155,8 +169,9 @@ STK_ERRCODE STK_LCM_MsgRcvPro(void* message) {
   // queue.
   const bool from_leaf_protocol = type == kLcmMsgStateChange || type == kLcmMsgLeafPortDown;
   if (from_leaf_protocol && vstk::IsLeafMode(STK_GetDevRunState())) return VSTK_RMLCM_MsgRecvProc(message);
-  if (type == kLcmMsgNegoReset) {
-    lcm::RecvNegoReset(head + 1);
+  for (const OwnMessage& own : kOwnMessages) {
+    if (own.Type != type) continue;
+    own.Handler(head + 1);
     return kOk;
   }
   const MessageHandler handler = type <= kLcmMsgLeafPortDown ? g_pfSTK_LCM_MsgRecvPro[type] : nullptr;

@@ -4,8 +4,13 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "lcm/identity.h"
+#include "lcm/link/detect.h"
+#include "lcm/link/hello.h"
+#include "lcm/link/neighbour_report.h"
 #include "lcm/local_info.h"
 #include "lcm/mng/port_commands.h"
+#include "lcm/port/quit.h"
 #include "lcm/topology/chassis_sync.h"
 #include "lcm/topology/processing.h"
 #include "lcm/topology/sync.h"
@@ -190,6 +195,27 @@ STK_ERRCODE STK_LCM_NbrLostDelAlone(void* payload) {
     return kFailed;
   }
   PublishTopology();
+  return kOk;
+}
+
+STK_ERRCODE lcm::RecvClashPortsDown(void* /*unused*/) { return STK_LCM_SetPortProStateDown(); }
+
+STK_ERRCODE lcm::RecvTopoSyncAckFlags(void* payload) {
+  if (payload == nullptr) return kLcmNullArgument;
+  STK_LCM_SetAllTopoSyncAckFlag(*static_cast<const be32*>(payload));
+  return kOk;
+}
+
+STK_ERRCODE lcm::RecvClearNbrInfoAcks(void* /*unused*/) { return STK_LCM_ClearNbrInfoAckFlag(); }
+
+STK_ERRCODE lcm::RecvTakeStackId(void* payload) {
+  if (payload == nullptr) return kLcmNullArgument;
+  const u32 id = *static_cast<const be32*>(payload);
+  if (STK_LCM_SetLocalStackID(id) != kOk) {
+    log::FailureRecord(log::kPro, kProCallFailed, "Failed to set local stack ID to LCM. STACKID: %u.", id);
+  }
+  STK_LCM_SendDetect();
+  STK_LCM_SendHello();
   return kOk;
 }
 

@@ -44,4 +44,16 @@ STK_API STK_ERRCODE STK_LCM_RcvSlaveToMaster(void* payload);   // a SlaveToMaste
 STK_API STK_ERRCODE STK_LCM_RcvTopoSync2Slave(void* unused);
 STK_API STK_ERRCODE STK_LCM_NbrLostDelAlone(void* payload);  // a DelAlonePayload
 
+namespace lcm {
+
+// The protocol's work on this thread's records, each payload a be32: the stack ports taken down in a configuration
+// clash, every topology unit's acknowledgement flag set to the payload, the stack ports' neighbour reports no longer
+// waiting for an acknowledgement, the member's new stack ID taken and sent in a detect and a hello.
+STK_API STK_ERRCODE RecvClashPortsDown(void* payload);
+STK_API STK_ERRCODE RecvTopoSyncAckFlags(void* payload);
+STK_API STK_ERRCODE RecvClearNbrInfoAcks(void* payload);
+STK_API STK_ERRCODE RecvTakeStackId(void* payload);
+
+}  // namespace lcm
+
 }  // namespace swarm

@@ -90,6 +90,14 @@ STK_ERRCODE STK_PRO_NotifySlaveToMaster() {
               lcm::SlaveToMasterPayload{global->ActiveMasterStackId, global->ActiveSlotId, global->ActiveMasterMac});
 }
 
+STK_ERRCODE pro::AskLinkManagerToDropStackPorts() { return Post(kLcmMsgClashPortsDown, be32{0}); }
+
+STK_ERRCODE pro::AskLinkManagerToMarkTopologyAcks(u32 flag) { return Post(kLcmMsgTopoSyncAckFlags, be32{flag}); }
+
+STK_ERRCODE pro::AskLinkManagerToClearNbrInfoAcks() { return Post(kLcmMsgClearNbrInfoAcks, be32{0}); }
+
+STK_ERRCODE pro::AskLinkManagerToTakeStackId(u32 id) { return Post(kLcmMsgTakeStackId, be32{id}); }
+
 STK_ERRCODE STK_PRO_NoticeNbrLostToLCM(const lcm::DelAlonePayload* member) {
   if (member == nullptr) return kProNoMemory;
   if (STK_IsLCDirectLinkType() == 1) return kFailed;

@@ -23,6 +23,14 @@ namespace pro {
 // STK_PRO_StkInfoNotifyMsg for a caller that has no report.
 STK_ERRCODE NotifyLinkManagerOf(u32 stack_id);
 
+// Work on the link manager's records, which the link thread does in the order posted, after what the protocol posted
+// before: STK_LCM_SetPortProStateDown, STK_LCM_SetAllTopoSyncAckFlag(flag), STK_LCM_ClearNbrInfoAckFlag, and
+// STK_LCM_SetLocalStackID(id) followed by a detect and a hello.
+STK_ERRCODE AskLinkManagerToDropStackPorts();
+STK_ERRCODE AskLinkManagerToMarkTopologyAcks(u32 flag);
+STK_ERRCODE AskLinkManagerToClearNbrInfoAcks();
+STK_ERRCODE AskLinkManagerToTakeStackId(u32 id);
+
 }  // namespace pro
 
 }  // namespace swarm

@@ -60,19 +60,22 @@ constexpr QueueToServe kQueuesToServe[] = {
     {&STK_PRO_TASK_INFO_S::MsgQueId, kAnyType, STK_PRO_ThreadMsgProc},
 };
 
-// The records that the link manager hands over come with its work and take no turn of their own. A pass writes those
-// waiting before it reads any other queue: the link manager's work that changed them is done, and a handler that reads
-// a record, as the master's does when it passes a member's record on to the link manager, must find it as that work
-// left it and not as it was before. Those beyond the budget wait in the thread queue, where the pass goes on to the
-// message behind them, so that they hold up nothing that the link manager posts behind them.
-constexpr u32 kRecordsPerPass = 8;
-
+// The records that the link manager hands over come with its work and take no turn of their own. A handler of a
+// packet that reads a record, as the master's does when it passes a member's record on to the link manager, must find
+// it as the link manager's work before that packet left it, and not as it was before: so every record waiting when a
+// packet has been read is written before the packet is handled, however many there are and whenever in the pass they
+// were posted, and a pass writes those waiting when it begins. Those that come behind other messages in the thread
+// queue are taken with them.
 bool IsLinkRecords(const STK_QUEUE_MSG_S& message) {
   return message.Type == kProSourceLinkRecords && pro::MessageType(message.Body) == pro::kThreadLinkRecords;
 }
 
+// Writes the records waiting, at most as many as the thread queue held when it began, so that a link manager that
+// keeps posting cannot hold the pass: those posted meanwhile are written before the next packet.
 void WriteLinkRecords(const STK_PRO_TASK_INFO_S& task, void* buffer, u32* heartbeat_handle) {
-  for (u32 records = 0; records < kRecordsPerPass; ++records) {
+  STK_QUEUE_STAT_S status{};
+  if (STK_GetMessageQueue(task.MsgQueId, &status) != kOk) return;
+  for (u32 records = 0; records < status.MessageCount; ++records) {
     std::memset(buffer, 0, sizeof(STK_QUEUE_MSG_S));
     i32 length = 0;
     if (STK_PRO_ReadMsgQue(task.MsgQueId, buffer, pub::kMaxQueueText, kProSourceLinkRecords, IPC_NOWAIT, &length) !=
@@ -83,6 +86,13 @@ void WriteLinkRecords(const STK_PRO_TASK_INFO_S& task, void* buffer, u32* heartb
     STK_PRO_ThreadMsgProc(buffer, static_cast<u32>(length));
   }
 }
+
+// Where the records go while a packet waits in the pass's buffer. Only the protocol thread runs a pass.
+pub::ReceiveBuffer g_records_buffer;
+
+// Records posted while the pass runs that come before a message of the thread queue: it takes them, and then that
+// message, with no more than this many of them ahead.
+constexpr u32 kRecordsAheadOfAMessage = 8;
 
 STK_ERRCODE RestoreState() {
   if (STK_PRO_ClearDelayVoteStandbyFlag() != kOk) {
@@ -193,12 +203,13 @@ void STK_PRO_ThreadRxUnit(void* buffer, u32* heartbeat_handle) {
   if (buffer == nullptr || task == nullptr) return;
   WriteLinkRecords(*task, buffer, heartbeat_handle);
   for (const QueueToServe& queue : kQueuesToServe) {
-    for (u32 records = 0; records <= kRecordsPerPass; ++records) {
+    for (u32 records = 0; records <= kRecordsAheadOfAMessage; ++records) {
       std::memset(buffer, 0, sizeof(STK_QUEUE_MSG_S));
       i32 length = 0;
       if (STK_PRO_ReadMsgQue(task->*queue.Id, buffer, pub::kMaxQueueText, queue.Type, IPC_NOWAIT, &length) != kOk) {
         break;
       }
+      if (queue.Handler == STK_PRO_RecvPktProc) WriteLinkRecords(*task, &g_records_buffer.Message, heartbeat_handle);
       const bool link_records = IsLinkRecords(*static_cast<const STK_QUEUE_MSG_S*>(buffer));
       const pub::HeartbeatMonitor monitor(heartbeat_handle, pub::Patience::kProtocol);
       queue.Handler(buffer, queue.Type == pub::kProTick ? pub::kMaxQueueMessage : static_cast<u32>(length));

@@ -73,6 +73,7 @@ void RunElectionStep() {
     STK_SetFirstInfoPacket(0);
   }
   STK_PRO_SendAssignAvailablity();
+  pro::RetryTopologyTables();
   STK_PRO_StkInfoSyncAckCheck();
   STK_PRO_SendStkInfoReport(kProPktInfoRefresh);
   STK_PRO_CollectionFinishCheck();

@@ -8,7 +8,9 @@
 #include "adp/frame/heartbeat.h"
 #include "base/model.h"
 #include "cfg/image.h"
+#include "lcm/dispatch.h"
 #include "lcm/flags.h"
+#include "lcm/queues.h"
 #include "lcm/topology/unit.h"
 #include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
@@ -21,6 +23,7 @@
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
 #include "pub/os/environment.h"
+#include "pub/os/queue.h"
 #include "pub/stack/alone_list.h"
 #include "upg/state.h"
 #include "vstk/common/modid/arrangement.h"
@@ -451,8 +454,30 @@ TEST_F(ElectionTest, ASwitchoverSwapsTheRolesAndNeedsAStandby) {
   EXPECT_EQ(Sent(kProPktMasterDegradeAck).size(), 1U);
 }
 
+// The link manager's message queue, whose messages Run hands to its handlers as the link thread does.
+class LinkThreadQueue {
+ public:
+  LinkThreadQueue() : kept_(std::exchange(g_pstLCMLocalThreadInfo, &thread_)) { EXPECT_EQ(STK_LcmInitMsgQue(), kOk); }
+  ~LinkThreadQueue() {
+    STK_LCM_DeleteAllMessageQueue();
+    g_pstLCMLocalThreadInfo = kept_;
+  }
+  LinkThreadQueue(const LinkThreadQueue&) = delete;
+  LinkThreadQueue& operator=(const LinkThreadQueue&) = delete;
+
+  void Run() {
+    pub::ReceiveBuffer buffer;
+    while (pub::Receive(STK_LCM_GetMsgThreadQueueID(), &buffer.Message)) STK_LCM_MsgRcvPro(buffer.Message.Body);
+  }
+
+ private:
+  STK_LCM_THREAD_INFO_S thread_{};
+  STK_LCM_THREAD_INFO_S* kept_;
+};
+
 // The members acknowledged the topology to the old master. One that is still waiting for a sync, having joined just
-// before or in a ring still forming, gets it only from a new master that waits for its acknowledgement.
+// before or in a ring still forming, gets it only from a new master that waits for its acknowledgement. The flags are
+// the link manager's: its own thread clears them.
 TEST_F(ElectionTest, TheNewMasterOfAHandOverWaitsForEveryMembersAcknowledgementOfTheTopology) {
   lcm::TopoNode units[3] = {};
   for (const u32 i : {0U, 1U, 2U}) {
@@ -463,9 +488,12 @@ TEST_F(ElectionTest, TheNewMasterOfAHandOverWaitsForEveryMembersAcknowledgementO
   }
   lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
   Join(2, 3, 1, 2);
+  LinkThreadQueue link_thread;
   Deliver(Degrade(1, 2));
-  g_pstLCMTopoUnit = kept;
   EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(units[1].TopoSyncAckFlag, 1U) << "written by the protocol's thread";
+  link_thread.Run();
+  g_pstLCMTopoUnit = kept;
   EXPECT_EQ(units[0].TopoSyncAckFlag, 1U) << "its own";
   EXPECT_EQ(units[1].TopoSyncAckFlag, 0U) << "the old master's";
   EXPECT_EQ(units[2].TopoSyncAckFlag, 0U);

@@ -168,14 +168,24 @@ TEST_F(TopologyTablesTest, AMemberTakingTheListOverKeepsTheTablesOfTheMembersInI
   EXPECT_THAT(Member(4).NbrInfo.ExistFlag, ElementsAre(0, 1));
 }
 
-// While the link manager's thread is at work a unit's table may be half rewritten: nothing is taken from the units.
-TEST_F(TopologyTablesTest, NoTableIsTakenFromUnitsThatTheLinkManagerIsChanging) {
+// While the link manager's thread is at work a unit's table may be half rewritten: nothing is taken from the units
+// then, and the protocol's steps take the tables once the units hold still, until the next list replaces them.
+TEST_F(TopologyTablesTest, TheTablesOfUnitsThatTheLinkManagerIsChangingAreTakenAtALaterStep) {
   {
     const lcm::ChangingUnits changing;
     DeliverList();
+    RunSteps(1);
   }
   EXPECT_THAT(Member(1).NbrInfo.ExistFlag, ElementsAre(0, 1));
   EXPECT_TRUE(test::Logged("The topology units kept changing while their neighbor tables were taken."));
+  RunSteps(1);
+  EXPECT_THAT(Member(1).NbrInfo.ExistFlag, ElementsAre(1, 1));
+  EXPECT_THAT(Member(3).NbrInfo.ExistFlag, ElementsAre(0, 1)) << "another switch than the topology's";
+  EXPECT_TRUE(test::Logged("The neighbor tables of the topology units were taken at a later step."));
+
+  Member(1).NbrInfo = {.ExistFlag = {0, 1}};
+  RunSteps(1);
+  EXPECT_THAT(Member(1).NbrInfo.ExistFlag, ElementsAre(0, 1)) << "taken once";
 }
 
 // The standby has started again before its loss was noticed and runs as a slave: the master names it again.

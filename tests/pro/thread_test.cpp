@@ -57,9 +57,8 @@ pro::LinkRecordsMessage FoundOnPort2(u32 stack_id) {
   return records;
 }
 
-// The records that the link manager hands over take no turn of the pass: it writes the first eight before the other
-// queues, and those beyond them in the thread queue, where it takes the message behind them too. The one after that
-// waits for the next pass.
+// The records that the link manager hands over take no turn of the pass: it writes those waiting before the other
+// queues, and takes the message behind them in the thread queue. The one after that waits for the next pass.
 TEST_F(ThreadTest, ThePassThatWritesTheLinkManagersRecordsTakesTheMessageBehindThem) {
   Start();
   const auto records = FoundOnPort2(pro::kLocalRecord);
@@ -90,6 +89,34 @@ TEST_F(ThreadTest, APassWritesTheLinkManagersRecordsBeforeItTakesAPacket) {
   ack.StackId = 3;
   ack.Ctrl.SerialNumber = 3;
   // As the receive path queues a packet: from its type word on.
+  const u32 size = sizeof(STK_TLV_HEAD_S) + ack.Head.BodyLength;
+  ASSERT_EQ(pub::Post(STK_PRO_GetRecvPacketQueueID(),
+                      reinterpret_cast<const u8*>(&ack) + offsetof(STK_PKT_HEAD_S, Type), size, size, pub::kWakeNobody),
+            kOk);
+
+  pub::ReceiveBuffer buffer;
+  u32 monitor = 0;
+  STK_PRO_ThreadRxUnit(&buffer.Message, &monitor);
+  EXPECT_EQ(Member(3).StkInfoSyncAckFlag, 1U);
+  EXPECT_TRUE(test::Logged("Neighbor on stack port 2(Exist= 1"));
+  EXPECT_FALSE(test::Logged("Neighbor on stack port 2(Exist= 0"));
+}
+
+// However many records wait, and whenever in the pass the link manager posted them, every one of them is written
+// before a packet is handled: here the ninth holds the link that the acknowledgement must pass on.
+TEST_F(ThreadTest, APassWritesEveryWaitingRecordBeforeItHandlesAPacket) {
+  Join(1, 3, 1);
+  Local().InfoSyncSeriNum = 3;
+  Member(3).StkInfoSyncAckFlag = 0;
+  Member(3).NbrInfo = {.ExistFlag = {1, 0}};
+  auto before_the_link = FoundOnPort2(3);
+  before_the_link.Data.Records[0].NbrInfo.ExistFlag[1] = 0;
+  const i32 queue = STK_PRO_GetLocalThreadQueueID();
+  for (u32 i = 0; i < 8; ++i) ASSERT_EQ(pub::PostPadded(queue, before_the_link, pub::kWakeNobody), kOk);
+  ASSERT_EQ(pub::PostPadded(queue, FoundOnPort2(3), pub::kWakeNobody), kOk);
+  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, test::MacOf(1));
+  ack.StackId = 3;
+  ack.Ctrl.SerialNumber = 3;
   const u32 size = sizeof(STK_TLV_HEAD_S) + ack.Head.BodyLength;
   ASSERT_EQ(pub::Post(STK_PRO_GetRecvPacketQueueID(),
                       reinterpret_cast<const u8*>(&ack) + offsetof(STK_PKT_HEAD_S, Type), size, size, pub::kWakeNobody),

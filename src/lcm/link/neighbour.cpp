@@ -57,8 +57,15 @@ TakenLink g_taken_links[kMaxMembers][kStackPortCount];
 constexpr u64 kCopyTravelTime = 500'000;
 
 // Bumped by the protocol thread when this member becomes master, before it takes the role; read by the link thread
-// after it has seen the role.
+// after it has seen the role (see lcm::ForgetTakenLinks).
 std::atomic<u32> g_term{1};
+
+// The term of the role that the link thread has read before: a caller acts as master only once it has seen the role.
+// The acquire fence keeps that load of the role before the term's load.
+u32 CurrentTerm() {
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return g_term.load(std::memory_order_relaxed);
+}
 
 u64 Now() {
   u32 seconds = 0;
@@ -74,7 +81,7 @@ TakenLink* TakenLinkOf(const NeighbourReport& report) {
 
 // A clock set back or moved on makes the link forgotten, which costs no more than a members' list.
 bool IsCopyOfTaken(const TakenLink& taken, const NeighbourReport& report, u64 now) {
-  if (taken.Term != g_term.load() || taken.Reporter != report.Mac ||
+  if (taken.Term != CurrentTerm() || taken.Reporter != report.Mac ||
       taken.Neighbour != report.NbrInfo.NbrMac[report.StackPort - 1]) {
     return false;
   }
@@ -102,7 +109,7 @@ void RememberTaken(const NeighbourReport& report, u64 now) {
   if (taken == nullptr || IsCopyOfTaken(*taken, report, now)) return;
   *taken = {.Reporter = report.Mac,
             .Neighbour = report.NbrInfo.NbrMac[report.StackPort - 1],
-            .Term = g_term.load(),
+            .Term = CurrentTerm(),
             .TakenAt = now};
 }
 
@@ -212,9 +219,14 @@ void RecountUpMembers(STK_LCM_STACKPORT_S& port) {
 }  // namespace
 
 void lcm::ForgetTakenLinks() {
-  // The role that the protocol thread writes next must not be seen before the new term: the count's acquiring half
-  // keeps that store after it, with no fence (which the thread sanitizer cannot follow).
-  g_term.fetch_add(1, std::memory_order_acq_rel);
+  // The role that the protocol thread writes next must not be seen before the new term. An exchange alone does not
+  // keep it after: its acquiring half orders its load, not its store, and the role is a plain word that the link
+  // thread loads plainly, so nothing synchronises with it. The role is stored and loaded whole, as every record's word
+  // that another thread reads: this release fence orders the term's store before the role's store, and the link
+  // thread's acquire fence (CurrentTerm) its load of the role before its load of the term. A link thread that has seen
+  // the new role so sees the new term, on a weakly ordered CPU too (lwsync on PowerPC, at both ends).
+  g_term.fetch_add(1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
 }
 
 void lcm::ForgetUnconfirmedFoundLinks() {

@@ -3,13 +3,13 @@
 #include "adp/other_devices.h"
 #include "cfg/conflict.h"
 #include "cfg/sip_ports.h"
-#include "lcm/port/quit.h"
 #include "lcm/queries.h"
 #include "pro/config/check.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/console.h"
 #include "pro/election/master_change.h"
+#include "pro/link_notice.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pro/send.h"
@@ -55,7 +55,8 @@ STK_ERRCODE STK_PRO_IntoCfgClashProcess() {
   VSTK_PRO_OfflineAndClearAllLC();
   SKT_PRO_ClearStkInfo();
   STK_PRO_ChangeToActiveMaster();
-  STK_LCM_SetPortProStateDown();
+  // The stack ports are the link thread's: it takes them down behind what the change of role has posted to it.
+  pro::AskLinkManagerToDropStackPorts();
   STK_OutPut2Console("STACK configuration conflict check ........................... CONFLICT\r\n");
   pro::PrintCfgConflictAdvice();
   log::Debug("[INFO]       : The cfg is conflict, change to master.\r\n\r\n");

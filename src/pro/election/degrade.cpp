@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "lcm/topology/unit_list.h"
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
 #include "pro/election/spdu.h"
 #include "pro/election/standby.h"
+#include "pro/link_notice.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pro/thread.h"
@@ -116,8 +116,9 @@ STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
   pro::Relay(degrade, kProPktMasterDegrade);
   // The members acknowledged the topology to the old master, not to us: a member that joined or found a link just
   // before, or a ring still forming, is still waiting for a sync. Counting them all acknowledged would leave it so for
-  // good, so the new master sends its topology once and waits for every member's acknowledgement.
-  STK_LCM_SetAllTopoSyncAckFlag(0);
+  // good, so the new master sends its topology once and waits for every member's acknowledgement. The flags are the
+  // link thread's, which clears them ahead of what the change of role posts to it.
+  pro::AskLinkManagerToMarkTopologyAcks(0);
   STK_PRO_ChangeToActiveMaster();
 
   STK_PRO_GLOBAL_INFO_S& global = *records.global;

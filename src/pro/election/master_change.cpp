@@ -294,7 +294,8 @@ void STK_PRO_ChangeToActiveMaster() {
 
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
   STK_PRO_SetBatchBackupFinish(0);
-  STK_LCM_ClearNbrInfoAckFlag();
+  // The link thread's reports waiting for a master's acknowledgement: it forgets them behind what it was posted before.
+  pro::AskLinkManagerToClearNbrInfoAcks();
   log::NoticeRecord(log::kPro, "Set master role to active master.");
   if (global.ActiveMasterStackId != old_master_id) {
     log::NoticeRecord(log::kPro, "The standby changes to master.");

@@ -7,10 +7,8 @@
 #include "cfg/member_ports.h"
 #include "cfg/nvram_store.h"
 #include "cfg/port_options.h"
-#include "lcm/identity.h"
-#include "lcm/link/detect.h"
-#include "lcm/link/hello.h"
 #include "pro/config/packets.h"
+#include "pro/link_notice.h"
 #include "pro/member/info_report.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
@@ -47,12 +45,10 @@ void TakeIdAtOnce(u32 id) {
   if (STK_PRO_SetLocalStackID(id) != kOk) {
     log::FailureRecord(log::kPro, kProCallFailed, "Failed to set local stack ID. STACKID: %u.", id);
   }
-  if (STK_LCM_SetLocalStackID(id) != kOk) {
-    log::FailureRecord(log::kPro, kProCallFailed, "Failed to set local stack ID to LCM. STACKID: %u.", id);
-  }
   STK_CFG_ClearPortAttri();
-  STK_LCM_SendDetect();
-  STK_LCM_SendHello();
+  // The link manager's records, and the detects and hellos that count in them, are the link thread's: it takes the ID
+  // and announces it on its stack ports.
+  pro::AskLinkManagerToTakeStackId(id);
   STK_PRO_SendStkInfoReport(kProPktInfo);
 }
 

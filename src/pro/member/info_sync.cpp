@@ -115,9 +115,15 @@ struct MemberTables {
   STK_LCM_NBR_INFO_S Table[kMaxMembers + 1];
 };
 
-void ChooseTables(const Sync& sync, const pro::Records& records, lcm::TopoNode* units, MemberTables& tables) {
+// A list whose tables could not be taken from the topology while the link thread was at work: the protocol's steps
+// try again, from the records that the list wrote, until a try holds or the next list takes its place.
+bool g_tables_owed;
+
+// By member ID - 1, the members that a list names.
+void ChooseTables(const STK_PRO_SWITCH_INFO_S* listed, const pro::Records& records, lcm::TopoNode* units,
+                  MemberTables& tables) {
   for (u32 id : MemberIds()) {
-    const STK_PRO_SWITCH_INFO_S& member = sync.Members[id - 1];
+    const STK_PRO_SWITCH_INFO_S& member = listed[id - 1];
     tables.Taken[id] = pro::IsInUse(member) && member.StackId != records.local->StackId;
     if (!tables.Taken[id]) continue;
     const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
@@ -125,29 +131,34 @@ void ChooseTables(const Sync& sync, const pro::Records& records, lcm::TopoNode* 
   }
 }
 
+// The units are the link manager's, which rewrites them, and writes these records' tables, from its own thread
+// meanwhile. The tables count only when the units stayed at one version from before they were read until the records
+// hold them, so that neither a table half rewritten nor one that the link manager wrote while the records were being
+// replaced is kept. False when they changed.
+bool TakeTopologyTables(const STK_PRO_SWITCH_INFO_S* listed, const pro::Records& records, lcm::TopoNode* units) {
+  MemberTables tables;
+  const u32 version = lcm::UnitsVersion();
+  ChooseTables(listed, records, units, tables);
+  if (!lcm::UnitsUnchangedSince(version)) return false;
+  for (u32 id : MemberIds()) {
+    if (tables.Taken[id]) records.members[id].NbrInfo = tables.Table[id];
+  }
+  return lcm::UnitsUnchangedSince(version);
+}
+
 // The sync carries the master's records, whose neighbour tables come from the members' reports. A report that took the
 // long way round can set a record back to before a link that the master's topology has since taken, and a copy of the
 // sync that took the long way round can arrive after the topology. A standby that takes over builds its topology from
 // its records, so a member that the topology holds keeps the table that the topology gave it.
-//
-// The units are the link manager's, which rewrites them, and writes these records' tables, from its own thread
-// meanwhile. The tables count only when the units stayed at one version from before they were read until the records
-// hold them, so that neither a table half rewritten nor one that the link manager wrote while the records were being
-// replaced is kept.
 void KeepTopologyTables(const Sync& sync, const pro::Records& records) {
+  g_tables_owed = false;
   lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
   if (units == nullptr) return;
-  MemberTables tables;
   for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
     if (tries > 0) STK_NanoSleep(kTopologyReadPause);
-    const u32 version = lcm::UnitsVersion();
-    ChooseTables(sync, records, units, tables);
-    if (!lcm::UnitsUnchangedSince(version)) continue;
-    for (u32 id : MemberIds()) {
-      if (tables.Taken[id]) records.members[id].NbrInfo = tables.Table[id];
-    }
-    if (lcm::UnitsUnchangedSince(version)) return;
+    if (TakeTopologyTables(sync.Members, records, units)) return;
   }
+  g_tables_owed = true;
   log::Debug("[INFO][PRO]  : The topology units kept changing while their neighbor tables were taken.\r\n");
 }
 
@@ -242,6 +253,19 @@ STK_ERRCODE STK_PRO_SendStkInfoSynReport() {
       .Startup(log::kTwoEnds);
   STK_PRO_InfoSynHostToNet(&sync->Ctrl);
   return pro::Send(sync);
+}
+
+void pro::RetryTopologyTables() {
+  if (!g_tables_owed) return;
+  const pro::Records records;
+  lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
+  if (!records || units == nullptr || pro::IsMaster()) {
+    g_tables_owed = false;
+    return;
+  }
+  if (!TakeTopologyTables(&records.members[1], records, units)) return;
+  g_tables_owed = false;
+  log::Debug("[INFO][PRO]  : The neighbor tables of the topology units were taken at a later step.\r\n");
 }
 
 void pro::SendMembersAgain() { g_members_asked_again.store(true, std::memory_order_release); }

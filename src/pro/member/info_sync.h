@@ -32,6 +32,10 @@ namespace pro {
 // next step, so that the master sends the members' list again.
 void SendMembersAgain();
 
+// A step of the protocol thread: the topology's neighbour tables that the last members' list could not take while the
+// link thread changed the units, taken now if the units hold still.
+void RetryTopologyTables();
+
 }  // namespace pro
 
 STK_API STK_ERRCODE STK_PRO_RecvStkInfoSynProc(void* packet, u32 length);

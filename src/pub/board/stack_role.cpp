@@ -19,6 +19,7 @@
 #include "pub/fabric/board_model.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/run_state.h"
+#include "pub/os/mutex.h"
 #include "pub/stack/member_record.h"
 #include "vstk/leaf/lcm/records.h"
 
@@ -57,6 +58,11 @@ std::atomic_ref<u32> ReportFlag(u32 module) { return std::atomic_ref(g_abSetRole
 bool HasReported(u32 module) { return ReportFlag(module).load() == 1; }
 
 std::atomic<u32> g_master_to_standby_count{0};
+
+// Two modules that report at once can both find all three reported, as the protocol finishing its election alone and
+// the link manager settling the topology of a member alone do: they commit one after the other, so that the board's
+// role and the image's are written by one thread at a time.
+pthread_mutex_t g_commit_lock = PTHREAD_MUTEX_INITIALIZER;
 
 STK_ERRCODE CommitRole(STK_NVRAM_CFG_S& config, u32 role) {
   if (const STK_ERRCODE rc = STK_SetStackRole(role); rc != kOk) {
@@ -109,6 +115,7 @@ STK_ERRCODE STK_SetStackRoleByModule(u32 module) {
   if (HasReported(module)) log::Debug("[INFO]       : Module(%d) has set before.\r\n", module);
   ReportFlag(module).store(1);
   if (!HasReported(kModulePro) || !HasReported(kModuleVstkLcm) || !HasReported(kModuleLcm)) return kOk;
+  const pub::ScopedLock commit(g_commit_lock);
   return CommitRole(*config, role);
 }
 

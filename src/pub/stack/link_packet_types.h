@@ -61,6 +61,13 @@ enum STK_LCM_MSG_TYPE_E : u32 {
   kLcmMsgLeafPortDown = 9,  // handled by a leaf's link manager only
   // This system's own, beyond the handler table: a member port's negotiation to reset, in a port-down message's layout.
   kLcmMsgNegoReset = 11,
+  // Also its own: the protocol's work on the link manager's records, which only the link thread writes. Each carries
+  // a be32: the stack ports' shutdown in a configuration clash (unused), the topology units' acknowledgement flag (the
+  // flag), the stack ports' pending neighbour reports cleared (unused), a new stack ID taken and announced (the ID).
+  kLcmMsgClashPortsDown = 12,
+  kLcmMsgTopoSyncAckFlags = 13,
+  kLcmMsgClearNbrInfoAcks = 14,
+  kLcmMsgTakeStackId = 15,
 };
 
 namespace lcm {
