@@ -1,5 +1,6 @@
 #include "vstk/parent/topology/sync_resend.h"
 
+#include <optional>
 #include <utility>
 
 #include "vstk/parent/topology/adaptation.h"
@@ -27,8 +28,9 @@ u32 g_checks_after_resends = 0;
 // The batch has been started again since the other parent last acknowledged one. A parent that never does, as one with
 // a configuration conflict, has it started again for ever: only the first time goes to the key log.
 bool g_started_again = false;
-// The local parent was the system master at the last check.
-bool g_was_master = false;
+// Whether the local parent was the system master at the last check; none before the first, so that a parent that is
+// master when its store is built counts as one that always was.
+std::optional<bool> g_was_master;
 
 // A parent that takes the master's role over breaks the ring where the last batch that reached it said, or where its
 // own calculation did. The old master, now the other parent, breaks it where it last did itself, which a batch that
@@ -69,9 +71,9 @@ STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
   if (VSTK_PRTOPO_CheckIfConstructionIsOver() != 1) return kOk;
   CountRingWait();
   const bool master = IsSystemMaster();
-  const bool was_master = std::exchange(g_was_master, master);
+  const std::optional<bool> was_master = std::exchange(g_was_master, master);
   if (!master) return kOk;
-  if (!was_master && g_pstPRTopoTotalInfo != nullptr) StartBatchAsNewMaster(*g_pstPRTopoTotalInfo);
+  if (was_master == false && g_pstPRTopoTotalInfo != nullptr) StartBatchAsNewMaster(*g_pstPRTopoTotalInfo);
   return VSTK_PRTOPO_TimerCheckSyncACK();
 }
 
