@@ -395,6 +395,35 @@ TEST_F(ElectionTest, TheBestMemberIsNamedStandbyUntilAllHaveAcknowledged) {
   EXPECT_EQ(Global().StandbyIsDesignated, 1U);
 }
 
+// Acknowledgements reach the master both ways round a ring, and can come after the news that their standby or their
+// sender was lost. Counted, they would finish the next designation before it went out.
+TEST_F(ElectionTest, TheMasterCountsOnlyAcknowledgementsOfTheRecordedStandbyFromItsMembers) {
+  Join(1, 4, 1, 4);
+  Deliver(Designation(pro::kDesignateAck, 2, MacOf(1)));
+  ASSERT_EQ(Local().StandbyDesignateAckFlag, pro::MemberBit(2));
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{2, {3, 4}});
+  ASSERT_EQ(Global().StandbyMasterStackId, 0U);
+  around_.Packets.clear();
+  for (const u32 late : {2U, 3U, 4U}) Deliver(Designation(pro::kDesignateAck, late, MacOf(1)));
+  EXPECT_EQ(Local().StandbyDesignateAckFlag, 0U);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate, 2), IsEmpty()) << "relayed";
+  EXPECT_TRUE(test::Logged("drop the standby Designate-Ack packet"));
+
+  RunSteps(132);
+  const auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].StackId, 2U);
+  Deliver(Designation(pro::kDesignateAck, 3, MacOf(1)));  // from a member that has left
+  EXPECT_EQ(Local().StandbyDesignateAckFlag, 0U);
+  Deliver(Designation(pro::kDesignateAck, 2, MacOf(1)));
+  EXPECT_EQ(Global().StandbyIsDesignated, 1U);
+
+  Member(3) = Member(2);  // back, and it has to acknowledge anew
+  Member(3).StackId = 3;
+  Member(3).Mac = MacOf(3);
+  EXPECT_EQ(STK_PRO_ReSendStandbyDesignate(), 1U);
+}
+
 TEST_F(ElectionTest, AnInServiceUpgradeGetsThePreviousStandbyBackLater) {
   Join(1, 3, 1, 3);
   STK_PRO_ClearStandByInfo();

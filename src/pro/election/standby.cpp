@@ -54,6 +54,22 @@ bool IsAcknowledgementMissing(const pro::Records& records) {
   return false;
 }
 
+// Each member's acknowledgement reaches the master both ways round a ring, and may wait in its queue behind the news
+// that members were lost. One that comes while no standby is recorded acknowledges a designation whose standby has
+// been lost since: counted, it would finish the next designation before that is sent, and the stack would be left
+// without a standby. One from an ID that no member holds comes from a member that has left, and would count that
+// member as having acknowledged once it joins again. Neither is of use to a member or leaf, so the master drops them.
+bool AcknowledgesCurrentDesignation(const Designation& ack, const pro::Records& records) {
+  return pub::IsLegalStackId(records.global->StandbyMasterStackId) && pro::IsInUse(records.members[ack.StackId]);
+}
+
+void LogStaleAcknowledgement(const Designation& ack, const pro::Records& records) {
+  log::Debug(
+      "[INFO][PRO]  : I am master and drop the standby Designate-Ack packet, which acknowledges no current "
+      "designation. Slot:%d, StandbyId:%u, StandbyDesignateAck Flag:0x%x, LogCnt :%d\r\n",
+      ack.StackId, records.global->StandbyMasterStackId, records.local->StandbyDesignateAckFlag, STK_GetLogCnt());
+}
+
 // A standby stays while it lives; an in-service upgrade gets the previous one back. 0 when that is not known.
 STK_ERRCODE ChooseStandby(const STK_PRO_GLOBAL_INFO_S& global, bool is_issu, u32& stack_id) {
   if (is_issu) {
@@ -257,6 +273,10 @@ STK_ERRCODE STK_PRO_RecvSelfMsgStandbyDesignateProc(STK_CTRL_WORD_S* ctrl) {
   if (!pro::IsMaster() || STK_IsBoardMaster() != 1) return kOk;
   if (!pro::IsForMe(*ctrl) || ack->IsAck != pro::kDesignateAck || !pub::IsLegalStackId(ack->StackId)) return kFailed;
 
+  if (!AcknowledgesCurrentDesignation(*ack, records)) {
+    LogStaleAcknowledgement(*ack, records);
+    return kFailed;
+  }
   records.local->StandbyDesignateAckFlag |= pro::MemberBit(ack->StackId);
   log::Debug(
       "[INFO][PRO]  : I am master and I receive standby Designate-Ack packet. Slot:%d, StandbyDesignateAck Flag:0x%x, "
