@@ -2,7 +2,9 @@
 
 #include "base/panel_port.h"
 #include "base/text.h"
+#include "cfg/image.h"
 #include "lab/switch/fabric_management.h"
+#include "lab/switch/library.h"
 #include "lab/switch/logbook.h"
 #include "lab/switch/observer.h"
 #include "lab/switch/queues.h"
@@ -11,6 +13,7 @@
 #include "pro/config/exchange.h"
 #include "pro/message_types.h"
 #include "pro/mng/notify.h"
+#include "pro/mng/requests.h"
 #include "pub/mng/port_config_message.h"
 #include "pub/mng/reply.h"
 #include "pub/stack/link_packet_types.h"
@@ -25,8 +28,6 @@ using swarm::be32;
 
 constexpr uint32_t kProcessId = 0x00A20001;
 constexpr uint32_t kComponentId = 0x0001;
-
-constexpr uint32_t kSaveSucceeded = 1;
 
 // What follows the type and length words of a message from the library.
 std::string BodyOf(const std::string& message) {
@@ -81,7 +82,8 @@ void Management::Handle(const std::string& message) {
     case swarm::pro::kNoticeCfgRequest:
       return AnswerConfigurationRequest(message);
     case swarm::pub::kMngSaveConfig:
-      return PostToProtocol(swarm::pro::kMngSaveCfgResult, BytesOf(be32(kSaveSucceeded)));
+      library_asked_to_save_ = true;
+      return save_(Observe().id);
     default:
       return upgrade_.Handle(type, message);
   }
@@ -93,7 +95,19 @@ void Management::Obey(const std::vector<std::string>& words) {
   if (words[0] == "add-port") ChangePort(swarm::lcm::kModeHg, number(1), number(2));
   if (words[0] == "remove-port") ChangePort(swarm::lcm::kModeXe, number(1), number(2));
   if (words[0] == "shut-port") shut_ports_.emplace(number(1), number(2));
+  if (words[0] == "save") save_(Observe().id);
+  if (words[0] == "saved") Saved();
   upgrade_.Obey(words);
+}
+
+// The text is written: the library hears of the save, as from the host's save command, and gets its result if it
+// asked for the save.
+void Management::Saved() {
+  NoteInLogbook("configuration saved");
+  LIBRARY(STK_CFG_SetStackVersion)();
+  if (std::exchange(library_asked_to_save_, false)) {
+    PostToProtocol(swarm::pro::kMngSaveCfgResult, BytesOf(be32(swarm::pro::kSaveDone)));
+  }
 }
 
 // The stack's configuration has each member's ports as the member itself has them, but for those that were shut.

@@ -1,13 +1,16 @@
 #include "cfg/image.h"
 
 #include "base/fabric_limits.h"
+#include "base/memory.h"
 #include "base/model.h"
 #include "base/record_pool.h"
 #include "base/stack_limits.h"
+#include "cfg/member_config.h"
 #include "cfg/nvram_device.h"
 #include "cfg/nvram_store.h"
 #include "cfg/port_arrays.h"
 #include "cfg/port_lists.h"
+#include "pub/board/limits.h"
 
 namespace swarm {
 namespace {
@@ -121,7 +124,27 @@ STK_ERRCODE STK_CFG_SetStackVersion() {
   log::Key(": User execute save or reset saved-configuration, write stack VERSION to NVRAM.\r\n");
   cfg::WriteRow(cfg::kRowVersion, cfg::kNvramVersionCurrent);
   if (STK_NVRAM_CFG_S* image = g_pstStkLocalInfo) image->NVRAMVersion = cfg::kNvramVersionCurrent;
+  cfg::ForgetOldStackIdOnceSaved();
   return kOk;
+}
+
+void cfg::ForgetOldStackIdOnceSaved() {
+  const STK_NVRAM_CFG_S* image = g_pstStkLocalInfo;
+  u8 old_id = kNoOldStackId;
+  if (image == nullptr || STK_CFG_GetOldStackID(&old_id) != kOk || !pub::IsLegalStackId(old_id)) return;
+  // A member that takes its new ID only at its next start still runs, and saves, under the old one.
+  u32 stored_id = 0;
+  if (ReadRow(kRowStackId, &stored_id) != kOk || stored_id != image->StackID) return;
+  const auto work = New<STK_CFG_MEMBER_CFG_S>(kModuleAdp);
+  if (!work) return;
+  u32 interface_seen = 0;
+  if (STK_CFG_ProcReadCfgByStackID(work.get(), nullptr, stored_id, &interface_seen) != kOk || interface_seen == 0) {
+    return;
+  }
+  log::Debug(
+      "[INFO]       : The saved CFG holds the interfaces of member %u, the old stack ID %u is no longer needed.\r\n",
+      stored_id, old_id);
+  STK_CFG_SetOldStackID(kNoOldStackId);
 }
 
 STK_ERRCODE STK_UpdateNvramVar() {

@@ -22,6 +22,7 @@ STK_API u32 STK_GetAdpStackID();
 STK_API STK_ERRCODE STK_SetRemStackID(u32 slot);
 STK_API STK_ERRCODE STK_CFG_GetOldStackID(u8* old_stack_id);
 STK_API STK_ERRCODE STK_CFG_SetOldStackID(u8 old_stack_id);
+// The host calls it once the user has saved (or reset) the saved configuration.
 STK_API STK_ERRCODE STK_CFG_SetStackVersion();
 
 // Reload the image's port lists, and the heads of its logical ports, from NVRAM.
@@ -35,4 +36,12 @@ STK_API STK_ERRCODE STK_AddPortToLocalADP(STK_PANEL_PORT port);
 // Dumps the image to the debug log.
 STK_API STK_ERRCODE STK_GetNvramCfgInfoFromAdp();
 
+namespace cfg {
+
+// After a save: once the saved text names this member by the ID that it has and will start with, it no longer
+// needs the ID that it had before its first change to find its own lines, and forgets it. A save that did not
+// write the text leaves the old lines, and the old ID with them.
+void ForgetOldStackIdOnceSaved();
+
+}  // namespace cfg
 }  // namespace swarm

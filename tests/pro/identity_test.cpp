@@ -3,6 +3,8 @@
 #include "pro/election/lost_merge.h"
 #include "pro/member/card_bitmap.h"
 #include "pro/member/id_change.h"
+#include "pro/message_types.h"
+#include "pro/mng/requests.h"
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
 
@@ -28,6 +30,47 @@ TEST_F(Identity, NewIdIsStoredAndTheFirstOneRemembered) {
   test::Folder().SaveConfiguration(test::StackText(22, 5));
   STK_PRO_ClearOldStackID();
   EXPECT_EQ(STK_GetNvramCfg()->OldStackID, 0xFF);
+}
+
+// A renumbered member needs the ID that it had before only while its saved text names it so.
+TEST_F(Identity, ASaveUnderTheNewIdForgetsTheOldOne) {
+  struct Case {
+    u32 DeviceType;
+    std::optional<u32> SavedAs;  // none: the save wrote no text
+    u8 OldIdAfter;
+  };
+  for (const Case& save :
+       {Case{22, std::nullopt, 1}, Case{22, 1, 1}, Case{22, 3, 0xFF}, Case{42, 1, 1}, Case{42, 3, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "device type " << save.DeviceType << ", saved as "
+                                      << save.SavedAs.value_or(0));
+    Join(1, 2, 2, 0, save.DeviceType);
+    STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
+    test::Folder().SaveConfiguration(test::StackText(save.DeviceType, 1));
+    ASSERT_EQ(STK_PRO_ChangeStackIDPro(3), kOk);
+    if (save.SavedAs) {
+      test::Folder().SaveConfiguration(test::StackText(save.DeviceType, *save.SavedAs));
+    } else {
+      std::remove(test::Folder().ConfigurationFile().c_str());
+    }
+    ASSERT_EQ(STK_CFG_SetStackVersion(), kOk);
+    EXPECT_EQ(test::As<STK_NVRAM_CFG_S>(test::Folder().ReadNvram()).OldStackID, save.OldIdAfter);
+    EXPECT_EQ(STK_GetNvramCfg()->OldStackID, save.OldIdAfter);
+  }
+}
+
+// The save that a lost merge asks for: the member resets either way, and starts under the ID that the text names.
+TEST_F(Identity, TheSaveOfALostMergeForgetsTheOldIdOnlyWhenItIsDone) {
+  for (const auto& [result, old_id_after] : {std::pair<u32, u8>{pro::kSaveFailed, 1}, {pro::kSaveDone, 0xFF}}) {
+    Join(1, 2, 2);
+    STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
+    test::Folder().SaveConfiguration(test::StackText(22, 1));
+    ASSERT_EQ(STK_PRO_ChangeStackIDPro(3), kOk);
+    ASSERT_EQ(STK_CheckSaveCfgReset(), kOk);
+    test::Folder().SaveConfiguration(test::StackText(22, 3));
+    Tell(kProSourceManagement, pro::kMngSaveCfgResult, be32{result});
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
+    EXPECT_EQ(test::As<STK_NVRAM_CFG_S>(test::Folder().ReadNvram()).OldStackID, old_id_after);
+  }
 }
 
 TEST_F(Identity, NetworkProcessorTakesANewIdByAReset) {
