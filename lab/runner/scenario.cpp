@@ -223,6 +223,13 @@ Action Shut(Words& words) {
   });
 }
 
+Action Renumber(Words& words) {
+  const std::string name = words.SwitchName();
+  return [name, id = words.Number(1, swarm::kMaxMembers)](Network& network) {
+    network.Command(network.Find(name), fmt::format("renumber {}", id));
+  };
+}
+
 Action Ping(Words& words) {
   const std::string parent = words.SwitchName();
   return [parent, leaf = words.SwitchName()](Network& network) {
@@ -340,6 +347,7 @@ const std::map<std::string_view, Parser> kEvents = {
     {"drop", Drop},
     {"undrop", Undrop},
     {"switchover", Switchover},
+    {"renumber", Renumber},
     {"save", [](Words& words) { return ToSwitches(words, &Network::AskToSave); }},
     {"configure", [](Words& words) { return Configure(words, true); }},
     {"unconfigure", [](Words& words) { return Configure(words, false); }},

@@ -30,6 +30,7 @@ class Management {
   void Handle(const std::string& message);
   void Obey(const std::vector<std::string>& words);
   void AnswerConfigurationRequest(const std::string& request) const;
+  void Renumber(uint32_t id);
   void Saved();
 
   Worker worker_;
