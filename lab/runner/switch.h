@@ -49,7 +49,7 @@ struct Switch {
   SwitchOptions options;
 
   bool ever_on = false;
-  uint32_t saved_id = 1;  // the member ID that its saved configuration names it by: of its last save
+  uint32_t saved_id = 1;  // once on: the member ID that its saved configuration names it by, of its last save
   bool powered = false;   // also while it reboots
   Time boots_at = kNever;
   std::vector<uint32_t> resets;              // their causes
