@@ -138,11 +138,10 @@ void cfg::ForgetOldStackIdOnceSaved() {
   const auto work = New<STK_CFG_MEMBER_CFG_S>(kModuleAdp);
   if (!work) return;
   u32 interface_seen = 0;
-  if (STK_CFG_ProcReadCfgByStackID(work.get(), nullptr, stored_id, &interface_seen) != kOk || interface_seen == 0) {
-    return;
-  }
+  if (STK_CFG_ProcReadCfgByStackID(work.get(), nullptr, stored_id, &interface_seen) != kOk) return;
+  if (interface_seen == 0 && work->Cfg.DomainID == 0) return;  // no interface of it, nor its attributes
   log::Debug(
-      "[INFO]       : The saved CFG holds the interfaces of member %u, the old stack ID %u is no longer needed.\r\n",
+      "[INFO]       : The saved CFG holds the configuration of member %u, the old stack ID %u is no longer needed.\r\n",
       stored_id, old_id);
   STK_CFG_SetOldStackID(kNoOldStackId);
 }

@@ -36,22 +36,23 @@ TEST_F(Identity, NewIdIsStoredAndTheFirstOneRemembered) {
 TEST_F(Identity, ASaveUnderTheNewIdForgetsTheOldOne) {
   struct Case {
     u32 DeviceType;
-    std::optional<u32> SavedAs;  // none: the save wrote no text
+    std::optional<std::string> Saved;  // none: the save wrote no text
     u8 OldIdAfter;
   };
-  for (const Case& save :
-       {Case{22, std::nullopt, 1}, Case{22, 1, 1}, Case{22, 3, 0xFF}, Case{42, 1, 1}, Case{42, 3, 1}}) {
-    SCOPED_TRACE(::testing::Message() << "device type " << save.DeviceType << ", saved as "
-                                      << save.SavedAs.value_or(0));
+  const Case cases[] = {{22, std::nullopt, 1},
+                        {22, test::StackText(22, 1), 1},
+                        {22, test::StackText(22, 3), 0xFF},
+                        {22, test::StackText(22, 3, 0), 0xFF},  // its attributes alone
+                        {42, test::StackText(42, 1), 1},        // which takes its new ID at its next start
+                        {42, test::StackText(42, 3), 1}};
+  for (const Case& save : cases) {
+    SCOPED_TRACE(::testing::Message() << "device type " << save.DeviceType << ", saved "
+                                      << save.Saved.value_or("nothing"));
     Join(1, 2, 2, 0, save.DeviceType);
     STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
     test::Folder().SaveConfiguration(test::StackText(save.DeviceType, 1));
     ASSERT_EQ(STK_PRO_ChangeStackIDPro(3), kOk);
-    if (save.SavedAs) {
-      test::Folder().SaveConfiguration(test::StackText(save.DeviceType, *save.SavedAs));
-    } else {
-      std::remove(test::Folder().ConfigurationFile().c_str());
-    }
+    test::Folder().SaveConfiguration(save.Saved);
     ASSERT_EQ(STK_CFG_SetStackVersion(), kOk);
     EXPECT_EQ(test::As<STK_NVRAM_CFG_S>(test::Folder().ReadNvram()).OldStackID, save.OldIdAfter);
     EXPECT_EQ(STK_GetNvramCfg()->OldStackID, save.OldIdAfter);
