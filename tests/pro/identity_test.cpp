@@ -36,18 +36,19 @@ TEST_F(Identity, NewIdIsStoredAndTheFirstOneRemembered) {
 TEST_F(Identity, ASaveUnderTheNewIdForgetsTheOldOne) {
   struct Case {
     u32 DeviceType;
+    const char* What;
     std::optional<std::string> Saved;  // none: the save wrote no text
     u8 OldIdAfter;
   };
-  const Case cases[] = {{22, std::nullopt, 1},
-                        {22, test::StackText(22, 1), 1},
-                        {22, test::StackText(22, 3), 0xFF},
-                        {22, test::StackText(22, 3, 0), 0xFF},  // its attributes alone
-                        {42, test::StackText(42, 1), 1},        // which takes its new ID at its next start
-                        {42, test::StackText(42, 3), 1}};
+  const Case cases[] = {{22, "no text", std::nullopt, 1},
+                        {22, "member 1", test::StackText(22, 1), 1},
+                        {22, "member 3", test::StackText(22, 3), 0xFF},
+                        {22, "the attributes of member 3", test::StackText(22, 3, 0), 0xFF},
+                        // It takes its new ID only at its next start.
+                        {42, "member 1", test::StackText(42, 1), 1},
+                        {42, "member 3", test::StackText(42, 3), 1}};
   for (const Case& save : cases) {
-    SCOPED_TRACE(::testing::Message() << "device type " << save.DeviceType << ", saved "
-                                      << save.Saved.value_or("nothing"));
+    SCOPED_TRACE(::testing::Message() << "device type " << save.DeviceType << ", saved " << save.What);
     Join(1, 2, 2, 0, save.DeviceType);
     STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
     test::Folder().SaveConfiguration(test::StackText(save.DeviceType, 1));
