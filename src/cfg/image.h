@@ -38,10 +38,11 @@ STK_API STK_ERRCODE STK_GetNvramCfgInfoFromAdp();
 
 namespace cfg {
 
-// After a save: once the saved text names this member by the ID that it has and will start with, it no longer
-// needs the ID that it had before its first change to find its own lines, and forgets it. A save that did not
-// write the text leaves the old lines, and the old ID with them.
-void ForgetOldStackIdOnceSaved();
+// After a save, which writes the saved text under the ID that the member runs with: its next start, under the ID in
+// NVRAM, must find its lines under that one. When the two are the same it needs no old stack ID and forgets the one
+// that it had; when it takes another ID at its next start, the ID that it runs with becomes its old stack ID. A save
+// that did not write the text under that ID leaves the old lines, and the old stack ID with them.
+void KeepOldStackIdToTheSave();
 
 }  // namespace cfg
 }  // namespace swarm

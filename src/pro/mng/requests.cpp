@@ -150,7 +150,7 @@ STK_ERRCODE STK_PRO_RcvMngSaveCfgRst(void* message, u32 length) {
     g_uiCfgDifTimeOutCnt = 0;
   } else if (*result == pro::kSaveDone || *result == pro::kSaveFailed) {
     // The next start reads the text just saved, under the ID that this member has now.
-    if (*result == pro::kSaveDone) cfg::ForgetOldStackIdOnceSaved();
+    if (*result == pro::kSaveDone) cfg::KeepOldStackIdToTheSave();
     pro::ResetAfterLostMerge();
   }
   return kOk;
