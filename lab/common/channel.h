@@ -30,6 +30,8 @@ enum class Kind : uint8_t {
   kReset,        // number: the cause. The process ends.
   kIdle,         // number: its next deadline
   kRequest,      // number: the ID of the switch it is for, or 0 for every one that is not a leaf; bytes: a command
+  kSave,         // number: the member ID that its management process saves the configuration under.
+                 // The lab writes the saved text and answers with the command "saved".
 };
 
 struct Message {

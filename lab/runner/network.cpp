@@ -161,6 +161,10 @@ void Network::Command(Switch& device, const std::string& line) {
   Post(device, {.kind = Kind::kCommand, .bytes = line});
 }
 
+void Network::AskToSave(Switch& device) {
+  if (device.IsUp() && device.status.role != Role::kLeaf) Post(device, {.kind = Kind::kCommand, .bytes = "save"});
+}
+
 void Network::Boot(Switch& device) {
   const SwitchOptions& options = device.options;
   if (options.readers > 0 && !settings_.real_time) throw Unplayable("readers= asks for --real-time");
@@ -341,6 +345,8 @@ void Network::Handle(Switch& device, const Message& message) {
       return;
     case Kind::kRequest:
       return Relay(static_cast<uint32_t>(message.number), message.bytes);
+    case Kind::kSave:
+      return Save(device, static_cast<uint32_t>(message.number));
     default:
       throw Failure("{} sent a message that only the lab may send", device.name);
   }
@@ -355,11 +361,18 @@ void Network::Relay(uint32_t id, const std::string& line) {
   }
 }
 
+// What the management process saves is its running configuration: the lab's, under the ID that the switch has.
+void Network::Save(Switch& device, uint32_t id) {
+  if (id >= 1 && id <= swarm::kMaxMembers) device.saved_id = id;  // a leaf, known by its slot, keeps no text
+  SaveConfiguration(device, cables_);
+  Post(device, {.kind = Kind::kCommand, .bytes = "saved"});
+}
+
 void Network::SetStatus(Switch& device, const Status& status) {
   changed_ = true;
   const Status before = std::exchange(device.status, status);
   if (status.state != State::kRunning) return;
-  if (status.role != Role::kLeaf) device.options.id = status.id;  // the host saves its configuration under that ID
+  if (status.role != Role::kLeaf) device.options.id = status.id;  // the lab names it by that ID
   if (before.state != State::kRunning || before.role != status.role || before.id != status.id) {
     Say(fmt::format("{} runs as {} with ID {}", device.name, NameOf(status.role), status.id.Get()));
   }

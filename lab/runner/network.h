@@ -58,6 +58,8 @@ class Network {
   void PowerOn(Switch& device);
   void PowerOff(Switch& device);
   void Command(Switch& device, const std::string& line);
+  // Its management process saves the running configuration, if the switch runs and is not a leaf.
+  void AskToSave(Switch& device);
 
   // Lets time pass. `on_change`, if given, is called whenever a switch's status, its chip's tables or a link has
   // changed.
@@ -85,6 +87,7 @@ class Network {
   void Receive(Switch& device);
   void Handle(Switch& device, const Message& message);
   void Relay(uint32_t id, const std::string& line);
+  void Save(Switch& device, uint32_t id);
   void SetStatus(Switch& device, const Status& status);
   void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);
   void Carry(CableEnd& from, std::string frame);

@@ -24,7 +24,9 @@ bool IsLeaf(const Switch& device, const std::deque<Cable>& cables) {
 }
 
 standin::Configuration ConfigurationOf(const Switch& device, const std::deque<Cable>& cables) {
-  standin::Configuration configuration{device.options.id, device.options.domain, device.options.priority};
+  // One that has never been on is yet to be unpacked, with its configuration saved under its ID.
+  const uint32_t member = device.ever_on ? device.saved_id : device.options.id;
+  standin::Configuration configuration{member, device.options.domain, device.options.priority};
   for (const CableEnd* end : EndsAt(device, cables)) {
     if (!end->configured) continue;
     if (end->stack_port != 0) {
@@ -64,10 +66,11 @@ standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cable
   throw Unplayable("{} has no free port for another cable", device.name);
 }
 
-void Unpack(const Switch& device) {
+void Unpack(Switch& device) {
   std::filesystem::remove_all(device.folder.Path());
   device.folder.Create();
   device.folder.FormatNvram(device.options.id);
+  device.saved_id = device.options.id;
   device.folder.WriteEnvironment(device.options.environment);
 }
 
@@ -91,7 +94,8 @@ std::vector<Switch*> StackOf(Switch& device, const std::deque<Cable>& cables) {
   return stack;
 }
 
-// The master hands each parent its fabric ports, so in a fabric every parent's text covers the whole stack.
+// The master hands each parent its fabric ports, so in a fabric every parent's text covers the whole stack. Each
+// member's lines name it by the ID of its last save.
 void SaveConfiguration(Switch& device, const std::deque<Cable>& cables) {
   if (IsLeaf(device, cables)) return;
   std::string whole_stack;

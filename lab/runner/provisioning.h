@@ -13,10 +13,11 @@ namespace lab {
 standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cables,
                             std::optional<standin::InterfaceType> kind = std::nullopt);
 
-// Gives a new switch its folder, with valid NVRAM and its boot environment.
-void Unpack(const Switch& device);
+// Gives a new switch its folder, with valid NVRAM and its boot environment. Its configuration is saved under its ID.
+void Unpack(Switch& device);
 
-// Writes the saved configuration text from the switch's options and cables. A leaf has none.
+// Writes the saved configuration text from the switch's options and cables, each member under the ID of its last
+// save. A leaf has none.
 void SaveConfiguration(Switch& device, const std::deque<Cable>& cables);
 
 // Fabric ports are numbered in the order in which their slots were first cabled, alike on both parents.

@@ -121,7 +121,8 @@ Action AddUplink(Words& words) {
 
 // Doing things to them.
 
-Action Power(Words& words, void (Network::*turn)(Switch&)) {
+// `all`, or the switches named.
+Action ToSwitches(Words& words, void (Network::*turn)(Switch&)) {
   const bool all = words.Take("all");
   const std::vector<std::string> names = all ? std::vector<std::string>() : words.SwitchNames();
   if (!all && names.empty()) throw Unplayable("a switch is missing");
@@ -194,7 +195,9 @@ void ConfigureFabricPort(Network& network, const CableEnd& end) {
                                        FabricPortOf(end.leaf_slot, network.cables()), end.leaf_slot,
                                        end.owner->options.id, standin::PanelPortOf(end.port.Name));
   for (Switch* parent : StackOf(*end.owner, network.cables())) {
-    if (parent->IsUp()) network.Command(*parent, line);
+    if (!parent->IsUp()) continue;
+    network.Command(*parent, line);
+    network.AskToSave(*parent);
   }
 }
 
@@ -205,6 +208,7 @@ Action Configure(Words& words, bool configured) {
     if (end.stack_port == 0) throw Unplayable("{} is a leaf, which has no configuration", end.owner->name);
     network.Command(*end.owner, fmt::format("{} {} {}", configured ? "add-port" : "remove-port", end.stack_port,
                                             standin::PanelPortOf(end.port.Name)));
+    network.AskToSave(*end.owner);
   });
 }
 
@@ -217,6 +221,13 @@ Action Shut(Words& words) {
         fmt::format("shut-port {} {}", end.owner->options.id, standin::PanelPortOf(end.port.Name)));
     if (device.IsUp()) network.Command(device, device.standing_orders.back());
   });
+}
+
+Action Renumber(Words& words) {
+  const std::string name = words.SwitchName();
+  return [name, id = words.Number(1, swarm::kMaxMembers)](Network& network) {
+    network.Command(network.Find(name), fmt::format("renumber {}", id));
+  };
 }
 
 Action Ping(Words& words) {
@@ -326,8 +337,8 @@ using Parser = Action (*)(Words&);
 
 // These lines are printed as they are played.
 const std::map<std::string_view, Parser> kEvents = {
-    {"on", [](Words& words) { return Power(words, &Network::PowerOn); }},
-    {"off", [](Words& words) { return Power(words, &Network::PowerOff); }},
+    {"on", [](Words& words) { return ToSwitches(words, &Network::PowerOn); }},
+    {"off", [](Words& words) { return ToSwitches(words, &Network::PowerOff); }},
     {"pull", [](Words& words) { return Plug(words, false); }},
     {"plug", [](Words& words) { return Plug(words, true); }},
     {"mute", [](Words& words) { return Mute(words, true); }},
@@ -336,6 +347,8 @@ const std::map<std::string_view, Parser> kEvents = {
     {"drop", Drop},
     {"undrop", Undrop},
     {"switchover", Switchover},
+    {"renumber", Renumber},
+    {"save", [](Words& words) { return ToSwitches(words, &Network::AskToSave); }},
     {"configure", [](Words& words) { return Configure(words, true); }},
     {"unconfigure", [](Words& words) { return Configure(words, false); }},
     {"shut", Shut},

@@ -49,7 +49,8 @@ struct Switch {
   SwitchOptions options;
 
   bool ever_on = false;
-  bool powered = false;  // also while it reboots
+  uint32_t saved_id = 1;  // once on: the member ID that its saved configuration names it by, of its last save
+  bool powered = false;   // also while it reboots
   Time boots_at = kNever;
   std::vector<uint32_t> resets;              // their causes
   std::size_t marked_resets = 0;             // how many of them came before the last mark

@@ -24,9 +24,13 @@ constexpr uint32_t kBoardGoesStandby = 2;
 Host::Host(Boot boot, Outside outside)
     : boot_(std::move(boot)),
       outside_(std::move(outside)),
-      management_([this](uint32_t id, const std::string& command) {
-        outside_({Kind::kRequest, id, false, command});
-      }) {
+      management_(
+          [this](uint32_t id, const std::string& command) {
+            outside_({Kind::kRequest, id, false, command});
+          },
+          [this](uint32_t id) {
+            outside_({Kind::kSave, id});
+          }) {
   standin::KeepJournals(false);
   ListenToBoard();
   standin::PowerOn(boot_.folder, boot_.board);

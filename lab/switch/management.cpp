@@ -2,7 +2,10 @@
 
 #include "base/panel_port.h"
 #include "base/text.h"
+#include "cfg/image.h"
+#include "cfg/nvram_store.h"
 #include "lab/switch/fabric_management.h"
+#include "lab/switch/library.h"
 #include "lab/switch/logbook.h"
 #include "lab/switch/observer.h"
 #include "lab/switch/queues.h"
@@ -11,9 +14,12 @@
 #include "pro/config/exchange.h"
 #include "pro/message_types.h"
 #include "pro/mng/notify.h"
+#include "pro/mng/requests.h"
+#include "pub/board/limits.h"
 #include "pub/mng/port_config_message.h"
 #include "pub/mng/reply.h"
 #include "pub/stack/link_packet_types.h"
+#include "standin/boot_env.h"
 #include "standin/kernel/kernel.h"
 #include "standin/models.h"
 
@@ -25,8 +31,6 @@ using swarm::be32;
 
 constexpr uint32_t kProcessId = 0x00A20001;
 constexpr uint32_t kComponentId = 0x0001;
-
-constexpr uint32_t kSaveSucceeded = 1;
 
 // What follows the type and length words of a message from the library.
 std::string BodyOf(const std::string& message) {
@@ -81,7 +85,8 @@ void Management::Handle(const std::string& message) {
     case swarm::pro::kNoticeCfgRequest:
       return AnswerConfigurationRequest(message);
     case swarm::pub::kMngSaveConfig:
-      return PostToProtocol(swarm::pro::kMngSaveCfgResult, BytesOf(be32(kSaveSucceeded)));
+      library_asked_to_save_ = true;
+      return save_(Observe().id);
     default:
       return upgrade_.Handle(type, message);
   }
@@ -93,7 +98,33 @@ void Management::Obey(const std::vector<std::string>& words) {
   if (words[0] == "add-port") ChangePort(swarm::lcm::kModeHg, number(1), number(2));
   if (words[0] == "remove-port") ChangePort(swarm::lcm::kModeXe, number(1), number(2));
   if (words[0] == "shut-port") shut_ports_.emplace(number(1), number(2));
+  if (words[0] == "renumber") Renumber(number(1));
+  if (words[0] == "save") save_(Observe().id);
+  if (words[0] == "saved") Saved();
   upgrade_.Obey(words);
+}
+
+// The member takes the ID at its next start. Its saved text names it by its old ID until it is next saved, so that
+// ID is kept as the library keeps it when the master renumbers a member: the one before the first change.
+void Management::Renumber(uint32_t id) {
+  NoteInLogbook("member ID " + std::to_string(id) + " from the next start");
+  uint8_t old_id = swarm::cfg::kNoOldStackId;
+  LIBRARY(STK_CFG_GetOldStackID)(&old_id);
+  if (LIBRARY(STK_JudgeStackIdLegal)(old_id) != 0) LIBRARY(STK_CFG_SetOldStackID)(Observe().id);
+  swarm::STK_NVRAM_ACCESS_S request{.Row = swarm::cfg::kRowStackId};
+  const be32 stored(id);
+  LIBRARY(STK_WriteConfig)(&request, sizeof stored, &stored);
+  standin::SetEnv("stackid", std::to_string(id));
+}
+
+// The text is written: the library hears of the save, as from the host's save command, and gets its result if it
+// asked for the save.
+void Management::Saved() {
+  NoteInLogbook("configuration saved");
+  LIBRARY(STK_CFG_SetStackVersion)();
+  if (std::exchange(library_asked_to_save_, false)) {
+    PostToProtocol(swarm::pro::kMngSaveCfgResult, BytesOf(be32(swarm::pro::kSaveDone)));
+  }
 }
 
 // The stack's configuration has each member's ports as the member itself has them, but for those that were shut.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@ namespace lab {
 // Stands in for the management process. It speaks only through the library's queues and the host's messages.
 class Management {
  public:
-  explicit Management(UpgradeManagement::Ask ask) : upgrade_(std::move(ask)) {}
+  // Asks the lab to write the saved text of its running configuration under that member ID.
+  using Save = std::function<void(uint32_t id)>;
+
+  Management(UpgradeManagement::Ask ask, Save save) : upgrade_(std::move(ask)), save_(std::move(save)) {}
 
   // Announces itself once the switch runs, and serves from then on.
   void Start();
@@ -26,9 +30,13 @@ class Management {
   void Handle(const std::string& message);
   void Obey(const std::vector<std::string>& words);
   void AnswerConfigurationRequest(const std::string& request) const;
+  void Renumber(uint32_t id);
+  void Saved();
 
   Worker worker_;
   UpgradeManagement upgrade_;
+  Save save_;
+  bool library_asked_to_save_ = false;                  // and waits for the result
   std::set<std::pair<uint32_t, uint32_t>> shut_ports_;  // member ID and port
 };
 

@@ -1,13 +1,16 @@
 #include "cfg/image.h"
 
 #include "base/fabric_limits.h"
+#include "base/memory.h"
 #include "base/model.h"
 #include "base/record_pool.h"
 #include "base/stack_limits.h"
+#include "cfg/member_config.h"
 #include "cfg/nvram_device.h"
 #include "cfg/nvram_store.h"
 #include "cfg/port_arrays.h"
 #include "cfg/port_lists.h"
+#include "pub/board/limits.h"
 
 namespace swarm {
 namespace {
@@ -121,7 +124,35 @@ STK_ERRCODE STK_CFG_SetStackVersion() {
   log::Key(": User execute save or reset saved-configuration, write stack VERSION to NVRAM.\r\n");
   cfg::WriteRow(cfg::kRowVersion, cfg::kNvramVersionCurrent);
   if (STK_NVRAM_CFG_S* image = g_pstStkLocalInfo) image->NVRAMVersion = cfg::kNvramVersionCurrent;
+  cfg::KeepOldStackIdToTheSave();
   return kOk;
+}
+
+void cfg::KeepOldStackIdToTheSave() {
+  const STK_NVRAM_CFG_S* image = g_pstStkLocalInfo;
+  u8 old_id = kNoOldStackId;
+  u32 next_id = 0;
+  if (image == nullptr || !pub::IsLegalStackId(image->StackID) || STK_CFG_GetOldStackID(&old_id) != kOk ||
+      ReadRow(kRowStackId, &next_id) != kOk) {
+    return;
+  }
+  const u32 saved_id = image->StackID;
+  const u8 wanted = next_id == saved_id ? kNoOldStackId : static_cast<u8>(saved_id);
+  if (old_id == wanted || (!pub::IsLegalStackId(old_id) && wanted == kNoOldStackId)) return;
+  const auto work = New<STK_CFG_MEMBER_CFG_S>(kModuleAdp);
+  if (!work) return;
+  u32 interface_seen = 0;
+  if (STK_CFG_ProcReadCfgByStackID(work.get(), nullptr, saved_id, &interface_seen) != kOk) return;
+  if (interface_seen == 0 && work->Cfg.DomainID == 0) return;  // no interface of it, nor its attributes
+  if (wanted == kNoOldStackId) {
+    log::Debug(
+        "[INFO]       : The saved CFG holds the configuration of member %u, the old stack ID %u is no longer needed.\r\n",
+        saved_id, old_id);
+  } else {
+    log::Debug("[INFO]       : The saved CFG holds the configuration of member %u, which starts as member %u next.\r\n",
+               saved_id, next_id);
+  }
+  STK_CFG_SetOldStackID(wanted);
 }
 
 STK_ERRCODE STK_UpdateNvramVar() {

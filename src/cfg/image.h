@@ -22,6 +22,7 @@ STK_API u32 STK_GetAdpStackID();
 STK_API STK_ERRCODE STK_SetRemStackID(u32 slot);
 STK_API STK_ERRCODE STK_CFG_GetOldStackID(u8* old_stack_id);
 STK_API STK_ERRCODE STK_CFG_SetOldStackID(u8 old_stack_id);
+// The host calls it once the user has saved (or reset) the saved configuration.
 STK_API STK_ERRCODE STK_CFG_SetStackVersion();
 
 // Reload the image's port lists, and the heads of its logical ports, from NVRAM.
@@ -35,4 +36,13 @@ STK_API STK_ERRCODE STK_AddPortToLocalADP(STK_PANEL_PORT port);
 // Dumps the image to the debug log.
 STK_API STK_ERRCODE STK_GetNvramCfgInfoFromAdp();
 
+namespace cfg {
+
+// After a save, which writes the saved text under the ID that the member runs with: its next start, under the ID in
+// NVRAM, must find its lines under that one. When the two are the same it needs no old stack ID and forgets the one
+// that it had; when it takes another ID at its next start, the ID that it runs with becomes its old stack ID. A save
+// that did not write the text under that ID leaves the old lines, and the old stack ID with them.
+void KeepOldStackIdToTheSave();
+
+}  // namespace cfg
 }  // namespace swarm

@@ -1,8 +1,11 @@
 #include "cfg/image.h"
+#include "cfg/nvram_store.h"
 #include "pro/election/dad.h"
 #include "pro/election/lost_merge.h"
 #include "pro/member/card_bitmap.h"
 #include "pro/member/id_change.h"
+#include "pro/message_types.h"
+#include "pro/mng/requests.h"
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
 
@@ -28,6 +31,53 @@ TEST_F(Identity, NewIdIsStoredAndTheFirstOneRemembered) {
   test::Folder().SaveConfiguration(test::StackText(22, 5));
   STK_PRO_ClearOldStackID();
   EXPECT_EQ(STK_GetNvramCfg()->OldStackID, 0xFF);
+}
+
+// A member's saved text names it by the ID that it had at the last save: it looks for its lines under the old stack ID
+// when that is stored, and under its ID otherwise.
+TEST_F(Identity, ASaveKeepsAsOldStackIdTheIdThatItWroteWhenTheNextStartTakesAnother) {
+  struct Case {
+    u32 DeviceType;
+    const char* What;
+    std::optional<std::string> Saved;  // none: the save wrote no text
+    u32 NextStart;                     // 0: with the ID that the master gave it
+    u8 OldIdAfter;
+  };
+  const Case cases[] = {{22, "no text", std::nullopt, 0, 1},
+                        {22, "member 1", test::StackText(22, 1), 0, 1},
+                        {22, "member 3", test::StackText(22, 3), 0, 0xFF},
+                        {22, "the attributes of member 3", test::StackText(22, 3, 0), 0, 0xFF},
+                        {22, "member 3, as the host has it start as 5", test::StackText(22, 3), 5, 3},
+                        // It takes its new ID only at its next start.
+                        {42, "member 1", test::StackText(42, 1), 0, 1},
+                        {42, "member 3", test::StackText(42, 3), 0, 1}};
+  for (const Case& save : cases) {
+    SCOPED_TRACE(::testing::Message() << "device type " << save.DeviceType << ", saved " << save.What);
+    Join(1, 2, 2, 0, save.DeviceType);
+    STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
+    test::Folder().SaveConfiguration(test::StackText(save.DeviceType, 1));
+    ASSERT_EQ(STK_PRO_ChangeStackIDPro(3), kOk);
+    if (save.NextStart != 0) cfg::WriteRow(cfg::kRowStackId, save.NextStart);
+    test::Folder().SaveConfiguration(save.Saved);
+    ASSERT_EQ(STK_CFG_SetStackVersion(), kOk);
+    EXPECT_EQ(test::As<STK_NVRAM_CFG_S>(test::Folder().ReadNvram()).OldStackID, save.OldIdAfter);
+    EXPECT_EQ(STK_GetNvramCfg()->OldStackID, save.OldIdAfter);
+  }
+}
+
+// The save that a lost merge asks for: the member resets either way, and starts under the ID that the text names.
+TEST_F(Identity, TheSaveOfALostMergeForgetsTheOldIdOnlyWhenItIsDone) {
+  for (const auto& [result, old_id_after] : {std::pair<u32, u8>{pro::kSaveFailed, 1}, {pro::kSaveDone, 0xFF}}) {
+    Join(1, 2, 2);
+    STK_GetNvramCfg()->StackMode = cfg::kStackModeNormal;
+    test::Folder().SaveConfiguration(test::StackText(22, 1));
+    ASSERT_EQ(STK_PRO_ChangeStackIDPro(3), kOk);
+    ASSERT_EQ(STK_CheckSaveCfgReset(), kOk);
+    test::Folder().SaveConfiguration(test::StackText(22, 3));
+    Tell(kProSourceManagement, pro::kMngSaveCfgResult, be32{result});
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
+    EXPECT_EQ(test::As<STK_NVRAM_CFG_S>(test::Folder().ReadNvram()).OldStackID, old_id_after);
+  }
 }
 
 TEST_F(Identity, NetworkProcessorTakesANewIdByAReset) {

@@ -46,18 +46,19 @@ constexpr PhaseCounters kPhases[] = {
 // When each periodic packet last left, by module and type.
 u32 g_last_sent_seconds[STK_PKT_MODULE_LCM + 1][adp::kHelloType + 1];
 
-// True for the periodic packets: SPDU, detect and hello.
+// True for the periodic packets: SPDU, detect and hello. A module's packets are sent by other threads than its own
+// too, as a member's detect and hello are by the protocol's when it takes a new ID.
 bool Count(u32 module, u32 type, const PhaseCounters& phase) {
   u32 Stat::*periodic = nullptr;
   if (module == STK_PKT_MODULE_PRO) {
-    ++(g_stSTKPktStat.*phase.Pro);
+    CountShared(g_stSTKPktStat.*phase.Pro);
     if (type == adp::kSpduType) periodic = phase.Spdu;
   } else if (module == STK_PKT_MODULE_LCM) {
-    ++(g_stSTKPktStat.*phase.Lcm);
+    CountShared(g_stSTKPktStat.*phase.Lcm);
     if (type == adp::kDetectType) periodic = phase.Detect;
     if (type == adp::kHelloType) periodic = phase.Hello;
   }
-  if (periodic != nullptr) ++(g_stSTKPktStat.*periodic);
+  if (periodic != nullptr) CountShared(g_stSTKPktStat.*periodic);
   return periodic != nullptr;
 }
 
@@ -129,7 +130,7 @@ STK_ERRCODE STK_CheckSendIntervalTooLong(u32* last_sent, u32 module, u32 type) {
   u32 now = 0;
   if (STK_GetCurrentTime(&now) != kOk) return kFailed;
 
-  const u32 before = std::exchange(*last_sent, now);
+  const u32 before = std::atomic_ref(*last_sent).exchange(now, std::memory_order_relaxed);  // as the counts
   const u32 gap = now - before;
   if (before == 0 || gap > kClockJumpSeconds) return kOk;
   if (before > now) return kFailed;

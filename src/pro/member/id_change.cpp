@@ -22,11 +22,9 @@
 namespace swarm {
 namespace {
 
-constexpr u8 kNoOldStackId = 0xFF;
-
 // The saved text goes on naming this member by the ID that it had before its first change.
 STK_ERRCODE RememberFirstId() {
-  u8 old_id = kNoOldStackId;
+  u8 old_id = cfg::kNoOldStackId;
   if (const STK_ERRCODE rc = STK_CFG_GetOldStackID(&old_id); rc != kOk) {
     log::Failure(log::kAdp, rc, "Failed to get old stack ID.");
     return rc;
@@ -111,7 +109,7 @@ STK_ERRCODE STK_PRO_ClearOldStackID() {
   }
   if (STK_PRO_GetLocalStackID() == stored_id && STK_PRO_IsNeedClearOldStackID(stored_id) != 0) {
     log::Debug("[ERR][PRO]   : StackID in NVRAM is equal to current PRO StackID, and now clear old stack ID.\r\n");
-    STK_CFG_SetOldStackID(kNoOldStackId);
+    STK_CFG_SetOldStackID(cfg::kNoOldStackId);
   }
   return kOk;
 }

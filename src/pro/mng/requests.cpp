@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cfg/image.h"
 #include "pro/config/clash.h"
 #include "pro/dump.h"
 #include "pro/election/lost_merge.h"
@@ -148,6 +149,8 @@ STK_ERRCODE STK_PRO_RcvMngSaveCfgRst(void* message, u32 length) {
     g_uiCfgSaveStatus = 1;
     g_uiCfgDifTimeOutCnt = 0;
   } else if (*result == pro::kSaveDone || *result == pro::kSaveFailed) {
+    // The next start reads the text just saved, under the ID that this member has now.
+    if (*result == pro::kSaveDone) cfg::KeepOldStackIdToTheSave();
     pro::ResetAfterLostMerge();
   }
   return kOk;

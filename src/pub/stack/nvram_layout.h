@@ -29,6 +29,7 @@ inline constexpr u32 kNvramVersion1 = 0xA5A50001;
 inline constexpr u32 kNvramVersionCurrent = 0xA5A50004;
 
 inline constexpr u32 kDefaultStackId = 1;
+inline constexpr u8 kNoOldStackId = 0xFF;  // in the old stack ID's row
 inline constexpr u32 kNoDomain = 0xFFFFFFFF;
 inline constexpr u32 kMaxDomain = 65535;
 inline constexpr u32 kDefaultPriority = 100;
