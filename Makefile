@@ -86,6 +86,7 @@ fuzz: native-lab
 lint: all-packages build/native/build.ninja
 	@tests/tools/layers_test.py
 	@tests/tools/tidy_test.py
+	@tests/tools/threads_test.py
 	@tools/layers
 	@clang-format --dry-run --Werror $(SOURCES)
 	@printf '%s\n' $(LINTED) | xargs -P $(JOBS) -n 4 tools/tidy --quiet -p build/native --extra-arg=-Wno-unknown-warning-option
