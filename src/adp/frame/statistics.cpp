@@ -46,18 +46,19 @@ constexpr PhaseCounters kPhases[] = {
 // When each periodic packet last left, by module and type.
 u32 g_last_sent_seconds[STK_PKT_MODULE_LCM + 1][adp::kHelloType + 1];
 
-// True for the periodic packets: SPDU, detect and hello.
+// True for the periodic packets: SPDU, detect and hello. Every thread sends its own packets, and the receive callback's
+// counts share the record with theirs, so each count is bumped as one that every thread bumps.
 bool Count(u32 module, u32 type, const PhaseCounters& phase) {
   u32 Stat::*periodic = nullptr;
   if (module == STK_PKT_MODULE_PRO) {
-    ++(g_stSTKPktStat.*phase.Pro);
+    CountShared(g_stSTKPktStat.*phase.Pro);
     if (type == adp::kSpduType) periodic = phase.Spdu;
   } else if (module == STK_PKT_MODULE_LCM) {
-    ++(g_stSTKPktStat.*phase.Lcm);
+    CountShared(g_stSTKPktStat.*phase.Lcm);
     if (type == adp::kDetectType) periodic = phase.Detect;
     if (type == adp::kHelloType) periodic = phase.Hello;
   }
-  if (periodic != nullptr) ++(g_stSTKPktStat.*periodic);
+  if (periodic != nullptr) CountShared(g_stSTKPktStat.*periodic);
   return periodic != nullptr;
 }
 
