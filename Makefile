@@ -35,35 +35,46 @@ lab: all-packages $(BUILDS:%=build/%/build.ninja)
 
 # The tests of every build run in one ctest over build/all, so that one scheduler packs them all onto the cores: run
 # one build after another, each run ended on a few long tests (real-time scenarios, seeds) while the other cores stood
-# idle. Every test takes a core (two for the thread check of a scenario whose readers never pause), and those of the
-# sanitizers' switches memory as well (see cmake/scenarios.cmake), from build/resources.json, which `resources` writes. Lint runs
-# beside them at the lowest priority, on the cores that they leave idle, and keeps its clang-tidy results between
-# runs (tools/tidy).
+# idle. The four builds run at once, for the same reason: one after another, each ended on its last compiles and links
+# while the other cores stood idle (their links go a few at a time, see CMakeLists.txt); each build's output is kept
+# in build/build-BUILD.log, and printed when it fails. Every test takes a core, in thirds of a core (ctest's resource
+# "cores"), but a real-time scenario, which mostly waits, takes less, and the thread check of a scenario whose readers
+# never pause two; those of the sanitizers' switches take memory as well (see cmake/scenarios.cmake), from
+# build/resources.json, which `resources` writes. Lint starts first and runs beside the builds and the tests at the
+# lowest priority, on the cores that they leave idle, and keeps its clang-tidy results between runs (tools/tidy).
 test: all-packages $(BUILDS:%=build/%/build.ninja)
-	for build in $(BUILDS); do cmake --build build/$$build -j $(JOBS) || exit; done
 	mkdir -p build/all
 	printf '%s\n' 'set(CTEST_RESOURCE_SPEC_FILE $(CURDIR)/build/resources.json)' 'subdirs($(BUILDS:%="../%"))' \
 	  >build/all/CTestTestfile.cmake
 	$(MAKE) --no-print-directory resources LINT_BESIDE=$(JOBS)
-	@# (MAKE_COMMAND, not MAKE, so that make -n prints this line instead of running the tests. Lint runs in a process
-	@# group of its own, which an interrupt of the tests ends too: the shell has it ignore the terminal's interrupt.)
-	setsid -w nice -n 19 $(MAKE_COMMAND) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; \
-	trap 'kill -TERM -$$lint 2>/dev/null' INT TERM; \
-	ctest --test-dir build/all -j $(JOBS) --output-on-failure --no-tests=error; status=$$?; \
+	@# (MAKE_COMMAND, not MAKE, so that make -n prints this line instead of running the tests. Lint and each build run
+	@# in a process group of their own, which an interrupt ends too: the shell has them ignore the terminal's interrupt.)
+	setsid -w nice -n 19 $(MAKE_COMMAND) --no-print-directory lint >build/lint.log 2>&1 & lint=$$!; builds=; \
+	trap 'for group in $$lint $$builds; do kill -TERM -$$group; done 2>/dev/null' INT TERM; \
+	for build in $(BUILDS); do \
+	  setsid -w cmake --build build/$$build -j $(JOBS) >build/build-$$build.log 2>&1 & builds="$$builds $$!"; \
+	done; \
+	status=0; set -- $$builds; for build in $(BUILDS); do \
+	  if wait $$1; then echo "build/$$build built"; else cat build/build-$$build.log; status=1; fi; shift; \
+	done; \
+	[ $$status != 0 ] || ctest --test-dir build/all -j $$((3 * $(JOBS))) --output-on-failure --no-tests=error || \
+	  status=1; \
 	wait $$lint || status=1; cat build/lint.log; exit $$status
 
 # The memory that tests may ask for, as ctest's resource "memory" in MB: what the machine has available now, less 3 GB
 # for the tests that ask for none (a switch holds under 10 MB natively, some 30 MB under qemu) and the rest of the
 # machine, and less 300 MB for each of LINT_BESIDE clang-tidy runs beside the tests (430 MB at most); but never less
-# than the largest test asks for, which then runs alone. A build's own ctest reads it too.
+# than the largest test asks for, which then runs alone. And the cores, as the resource "cores" in thirds of a core:
+# JOBS of them, but never fewer than the two that the largest asks for. A build's own ctest reads it too.
 resources: $(BUILDS:%=build/%/build.ninja)
 	@available=$$(awk '/^MemAvailable:/ {print int($$2 / 1024)}' /proc/meminfo); \
 	largest=$$(grep -rhoE --include=CTestTestfile.cmake 'memory:[0-9]+' $(BUILDS:%=build/%) | cut -d: -f2 | \
 	  sort -n | tail -1); \
 	slots=$$((available - 3072 - 300 * $(LINT_BESIDE))); \
 	[ "$$slots" -ge "$${largest:-0}" ] || slots=$${largest:-0}; \
-	printf '{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}]}]}\n' "$$slots" \
-	  >build/resources.json; \
+	cores=$$((3 * $(JOBS))); [ "$$cores" -ge 6 ] || cores=6; \
+	spec='{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}], '; \
+	printf "$$spec"'"cores": [{"id": "0", "slots": %d}]}]}\n' "$$slots" "$$cores" >build/resources.json; \
 	echo "build/resources.json: $$slots MB for the tests that ask for memory"
 
 soak: native-lab build/$(SOAK_CPU)/build.ninja
@@ -86,6 +97,7 @@ fuzz: native-lab
 lint: all-packages build/native/build.ninja
 	@tests/tools/layers_test.py
 	@tests/tools/tidy_test.py
+	@tests/tools/threads_test.py
 	@tools/layers
 	@clang-format --dry-run --Werror $(SOURCES)
 	@printf '%s\n' $(LINTED) | xargs -P $(JOBS) -n 4 tools/tidy --quiet -p build/native --extra-arg=-Wno-unknown-warning-option

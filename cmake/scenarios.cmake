@@ -1,5 +1,6 @@
 # What a scenario's test asks of ctest, which make test runs once over every build: see "Running the tests" in
 # docs/lab.md.
+include(${CMAKE_CURRENT_LIST_DIR}/cores.cmake)
 
 # The number of switches that a scenario file plays: s1..sN of its ring or chain, and every switch that it declares.
 function(scenario_switches file result)
@@ -36,8 +37,10 @@ function(scenario_memory test switches)
 endfunction()
 
 # A real-time scenario takes what its file plays, however fast the switches are (COST: its time in seconds within make
-# test), mostly waiting: a third of a core or less. One whose readers query the library without pause takes more,
-# up to 0.8 of a core under qemu, and under the thread sanitizer, whose reports tools/threads then judges, 1.8.
+# test), mostly waiting: a third of a core or less natively, two thirds under a sanitizer or qemu. One whose readers
+# query the library without pause takes more: up to 0.8 of a core under qemu, and under the thread sanitizer, whose
+# reports tools/threads then judges, 1.8. The thirds of a core (test_cores) share the cores out in make test; a build's
+# ctest without build/resources.json counts the processors.
 function(real_time_scenario test file)
   get_filename_component(name ${file} NAME)
   set(cost 50)
@@ -50,8 +53,18 @@ function(real_time_scenario test file)
   endif()
   set(cores 1)
   file(STRINGS ${file} readers REGEX "readers=")
-  if(readers AND SWARM_CPU STREQUAL tsan)
-    set(cores 2)
+  if(SWARM_CPU STREQUAL native)
+    set(thirds 1)
+  else()
+    set(thirds 2)
   endif()
+  if(readers)
+    math(EXPR thirds "${thirds} + 1")
+    if(SWARM_CPU STREQUAL tsan)
+      set(cores 2)
+      set(thirds 6)
+    endif()
+  endif()
+  test_cores(${test} ${thirds})
   set_tests_properties(${test} PROPERTIES COST ${cost} PROCESSORS ${cores})
 endfunction()

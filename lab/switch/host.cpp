@@ -7,6 +7,7 @@
 #include "lab/switch/library.h"
 #include "lab/switch/logbook.h"
 #include "lab/switch/readers.h"
+#include "lab/switch/start_mark.h"
 #include "platform/messages.h"
 #include "pub/mng/channel.h"
 #include "pub/startup.h"
@@ -70,8 +71,11 @@ void Host::ListenToBoard() {
 }
 
 void Host::StartLibrary() {
-  LIBRARY(STK_ADP_InitAllPortCfgVar)();
-  const uint32_t result = LIBRARY(STK_Entry)();
+  const uint32_t result = [] {
+    const StartMark start;
+    LIBRARY(STK_ADP_InitAllPortCfgVar)();
+    return LIBRARY(STK_Entry)();
+  }();
   NoteInLogbook(result == swarm::kOk ? "the library has started" : "the library has failed to start");
   StartReaders(boot_.readers);
   standin::OpenServicePorts();

@@ -508,6 +508,33 @@ TEST_F(MemberTest, ASlaveTellsItsMasterOfACardChangeOnceItIsAssigned) {
   EXPECT_EQ(reports[0].Ctrl.DestMac, MacOf(1));
 }
 
+// A standby that takes over before it has taken any list, as the other main board of a chassis can, counts no member
+// joined or left; the lists that carry card changes go out at the count it has.
+TEST_F(MemberTest, ANewMasterThatHadTakenNoListNumbersTheListsOfCardChangesFromOne) {
+  Join(2, 3, 1, 2);
+  ASSERT_EQ(Local().InfoSyncSeriNum, 0U);
+  STK_PRO_ChangeToActiveMaster();
+  ASSERT_TRUE(pro::IsRunningMaster());
+  STK_PRO_CardBmpChange();
+  auto report = From<STK_PRO_CARD_BMP_PKT_S>(3, kProPktCardBmpInfo, Local().Mac);
+  report.StackId = 3;
+  report.CardBmp = 0x6;
+  Deliver(report);
+  const auto syncs = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn);
+  ASSERT_EQ(syncs.size(), 2U);
+  for (const auto& sync : syncs) EXPECT_EQ(sync.Ctrl.SerialNumber, 1U);
+  EXPECT_EQ(syncs[1].Members[2].CardBmp, 0x6U);
+
+  // Member 3 forgot its old master's number when it followed this one, and takes the list.
+  auto sync = syncs.back();
+  sync.Ctrl.RecvStackPort = sync.Ctrl.RecvPortState = 1;
+  Join(3, 3, 2);
+  Deliver(sync);
+  EXPECT_EQ(Local().InfoSyncSeriNum, 1U);
+  ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U);
+  EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 1U);
+}
+
 TEST_F(MemberTest, OnlyModulesThatFitAndAreOwnedCountAsInUse) {
   Join(1, 3, 1);
   const u8 modules[][2] = {{0xFF, 0xFF}, {0, 1}, {0, 5}, {8, 0xFF}};

@@ -53,9 +53,16 @@ FILES = {
     "pub/board/facts.h": '#pragma once\n#include "cfg/names.h"\n',
     "pub/board/facts.cpp": '#include "facts.h"\n#include "../../pub/debug_log.h"\n',
     "cfg/names.h": "#pragma once\n#include <cstdint>\n",
-    "cfg/rules.cpp": '#include "cfg/names.h"\n#include "../base/mac.h"\n',
     "cfg/forward_model.cpp": '#include "vstk/dispatch.h"\n',
     "vstk/dispatch.h": '#pragma once\n#include "base/mac.h"\n#include "cfg/names.h"\n',
+    # Files of other suffixes are read as the compiler reads them; the build's own file lies in src/ itself.
+    "base/crc_table.inc": '#include "base/mac.h"\n',
+    "cfg/rules.cpp": '#include "cfg/names.h"\n#include "../base/mac.h"\n#include "../base/crc_table.inc"\n',
+    "CMakeLists.txt": "# include every file\nadd_library(swarm_objects OBJECT ${sources})\n",
+    # The platform's headers include one another and the system's.
+    "platform/include/platform/chip.h": '#pragma once\n#include <cstdint>\n#include "chip_acl.h"\n',
+    "platform/include/platform/chip_acl.h": "#pragma once\n#include <platform/host.h>\n",
+    "platform/include/platform/host.h": "#pragma once\n",
 }
 
 UP = '#include "vstk/dispatch.h"\n'
@@ -64,7 +71,7 @@ UP = '#include "vstk/dispatch.h"\n'
 def run(files, account=ACCOUNT, *arguments):
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
-            place = Path(root, "src", path)
+            place = Path(root, path) if path.startswith("platform/") else Path(root, "src", path)
             place.parent.mkdir(parents=True, exist_ok=True)
             place.write_text(text)
         Path(root, "docs").mkdir()
@@ -105,6 +112,34 @@ class Layers(unittest.TestCase):
                 self.assertEqual(rc, 1, printed)
                 self.assertIn(f"src/{path}:", printed)
                 self.assertIn('Name it in docs/architecture.md, under "Calls up"', printed)
+                self.assertIn(told, printed)
+
+    def test_what_the_check_cannot_follow_fails_and_says_where(self):
+        relay_header = f"#pragma once\n{UP}"
+        cases = [
+            # A path that is not written right after the include.
+            ({"cfg/rules.cpp": '#define DISPATCH "vstk/dispatch.h"\n#include DISPATCH\n'},
+             "src/cfg/rules.cpp:5: an include that is not followed by a quoted or bracketed path"),
+            ({"cfg/rules.cpp": '#include /* the fabric */ "vstk/dispatch.h"\n'}, "src/cfg/rules.cpp:4: an include that"),
+            ({"platform/include/platform/chip.h": "#include PLATFORM_CHIP_HEADER\n"},
+             "platform/include/platform/chip.h:4: an include that is not followed"),
+            # A relay: a header directly in src/, a file of another suffix, a header of the platform.
+            ({"relay.h": relay_header, "cfg/rules.cpp": '#include "relay.h"\n'},
+             "src/relay.h: lies directly in src/, in no folder of the table"),
+            ({"cfg/relay.inc": UP, "cfg/rules.cpp": '#include "relay.inc"\n'},
+             'src/cfg/relay.inc:1: includes "vstk/dispatch.h", of `vstk`, a folder later than `cfg`. Name it'),
+            ({"cfg/relay.hpp": UP, "cfg/rules.cpp": '#include "cfg/relay.hpp"\n'}, "as `relay.hpp` → `vstk`"),
+            ({"platform/include/platform/relay.h": relay_header, "cfg/rules.cpp": "#include <platform/relay.h>\n"},
+             'platform/include/platform/relay.h:2: includes "vstk/dispatch.h" (src/vstk/dispatch.h): '
+             "platform/include/ stands for the board's libraries"),
+        ]
+        for planted, told in cases:
+            with self.subTest(planted=planted):
+                files = dict(FILES)
+                for path, text in planted.items():
+                    files[path] = files.get(path, "") + text
+                rc, printed = run(files)
+                self.assertEqual(rc, 1, printed)
                 self.assertIn(told, printed)
 
     def test_an_include_that_goes_further_than_its_name_gives_fails(self):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Gives tools/tidy a small checkout with a finding in a header, so that a cache that passes a failing file is seen;
-and checks that the checkout's own header filter selects the headers of src/, platform/ and lab/ as its build names
-them."""
+and checks that the checkout's own header filter selects the headers of src/, platform/ and lab/, whatever their
+suffix, as its build names them."""
 
 import json
 import os
@@ -171,16 +171,19 @@ class ProjectFilter(unittest.TestCase):
     def test_a_finding_in_a_header_of_src_or_platform_is_reported(self):
         scratch = Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, scratch)
-        headers = ["src/base/twice.h", "src/pub/crc32.h", "platform/standin/kernel/twice.h", "lab/switch/twice.h"]
+        headers = ["src/base/twice.h", "src/pub/crc32.h", "src/pub/twice_table.inc", "platform/standin/kernel/twice.h",
+                   "platform/include/platform/twice.hpp", "lab/switch/twice.h"]
         for number, header in enumerate(headers):
             (scratch / header).parent.mkdir(parents=True, exist_ok=True)
             (scratch / header).write_text(FINDING.replace("Twice", f"Twice{number}"))
         # as the build includes them: src/ and platform/ by their folders, lab/ by the checkout's
-        includes = [header.split("/", 1)[1] for header in headers[:3]] + headers[3:]
+        includes = [header.split("/", 1)[1] for header in headers[:4]]
+        includes += ["platform/twice.hpp", headers[-1]]
         (scratch / "src" / "user.cpp").write_text("".join(f'#include "{name}"\n' for name in includes))
         config = CONFIG.replace(CONFIG.splitlines()[-1], f"HeaderFilterRegex: '{project_filter()}'")
         (scratch / ".clang-tidy").write_text(config)
-        flags = ["-std=c++20", f"-I{scratch}/src", f"-I{scratch}/platform", f"-I{scratch}"]
+        flags = ["-std=c++20", f"-I{scratch}/src", f"-I{scratch}/platform", f"-I{scratch}/platform/include",
+                 f"-I{scratch}"]
         result = subprocess.run(
             [CLANG_TIDY, "--quiet", scratch / "src" / "user.cpp", "--", *flags],
             capture_output=True,
@@ -200,7 +203,13 @@ class ProjectFilter(unittest.TestCase):
             words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
             folders.update(word[2:] for word in words if word.startswith("-I") and len(word) > 2)
         selects = re.compile(project_filter())
-        headers = [header for top in ("src", "platform", "lab") for header in (ROOT / top).rglob("*.h")]
+        # Every file that a compile may include: all but the sources that the build compiles and its own lists.
+        headers = [
+            path
+            for top in ("src", "platform", "lab")
+            for path in (ROOT / top).rglob("*")
+            if path.is_file() and path.suffix not in (".cpp", ".c") and path.name != "CMakeLists.txt"
+        ]
         named, missed = 0, []
         for folder in folders:
             real = Path(os.path.realpath(folder))

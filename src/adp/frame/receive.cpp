@@ -9,6 +9,7 @@
 #include "adp/other_devices.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/shared_count.h"
 #include "lcm/queues.h"
 #include "lcm/stack_port.h"
 #include "pro/thread.h"
@@ -93,13 +94,13 @@ u32 STK_RecvPacket(u32 unit, u8* frame, u32 length, const platform::RxInfo* info
 
   STK_PANEL_PORT port = kInvalidPort;
   STK_GetPortFromCtrlWord(info, &port);
-  ++g_stSTKPktStat.ReceiveStackTotal;
+  CountShared(g_stSTKPktStat.ReceiveStackTotal);  // the senders' counts share the record
   if (!Deliver(frame, length, info)) {
     STK_ADP_RecvErrorPkt(port, lcm::kLocalNet);
     return adp::kFrameDropped;
   }
   STK_ADP_RecvProPkt(port, lcm::kLocalNet);
-  ++g_stSTKPktStat.ReceiveStackSuccessTotal;
+  CountShared(g_stSTKPktStat.ReceiveStackSuccessTotal);
   return kOk;
 }
 

@@ -46,8 +46,8 @@ constexpr PhaseCounters kPhases[] = {
 // When each periodic packet last left, by module and type.
 u32 g_last_sent_seconds[STK_PKT_MODULE_LCM + 1][adp::kHelloType + 1];
 
-// True for the periodic packets: SPDU, detect and hello. A module's packets are sent by other threads than its own
-// too, as a member's detect and hello are by the protocol's when it takes a new ID.
+// True for the periodic packets: SPDU, detect and hello. Every thread sends its own packets, and the receive callback's
+// counts share the record with theirs, so each count is bumped as one that every thread bumps.
 bool Count(u32 module, u32 type, const PhaseCounters& phase) {
   u32 Stat::*periodic = nullptr;
   if (module == STK_PKT_MODULE_PRO) {

@@ -248,6 +248,12 @@ STK_ERRCODE STK_PRO_SendStkInfoSynReport() {
     }
     sync->Members[id - 1] = member;
   }
+  // Every member refuses a list numbered 0. A master's number stays 0 until a member joins or leaves under it, as in a
+  // standby that took over before it had taken a list; its first list, such as one that carries a card change, is 1.
+  if (local.InfoSyncSeriNum == 0) {
+    local.InfoSyncSeriNum = 1;
+    log::Debug("[INFO][PRO]  : Master plus info-sync packet serial number. SeriNumber: %u.\r\n", local.InfoSyncSeriNum);
+  }
   sync->Ctrl.SerialNumber = local.InfoSyncSeriNum;
   log::Debug("[INFO][PRO]  : Master send info-sync packet. PacketSeriNum: %u.\r\n", local.InfoSyncSeriNum)
       .Startup(log::kTwoEnds);

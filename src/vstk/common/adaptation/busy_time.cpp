@@ -19,6 +19,9 @@ constexpr u32 kLongestCredible = 40;
 
 constexpr u32 kVeryLongLogStep = 10;
 
+// The link thread writes the start and the end of a pass into g_stParAdpLocal; the adaptation thread keeps its
+// measure of the pass here, as its own, rather than in the record's BusyTime, so that one thread writes that record.
+u32 measured_busy = 0;  // seconds
 u32 seen_start = 0;
 u32 logged_busy = 0;
 u32 very_long_count = 0;
@@ -38,7 +41,7 @@ void VSTK_ADP_StartCPUBusyTime() {
   local.BusyRunning = 1;
 }
 
-// The link manager starts and ends a busy spell, and the adaptation's thread measures it: each writes its own fields.
+// The measure is the adaptation thread's, which clears it at its next pass; until then a read sees no pass running.
 void VSTK_ADP_EndCPUBusyTime() { local.BusyRunning = 0; }
 
 // A measure of an earlier spell is never longer than the time since this one started.
@@ -46,7 +49,7 @@ u32 VSTK_ADP_GetCPUBusyTime() {
   if (local.BusyRunning != 1) return 0;
   u32 now = 0;
   const u32 since_start = STK_GetCurrentTime(&now) == kOk ? now - local.BusyStart : 0;
-  return std::min(local.BusyTime, since_start);
+  return std::min(measured_busy, since_start);
 }
 
 STK_ERRCODE VSTK_ADP_UpdateCPUBusyTime() {
@@ -56,7 +59,7 @@ STK_ERRCODE VSTK_ADP_UpdateCPUBusyTime() {
     return kFailed;
   }
   if (local.BusyRunning != 1) {
-    local.BusyTime = 0;
+    measured_busy = 0;
     return kOk;
   }
   const u32 start = local.BusyStart;
@@ -65,7 +68,7 @@ STK_ERRCODE VSTK_ADP_UpdateCPUBusyTime() {
     log::Debug("[ERR]        : Invalid time, CurrentTime: %u, StartBusyTime: %u\r\n", now, start);
     return kFailed;
   }
-  local.BusyTime = busy;
+  measured_busy = busy;
   if (IsWorthLogging(start, busy)) log::Debug("[INFO]       : Time(%u) is too long\r\n", busy);
   return kOk;
 }

@@ -88,7 +88,7 @@ struct VSTK_ADP_LOCAL_S {
   u32 PrintCpuInfo;
   u32 BusyRunning;  // 1 while the link thread is inside a pass
   u32 BusyStart;    // seconds
-  u32 BusyTime;
+  u32 BusyTime;     // stays 0: the adaptation thread keeps its measure of the pass as its own (busy_time.cpp)
   vstk::IsolateAcl OldRuleBank[vstk::kIsolateTypeCount];
   vstk::IsolateAcl NewRuleBank[vstk::kIsolateTypeCount];
 };
