@@ -119,6 +119,19 @@ Check NoResetsCheck(Words& words) {
   };
 }
 
+// Exactly one reset each since the last mark, as an upgrade asks of every member.
+Check OneResetCheck(Words& words) {
+  return [names = words.SwitchNames()](Network& network) {
+    std::vector<std::string> others;
+    for (const Switch& device : network.switches()) {
+      if (!IsNamed(network, names, device)) continue;
+      const std::size_t count = device.resets.size() - device.marked_resets;
+      if (count != 1) others.push_back(fmt::format("{} reset {} times", device.name, count));
+    }
+    return Verdict{others.empty(), others.empty() ? "one reset each" : fmt::format("{}", fmt::join(others, ", "))};
+  };
+}
+
 Check ForwardingCheck(Words& words) {
   return [names = words.SwitchNames()](Network& network) {
     std::vector<std::size_t> members;
@@ -255,6 +268,7 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
        });
      }},
     {"no-resets", NoResetsCheck},
+    {"one-reset", OneResetCheck},
     {"log", LogCheck},
     {"env", EnvironmentCheck},
     {"stacked", [](Words&) -> Check { return Stacked; }},
