@@ -35,6 +35,8 @@ TEST(Scenario, ALineThatCannotBePlayedIsNamedWithItsReason) {
       {"chaos 1m join=s1,s9", "there is no switch s9"},
       {"no-growth 1m stacked extra", "'extra' is one word too many"},
       {"expect one-reset s9", "there is no switch s9"},
+      {"expect no-resets except", "a cause is missing"},
+      {"expect no-resets except merge", "'merge' is not a number"},
   };
   for (const auto& [line, reason] : cases) {
     std::istringstream scenario(std::string("ring 2  # a comment\n\n") + line);
