@@ -21,6 +21,12 @@ constexpr uint32_t kLongestPausesMs[] = {100, 2000, 20000, 60000};
 // A busy CPU's queue loses a kind of packet for up to a minute.
 constexpr uint32_t kLongestDropMs = 60000;
 
+// A switch that joins during a hand-over is switched on that long before it at most: a leaf takes some 10 s to find
+// its parents.
+constexpr int64_t kLongestJoinBeforeSwitchoverMs = 20000;
+
+constexpr uint64_t kPlanSalt = 0x9E3779B97F4A7C15;
+
 struct PacketKindName {
   const char* module;  // as a `drop` line names it
   uint32_t type;
@@ -68,7 +74,8 @@ class Chaos {
       : network_(network),
         kinds_(kinds),
         stage_(std::move(stage)),
-        random_(network.settings().seed + network.now().count()) {
+        random_(network.settings().seed + network.now().count()),
+        plan_((network.settings().seed + network.now().count()) ^ kPlanSalt) {
     for (const Switch& device : network.switches()) names_.insert(device.name);
     if (!stage_.play) {
       stage_.play = [this](const std::string& line) {
@@ -84,22 +91,34 @@ class Chaos {
   }
 
   void Run(Time duration) {
-    const Time end = network_.now() + duration;
-    while (end - network_.now() >= 1ms) {
+    end_ = network_.now() + duration;
+    for (const std::string& name : kinds_.joining) {
+      joins_.push_back({name, network_.now() + Time(1ms) * PlanDraw(duration * 2 / 3 / 1ms)});
+    }
+    std::ranges::stable_sort(joins_, {}, &Join::at);
+    if (!kinds_.upgrade.empty()) {
+      upgrade_at_ = network_.now() + duration / 10 + Time(1ms) * PlanDraw(duration * 2 / 5 / 1ms);
+    }
+    while (end_ - network_.now() >= 1ms) {
       HealDue();
+      JoinDue();
+      UpgradeDue();
       if (Draw(kMostFaults) < faults_.size()) {
         Heal(Draw(faults_.size()));
       } else if (const std::optional<Fault> fault = DrawFault()) {
         Inflict(*fault);
       }
       int64_t pause = 1 + Draw(kLongestPausesMs[Draw(std::size(kLongestPausesMs))]);
-      pause = std::min<int64_t>(pause, (end - network_.now()) / 1ms);
-      for (const Fault& fault : faults_) pause = std::min<int64_t>(pause, (fault.due - network_.now()) / 1ms);
-      const std::string line = fmt::format("throughout {}ms no-loops", pause);
-      network_.Say("> " + line);
-      stage_.play(line);
+      for (const Time next : {joins_.empty() ? kNever : joins_.front().at, upgrade_at_}) {
+        if (next > network_.now()) pause = std::min<int64_t>(pause, (next - network_.now()) / 1ms);
+      }
+      Pause(pause);
     }
     while (!faults_.empty()) Heal(0);
+    while (!joins_.empty()) JoinNext();
+    if (upgrade_at_ != kNever) {
+      network_.Say("> # the upgrade was passed over: no master and standby ran after its time");
+    }
   }
 
  private:
@@ -110,7 +129,47 @@ class Chaos {
     Time due = kNever;  // when it heals, if not before
   };
 
+  struct Join {
+    std::string name;
+    Time at;
+  };
+
   uint32_t Draw(std::size_t bound) { return static_cast<uint32_t>(random_() % bound); }
+
+  // The times of joins and the upgrade, and what goes with them, come from a generator of their own, so that the faults
+  // are drawn as they are without them.
+  int64_t PlanDraw(int64_t bound) {
+    return bound <= 0 ? 0 : static_cast<int64_t>(plan_() % static_cast<uint64_t>(bound));
+  }
+
+  // Runs for that long at most, checking that no flood circles, and no longer than until the end or a fault's healing.
+  void Pause(int64_t pause) {
+    pause = std::min<int64_t>(pause, (end_ - network_.now()) / 1ms);
+    for (const Fault& fault : faults_) pause = std::min<int64_t>(pause, (fault.due - network_.now()) / 1ms);
+    pause = std::max<int64_t>(pause, 1);
+    const std::string line = fmt::format("throughout {}ms no-loops", pause);
+    network_.Say("> " + line);
+    stage_.play(line);
+  }
+
+  bool Waits(const std::string& name) const { return std::ranges::count(joins_, name, &Join::name) != 0; }
+
+  void JoinNext() {
+    const std::string name = joins_.front().name;
+    joins_.erase(joins_.begin());
+    stage_.play("on " + name);
+  }
+
+  void JoinDue() {
+    while (!joins_.empty() && joins_.front().at <= network_.now()) JoinNext();
+  }
+
+  // Only a master with a standby beside it is asked; until then the upgrade waits.
+  void UpgradeDue() {
+    if (upgrade_at_ > network_.now() || !stage_.standby_runs()) return;
+    upgrade_at_ = kNever;
+    stage_.play("upgrade " + kinds_.upgrade);
+  }
 
   // Draws nothing more for a switchover, so that what follows is drawn the same whether a standby runs or not.
   std::optional<Fault> DrawFault() {
@@ -122,11 +181,20 @@ class Chaos {
     const Kind kind = kinds.size() == 1 ? kinds.front() : kinds[Draw(kinds.size())];
     if (kind == kSwitchover) {
       if (!stage_.standby_runs()) return std::nullopt;
+      // A switch that is still to join may come up while the stack hands over.
+      if (!joins_.empty() && PlanDraw(2) == 0) {
+        JoinNext();
+        Pause(1 + PlanDraw(kLongestJoinBeforeSwitchoverMs));
+        if (!stage_.standby_runs()) return std::nullopt;
+      }
       return Fault{nullptr, "switchover master", ""};
     }
     if (kind == kPower || kind == kDrop) {
       Switch& device = network_.switches()[Draw(network_.switches().size())];
-      if (kind == kPower) return Fault{&device, "off " + device.name, "on " + device.name};
+      if (kind == kPower) {
+        if (Waits(device.name)) return std::nullopt;  // it is not on yet
+        return Fault{&device, "off " + device.name, "on " + device.name};
+      }
       const std::span<const PacketKindName> sent = KindsSentBy(device, network_.cables());
       const PacketKindName& lost = sent[Draw(sent.size())];
       return Fault{&device.drops, fmt::format("drop {} {} {}", device.name, lost.module, lost.type),
@@ -172,6 +240,10 @@ class Chaos {
   ChaosKinds kinds_;
   ChaosStage stage_;
   std::mt19937_64 random_;
+  std::mt19937_64 plan_;
+  Time end_{};
+  std::vector<Join> joins_;  // by time
+  Time upgrade_at_ = kNever;
   std::set<std::string> names_;
   std::vector<Fault> faults_;
 };

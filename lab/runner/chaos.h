@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "lab/runner/network.h"
 
@@ -11,6 +13,10 @@ namespace lab {
 struct ChaosKinds {
   bool switchover = false;  // the master hands over, when a standby runs
   bool drop = false;        // one kind of a switch's control packets is lost, for up to a minute
+  // Switches that are off until the chaos switches them on, each once, at a time drawn in its first two thirds; a
+  // switchover may follow a power-on within 20 s.
+  std::vector<std::string> joining;
+  std::string upgrade;  // the stack upgrades to this version once, at a time drawn in its first half
 };
 
 // How the chaos acts on the network and sees it. Empty ones are the lab's own: a line played as a scenario line, and

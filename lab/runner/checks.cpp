@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "lab/runner/errors.h"
@@ -105,17 +107,35 @@ bool IsNamed(Network& network, const std::vector<std::string>& names, const Swit
          std::ranges::any_of(names, [&](const std::string& name) { return &network.Find(name) == &device; });
 }
 
-// Resets since the last mark.
+// Resets since the last mark. With "except CAUSE", each switch may have reset once with that cause, as the losers of
+// a merge do.
 Check NoResetsCheck(Words& words) {
-  return [names = words.SwitchNames()](Network& network) {
+  const std::optional<uint32_t> excepted =
+      words.Take("except") ? std::optional(ParseNumber(words.Next("a cause"))) : std::nullopt;
+  return [excepted, names = words.SwitchNames()](Network& network) {
     std::vector<std::string> resets;
     for (const Switch& device : network.switches()) {
       if (!IsNamed(network, names, device)) continue;
+      bool spared = false;
       for (std::size_t i = device.marked_resets; i < device.resets.size(); ++i) {
+        if (device.resets[i] == excepted && !std::exchange(spared, true)) continue;
         resets.push_back(fmt::format("{} reset with {:#010x}", device.name, device.resets[i]));
       }
     }
     return Verdict{resets.empty(), resets.empty() ? "no reset" : fmt::format("{}", fmt::join(resets, ", "))};
+  };
+}
+
+// Exactly one reset each since the last mark, as an upgrade asks of every member.
+Check OneResetCheck(Words& words) {
+  return [names = words.SwitchNames()](Network& network) {
+    std::vector<std::string> others;
+    for (const Switch& device : network.switches()) {
+      if (!IsNamed(network, names, device)) continue;
+      const std::size_t count = device.resets.size() - device.marked_resets;
+      if (count != 1) others.push_back(fmt::format("{} reset {} times", device.name, count));
+    }
+    return Verdict{others.empty(), others.empty() ? "one reset each" : fmt::format("{}", fmt::join(others, ", "))};
   };
 }
 
@@ -255,6 +275,7 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
        });
      }},
     {"no-resets", NoResetsCheck},
+    {"one-reset", OneResetCheck},
     {"log", LogCheck},
     {"env", EnvironmentCheck},
     {"stacked", [](Words&) -> Check { return Stacked; }},

@@ -296,19 +296,41 @@ Action Chaos(Words& words) {
   const Time duration = words.Duration();
   ChaosKinds kinds;
   while (!words.AtEnd()) {
-    bool* const wanted[] = {&kinds.switchover, &kinds.drop};
-    *wanted[ParseChoice(words.Next("a kind of fault"), {"switchover", "drop"})] = true;
+    const std::string kind = words.Next("a kind of fault");
+    const std::size_t equals = kind.find('=');
+    if (equals == std::string::npos) {
+      bool* const wanted[] = {&kinds.switchover, &kinds.drop};
+      *wanted[ParseChoice(kind, {"switchover", "drop"})] = true;
+      continue;
+    }
+    const std::string value = kind.substr(equals + 1);
+    if (value.empty()) throw Unplayable("{} names nothing", kind);
+    if (ParseChoice(kind.substr(0, equals), {"join", "upgrade"}) == 1) {
+      kinds.upgrade = value;
+      continue;
+    }
+    for (std::size_t from = 0; from <= value.size();) {
+      const std::size_t comma = std::min(value.find(',', from), value.size());
+      kinds.joining.push_back(value.substr(from, comma - from));
+      if (IsRole(kinds.joining.back())) throw Unplayable("a role cannot join: name the switch");
+      from = comma + 1;
+    }
   }
-  return [duration, kinds](Network& network) { PlayChaos(network, duration, kinds); };
+  return [duration, kinds](Network& network) {
+    for (const std::string& name : kinds.joining) {
+      if (network.Find(name).powered) throw Failure("{} is on already, and cannot join", name);
+    }
+    PlayChaos(network, duration, kinds);
+  };
 }
 
 using Allocations = std::map<std::pair<std::string, uint32_t>, int32_t>;  // by switch and module
 
 // The fewest over a while, so that a packet waiting for its acknowledgement does not count.
-Allocations FewestAllocations(Network& network, Time window) {
+Allocations FewestAllocations(Network& network, Time window, const std::function<void()>& after_change) {
   Allocations fewest;
   for (const Time end = network.now() + window; network.now() < end;) {
-    network.RunUntil(std::min(network.now() + Time(1s), end));
+    network.RunUntil(std::min(network.now() + Time(1s), end), after_change);
     for (const Switch& device : network.switches()) {
       for (uint32_t module = 0; module < swarm::kModuleCount; ++module) {
         const int32_t now = device.status.allocations[module];
@@ -320,12 +342,26 @@ Allocations FewestAllocations(Network& network, Time window) {
   return fewest;
 }
 
+// With a check, that holds throughout as well.
 Action NoGrowth(Words& words) {
-  return [duration = words.Duration()](Network& network) {
+  const Time duration = words.Duration();
+  const std::optional<Check> check = words.AtEnd() ? std::nullopt : std::optional(ParseCheck(words));
+  return [duration, check](Network& network) {
+    std::function<void()> after_change;
+    if (check) {
+      after_change = [&] { Require(*check, network); };
+      network.Refresh();
+      after_change();
+    }
     const Time window = duration / 10;
-    const Allocations before = FewestAllocations(network, window);
-    network.RunUntil(network.now() + duration - 2 * window);
-    for (const auto& [account, count] : FewestAllocations(network, window)) {
+    const Allocations before = FewestAllocations(network, window, after_change);
+    network.RunUntil(network.now() + duration - 2 * window, after_change);
+    const Allocations after = FewestAllocations(network, window, after_change);
+    if (check) {
+      network.Refresh();
+      after_change();
+    }
+    for (const auto& [account, count] : after) {
       if (count <= before.at(account)) continue;
       throw Failure("module {} of {} grew from {} to {} allocations", account.second, account.first, before.at(account),
                     count);

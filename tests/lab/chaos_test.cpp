@@ -17,8 +17,8 @@ struct Played {
   std::string line;
 };
 
-// A ring of three with port 1 of s1 doubled, never switched on. The chaos's lines are played on it but for power and
-// switchovers, which need running switches: those are only noted.
+// A ring of three with port 1 of s1 doubled, never switched on. The chaos's lines are played on it but for power,
+// switchovers and upgrades, which need running switches: those are only noted.
 class Ring {
  public:
   explicit Ring(uint64_t seed = 7) : network_(WithSeed(seed)) {
@@ -36,7 +36,8 @@ class Ring {
               {.play =
                    [&](const std::string& line) {
                      played.push_back({network_.now(), line});
-                     if (line.starts_with("on ") || line.starts_with("off ") || line.starts_with("switchover ")) {
+                     if (line.starts_with("on ") || line.starts_with("off ") || line.starts_with("switchover ") ||
+                         line.starts_with("upgrade ")) {
                        return;
                      }
                      Words words(line, names);
@@ -108,6 +109,54 @@ TEST(Chaos, IsReproducibleBySeed) {
   const std::vector<std::string> first = Lines(Ring().Chaos({.switchover = true, .drop = true}));
   EXPECT_EQ(Lines(Ring().Chaos({.switchover = true, .drop = true})), first);
   EXPECT_NE(Lines(Ring(8).Chaos({.switchover = true, .drop = true})), first);
+}
+
+// A switch that joins is switched on once, and never switched off before that; the upgrade is asked for once, in the
+// first half, and only while a master and a standby run.
+TEST(Chaos, SwitchesOnWhatJoinsOnceAndUpgradesOnceWhileAStandbyRuns) {
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    Ring ring(seed);
+    const std::vector<Played> played = ring.Chaos({.switchover = true, .joining = {"s3"}, .upgrade = "V2"});
+    std::vector<Time> joins;
+    std::vector<Time> upgrades;
+    for (const auto& [at, line] : played) {
+      if (line == "on s3") joins.push_back(at);
+      if (line == "off s3") {
+        EXPECT_FALSE(joins.empty()) << "s3 is switched off before it joined, seed " << seed;
+      }
+      if (line.starts_with("upgrade")) {
+        EXPECT_EQ(line, "upgrade V2");
+        upgrades.push_back(at);
+      }
+    }
+    ASSERT_FALSE(joins.empty()) << seed;
+    EXPECT_LE(joins.front(), 400s) << seed;
+    ASSERT_EQ(upgrades.size(), 1U) << seed;
+    EXPECT_GE(upgrades.front(), 60s) << seed;
+    EXPECT_LE(upgrades.front(), 300s) << seed;
+  }
+
+  Ring ring;
+  const std::vector<Played> played = ring.Chaos({.upgrade = "V2"}, [] { return false; });
+  EXPECT_THAT(Lines(played, "upgrade"), testing::IsEmpty());
+}
+
+// Each joins at its own time, and some come up just before a hand-over.
+TEST(Chaos, JoinsAtDrawnTimesSomeJustBeforeASwitchover) {
+  uint32_t before_switchover = 0;
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    Ring ring(seed);
+    const std::vector<Played> played = ring.Chaos({.switchover = true, .joining = {"s2", "s3"}});
+    EXPECT_EQ(Lines(played, "on s2").size() - Lines(played, "off s2").size(), 1U) << seed;
+    EXPECT_EQ(Lines(played, "on s3").size() - Lines(played, "off s3").size(), 1U) << seed;
+    for (std::size_t i = 0; i + 2 < played.size(); ++i) {
+      if (played[i].line.starts_with("on ") && played[i + 2].line == "switchover master" &&
+          played[i + 2].at - played[i].at <= 20s) {
+        ++before_switchover;
+      }
+    }
+  }
+  EXPECT_GT(before_switchover, 0U);
 }
 
 // At its end every cable is plugged and sound, no switch drops anything and every switch it switched off is on; no

@@ -29,6 +29,14 @@ TEST(Scenario, ALineThatCannotBePlayedIsNamedWithItsReason) {
       {"end", "this end closes no if"},
       {"if stacked extra", "'extra' is one word too many"},
       {"chaos 1m storm", "'storm' is not one of switchover, drop"},
+      {"chaos 1m storm=s1", "'storm' is not one of join, upgrade"},
+      {"chaos 1m join=", "join= names nothing"},
+      {"chaos 1m join=s1,master", "a role cannot join"},
+      {"chaos 1m join=s1,s9", "there is no switch s9"},
+      {"no-growth 1m stacked extra", "'extra' is one word too many"},
+      {"expect one-reset s9", "there is no switch s9"},
+      {"expect no-resets except", "a cause is missing"},
+      {"expect no-resets except merge", "'merge' is not a number"},
   };
   for (const auto& [line, reason] : cases) {
     std::istringstream scenario(std::string("ring 2  # a comment\n\n") + line);
