@@ -15,7 +15,11 @@ bool upg::IsOnMasterMember() {
 
 namespace {
 
+// Written by the protocol's thread: it counted the old master lost when the link thread had heard it that often.
 bool old_master_lost = false;
+u32 heard_when_lost = 0;
+// Written by the link thread alone: how often a lost old master has said hello again.
+u32 old_master_heard = 0;
 
 }  // namespace
 
@@ -42,15 +46,20 @@ bool upg::IsSilenced() {
 
 bool upg::HoldsTowardOldMaster() {
   if (!IsUpgrading() || !IsOldStandby() || g_stUpgradeInfo.UpgradeReboot == 1) return false;
-  return IsStandbyHalf() || (g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP && old_master_lost);
+  return IsStandbyHalf() || (g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP && OldMasterCountedLost());
 }
 
 bool upg::IsOldMasterMac(const Mac& mac) {
   return IsSet(g_stUpgradeInfo.OldMasterMac) && mac == g_stUpgradeInfo.OldMasterMac;
 }
 
-bool upg::OldMasterCountedLost() { return old_master_lost; }
+bool upg::OldMasterCountedLost() { return old_master_lost && heard_when_lost == old_master_heard; }
 
-void upg::SetOldMasterCountedLost(bool lost) { old_master_lost = lost; }
+void upg::SetOldMasterCountedLost(bool lost) {
+  old_master_lost = lost;
+  heard_when_lost = old_master_heard;
+}
+
+void upg::NoteOldMasterHeardAgain() { ++old_master_heard; }
 
 }  // namespace swarm

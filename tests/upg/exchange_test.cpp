@@ -209,5 +209,20 @@ TEST_F(UpgradeExchange, TheSideCountsAnOldMasterLostThatItDoesNotHearFrom) {
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
 }
 
+TEST_F(UpgradeExchange, AHelloOfTheLostOldMasterEndsTheCountUntilItIsCountedLostAgain) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
+  upg::SetOldMasterCountedLost(true);
+  EXPECT_TRUE(upg::HoldsTowardOldMaster());
+  upg::NoteOldMasterHeardAgain();  // the link thread's note
+  EXPECT_FALSE(upg::OldMasterCountedLost());
+  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+  upg::SetOldMasterCountedLost(true);  // lost once more: the earlier hello counts no longer
+  EXPECT_TRUE(upg::HoldsTowardOldMaster());
+  upg::SetOldMasterCountedLost(false);
+  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+}
+
 }  // namespace
 }  // namespace swarm

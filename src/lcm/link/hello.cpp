@@ -147,7 +147,7 @@ bool IsFromHeldOldMaster(const void* packet, u32 length) {
   if (!upg::IsOldMasterMac(ViewPacket<STK_LCM_HELLO_PKT_S>(packet)->Body.SysMac)) return false;
   if (upg::IsStandbyHalf()) return true;
   // A lost old master that says hello again has come back on the new release, and joins this side.
-  upg::SetOldMasterCountedLost(false);
+  upg::NoteOldMasterHeardAgain();
   return false;
 }
 

@@ -17,7 +17,8 @@ bool LeadsToOldMaster(const STK_LCM_STACKPORT_S& port);
 bool StackPortLeadsToOldMaster(u32 stack_port);
 // Some stack port leads to the old master.
 bool HasLinkToOldMaster();
-// An old standby sends the old master detects alone, as a lone old standby does: no hello, no neighbour or topology.
+// An old standby sends the old master no link packet but detects, as a lone old standby does: no hello, no neighbour
+// or topology. Packets of other modules that leave through the link manager, the fabric's among them, are not held.
 bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head);
 
 // Every member port whose link is up has heard a detect, at least one did, and the last on each came from the old

@@ -1,0 +1,58 @@
+#include "lcm/link/upgrade_hold.h"
+
+#include "base/packet.h"
+#include "link_fixture.h"
+#include "pro/packet_types.h"
+#include "upg/state.h"
+
+namespace swarm {
+namespace {
+
+// Member 2, an old standby in the standby's half whose stack port 1 leads to the old master.
+class HoldFromOldMaster : public LinkFixture {
+ protected:
+  void SetUp() override {
+    Start();
+    g_stUpgradeInfo = {};
+    g_stUpgradeInfo.UpgradeState = 1;
+    g_stUpgradeInfo.UpgradeRole = upg::kRoleOldStandby;
+    g_stUpgradeInfo.FsmState = STK_UPG_STATE_STANDBY;
+    g_stUpgradeInfo.OldMasterMac = kPeerMac;
+    Member(1).PeerMAC = kPeerMac;
+  }
+  void TearDown() override { g_stUpgradeInfo = {}; }
+
+  static bool Held(u32 module, u32 type, u32 stack_port) {
+    BarePacket packet{};
+    packet.Head = STK_PKT_HEAD_S::For(module, type, sizeof(packet));
+    packet.Ctrl.SendMode = STK_SEND_MODE_STACK_PORT;
+    packet.Ctrl.OutPort = stack_port;
+    return lcm::IsHeldFromOldMaster(packet.Head);
+  }
+};
+
+TEST_F(HoldFromOldMaster, HoldsOnlyTheStacksOwnLinkPacketsTowardTheOldMaster) {
+  struct Case {
+    const char* What;
+    u32 Module;
+    u32 Type;
+    u32 StackPort;
+    bool Held;
+  };
+  const Case cases[] = {
+      {"hello to the old master", STK_PKT_MODULE_LCM, kLcmPktHello, 1, true},
+      {"topology sync to the old master", STK_PKT_MODULE_LCM, kLcmPktTopoSync, 1, true},
+      {"detect to the old master", STK_PKT_MODULE_LCM, kLcmPktDetect, 1, false},
+      {"hello to the side", STK_PKT_MODULE_LCM, kLcmPktHello, 2, false},
+      // The fabric's parents go on as before, whatever number their packet shares with a link packet.
+      {"fabric heartbeat to the old master", STK_PKT_MODULE_VSTK_PRO, kProPktLcHeartbeat, 1, false},
+      {"fabric packet numbered as a hello", STK_PKT_MODULE_VSTK_PRO, kLcmPktHello, 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Held(c.Module, c.Type, c.StackPort), c.Held) << c.What;
+
+  g_stUpgradeInfo.FsmState = STK_UPG_STATE_MASTER_GROUP;  // the old master still serves: nothing is held
+  EXPECT_FALSE(Held(STK_PKT_MODULE_LCM, kLcmPktHello, 1));
+}
+
+}  // namespace
+}  // namespace swarm
