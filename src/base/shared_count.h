@@ -11,4 +11,8 @@ namespace swarm {
 // that the records that hold it keep their layout.
 inline u32 CountShared(u32& count) { return std::atomic_ref(count).fetch_add(1, std::memory_order_relaxed) + 1; }
 
+// A flag that more than one thread sets, such as a request's state that the asking thread resets and the answering
+// thread marks answered: each store is atomic, and the flag, a plain field as above, is read as any other record.
+inline void StoreShared(u32& flag, u32 value) { std::atomic_ref(flag).store(value, std::memory_order_relaxed); }
+
 }  // namespace swarm

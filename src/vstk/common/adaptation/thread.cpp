@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/packet.h"
+#include "base/shared_count.h"
 #include "platform/task.h"
 #include "pub/board/cpu_load.h"
 #include "pub/debug_log.h"
@@ -63,7 +64,7 @@ void RunPass(Message& message, u32* heartbeat) {
   }
   if (local.PrintCpuInfo == 1) {
     STK_RecordCPUOccupyInfo();
-    local.PrintCpuInfo = 0;
+    StoreShared(local.PrintCpuInfo, 0);
   }
   VSTK_ADP_ProcOneMemPortChg();
   if (Receive(kAnyType, message)) {
@@ -161,6 +162,6 @@ STK_ERRCODE VSTK_ADP_TimerPro() {
   return kOk;
 }
 
-void VSTK_ADP_SetPrintCpuInfo() { local.PrintCpuInfo = 1; }
+void VSTK_ADP_SetPrintCpuInfo() { StoreShared(local.PrintCpuInfo, 1); }  // the CPU recorder sets it
 
 }  // namespace swarm

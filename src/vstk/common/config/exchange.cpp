@@ -10,6 +10,7 @@
 #include "base/packet.h"
 #include "base/port_codes.h"
 #include "base/ranges.h"
+#include "base/shared_count.h"
 #include "base/stack_limits.h"
 #include "cfg/forward_model.h"
 #include "cfg/image.h"
@@ -143,7 +144,10 @@ void RefreshStateAndRole() {
   local.StackRole = STK_PRO_GetBoardStkRole(pro::kLocalRecord);
 }
 
-void SetAllRequestFlags(vstk::CfgReqState state) { std::fill_n(local.CfgReqFlag, kMaxMembers, state); }
+// The link manager asks and times out, the fabric's adaptation takes the answers: the flags have two writers.
+void SetAllRequestFlags(vstk::CfgReqState state) {
+  for (u32& flag : local.CfgReqFlag) StoreShared(flag, state);
+}
 
 // The index of the first stack ID that is still waited for; kMaxMembers when none is.
 u32 FirstUnanswered() {
@@ -222,7 +226,7 @@ STK_ERRCODE VSTK_ADP_ReqShutdownCfg() {
 STK_ERRCODE VSTK_ADP_CfgReqTimeOut() {
   log::Key(": Failed to request vstack config!!!!!\n\r\n");
   log::Debug("[ERR]        : Failed to request vstack config and set request flag!\r\n");
-  local.CfgReqTimeOut = 1;
+  StoreShared(local.CfgReqTimeOut, 1);
   SetAllRequestFlags(vstk::kCfgAnswered);
   if (STK_SetStackRoleByModule(kModuleVstkLcm) != kOk) {
     log::Debug("[ERR][LCM]   : Failed to request vstack config, Set Board Stack Role failed!\n\r\n");
@@ -241,7 +245,8 @@ STK_ERRCODE VSTK_ADP_SetCfgSyncFlag(u32 sync_stack_id, u32 index, u32 dev_flag) 
     log::Debug("[ERR]        : Invalid device flag, DevFlag: %u, StackID: %u\r\n", dev_flag, index + 1);
     return kFailed;
   }
-  if (dev_flag == vstk::kDevNoRecord || index + 1 == sync_stack_id) local.CfgReqFlag[index] = vstk::kCfgAnswered;
+  if (dev_flag == vstk::kDevNoRecord || index + 1 == sync_stack_id)
+    StoreShared(local.CfgReqFlag[index], vstk::kCfgAnswered);
   return kOk;
 }
 
@@ -418,7 +423,7 @@ STK_ERRCODE VSTK_ADP_ResendMsgProc(const CfgAckBody* body) {
     }
     VSTK_ADP_CheckWapCore();
   }
-  local.CfgReqFlag[body->StackId - 1] = vstk::kCfgAnswered;
+  StoreShared(local.CfgReqFlag[body->StackId - 1], vstk::kCfgAnswered);
   return kOk;
 }
 

@@ -10,6 +10,7 @@
 #include "base/model.h"
 #include "base/ranges.h"
 #include "base/record_pool.h"
+#include "base/shared_count.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
 #include "pub/board/limits.h"
@@ -89,7 +90,7 @@ STK_ERRCODE VSTK_ADP_InitAdpGlobal() {
 }
 
 STK_ERRCODE VSTK_ADP_ClearGlobalVar() {
-  for (u32& flag : g_stParAdpLocal.CfgReqFlag) flag = vstk::kCfgNotAsked;
+  for (u32& flag : g_stParAdpLocal.CfgReqFlag) StoreShared(flag, vstk::kCfgNotAsked);
   g_stVstkCfg.EnableFlag = 0;
   for (u32 stack_id : MemberIds()) ReplaceSpine(stack_id, nullptr);
   return kOk;
