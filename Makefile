@@ -73,8 +73,8 @@ resources: $(BUILDS:%=build/%/build.ninja)
 	slots=$$((available - 3072 - 300 * $(LINT_BESIDE))); \
 	[ "$$slots" -ge "$${largest:-0}" ] || slots=$${largest:-0}; \
 	cores=$$((3 * $(JOBS))); [ "$$cores" -ge 6 ] || cores=6; \
-	spec='{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}], '; \
-	printf "$$spec"'"cores": [{"id": "0", "slots": %d}]}]}\n' "$$slots" "$$cores" >build/resources.json; \
+	layout='{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}], '; \
+	printf "$$layout"'"cores": [{"id": "0", "slots": %d}]}]}\n' "$$slots" "$$cores" >build/resources.json; \
 	echo "build/resources.json: $$slots MB for the tests that ask for memory"
 
 soak: native-lab build/$(SOAK_CPU)/build.ninja

@@ -16,7 +16,29 @@ namespace swarm {
 namespace {
 
 using ::testing::HasSubstr;
-using ThreadTest = test::ProtocolTest;
+
+class ThreadTest : public test::ProtocolTest {
+ protected:
+  // Member 3 acknowledges list 3, queued as the receive path queues a packet: from its type word on. A pass then takes
+  // it, and the link that the records passed on must be in the acknowledged table.
+  static void PassTakesTheAcknowledgementWithTheLink() {
+    auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, test::MacOf(1));
+    ack.StackId = 3;
+    ack.Ctrl.SerialNumber = 3;
+    const u32 size = sizeof(STK_TLV_HEAD_S) + ack.Head.BodyLength;
+    ASSERT_EQ(
+        pub::Post(STK_PRO_GetRecvPacketQueueID(), reinterpret_cast<const u8*>(&ack) + offsetof(STK_PKT_HEAD_S, Type),
+                  size, size, pub::kWakeNobody),
+        kOk);
+
+    pub::ReceiveBuffer buffer;
+    u32 monitor = 0;
+    STK_PRO_ThreadRxUnit(&buffer.Message, &monitor);
+    EXPECT_EQ(Member(3).StkInfoSyncAckFlag, 1U);
+    EXPECT_TRUE(test::Logged("Neighbor on stack port 2(Exist= 1"));
+    EXPECT_FALSE(test::Logged("Neighbor on stack port 2(Exist= 0"));
+  }
+};
 
 TEST_F(ThreadTest, AFailedStartWithdrawsTheRecordsButLeavesThemReadable) {
   Start(3);
@@ -85,21 +107,7 @@ TEST_F(ThreadTest, APassWritesTheLinkManagersRecordsBeforeItTakesAPacket) {
   Member(3).StkInfoSyncAckFlag = 0;
   Member(3).NbrInfo = {.ExistFlag = {1, 0}};
   ASSERT_EQ(pub::PostPadded(STK_PRO_GetLocalThreadQueueID(), FoundOnPort2(3), pub::kWakeNobody), kOk);
-  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, test::MacOf(1));
-  ack.StackId = 3;
-  ack.Ctrl.SerialNumber = 3;
-  // As the receive path queues a packet: from its type word on.
-  const u32 size = sizeof(STK_TLV_HEAD_S) + ack.Head.BodyLength;
-  ASSERT_EQ(pub::Post(STK_PRO_GetRecvPacketQueueID(),
-                      reinterpret_cast<const u8*>(&ack) + offsetof(STK_PKT_HEAD_S, Type), size, size, pub::kWakeNobody),
-            kOk);
-
-  pub::ReceiveBuffer buffer;
-  u32 monitor = 0;
-  STK_PRO_ThreadRxUnit(&buffer.Message, &monitor);
-  EXPECT_EQ(Member(3).StkInfoSyncAckFlag, 1U);
-  EXPECT_TRUE(test::Logged("Neighbor on stack port 2(Exist= 1"));
-  EXPECT_FALSE(test::Logged("Neighbor on stack port 2(Exist= 0"));
+  PassTakesTheAcknowledgementWithTheLink();
 }
 
 // However many records wait, and whenever in the pass the link manager posted them, every one of them is written
@@ -114,20 +122,7 @@ TEST_F(ThreadTest, APassWritesEveryWaitingRecordBeforeItHandlesAPacket) {
   const i32 queue = STK_PRO_GetLocalThreadQueueID();
   for (u32 i = 0; i < 8; ++i) ASSERT_EQ(pub::PostPadded(queue, before_the_link, pub::kWakeNobody), kOk);
   ASSERT_EQ(pub::PostPadded(queue, FoundOnPort2(3), pub::kWakeNobody), kOk);
-  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, test::MacOf(1));
-  ack.StackId = 3;
-  ack.Ctrl.SerialNumber = 3;
-  const u32 size = sizeof(STK_TLV_HEAD_S) + ack.Head.BodyLength;
-  ASSERT_EQ(pub::Post(STK_PRO_GetRecvPacketQueueID(),
-                      reinterpret_cast<const u8*>(&ack) + offsetof(STK_PKT_HEAD_S, Type), size, size, pub::kWakeNobody),
-            kOk);
-
-  pub::ReceiveBuffer buffer;
-  u32 monitor = 0;
-  STK_PRO_ThreadRxUnit(&buffer.Message, &monitor);
-  EXPECT_EQ(Member(3).StkInfoSyncAckFlag, 1U);
-  EXPECT_TRUE(test::Logged("Neighbor on stack port 2(Exist= 1"));
-  EXPECT_FALSE(test::Logged("Neighbor on stack port 2(Exist= 0"));
+  PassTakesTheAcknowledgementWithTheLink();
 }
 
 // A handler that is reached complains of the short packet.
