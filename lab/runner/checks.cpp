@@ -152,6 +152,21 @@ Check ForwardingCheck(Words& words) {
   };
 }
 
+// Each of them, or every switch that is on, has started and runs in its role: none is rebooting, starting, electing
+// or collecting its members.
+Check RunningCheck(Words& words) {
+  return [names = words.SwitchNames()](Network& network) {
+    for (const Switch& device : network.switches()) {
+      if (names.empty() ? !device.powered : !IsNamed(network, names, device)) continue;
+      if (!device.IsUp()) return Verdict{false, device.name + (device.powered ? " is rebooting" : " is off")};
+      if (device.status.state != State::kRunning) {
+        return Verdict{false, fmt::format("{} is {}", device.name, NameOf(device.status.state))};
+      }
+    }
+    return Verdict{true, "all running"};
+  };
+}
+
 // One master, and everyone running under an ID of its own and counting everyone.
 Verdict Stacked(Network& network) {
   const auto is_member = [](const Switch& device) { return device.powered && device.status.role != Role::kLeaf; };
@@ -279,6 +294,7 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"log", LogCheck},
     {"env", EnvironmentCheck},
     {"stacked", [](Words&) -> Check { return Stacked; }},
+    {"running", RunningCheck},
     {"forwarding", ForwardingCheck},
     {"no-duplicates", [](Words&) -> Check { return [](Network& n) { return From(TracerOf(n).CheckNoDuplicates()); }; }},
     {"no-loops", [](Words&) -> Check { return [](Network& n) { return From(TracerOf(n).CheckNoLoops()); }; }},
