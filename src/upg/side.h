@@ -16,13 +16,18 @@ bool SpeaksForSide();
 void ReportStandbyOverForSide();
 
 // Once a second: the side's master says that its half is over when it has not yet, and counts the old master lost
-// when it has neither a link to it nor a word from it for kOldMasterLossSeconds after that.
+// when it has neither a link to it nor a word from it for kOldMasterLossSeconds after that. Any member of the side
+// that is ready to carry the traffic counts it lost at once when the old master has restarted.
 void TendSide();
 
 // The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
 // master arrived.
 void NoteLinkToOldMaster(bool linked);
 void NoteHeardFromOldMaster();
+
+// The link manager heard the old master say hello while it elects, during the standby's half: it has restarted, for
+// the old master keeps silent then, and runs its stack of one.
+void NoteOldMasterRestarted();
 
 }  // namespace upg
 }  // namespace swarm
