@@ -6,6 +6,8 @@
 #include "base/log.h"
 #include "pro/records.h"
 #include "upg/exchange.h"
+#include "upg/persistence.h"
+#include "upg/report_file.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/timer.h"
@@ -18,6 +20,7 @@ u32 seconds_unheard = 0;
 bool heard_from_old_master = false;
 std::atomic<bool> linked_to_old_master = false;  // written by the link thread
 std::atomic<bool> old_master_restarted = false;  // written by the link thread
+bool stack_had_other_old_standbys = false;
 
 void Forget() {
   standby_over_sent = false;
@@ -99,5 +102,23 @@ void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 
 void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
+
+void upg::RecallOldStandbysAtStart() {
+  stack_had_other_old_standbys = false;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  STK_UPG_REPORT_S started{};
+  if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
+  // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
+  // one other beside it, whose links may come up later than those to the old master.
+  const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
+  stack_had_other_old_standbys = of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
+  if (stack_had_other_old_standbys) {
+    log::Debug(
+        "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
+        started.OldStandByMAC);
+  }
+}
+
+bool upg::StackHadOtherOldStandbys() { return stack_had_other_old_standbys; }
 
 }  // namespace swarm

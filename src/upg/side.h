@@ -29,5 +29,12 @@ void NoteHeardFromOldMaster();
 // the old master keeps silent then, and runs its stack of one.
 void NoteOldMasterRestarted();
 
+// When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
+// the upgrade left names another member as the standby, so that the stack had more than this old standby and its old
+// master. Such an old standby waits for its side as long as any election takes, even with no link up but those to
+// the old master; the standby itself cannot tell, and leads a side of its own at once.
+void RecallOldStandbysAtStart();
+bool StackHadOtherOldStandbys();
+
 }  // namespace upg
 }  // namespace swarm
