@@ -17,6 +17,7 @@
 #include "upg/ports.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
+#include "upg/side.h"
 #include "upg/timer.h"
 
 namespace swarm {
@@ -205,6 +206,7 @@ STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
   }
 
   STK_UPG_ReadPeerInfo();
+  upg::RecallOldStandbysAtStart();
   STK_UPG_ReportInfoInit();
   if (upg::IsOldStandby()) {
     STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);

@@ -100,6 +100,13 @@ STK_ERRCODE STK_UPG_ReadReportFromLog() {
   return kOk;
 }
 
+bool upg::ReadStoredReport(STK_UPG_REPORT_S& report) {
+  const auto content = New<Content>(kModulePro);
+  if (!content || ReadFile(*content) < sizeof(content->Report)) return false;
+  report = content->Report;
+  return true;
+}
+
 STK_ERRCODE STK_UPG_RestoreReport(const STK_UPG_REPORT_CONTENT_S* content, u32 length) {
   if (content == nullptr) return kFailed;
   if (length > sizeof(Content)) {

@@ -28,6 +28,9 @@ namespace upg {
 
 inline constexpr char kReportFile[] = "../../../kernos/data/upgrade.data";
 
+// The report block of a sound file, as it was last written; false when there is none.
+bool ReadStoredReport(STK_UPG_REPORT_S& report);
+
 }  // namespace upg
 
 }  // namespace swarm

@@ -6,6 +6,8 @@
 #include "base/log.h"
 #include "pro/records.h"
 #include "upg/exchange.h"
+#include "upg/persistence.h"
+#include "upg/report_file.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/timer.h"
@@ -17,6 +19,8 @@ bool standby_over_sent = false;
 u32 seconds_unheard = 0;
 bool heard_from_old_master = false;
 std::atomic<bool> linked_to_old_master = false;  // written by the link thread
+std::atomic<bool> old_master_restarted = false;  // written by the link thread
+bool stack_had_other_old_standbys = false;
 
 void Forget() {
   standby_over_sent = false;
@@ -26,9 +30,6 @@ void Forget() {
 
 // As on the old master's OpenAllPort: this member carries the traffic, and has its side open with it.
 void CountOldMasterLost() {
-  log::Debug("[UPG]        : No word of the old master for %u seconds, the old standby side opens its ports.\r\n",
-             upg::kOldMasterLossSeconds)
-      .KeyEvent();
   upg::SetOldMasterCountedLost(true);
   STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
   STK_UPG_SendOpenAllPort();
@@ -37,6 +38,12 @@ void CountOldMasterLost() {
 bool IsRestoredAndOnline() {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
   return info.CfgRestore == 1 && info.OnlineState == 1;
+}
+
+// A member of the side that is ready to carry the traffic: elected into its side, restored and online.
+bool IsReadyToCarry() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && pro::HasFinishedElection(*local) && IsRestoredAndOnline();
 }
 
 }  // namespace
@@ -56,9 +63,22 @@ void upg::ReportStandbyOverForSide() {
 void upg::TendSide() {
   if (!IsUpgrading() || !IsOldStandby()) {
     SetOldMasterCountedLost(false);
+    old_master_restarted = false;
     return Forget();
   }
-  if (!IsStandbyHalf() || !SpeaksForSide()) return Forget();
+  if (!IsStandbyHalf()) {
+    old_master_restarted = false;
+    return Forget();
+  }
+  // An old master that has restarted will never open this side's ports: whichever member of the side heard it
+  // opens them, as after its loss, and tells the rest of its side; the old master then joins the side.
+  if (old_master_restarted && IsReadyToCarry()) {
+    log::Debug("[UPG]        : The old master has restarted, the old standby side opens its ports.\r\n").KeyEvent();
+    old_master_restarted = false;
+    Forget();
+    return CountOldMasterLost();
+  }
+  if (!SpeaksForSide()) return Forget();
   if (!standby_over_sent) {
     // Once restored and online, so that the check does not log every second while the side elects.
     if (IsRestoredAndOnline()) ReportStandbyOverForSide();
@@ -69,6 +89,9 @@ void upg::TendSide() {
     return;
   }
   if (++seconds_unheard >= kOldMasterLossSeconds) {
+    log::Debug("[UPG]        : No word of the old master for %u seconds, the old standby side opens its ports.\r\n",
+               kOldMasterLossSeconds)
+        .KeyEvent();
     Forget();
     CountOldMasterLost();
   }
@@ -77,5 +100,25 @@ void upg::TendSide() {
 void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
 
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
+
+void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
+
+void upg::RecallOldStandbysAtStart() {
+  stack_had_other_old_standbys = false;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  STK_UPG_REPORT_S started{};
+  if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
+  // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
+  // one other beside it, whose links may come up later than those to the old master.
+  const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
+  stack_had_other_old_standbys = of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
+  if (stack_had_other_old_standbys) {
+    log::Debug(
+        "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
+        started.OldStandByMAC);
+  }
+}
+
+bool upg::StackHadOtherOldStandbys() { return stack_had_other_old_standbys; }
 
 }  // namespace swarm

@@ -16,13 +16,25 @@ bool SpeaksForSide();
 void ReportStandbyOverForSide();
 
 // Once a second: the side's master says that its half is over when it has not yet, and counts the old master lost
-// when it has neither a link to it nor a word from it for kOldMasterLossSeconds after that.
+// when it has neither a link to it nor a word from it for kOldMasterLossSeconds after that. Any member of the side
+// that is ready to carry the traffic counts it lost at once when the old master has restarted.
 void TendSide();
 
 // The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
 // master arrived.
 void NoteLinkToOldMaster(bool linked);
 void NoteHeardFromOldMaster();
+
+// The link manager heard the old master say hello while it elects, during the standby's half: it has restarted, for
+// the old master keeps silent then, and runs its stack of one.
+void NoteOldMasterRestarted();
+
+// When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
+// the upgrade left names another member as the standby, so that the stack had more than this old standby and its old
+// master. Such an old standby waits for its side as long as any election takes, even with no link up but those to
+// the old master; the standby itself cannot tell, and leads a side of its own at once.
+void RecallOldStandbysAtStart();
+bool StackHadOtherOldStandbys();
 
 }  // namespace upg
 }  // namespace swarm

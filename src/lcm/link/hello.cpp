@@ -144,8 +144,14 @@ class NeighbourUpdate {
 // An old standby counts the old master's hellos as a lone old standby does, and takes those of its own side.
 bool IsFromHeldOldMaster(const void* packet, u32 length) {
   if (!upg::HoldsTowardOldMaster() || length < kFullLength<STK_LCM_HELLO_PKT_S>) return false;
-  if (!upg::IsOldMasterMac(ViewPacket<STK_LCM_HELLO_PKT_S>(packet)->Body.SysMac)) return false;
-  if (upg::IsStandbyHalf()) return true;
+  const HelloBody& body = ViewPacket<STK_LCM_HELLO_PKT_S>(packet)->Body;
+  if (!upg::IsOldMasterMac(body.SysMac)) return false;
+  if (upg::IsStandbyHalf()) {
+    // Through the standby's half the old master runs its stack of one and says no hello: one that elects has
+    // restarted, and is no longer the old master that would open this side's ports.
+    if (body.State != STK_STATE_RUNNING) upg::NoteOldMasterRestarted();
+    return true;
+  }
   // A lost old master that says hello again has come back on the new release, and joins this side.
   upg::NoteOldMasterHeardAgain();
   return false;

@@ -20,6 +20,7 @@
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
 #include "pub/os/queue.h"
+#include "upg/side.h"
 #include "upg/state.h"
 
 namespace swarm {
@@ -54,10 +55,11 @@ void SkipElection(STK_PRO_PRO_INFO_S& info) {
 }
 
 // An old standby whose links all lead to the old master is the whole of its side, and leads it at once, as the old
-// master expects of it. The others elect among their side as a stack does.
+// master expects of it. The others elect among their side as a stack does, and so does one that knows of other old
+// standbys, whose links to it may come up later.
 void ShortenForLoneOldStandby(STK_PRO_PRO_INFO_S& info) {
   if (!upg::IsUpgrading() || !upg::IsOldStandby() || !upg::IsStandbyHalf() || info.ElectionTime <= 1) return;
-  if (!lcm::SeesOnlyOldMaster()) return;
+  if (!lcm::SeesOnlyOldMaster() || upg::StackHadOtherOldStandbys()) return;
   log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
   SkipElection(info);
   STK_PRO_AddOvertime(&info);
