@@ -100,6 +100,12 @@ STK_ERRCODE STK_UPG_ReadReportFromLog() {
   return kOk;
 }
 
+u32 upg::ReadReportedState() {
+  const auto content = New<Content>(kModulePro);
+  if (!content || ReadFile(*content) < sizeof(content->Report)) return STK_UPG_STATE_IDLE;
+  return content->Report.ReportFsmState;
+}
+
 STK_ERRCODE STK_UPG_RestoreReport(const STK_UPG_REPORT_CONTENT_S* content, u32 length) {
   if (content == nullptr) return kFailed;
   if (length > sizeof(Content)) {

@@ -28,6 +28,10 @@ namespace upg {
 
 inline constexpr char kReportFile[] = "../../../kernos/data/upgrade.data";
 
+// The upgrade's state in the sound report file as it was last written, before the start-up rebuilds it; idle when
+// there is none.
+u32 ReadReportedState();
+
 }  // namespace upg
 
 }  // namespace swarm
