@@ -207,6 +207,12 @@ STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
 
   STK_UPG_ReadPeerInfo();
   upg::RecallOldStandbysAtStart();
+  // The rebuilt report replaces the file, which alone tells whether the old master's own half had begun.
+  if (upg::IsOldMaster()) upg::NoteStateBeforeRestart(upg::ReadReportedState());
+  if (upg::RestartedInStandbyHalf()) {
+    log::Debug("[UPG]        : The old master restarted in state %u, before its old standbys were over.\r\n",
+               upg::StateBeforeRestart());
+  }
   STK_UPG_ReportInfoInit();
   if (upg::IsOldStandby()) {
     STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);

@@ -131,7 +131,8 @@ STK_ERRCODE STK_UPG_ReportInfoInit() {
   STK_UPG_REPORT_S& report = g_stUpgradeInfo.Report;
   report = {};
   report.UpgradeRslt = upg::kResultRunning;
-  report.ReportFsmState = g_stUpgradeInfo.FsmState;
+  // An old master that restarted out of turn is still in its old standbys' half, at every start until it ends.
+  report.ReportFsmState = upg::RestartedInStandbyHalf() ? upg::StateBeforeRestart() : u32{g_stUpgradeInfo.FsmState};
   AddGroupMembers();
   report.IsLTfUpgrade = g_stUpgradeInfo.GroupList != nullptr;
   RecallBothSides(report, *local);

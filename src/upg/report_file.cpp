@@ -107,6 +107,11 @@ bool upg::ReadStoredReport(STK_UPG_REPORT_S& report) {
   return true;
 }
 
+u32 upg::ReadReportedState() {
+  STK_UPG_REPORT_S report{};
+  return ReadStoredReport(report) ? report.ReportFsmState : STK_UPG_STATE_IDLE;
+}
+
 STK_ERRCODE STK_UPG_RestoreReport(const STK_UPG_REPORT_CONTENT_S* content, u32 length) {
   if (content == nullptr) return kFailed;
   if (length > sizeof(Content)) {

@@ -30,6 +30,9 @@ inline constexpr char kReportFile[] = "../../../kernos/data/upgrade.data";
 
 // The report block of a sound file, as it was last written; false when there is none.
 bool ReadStoredReport(STK_UPG_REPORT_S& report);
+// The upgrade's state in the sound report file as it was last written, before the start-up rebuilds it; idle when
+// there is none.
+u32 ReadReportedState();
 
 }  // namespace upg
 

@@ -61,6 +61,13 @@ void ResetRecord() {
   STK_UPG_TIMER_INFO_S& timers = g_stUpgradeInfo;
   timers = {};
   timers.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+  upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
+}
+
+// An old master that restarted out of turn booted the new package while its old standbys were still in their half,
+// where a failure rolls both sides back: until it has joined them it goes back with them, to the package before.
+bool RollsBackWithStandbyHalf() {
+  return upg::IsOldMaster() && upg::RestartedInStandbyHalf() && g_stUpgradeInfo.OldMasterJoinIn != 1;
 }
 
 bool ClearKeys() {
@@ -124,6 +131,16 @@ STK_ERRCODE STK_UPG_StandbyGroupUpgError() {
 // The old standby already carries the traffic, so every member keeps the new package.
 STK_ERRCODE STK_UPG_MasterGroupUpgError() {
   if (pro::LocalRecord() == nullptr) return upg::kNoMemberRecords;
+  if (RollsBackWithStandbyHalf()) {
+    const upg::Product product;
+    if (!product) return kFailed;
+    log::Debug("[UPG]        : The old master restarted before its half, and rolls back with its old standbys.\r\n");
+    const upg::Stage stage = upg::StateBeforeRestart() == STK_UPG_STATE_STANDBY ? upg::kStageStandby
+                                                                                 : upg::kStageStandbyGroup;
+    STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
+    RebootIntoOldPackage(product, stage);
+    return kOk;
+  }
   if (upg::IsOldMaster()) {
     if (pub::WriteEnv(Env::kMemory, upg::kKeyBootTryCount, "") != kOk || pub::SaveEnv(Env::kMemory) != kOk)
       return kFailed;

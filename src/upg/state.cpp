@@ -20,6 +20,8 @@ bool old_master_lost = false;
 u32 heard_when_lost = 0;
 // Written by the link thread alone: how often a lost old master has said hello again.
 u32 old_master_heard = 0;
+// Written by the protocol's thread.
+u32 state_before_restart = STK_UPG_STATE_IDLE;
 
 }  // namespace
 
@@ -61,5 +63,9 @@ void upg::SetOldMasterCountedLost(bool lost) {
 }
 
 void upg::NoteOldMasterHeardAgain() { ++old_master_heard; }
+
+u32 upg::StateBeforeRestart() { return state_before_restart; }
+
+void upg::NoteStateBeforeRestart(u32 state) { state_before_restart = state; }
 
 }  // namespace swarm

@@ -199,5 +199,15 @@ bool OldMasterCountedLost();
 void SetOldMasterCountedLost(bool lost);
 void NoteOldMasterHeardAgain();
 
+// The state that this old master's report had reached before the start that resumed its upgrade: the standby's half
+// (1 or 2) when it restarted out of turn and booted the new package while its old standbys still upgraded, rather
+// than by the reset of its own half. Idle when it was reset by its half, has no sound report, or runs no upgrade.
+u32 StateBeforeRestart();
+void NoteStateBeforeRestart(u32 state);
+inline bool RestartedInStandbyHalf() {
+  const u32 state = StateBeforeRestart();
+  return state == STK_UPG_STATE_STANDBY || state == STK_UPG_STATE_STANDBY_GROUP;
+}
+
 }  // namespace upg
 }  // namespace swarm

@@ -4,6 +4,7 @@
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
 #include "upg/ports.h"
+#include "upg/report_file.h"
 #include "upg/side.h"
 #include "upg/state.h"
 #include "upg/timer.h"
@@ -105,6 +106,35 @@ TEST_F(UpgradeExchange, AnOldMasterThatStartsTooEarlySendsTheStandbyBack) {
   EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], upg::kResultMasterStateInvalid);
   EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+}
+
+// An old master that restarts comes back on the new package, in the second half. Its report tells whether its own
+// half reset it, when its old standbys' roll-back leaves it on the new package as it leaves them, or whether it
+// restarted while they were still in theirs, when it goes back to the package before with them.
+void RestartAsOldMasterAndTakeRollBack(STK_UPG_INFO_S& info, u32 reported_state) {
+  info.Report.ReportFsmState = reported_state;
+  ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  ASSERT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
+  Payload{"", {2, 32, upg::kResultMasterStateInvalid}, 40, 40}.HandTo(STK_UPG_RecvProRollBack);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info.Report.UpgradeRslt, upg::kResultMasterStateInvalid);
+}
+
+TEST_F(UpgradeExchange, AnOldMasterResetByItsHalfKeepsTheNewPackageOnTheRollBack) {
+  BeUpgrading(1);
+  RestartAsOldMasterAndTakeRollBack(info_, STK_UPG_STATE_MASTER_GROUP);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+  EXPECT_TRUE(Reboots().empty());
+}
+
+TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfRollsBackWithItsOldStandbys) {
+  BeUpgrading(1);
+  RestartAsOldMasterAndTakeRollBack(info_, STK_UPG_STATE_STANDBY);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+  EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], upg::kResultMasterStateInvalid);
 }
 
 TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut) {
