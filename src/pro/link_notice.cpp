@@ -1,5 +1,6 @@
 #include "pro/link_notice.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cfg/board_names.h"
@@ -34,7 +35,57 @@ STK_ERRCODE Post(STK_LCM_MSG_TYPE_E type, const Payload& payload) {
 
 constexpr bool IsElectionState(u32 state) { return state >= STK_STATE_ELECTING && state <= STK_STATE_RUNNING; }
 
+// Writes {type, length, data} to the link manager's queue; *written is the queue's answer.
+STK_ERRCODE WriteThreadMsg(const void* data, u32 length, STK_ERRCODE* written) {
+  // The queue counts its length from the second word, so it reads one word past the message.
+  const u32 size = sizeof(STK_TLV_HEAD_S) + length;
+  auto message = New<STK_TLV_HEAD_S>(kModulePro, size + pub::kQueueTypeSize);
+  if (!message) return kProNoMemory;
+  *message = {lcm::kMessageClass, length};
+  std::memcpy(static_cast<void*>(message.get() + 1), data, length);
+  *written = STK_WriteMessageQueue(STK_PRO_GetLCMInterThreadQueID(), message.get(), size, IPC_NOWAIT, pub::kWakeLcm);
+  return message.Free() == kOk ? kOk : kFailed;
+}
+
+// The protocol's work on the link manager's records, which it once did itself, may not be lost as a notice to a full
+// queue is: what the queue had no room for waits here, and the protocol's ticks post it again, in the order asked,
+// with what is asked meanwhile behind it. Of each kind only the last asked counts. The protocol's thread alone asks.
+struct LinkWork {
+  STK_LCM_MSG_TYPE_E Type;
+  u32 Value;
+};
+constexpr u32 kLinkWorkKinds = 4;
+LinkWork g_owed_work[kLinkWorkKinds];
+u32 g_owed_count;
+
+bool PostLinkWork(const LinkWork& work) {
+  const Notice<be32> notice{{work.Type, sizeof(be32)}, be32{work.Value}};
+  STK_ERRCODE written = kFailed;
+  return WriteThreadMsg(&notice, sizeof notice, &written) == kOk && written == kOk;
+}
+
+STK_ERRCODE AskLinkManager(STK_LCM_MSG_TYPE_E type, u32 value) {
+  if (STK_IsLCDirectLinkType() == 1) return kOk;
+  LinkWork* const end = std::remove_if(g_owed_work, g_owed_work + g_owed_count,
+                                       [type](const LinkWork& owed) { return owed.Type == type; });
+  g_owed_count = static_cast<u32>(end - g_owed_work);
+  g_owed_work[g_owed_count++] = {type, value};
+  pro::PostOwedLinkWork();
+  if (g_owed_count == 0) return kOk;
+  log::Debug("[ERR][PRO]   : The link manager's queue is full, post the work again at the next tick. (msg-type=%u)\r\n",
+             type);
+  return kProSendFailed;
+}
+
 }  // namespace
+
+void pro::PostOwedLinkWork() {
+  u32 posted = 0;
+  while (posted < g_owed_count && PostLinkWork(g_owed_work[posted])) ++posted;
+  if (posted == 0) return;
+  std::copy(g_owed_work + posted, g_owed_work + g_owed_count, g_owed_work);
+  g_owed_count -= posted;
+}
 
 STK_ERRCODE STK_PRO_SendTreadMsg(const void* data, u32 length, u32 module) {
   if (data == nullptr) return kProNullArgument;
@@ -45,14 +96,8 @@ STK_ERRCODE STK_PRO_SendTreadMsg(const void* data, u32 length, u32 module) {
                module);
     return kFailed;
   }
-  // The queue counts its length from the second word, so it reads one word past the message.
-  const u32 size = sizeof(STK_TLV_HEAD_S) + length;
-  auto message = New<STK_TLV_HEAD_S>(kModulePro, size + pub::kQueueTypeSize);
-  if (!message) return kProNoMemory;
-  *message = {lcm::kMessageClass, length};
-  std::memcpy(static_cast<void*>(message.get() + 1), data, length);
-  STK_WriteMessageQueue(STK_PRO_GetLCMInterThreadQueID(), message.get(), size, IPC_NOWAIT, pub::kWakeLcm);
-  return message.Free() == kOk ? kOk : kFailed;
+  STK_ERRCODE written = kOk;  // not looked at: a full queue loses the message
+  return WriteThreadMsg(data, length, &written);
 }
 
 STK_ERRCODE pro::NotifyLinkManagerOf(u32 stack_id) {
@@ -90,13 +135,13 @@ STK_ERRCODE STK_PRO_NotifySlaveToMaster() {
               lcm::SlaveToMasterPayload{global->ActiveMasterStackId, global->ActiveSlotId, global->ActiveMasterMac});
 }
 
-STK_ERRCODE pro::AskLinkManagerToDropStackPorts() { return Post(kLcmMsgClashPortsDown, be32{0}); }
+STK_ERRCODE pro::AskLinkManagerToDropStackPorts() { return AskLinkManager(kLcmMsgClashPortsDown, 0); }
 
-STK_ERRCODE pro::AskLinkManagerToMarkTopologyAcks(u32 flag) { return Post(kLcmMsgTopoSyncAckFlags, be32{flag}); }
+STK_ERRCODE pro::AskLinkManagerToMarkTopologyAcks(u32 flag) { return AskLinkManager(kLcmMsgTopoSyncAckFlags, flag); }
 
-STK_ERRCODE pro::AskLinkManagerToClearNbrInfoAcks() { return Post(kLcmMsgClearNbrInfoAcks, be32{0}); }
+STK_ERRCODE pro::AskLinkManagerToClearNbrInfoAcks() { return AskLinkManager(kLcmMsgClearNbrInfoAcks, 0); }
 
-STK_ERRCODE pro::AskLinkManagerToTakeStackId(u32 id) { return Post(kLcmMsgTakeStackId, be32{id}); }
+STK_ERRCODE pro::AskLinkManagerToTakeStackId(u32 id) { return AskLinkManager(kLcmMsgTakeStackId, id); }
 
 STK_ERRCODE STK_PRO_NoticeNbrLostToLCM(const lcm::DelAlonePayload* member) {
   if (member == nullptr) return kProNoMemory;

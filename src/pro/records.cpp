@@ -5,6 +5,7 @@
 #include "adp/board/box_answers.h"
 #include "base/log.h"
 #include "base/model.h"
+#include "base/shared_count.h"
 #include "pro/member/chassis.h"
 #include "pub/board/attributes.h"
 #include "pub/board/limits.h"
@@ -216,7 +217,8 @@ STK_ERRCODE STK_PRO_GetSlotCntByStackId(u32 stack_id, u32* count) {
 u32 STK_PRO_GetChangeToMasterCnt() { return g_ulChangeToMasterCnt; }
 void STK_PRO_SetChangeToMasterCnt(u32 count) { g_ulChangeToMasterCnt = count; }
 u32 STK_PRO_GetBatchBackupFinish() { return g_uiBatchBackupFlag; }
-void STK_PRO_SetBatchBackupFinish(u32 flag) { g_uiBatchBackupFlag = flag; }
+// The management's answer sets it on this thread, a parent's link thread clears it when it adds a parent.
+void STK_PRO_SetBatchBackupFinish(u32 flag) { StoreShared(g_uiBatchBackupFlag, flag); }
 
 namespace pro {
 

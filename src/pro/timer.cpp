@@ -14,6 +14,7 @@
 #include "pro/election/spdu.h"
 #include "pro/election/standby.h"
 #include "pro/election/timeouts.h"
+#include "pro/link_notice.h"
 #include "pro/member/assign.h"
 #include "pro/member/info_change.h"
 #include "pro/member/info_report.h"
@@ -100,6 +101,7 @@ STK_ERRCODE STK_PRO_TimerMsgProc(void* message, u32 /*length*/) {
 }
 
 void STK_PRO_TimerProcess(u32 /*unused*/) {
+  pro::PostOwedLinkWork();
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
   if (info == nullptr || STK_PRO_TimerProcessCheck(++g_tick_count) != kOk) return;
   if (info->SPDUNoProcCount != 0) --info->SPDUNoProcCount;

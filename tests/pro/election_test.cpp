@@ -10,6 +10,7 @@
 #include "cfg/image.h"
 #include "lcm/dispatch.h"
 #include "lcm/flags.h"
+#include "lcm/protocol_messages.h"
 #include "lcm/queues.h"
 #include "lcm/topology/unit.h"
 #include "pro/election/degrade.h"
@@ -20,7 +21,9 @@
 #include "pro/member/info_report.h"
 #include "pro/member/info_sync.h"
 #include "pro/member/present_bitmap.h"
+#include "pro/link_notice.h"
 #include "pro/protocol_fixture.h"
+#include "pro/timer.h"
 #include "pub/board/reboot.h"
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
@@ -526,6 +529,41 @@ TEST_F(ElectionTest, TheNewMasterOfAHandOverWaitsForEveryMembersAcknowledgementO
   EXPECT_EQ(units[0].TopoSyncAckFlag, 1U) << "its own";
   EXPECT_EQ(units[1].TopoSyncAckFlag, 0U) << "the old master's";
   EXPECT_EQ(units[2].TopoSyncAckFlag, 0U);
+}
+
+u32 Held() {
+  STK_QUEUE_STAT_S status{};
+  EXPECT_EQ(STK_GetMessageQueue(STK_LCM_GetMsgThreadQueueID(), &status), kOk);
+  return status.MessageCount;
+}
+
+// A link manager's queue that has no room when the new master of a hand-over asks for the flags to be cleared: the
+// link thread clears them once the protocol's next tick has found room, as it did when the protocol cleared them.
+TEST_F(ElectionTest, ATopologyAcknowledgementThatFindsTheLinkQueueFullIsClearedAtTheNextTick) {
+  lcm::TopoNode units[2] = {};
+  for (const u32 i : {0U, 1U}) {
+    units[i].StackId = 2 - i;  // its own unit first
+    units[i].Mac = MacOf(units[i].StackId);
+    units[i].TopoSyncAckFlag = 1;
+  }
+  units[0].Next = &units[1];
+  lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
+  Join(2, 3, 1, 2);
+  LinkThreadQueue link_thread;
+  const STK_PRO_LCM_MSG_S filler{10, 0};  // a type that no handler takes
+  for (u32 held = 0;; held = Held()) {
+    STK_PRO_SendTreadMsg(&filler, sizeof filler, kModuleLcm);
+    if (Held() == held) break;
+  }
+  Deliver(Degrade(1, 2));
+  ASSERT_TRUE(pro::IsMaster());
+  link_thread.Run();
+  EXPECT_EQ(units[1].TopoSyncAckFlag, 1U) << "the queue had no room";
+  STK_PRO_TimerProcess(0);
+  link_thread.Run();
+  g_pstLCMTopoUnit = kept;
+  EXPECT_EQ(units[0].TopoSyncAckFlag, 1U) << "its own";
+  EXPECT_EQ(units[1].TopoSyncAckFlag, 0U) << "the old master's";
 }
 
 // The members acknowledged the designation of the member's first time as master. When it is master again, after it

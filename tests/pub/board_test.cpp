@@ -246,6 +246,30 @@ TEST(StackRole, ASlaveThatCanBeAParentAlsoWaitsForTheFabric) {
   EXPECT_EQ(standin::Driver().Status, pub::kBoardStatusOther);
 }
 
+// The link thread reports while the protocol, on its own thread, takes the master's role and commits it: the report
+// that commits last must not put back the role that it found before the protocol's commit. The protocol's step runs
+// here from the report's first log line, after the report has read the role and before it commits.
+TEST(StackRole, AReportThatFoundTheOldRoleCommitsTheRoleOfItsTurn) {
+  TakeRole(kDeviceKM2450EI, 3, STK_ROLE_STANDBY);
+  STK_SetStackRoleByModule(kModuleVstkLcm);
+  STK_SetStackRoleByModule(kModulePro);
+  ASSERT_EQ(STK_SetStackRoleByModule(kModuleLcm), kOk);
+  ASSERT_EQ(standin::Driver().StackRole, STK_ROLE_STANDBY);
+
+  bool armed = true;
+  standin::Dump().Listen([&](const standin::DumpPiece& piece) {
+    if (!armed || piece.Text.find("Set stack role by module") == std::string::npos) return;
+    armed = false;
+    STK_PRO_GetSwitchInfo()[pro::kLocalRecord].LocalRole = STK_ROLE_MASTER;
+    STK_SetStackRoleByModule(kModulePro);
+  });
+  EXPECT_EQ(STK_SetStackRoleByModule(kModuleLcm), kOk);
+  standin::Dump().Listen(nullptr);
+  EXPECT_FALSE(armed);
+  EXPECT_EQ(standin::Driver().StackRole, STK_ROLE_MASTER);
+  EXPECT_EQ(standin::Driver().Status, pub::kBoardStatusMaster);
+}
+
 TEST(Version, ComesFromTheProcessEnvironmentWhereTheDriverHasNone) {
   test::PowerOn({.Board = {.Version = ""}});
   EXPECT_EQ(STK_GetStackVersionFromEnv(), pub::kUnreadStackVersion);

@@ -7,6 +7,7 @@
 #include "adp/port/port_state.h"
 #include "base/log.h"
 #include "base/port_codes.h"
+#include "base/shared_count.h"
 #include "cfg/image.h"
 #include "lcm/link/send_port.h"
 #include "lcm/port/fabric_peer.h"
@@ -113,16 +114,17 @@ u32& CounterOf(STK_ERRCODE result, STK_TIPC_ERR_STAT_S& record) {
 STK_TIPC_ERR_STAT_S g_stIPCSingleCastErrStat;
 STK_TIPC_ERR_STAT_S g_stIPCBroadCastErrStat;
 
+// The host sends its management packets from any of its threads: the counts are bumped as every thread's are.
 STK_ERRCODE STK_SendTipcPkt(const STK_TIPC_DEST_S* destination, u32 length, const u8* frame) {
   if (destination == nullptr || frame == nullptr) return kAdpNullArgument;
   if (destination->CastType == kTipcSingleCast) {
-    ++g_stTPCPktStat.SendSingleTotal;
+    CountShared(g_stTPCPktStat.SendSingleTotal);
     const STK_ERRCODE rc = STK_SendSingleCastPkt(destination, length, frame);
     STK_TipcPacketErrSort(rc, &g_stIPCSingleCastErrStat);
     return rc;
   }
   if (destination->CastType == kTipcBroadcast) {
-    ++g_stTPCPktStat.SendBroadcastTotal;
+    CountShared(g_stTPCPktStat.SendBroadcastTotal);
     const STK_ERRCODE rc = STK_SendBroadcastMngPkt(length, frame);
     STK_TipcPacketErrSort(rc, &g_stIPCBroadCastErrStat);
     return rc;
@@ -182,12 +184,12 @@ STK_ERRCODE STK_GetEthSingleCtrlWord(const STK_TIPC_DEST_S* destination, STK_PAN
 }
 
 void STK_TipcPacketErrSort(STK_ERRCODE result, STK_TIPC_ERR_STAT_S* record) {
-  if (record != nullptr) ++CounterOf(result, *record);
+  if (record != nullptr) CountShared(CounterOf(result, *record));
 }
 
 STK_ERRCODE STK_TipcPacketAfterSendSort(u32 broadcast, u32 driver_answer, STK_TIPC_PKT_STAT_S* counters) {
   if (counters != nullptr && driver_answer == kOk) {
-    ++(broadcast != 0 ? counters->SendBroadcastSuccessTotal : counters->SendSingleSuccessTotal);
+    CountShared(broadcast != 0 ? counters->SendBroadcastSuccessTotal : counters->SendSingleSuccessTotal);
   }
   return STK_ChgFEErrCode(static_cast<i32>(driver_answer));
 }

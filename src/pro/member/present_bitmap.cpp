@@ -1,7 +1,10 @@
 #include "pro/member/present_bitmap.h"
 
+#include <atomic>
+
 #include "base/fabric_limits.h"
 #include "base/log.h"
+#include "base/shared_count.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/reboot.h"
@@ -16,6 +19,8 @@ constexpr u32 kMaxMissingMasterLines = 5;
 constexpr u32 kMissingStepsBeforeReset = 50;
 
 u32 g_present;
+// The protocol writes it, and a parent's link thread takes out the other parent that it deletes alone: each store and
+// each change of a bit is atomic, so that neither thread loses the other's.
 u32 g_dad_present;
 u32 g_missing_master_lines;
 u32 g_last_serial;
@@ -55,7 +60,8 @@ STK_ERRCODE STK_PRO_InitPresentDevBitmap(u32 own_id) {
     log::Debug("[ERR][PRO]   : Invalid stack id %u when init present dev bitmap.\r\n\r\n", own_id);
     return kBadParameter;
   }
-  g_present = g_dad_present = pro::MemberBit(own_id);
+  g_present = pro::MemberBit(own_id);
+  StoreShared(g_dad_present, g_present);
   return kOk;
 }
 
@@ -74,7 +80,12 @@ STK_ERRCODE STK_PRO_SetPresentDevBitmap(u32 stack_id, u32 present) {
 
 STK_ERRCODE STK_PRO_SetDadPresentBitmap(u32 stack_id, u32 present) {
   if (!pub::IsLegalStackId(stack_id) || present > 1) return kFailed;
-  g_dad_present = With(g_dad_present, stack_id, present);
+  const std::atomic_ref<u32> dad_present(g_dad_present);
+  if (present != 0) {
+    dad_present.fetch_or(pro::MemberBit(stack_id), std::memory_order_relaxed);
+  } else {
+    dad_present.fetch_and(~pro::MemberBit(stack_id), std::memory_order_relaxed);
+  }
   return kOk;
 }
 
@@ -95,7 +106,8 @@ STK_ERRCODE STK_PRO_RefreshPresentDevBitmap(const STK_PRO_SWITCH_INFO_S* members
     if (pro::IsInUse(member)) bitmap |= pro::MemberBit(member.StackId);
   }
   LogChange(g_present, bitmap);
-  g_present = g_dad_present = bitmap;
+  g_present = bitmap;
+  StoreShared(g_dad_present, bitmap);
   return kOk;
 }
 
@@ -131,7 +143,8 @@ STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id,
   records.info->SPDUBitMapCount = 0;
   if (bitmap != g_present) {
     LogChange(g_present, bitmap);
-    g_present = g_dad_present = bitmap;
+    g_present = bitmap;
+    StoreShared(g_dad_present, bitmap);
   }
   g_last_serial = serial;
   return kOk;

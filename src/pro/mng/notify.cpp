@@ -5,12 +5,17 @@
 #include "platform/host.h"
 #include "pro/records.h"
 #include "pub/mng/reply.h"
+#include "pub/os/mutex.h"
 
 namespace swarm {
 namespace {
 
 // A stack is one chassis to the peer-synchronisation library, with the members as its slots.
 constexpr u32 kStackChassis = 1;
+
+// The protocol tells the library of a master that it adopts, and whichever module commits the stack role tells it too,
+// from its own thread: one at a time, each the master as it is when its turn comes, so that the last told is the newest.
+pthread_mutex_t g_tell_lock = PTHREAD_MUTEX_INITIALIZER;
 
 STK_ERRCODE SendType(u32 type, STK_ERRCODE no_memory, bool logs_no_memory) {
   const pub::MngMessage notice(kModulePro, type, 0, nullptr);
@@ -48,6 +53,7 @@ void STK_PRO_NotifySRV() {
     log::Debug("[KEY]        : STK_GetStackEnableFlag is STK_DISABLE.\r\n\r\n").Key();
     return;
   }
+  const pub::ScopedLock tell(g_tell_lock);
   const u32 master_id = global->ActiveMasterStackId;
   if (g_ulActiveMasterChassis == kStackChassis && g_ulActiveMasterSlot == master_id) return;
   CONCORD_SystemsMaster(kStackChassis, master_id);

@@ -61,7 +61,8 @@ std::atomic<u32> g_master_to_standby_count{0};
 
 // Two modules that report at once can both find all three reported, as the protocol finishing its election alone and
 // the link manager settling the topology of a member alone do: they commit one after the other, so that the board's
-// role and the image's are written by one thread at a time.
+// role and the image's are written by one thread at a time, each the role as it is when its turn comes, so that the
+// last commit is of the newest role.
 pthread_mutex_t g_commit_lock = PTHREAD_MUTEX_INITIALIZER;
 
 STK_ERRCODE CommitRole(STK_NVRAM_CFG_S& config, u32 role) {
@@ -116,7 +117,10 @@ STK_ERRCODE STK_SetStackRoleByModule(u32 module) {
   ReportFlag(module).store(1);
   if (!HasReported(kModulePro) || !HasReported(kModuleVstkLcm) || !HasReported(kModuleLcm)) return kOk;
   const pub::ScopedLock commit(g_commit_lock);
-  return CommitRole(*config, role);
+  // The role as it stands now: one read before another module committed a newer role would put back the old one.
+  const u32 current = STK_PRO_GetBoardStkRole(pro::kLocalRecord);
+  if (current > STK_ROLE_SLAVE) return kFailed;
+  return CommitRole(*config, current);
 }
 
 void STK_CheckIfSetModuleRole() {

@@ -49,11 +49,11 @@ i32 OpenQueue(const char* path, u32 key, i32 flags) {
 STK_ERRCODE Send(i32 queue, const void* message, u32 held_text, u32 text_length, i32 flags, u32 target) {
   if (message == nullptr) return kNullArgument;
   if (text_length > pub::kMaxQueueText) {
-    ++g_stSalLocaVar.SendTooLong;
+    CountShared(g_stSalLocaVar.SendTooLong);
     return pub::kQueueInvalid;
   }
   if (queue < 0) {
-    ++g_stSalLocaVar.SendBadQueueId;
+    CountShared(g_stSalLocaVar.SendBadQueueId);
     return pub::kQueueInvalid;
   }
 
