@@ -88,6 +88,13 @@ class Chaos {
         return network_.Holders("master").size() == 1 && network_.Holders("standby").size() == 1;
       };
     }
+    if (!stage_.everyone_on) {
+      stage_.everyone_on = [this](const std::vector<std::string>& joining) {
+        return std::ranges::all_of(network_.switches(), [&](const Switch& device) {
+          return device.IsUp() || std::ranges::find(joining, device.name) != joining.end();
+        });
+      };
+    }
   }
 
   void Run(Time duration) {
@@ -117,7 +124,7 @@ class Chaos {
     while (!faults_.empty()) Heal(0);
     while (!joins_.empty()) JoinNext();
     if (upgrade_at_ != kNever) {
-      network_.Say("> # the upgrade was passed over: no master and standby ran after its time");
+      network_.Say("> # the upgrade was passed over: no master and standby ran with every switch on after its time");
     }
   }
 
@@ -164,9 +171,13 @@ class Chaos {
     while (!joins_.empty() && joins_.front().at <= network_.now()) JoinNext();
   }
 
-  // Only a master with a standby beside it is asked; until then the upgrade waits.
+  // Only a master with a standby beside it is asked, and only once every switch is on but those still to join: the
+  // management process sets the next package only on switches that run. Until then the upgrade waits.
   void UpgradeDue() {
     if (upgrade_at_ > network_.now() || !stage_.standby_runs()) return;
+    std::vector<std::string> joining;
+    for (const Join& join : joins_) joining.push_back(join.name);
+    if (!stage_.everyone_on(joining)) return;
     upgrade_at_ = kNever;
     stage_.play("upgrade " + kinds_.upgrade);
   }

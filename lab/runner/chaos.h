@@ -16,14 +16,18 @@ struct ChaosKinds {
   // Switches that are off until the chaos switches them on, each once, at a time drawn in its first two thirds; a
   // switchover may follow a power-on within 20 s.
   std::vector<std::string> joining;
-  std::string upgrade;  // the stack upgrades to this version once, at a time drawn in its first half
+  // The stack upgrades to this version once, at a time drawn in its first half, or as soon after as a master and a
+  // standby run and every switch is on: the management process can give the package only to a switch that runs.
+  std::string upgrade;
 };
 
-// How the chaos acts on the network and sees it. Empty ones are the lab's own: a line played as a scenario line, and
-// exactly one master and one standby running by what the switches last reported.
+// How the chaos acts on the network and sees it. Empty ones are the lab's own: a line played as a scenario line,
+// exactly one master and one standby running by what the switches last reported, and every switch on and booted but
+// those still to join.
 struct ChaosStage {
   std::function<void(const std::string& line)> play;
   std::function<bool()> standby_runs;
+  std::function<bool(const std::vector<std::string>& joining)> everyone_on;
 };
 
 // Draws faults from the seed for that long, then heals everything. Each step is played, and printed, as a scenario

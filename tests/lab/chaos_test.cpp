@@ -30,12 +30,15 @@ class Ring {
   std::vector<Played> Chaos(
       const ChaosKinds& kinds, const std::function<bool()>& standby_runs = [] { return true; }) {
     std::set<std::string> names = {"s1", "s2", "s3"};
+    std::set<std::string> off;  // by the chaos; those still to join are off too, and not counted here
     std::vector<Played> played;
     testing::internal::CaptureStdout();
     PlayChaos(network_, 10min, kinds,
               {.play =
                    [&](const std::string& line) {
                      played.push_back({network_.now(), line});
+                     if (line.starts_with("on ")) off.erase(line.substr(3));
+                     if (line.starts_with("off ")) off.insert(line.substr(4));
                      if (line.starts_with("on ") || line.starts_with("off ") || line.starts_with("switchover ") ||
                          line.starts_with("upgrade ")) {
                        return;
@@ -43,7 +46,8 @@ class Ring {
                      Words words(line, names);
                      ParseLine(words)(network_);
                    },
-               .standby_runs = standby_runs});
+               .standby_runs = standby_runs,
+               .everyone_on = [&](const std::vector<std::string>&) { return off.empty(); }});
     testing::internal::GetCapturedStdout();
     return played;
   }
@@ -111,15 +115,21 @@ TEST(Chaos, IsReproducibleBySeed) {
   EXPECT_NE(Lines(Ring(8).Chaos({.switchover = true, .drop = true})), first);
 }
 
-// A switch that joins is switched on once, and never switched off before that; the upgrade is asked for once, in the
-// first half, and only while a master and a standby run.
+// A switch that joins is switched on once, and never switched off before that; the upgrade is asked for once, from
+// the first tenth on, and only while a master and a standby run and no switch is off but one still to join.
 TEST(Chaos, SwitchesOnWhatJoinsOnceAndUpgradesOnceWhileAStandbyRuns) {
   for (uint64_t seed = 1; seed <= 8; ++seed) {
     Ring ring(seed);
     const std::vector<Played> played = ring.Chaos({.switchover = true, .joining = {"s3"}, .upgrade = "V2"});
     std::vector<Time> joins;
     std::vector<Time> upgrades;
+    std::set<std::string> off;
     for (const auto& [at, line] : played) {
+      if (line.starts_with("on ")) off.erase(line.substr(3));
+      if (line.starts_with("off ")) off.insert(line.substr(4));
+      if (line.starts_with("upgrade")) {
+        EXPECT_THAT(off, testing::IsEmpty()) << seed;
+      }
       if (line == "on s3") joins.push_back(at);
       if (line == "off s3") {
         EXPECT_FALSE(joins.empty()) << "s3 is switched off before it joined, seed " << seed;
@@ -133,7 +143,6 @@ TEST(Chaos, SwitchesOnWhatJoinsOnceAndUpgradesOnceWhileAStandbyRuns) {
     EXPECT_LE(joins.front(), 400s) << seed;
     ASSERT_EQ(upgrades.size(), 1U) << seed;
     EXPECT_GE(upgrades.front(), 60s) << seed;
-    EXPECT_LE(upgrades.front(), 300s) << seed;
   }
 
   Ring ring;
