@@ -1,7 +1,10 @@
 #include "adp/frame/out_port.h"
 
+#include <atomic>
+
 #include "base/log.h"
 #include "base/port_codes.h"
+#include "base/shared_count.h"
 #include "lcm/link/send_port.h"
 #include "lcm/queries.h"
 #include "lcm/stack_port.h"
@@ -15,6 +18,8 @@ constexpr u32 kLoggedLookupFailures = 19;
 
 }  // namespace
 
+// Every thread that sends to a member looks its stack port up here: the host's, the protocol's and the link manager's.
+// The count is bumped as one that every thread bumps, and each member's last port is exchanged whole.
 u32 g_ulPreSlotPort[kMaxMembers + 1];
 u32 g_ulGetDstModCount;
 
@@ -26,19 +31,19 @@ STK_ERRCODE STK_GetStackportByDestSlot(u32 member, u8* stack_port) {
   const auto found = static_cast<u8>(routes->OutStackport[member]);
   *stack_port = found;
   if (!IsStackPortId(found)) {
-    if (++g_ulGetDstModCount <= kLoggedLookupFailures) {
+    if (CountShared(g_ulGetDstModCount) <= kLoggedLookupFailures) {
       log::Debug(
           "[ERR]        : Get stack port by destination mode error. DESTSLOT: %d, STACKPORT: %d, LogParam:%u.\r\n",
           member, found, STK_GetLogCnt());
     }
     return AdpError(adp::kNoRoute);
   }
-  if (found != g_ulPreSlotPort[member]) {
+  if (const u32 before = std::atomic_ref(g_ulPreSlotPort[member]).exchange(found, std::memory_order_relaxed);
+      before != found) {
     log::Debug(
         "[INFO]       : Get stack port by destination mode: stack port by destination mode changed (dstslot %d, "
         "stackport %d, prestackport %d)\r\n",
-        member, found, g_ulPreSlotPort[member]);
-    g_ulPreSlotPort[member] = found;
+        member, found, before);
   }
   return kOk;
 }
