@@ -105,8 +105,13 @@ STK_ERRCODE STK_SetStackRoleByModule(u32 module) {
              role);
   log::Startup("[STK_LOG_SWITCH_STARTUP]Set stack role by module: get and set stack role(module: %d, role: %d)\r\n\r\n",
                module, role);
-  log::Debug("[INFO]       : Begin to set vth0mac, StackID: %d, VthMacSetFlag: %d.\r\n", config->StackID, g_bSetVthMac);
-  SetInterfaceMac(config->StackID, "[INFO]       : Success to set vth0mac, StackID: %d\r\n");
+  {
+    // Every module reports from its own thread, and the commit below sets the address too.
+    const pub::ScopedLock commit(g_commit_lock);
+    log::Debug("[INFO]       : Begin to set vth0mac, StackID: %d, VthMacSetFlag: %d.\r\n", config->StackID,
+               g_bSetVthMac);
+    SetInterfaceMac(config->StackID, "[INFO]       : Success to set vth0mac, StackID: %d\r\n");
+  }
 
   if (pub::RunsAsLineCard()) return kOk;
   if (role > STK_ROLE_SLAVE) return kFailed;
