@@ -244,8 +244,10 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     log::Debug("[UPG]        : The report msg is invalid, type is %d, length is %d.\r\n", image->Kind, image->Length);
     return kFailed;
   }
-  STK_UPG_ClearLocalReportInfo();
+  // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
+  // own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby side.
   if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) return kFailed;
+  STK_UPG_ClearLocalReportInfo();
   if (image->Count > upg::kMaxStoredReports) return kOk;
   upg::AdoptReport(image->Report);
   for (STK_UPG_MEMBER_REPORT_S member : FirstOf(image->Members, image->Count)) {

@@ -94,11 +94,18 @@ STK_ERRCODE RestorePeerMac(const char* key, Mac& stored) {
   return kOk;
 }
 
-void Resume(upg::Role role, STK_UPG_STATE_E state) {
-  STK_UPG_ShutDownEthernetPort(upg::kPortsKeptShut);
+void Resume(upg::Role role, STK_UPG_STATE_E state, upg::OpenPortType ports = upg::kPortsKeptShut) {
+  STK_UPG_ShutDownEthernetPort(ports);
   g_stUpgradeInfo.UpgradeState = 1;
   g_stUpgradeInfo.FsmState = static_cast<u8>(state);
   g_stUpgradeInfo.UpgradeRole = role;
+}
+
+// An old standby clears its flag when its side opens its ports, but keeps the keys of the upgrade until the upgrade
+// ends or rolls back: one that went down in between booted the new package and has done its half, with its side.
+bool OpenedPortsWithItsSide() {
+  return pub::ReadEnv(Env::kMemory, upg::kKeyUpgrading).Number() == 1 &&
+         !pub::ReadEnv(Env::kMemory, upg::kKeyOldMasterMac, upg::kMacTextSize).IsEmpty();
 }
 
 u32 LogFailure(log::Format<u32> line, u32 rc) {
@@ -175,6 +182,9 @@ STK_ERRCODE STK_UPG_InitUpgInfo() {
   } else if (flag == upg::kFlagOldMaster) {
     Resume(upg::kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
     log::Debug("[UPG]        : I am old master in upgrading state.\r\n");
+  } else if (flag == upg::kFlagNone && OpenedPortsWithItsSide()) {
+    Resume(upg::kRoleOldStandby, STK_UPG_STATE_MASTER_GROUP, upg::kPortsOpen);
+    log::Debug("[UPG]        : I am old standby in upgrading state, and my side has opened its ports.\r\n");
   }
   image->StkFastUpgradeFlag = flag;
   return kOk;
@@ -214,7 +224,9 @@ STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
                upg::StateBeforeRestart());
   }
   STK_UPG_ReportInfoInit();
-  if (upg::IsOldStandby()) {
+  if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) {
+    STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStartTimer);
+  } else if (upg::IsOldStandby()) {
     STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);
   } else {
     STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStartTimer);

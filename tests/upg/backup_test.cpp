@@ -48,6 +48,25 @@ TEST_F(UpgradeBackup, TheStandbyStoresOfABatchWhatArrivedWhole) {
   }
 }
 
+// A standby that was neither the old master nor the old standby, as a member of a larger old standby side, keeps the
+// report of its own upgrade; one of the two takes the master's.
+TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
+  Be(2);
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report.OldMasterMAC = test::MacOf(1);
+  image.Report.OldStandByMAC = test::MacOf(2);
+  image.Report.UpgradeRslt = upg::kResultMasterTimeout;
+  for (const u32 own : {1U, 2U, 3U}) {
+    SCOPED_TRACE(own);
+    Local().Mac = test::MacOf(own);
+    STK_UPG_ClearLocalReportInfo();
+    info_.Report.UpgradeRslt = upg::kResultSuccess;
+    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), own == 3 ? kFailed : kOk);
+    EXPECT_EQ(info_.Report.UpgradeRslt, own == 3 ? upg::kResultSuccess : upg::kResultMasterTimeout);
+  }
+}
+
 TEST_F(UpgradeBackup, AChangeWithABadLengthUsesUpNoSequenceNumber) {
   Be(2);
   const struct {

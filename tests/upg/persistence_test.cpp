@@ -54,6 +54,40 @@ TEST_F(UpgradePersistence, AForeignPackageIsReportedAlsoWhereTheRestoreRunsTwice
   EXPECT_EQ(Sent(kProPktRollBack).size(), 1U);
 }
 
+// The old standby clears its flag when its side opens its ports; a restart before the upgrade ends comes back with
+// its half done and its ports open, one after the end comes back with no upgrade.
+TEST_F(UpgradePersistence, AnOldStandbyDownOnceItsSideOpenedComesBackWithItsHalfDone) {
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "after the end" : "before the end");
+    BeUpgrading(2);
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT), kOk);
+    ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+    if (ended) {
+      ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER), kOk);
+    }
+    STK_UPG_ClearLocalReportInfo();
+
+    STK_UPG_InitUpgInfo();  // with no upgrade it finds no planned package
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    STK_UPG_ReadUpgradeInfo();
+    EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
+    EXPECT_EQ(upg::IsUpgrading(), !ended);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), ended ? "" : "1");
+    if (ended) continue;
+    EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+    EXPECT_EQ(info_.OldMasterMac, test::MacOf(1));
+    EXPECT_EQ(info_.MasterGrpTimer, 1U);
+    EXPECT_EQ(info_.StandbyTimer, 0U);
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning);
+
+    // It ends with its side.
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER), kOk);
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  }
+}
+
 TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   Be(2);
   standin::Refuse("write /dev/nvram", EIO);
