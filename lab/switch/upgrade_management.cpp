@@ -165,12 +165,13 @@ void UpgradeManagement::CheckGroup(uint32_t stage, uint32_t stack_id) {
   });
 }
 
-// A leaf that is back in service is told that it is online once its configuration is restored.
+// A leaf that is back in service is told that it is online once its configuration is restored, each time that it is
+// back: one of the old master's group that was off during the standby's half comes back before its old master
+// reboots, and reboots again with it, the order to report itself online lost on the way.
 void UpgradeManagement::LeafIsBack(uint32_t slot) {
   const auto awaited = awaited_leaves_.find(slot);
   if (awaited == awaited_leaves_.end()) return;
   const uint32_t stage = awaited->second;
-  awaited_leaves_.erase(awaited);
   standin::Spawn([this, stage, slot] {
     RestoreConfiguration(stage, slot);
     ask_(slot, std::string(kOnlineOrder));

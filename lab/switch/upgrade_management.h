@@ -46,7 +46,7 @@ class UpgradeManagement {
 
   Ask ask_;
   std::map<uint32_t, std::vector<uint32_t>> groups_;  // by group ID: the parent, then its leaves
-  std::map<uint32_t, uint32_t> awaited_leaves_;       // their slots, and the stage for which they are awaited
+  std::map<uint32_t, uint32_t> awaited_leaves_;       // their slots, and the stage that last awaited them
   std::atomic<bool> polling_ = false;
   std::optional<uint32_t> noted_result_;
 };

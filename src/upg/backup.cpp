@@ -7,9 +7,11 @@
 #include "pro/send.h"
 #include "pub/debug_log.h"
 #include "upg/exchange.h"
+#include "upg/groups.h"
 #include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
+#include "upg/state.h"
 
 namespace swarm {
 namespace {
@@ -174,6 +176,13 @@ STK_ERRCODE STK_UPG_RequestBatchBackup() {
   log::Debug("[UPG]        : Send upgrade group request pkt to master. StackID: %lu.\r\n\r\n", records.local->StackId);
   STK_UPG_GroupRequestHostToNet(&request->Ctrl);
   return pro::Send(request);
+}
+
+void upg::TakeGroupsFromMaster(u32 stack_members) {
+  if (upg::IsUpgrading() || stack_members == 1) return;
+  g_stUpgradeInfo.BatchGroupOver = 0;
+  STK_UPG_ClearLocalGroupInfo();
+  STK_UPG_RequestBatchBackup();
 }
 
 STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {

@@ -111,6 +111,11 @@ enum RealBackupDirection : u32 { kRealBackup = 0, kRealBackupAck = 1 };
 enum RealBackupData : u32 { kDataGroupEntry = 1, kDataLocalInfo = 2 };
 enum BoardBackupKind : u32 { kBoardBackupRequest = 1, kBoardBackupBatch = 2, kBoardBackupRealTime = 4 };
 
+// A member that has just become standby, by designation or by handing the stack over, forgets its groups and asks its
+// master for them, outside an upgrade and in a stack of more than one member: the master sends it no change before
+// that batch.
+void TakeGroupsFromMaster(u32 stack_members);
+
 }  // namespace upg
 
 }  // namespace swarm

@@ -1,5 +1,10 @@
 #include "upg/backup.h"
 
+#include <gmock/gmock.h>
+
+#include "pro/election/degrade.h"
+#include "upg/commands.h"
+#include "upg/groups.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -111,6 +116,49 @@ TEST_F(UpgradeBackup, AGroupResetIsResentMemberByMemberUntilAcknowledged) {
   ASSERT_EQ(changes.size(), 2U);
   EXPECT_EQ(changes[1].Data.MemberID, 104U);
   EXPECT_EQ(changes[1].SeqNum, 5U);
+}
+
+// The new master of a hand-over sends its standby no change before it has sent it a batch, which the standby asks
+// for; the old master, standby now, had sent its own batch as master and asks all the same.
+TEST_F(UpgradeBackup, AfterAHandOverTheGroupsThatTheNewMasterIsGivenReachTheOldMaster) {
+  Be(1);
+  PutInGroup(101, 1);
+  info_.BatchGroupOver = 1;
+  Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{});
+  ASSERT_TRUE(pro::IsStandby());
+  EXPECT_EQ(info_.BatchGroupOver, 0U);
+  EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 0U) << "until the new master's batch brings it";
+  const auto degrade = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade).at(0);
+  const auto request = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup).at(0);
+  EXPECT_EQ(request.RequestOrReply, upg::kBatchRequest);
+  EXPECT_EQ(request.Ctrl.DestMac, test::MacOf(2));
+
+  Be(2);
+  PutInGroup(101, 1);
+  info_.BatchGroupOver = 1;  // the old master's batch, taken as standby
+  Deliver(degrade);
+  ASSERT_TRUE(pro::IsMaster());
+  EXPECT_EQ(info_.BatchGroupOver, 0U);
+  Deliver(request);
+  const BatchOfOne reply = Sent<BatchOfOne>(kProPktUpgBatchBackup).at(0);
+  EXPECT_EQ(reply.Ctrl.DestMac, test::MacOf(1));
+  EXPECT_EQ(reply.Count, 1U);
+  EXPECT_EQ(reply.Entry.StackID, 101U);
+  Command(pro::kMngUpgradeGroup, STK_UPG_GROUP_MSG_S{{2, 1}});
+  const auto changes = Sent<GroupChange>(kProPktUpgRealBackup);
+  ASSERT_EQ(changes.size(), 1U);
+  EXPECT_EQ(changes[0].Ctrl.DestMac, test::MacOf(1));
+  EXPECT_EQ(changes[0].Data.MemberID, 1U);
+  EXPECT_EQ(changes[0].Data.GroupID, 2U);
+}
+
+// During an upgrade the groups stay as they are: they are what the halves upgrade by.
+TEST_F(UpgradeBackup, AHandOverDuringAnUpgradeKeepsTheGroups) {
+  BeUpgrading(1);
+  PutInGroup(101, 1);
+  Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{});
+  EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "pub/board/stack_role.h"
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
+#include "upg/backup.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {
@@ -204,6 +205,8 @@ STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 /*length*/) {
   records.info->MasterDegradeAckFlag = 0;
   STK_PRO_MasterDegradeNotify();
   STK_SetRoleChgInfo(1);
+  // The new master sends us no upgrade group before it has sent us a batch of them, which only our request brings.
+  upg::TakeGroupsFromMaster(global.StackSwitchNum);
   return kOk;
 }
 

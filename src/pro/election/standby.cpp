@@ -16,8 +16,6 @@
 #include "pub/debug_log.h"
 #include "pub/os/environment.h"
 #include "upg/backup.h"
-#include "upg/groups.h"
-#include "upg/state.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {
@@ -351,11 +349,7 @@ STK_ERRCODE STK_PRO_SlaveRcevStandbyDesignateProc(STK_CTRL_WORD_S* ctrl) {
   if (records.local->LocalRole != STK_ROLE_STANDBY) {
     pro::LogRoleChange(records.local->LocalRole, STK_ROLE_STANDBY);
     STK_PRO_SetBoardStkRole(pro::kLocalRecord, STK_ROLE_STANDBY);
-    if (!upg::IsUpgrading() && records.global->StackSwitchNum != 1) {
-      g_stUpgradeInfo.BatchGroupOver = 0;
-      STK_UPG_ClearLocalGroupInfo();
-      STK_UPG_RequestBatchBackup();
-    }
+    upg::TakeGroupsFromMaster(records.global->StackSwitchNum);
   }
   pro::SetOwnRole(STK_ROLE_STANDBY);
   if (records.local->State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
