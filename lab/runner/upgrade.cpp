@@ -27,6 +27,38 @@ Switch& MasterOf(Network& network) {
   return *master;
 }
 
+// The members that the master's management process reaches: those that run in its stack and that the master counts,
+// each found as the neighbour that a member of it names on a plugged cable, and the leaves on their uplinks. A switch
+// that is still electing, that the master has dropped or that runs in another stack is not one of them: the upgrade
+// does not reach it, now or later.
+std::vector<Switch*> MembersOf(Switch& master, Network& network) {
+  const auto counts = [&master](const Status& status) {
+    return status.id >= 1 && status.id <= swarm::kMaxMembers && (master.status.counted & (1U << (status.id - 1))) != 0;
+  };
+  std::vector<Switch*> stack = {&master};
+  std::vector<Switch*> leaves;
+  for (std::size_t i = 0; i < stack.size(); ++i) {
+    const Switch& near = *stack[i];
+    for (const Cable& cable : network.cables()) {
+      if (!cable.plugged) continue;
+      for (const CableEnd& end : cable.ends) {
+        if (end.owner != &near) continue;
+        Switch& far = *end.Far().owner;
+        if (!far.IsUp() || std::ranges::count(stack, &far) != 0 || std::ranges::count(leaves, &far) != 0) continue;
+        const Status& status = far.status;
+        if (end.leaf_slot != 0) {
+          leaves.push_back(&far);
+        } else if (end.stack_port != 0 && status.state == State::kRunning && status.role != Role::kLeaf &&
+                   counts(status) && near.status.neighbours[end.stack_port - 1] == status.id) {
+          stack.push_back(&far);
+        }
+      }
+    }
+  }
+  stack.insert(stack.end(), leaves.begin(), leaves.end());
+  return stack;
+}
+
 // A running switch would write over the change.
 const standin::Folder& FolderAtRest(Network& network, const std::string& name) {
   const Switch& device = network.Find(name);
@@ -98,14 +130,13 @@ Action Group(Words& words) {
 Action Upgrade(Words& words) {
   return [package = PackageOf(words.Next("a version"))](Network& network) {
     Switch& master = MasterOf(network);
-    for (Switch& device : network.switches()) {
-      if (device.IsUp()) network.Command(device, "next-package " + package);
-    }
+    const std::vector<Switch*> members = MembersOf(master, network);
+    for (Switch* device : members) network.Command(*device, "next-package " + package);
     network.Command(master, "start-upgrade");
     network.RunUntil(network.now() + kCommandTime);
-    for (Switch& device : network.switches()) {
-      const Role role = device.status.role;
-      if (role == Role::kStandby || role == Role::kSlave) network.Command(device, "start-upgrade");
+    for (Switch* device : members) {
+      const Role role = device->status.role;
+      if (device->IsUp() && (role == Role::kStandby || role == Role::kSlave)) network.Command(*device, "start-upgrade");
     }
   };
 }

@@ -50,6 +50,10 @@ Status ObserveProtocol() {
                    .id = self->StackId,
                    .priority = self->Priority,
                    .members = stack->StackSwitchNum};
+  for (uint32_t id = 1; id <= swarm::kMaxMembers; ++id) {
+    const uint32_t held = self[id].StackId;
+    if (held >= 1 && held <= swarm::kMaxMembers) status.counted = status.counted | (1U << (id - 1));
+  }
   if (const auto* table = LIBRARY(STK_LCM_GetRouteTableInfo)()) {
     status.topology = Bounded(table->TopoType, Topology::kRing);
   }

@@ -486,6 +486,21 @@ TEST_F(ElectionTest, ASwitchoverSwapsTheRolesAndNeedsAStandby) {
   EXPECT_EQ(Sent(kProPktMasterDegradeAck).size(), 1U);
 }
 
+TEST_F(ElectionTest, TheOldMasterOfAnUpgradeHandsNothingOver) {
+  Join(1, 3, 1, 2);
+  g_stUpgradeInfo.UpgradeState = 1;
+  g_stUpgradeInfo.UpgradeRole = upg::kRoleOldMaster;
+  SwitchOver();
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Global().StandbyMasterStackId, 2U);
+  EXPECT_THAT(Sent(kProPktMasterDegrade), IsEmpty());
+
+  g_stUpgradeInfo.UpgradeState = 0;  // once the upgrade has ended
+  SwitchOver();
+  EXPECT_TRUE(pro::IsStandby());
+  g_stUpgradeInfo = {};
+}
+
 // The link manager's message queue, whose messages Run hands to its handlers as the link thread does.
 class LinkThreadQueue {
  public:

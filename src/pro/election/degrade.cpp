@@ -15,6 +15,7 @@
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
 #include "upg/backup.h"
+#include "upg/state.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {
@@ -193,6 +194,12 @@ STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 /*length*/) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   // Without a standby nobody would take over.
   if (!pro::IsMaster() || !pub::IsLegalStackId(global.StandbyMasterStackId)) return kOk;
+  // The old master of an upgrade keeps its role until it reboots for its own half: a standby that took over before
+  // its start came would take it as master, and the stack would have two old masters and no side to upgrade first.
+  if (upg::IsUpgrading() && upg::IsOldMaster()) {
+    log::Debug("[UPG]        : The old master does not hand over while the stack upgrades.\r\n").KeyEvent();
+    return kOk;
+  }
 
   const STK_PRO_SWITCH_INFO_S& local = *records.local;
   PromoteStandby(records);
