@@ -480,6 +480,16 @@ TEST_F(MemberTest, ARefreshIsAcknowledgedAndRegistersOnlyAnUnknownMember) {
   refresh(10, 17);
   EXPECT_EQ(LastAssign().StackId, 4U);
   EXPECT_EQ(Global().StackSwitchNum, 4U);
+
+  // Where two stacks touch, a refresh that a member of the other sends its master reaches this one too.
+  const std::size_t answers = Sent(kProPktAssign).size();
+  auto elsewhere = Report(6, 6);
+  elsewhere.Head.Type = kProPktInfoRefresh;
+  elsewhere.Ctrl.DestMac = MacOf(7);
+  Deliver(elsewhere);
+  EXPECT_EQ(Sent(kProPktAssign).size(), answers);
+  EXPECT_NE(Member(6).Mac, MacOf(6));
+  EXPECT_EQ(Global().StackSwitchNum, 4U);
 }
 
 TEST_F(MemberTest, AChangeIsAwaitedUntilEveryOtherMemberHasAcknowledged) {

@@ -202,6 +202,9 @@ STK_ERRCODE STK_PRO_RecvStkInfoRefreshProc(void* packet, u32 length) {
     if (records.local->Assigned == 1) pro::Relay(*report, kProPktInfoRefresh);
     return kOk;
   }
+  // A refresh goes to the master that its member has just heard. Another master, where two stacks touch, would take
+  // that stack's member for its own, open its port towards it and send it a topology that it follows.
+  if (!pro::IsForMe(report->Ctrl)) return kOk;
 
   STK_PRO_InfoNetToHost(&report->Ctrl);
   if (pub::IsLegalStackId(report->StackId)) return Refresh(records.members[report->StackId], *report);
