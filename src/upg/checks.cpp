@@ -2,6 +2,7 @@
 
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "cfg/port_options.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
@@ -53,6 +54,21 @@ bool KeepsLeafPortsDown() {
 }
 
 }  // namespace
+
+bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it) {
+  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || peer_state == kPeerUpgrades) return false;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr || peer_version.empty() || peer_version == TextOf(local->Version)) return false;
+  const bool opened_alone = g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP && OldMasterCountedLost();
+  if (!joins_it && !opened_alone) return false;
+  char version[pro::kVersionSize + 1];
+  CopyText(version, peer_version);
+  log::Debug("[UPG]        : A member that takes no part in the upgrade runs %s, the upgrade was rolled back.\r\n",
+             version)
+      .KeyEvent();
+  RollBackWithRolledBackMembers();
+  return true;
+}
 
 void STK_UPG_ChangeToMasterCheck() {
   constexpr u32 kMaxReboots = 3;

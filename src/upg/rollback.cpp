@@ -79,6 +79,27 @@ bool ClearKeys() {
 
 }  // namespace
 
+bool upg::IsStandbyHalfRollBack(u32 result) {
+  return result == kResultStandbyTimeout || result == kResultStandbyGroupTimeout;
+}
+
+STK_ERRCODE upg::RollBackWithRolledBackMembers() {
+  const upg::Product product;
+  if (!product) return kFailed;
+  const upg::Stage stage =
+      g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY_GROUP ? upg::kStageStandbyGroup : upg::kStageStandby;
+  // Its roll-back tells the members of its side that take it after they have opened their ports to go back as well.
+  be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
+  if (!IsStandbyHalfRollBack(result)) {
+    result = stage == upg::kStageStandbyGroup ? upg::kResultStandbyGroupTimeout : upg::kResultStandbyTimeout;
+  }
+  for (const u32 timer : {upg::kStandbyTimer, upg::kLeafGroupTimer, upg::kMasterGroupTimer}) {
+    STK_UPG_StartOrStopTimer(timer, upg::kStopTimer);
+  }
+  RebootIntoOldPackage(product, stage);
+  return kOk;
+}
+
 STK_ERRCODE STK_UPG_MasterGroupUpgStart() {
   const upg::Product product;
   if (!product) return kFailed;
@@ -140,6 +161,14 @@ STK_ERRCODE STK_UPG_MasterGroupUpgError() {
     STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
     RebootIntoOldPackage(product, stage);
     return kOk;
+  }
+  // A side that opened its ports without its old master takes a roll-back of the standby's half from one of its own
+  // that has found the rest of the stack gone back to the package before: it goes back with them.
+  if (upg::IsOldStandby() && upg::OldMasterCountedLost() &&
+      upg::IsStandbyHalfRollBack(g_stUpgradeInfo.Report.UpgradeRslt)) {
+    log::Debug("[UPG]        : The standby's half was rolled back, this old standby rolls back with it.\r\n")
+        .KeyEvent();
+    return upg::RollBackWithRolledBackMembers();
   }
   if (upg::IsOldMaster()) {
     if (pub::WriteEnv(Env::kMemory, upg::kKeyBootTryCount, "") != kOk || pub::SaveEnv(Env::kMemory) != kOk)

@@ -34,6 +34,14 @@ inline constexpr u32 kStateCount = STK_UPG_STATE_MASTER_GROUP + 1;
 // The part of an upgrade that failed.
 enum Stage : u32 { kStageStandby = 0, kStageStandbyGroup = 1, kStageMasterGroup = 2 };
 
+// The results with which a failure of the standby's half rolls back: whoever sends or takes such a roll-back goes back
+// to the package from before the upgrade.
+bool IsStandbyHalfRollBack(u32 result);
+
+// An old standby that finds the upgrade rolled back among members that it meets goes back to the package from before
+// it too, whatever its state, and reports the failure of the standby's half.
+STK_ERRCODE RollBackWithRolledBackMembers();
+
 }  // namespace upg
 
 STK_API const STK_UPG_FSM_ENTRY_S g_astStkUpgFsmProc[upg::kStateCount][STK_UPG_EVENT_BUTT];

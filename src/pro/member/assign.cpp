@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fabric_limits.h"
+#include "base/text.h"
 #include "cfg/member_port_table.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
@@ -254,6 +255,8 @@ STK_ERRCODE STK_PRO_SlaveRecvAssignFromMaster(const STK_CTRL_WORD_S* ctrl) {
   } else {
     StandAlone(*assign, *local);
   }
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global != nullptr && upg::RollsBackWithMember(assign->UpgradeState, TextOf(global->Version), true)) return kOk;
   STK_UPG_OldMasterAssignCheck(assign->UpgradeState);
   return kOk;
 }
@@ -289,7 +292,8 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   }
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
-  if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk) {
+  if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
+      !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false)) {
     STK_UPG_OldStandByAssignCheck(ack->UpgradeState);
   }
   return kOk;
