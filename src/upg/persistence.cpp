@@ -103,9 +103,13 @@ void Resume(upg::Role role, STK_UPG_STATE_E state, upg::OpenPortType ports = upg
 
 // An old standby clears its flag when its side opens its ports, but keeps the keys of the upgrade until the upgrade
 // ends or rolls back: one that went down in between booted the new package and has done its half, with its side.
-bool OpenedPortsWithItsSide() {
-  return pub::ReadEnv(Env::kMemory, upg::kKeyUpgrading).Number() == 1 &&
-         !pub::ReadEnv(Env::kMemory, upg::kKeyOldMasterMac, upg::kMacTextSize).IsEmpty();
+// A roll-back points the planned package back at the base before it clears the flag and the keys, so one that went
+// down in the middle of its roll-back finds the two alike, and is not resumed.
+bool OpenedPortsWithItsSide(const EnvValue& planned) {
+  if (pub::ReadEnv(Env::kMemory, upg::kKeyUpgrading).Number() != 1) return false;
+  if (pub::ReadEnv(Env::kMemory, upg::kKeyOldMasterMac, upg::kMacTextSize).IsEmpty()) return false;
+  const EnvValue base = pub::ReadEnv(Env::kMemory, upg::kKeyBasePackage);
+  return base && !base.IsEmpty() && !planned.Is(base.Text);
 }
 
 u32 LogFailure(log::Format<u32> line, u32 rc) {
@@ -182,7 +186,7 @@ STK_ERRCODE STK_UPG_InitUpgInfo() {
   } else if (flag == upg::kFlagOldMaster) {
     Resume(upg::kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
     log::Debug("[UPG]        : I am old master in upgrading state.\r\n");
-  } else if (flag == upg::kFlagNone && OpenedPortsWithItsSide()) {
+  } else if (flag == upg::kFlagNone && OpenedPortsWithItsSide(planned)) {
     Resume(upg::kRoleOldStandby, STK_UPG_STATE_MASTER_GROUP, upg::kPortsOpen);
     log::Debug("[UPG]        : I am old standby in upgrading state, and my side has opened its ports.\r\n");
   }

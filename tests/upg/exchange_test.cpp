@@ -114,6 +114,7 @@ TEST_F(UpgradeExchange, AnOldMasterThatStartsTooEarlySendsTheStandbyBack) {
 void RestartAsOldMasterAndTakeRollBack(STK_UPG_INFO_S& info, u32 reported_state) {
   info.Report.ReportFsmState = reported_state;
   ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
+  STK_UPG_ClearLocalReportInfo();  // the restart leaves no report in memory
   ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
   STK_UPG_ReadUpgradeInfo();
   ASSERT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));

@@ -88,6 +88,24 @@ TEST_F(UpgradePersistence, AnOldStandbyDownOnceItsSideOpenedComesBackWithItsHalf
   }
 }
 
+// A roll-back that is cut short after the flag has gone, its keys still stored, leaves the planned package pointing
+// back at the base: the next boot, into the base package, resumes no upgrade and forgets it.
+TEST_F(UpgradePersistence, AnOldStandbyDownInTheMiddleOfItsRollBackResumesNoUpgrade) {
+  BeUpgrading(2);
+  ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+  ASSERT_EQ(STK_UPG_RollbackFile(), kOk);
+  ASSERT_TRUE(upg::ClearNvramFlag());
+  ASSERT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "1");
+  ASSERT_FALSE(standin::SavedEnv(upg::kKeyOldMasterMac).empty());
+  STK_UPG_ClearLocalReportInfo();
+
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "");
+}
+
 TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   Be(2);
   standin::Refuse("write /dev/nvram", EIO);
