@@ -32,6 +32,7 @@ enum class Kind : uint8_t {
   kRequest,      // number: the ID of the switch it is for, or 0 for every one that is not a leaf; bytes: a command
   kSave,         // number: the member ID that its management process saves the configuration under.
                  // The lab writes the saved text and answers with the command "saved".
+  kAsksReset,    // number: the cause. The library has asked for a reset, which follows once its notices are out.
 };
 
 struct Message {

@@ -100,8 +100,13 @@ std::string Network::DescribeRoles() const {
   return fmt::format("{}", fmt::join(said, ", "));
 }
 
+// A reset counts from when the library asked for it: one asked for before the mark counts before it, even though the
+// switch reboots only once its notices are out, some seconds later.
 void Network::Mark() {
-  for (Switch& device : switches_) device.marked_resets = device.resets.size();
+  for (Switch& device : switches_) {
+    device.marked_resets = device.resets.size();
+    device.asked_before_mark = device.asked_reset;
+  }
 }
 
 std::vector<CableEnd*> Network::EndsOf(const Switch& owner, const std::string& label) {
@@ -187,6 +192,8 @@ void Network::Boot(Switch& device) {
 
 void Network::Halt(Switch& device) {
   device.process.reset();
+  device.asked_reset = false;
+  device.asked_before_mark = false;
   device.deadline = kNever;
   device.busy = false;
   device.status = {};
@@ -333,9 +340,14 @@ void Network::Handle(Switch& device, const Message& message) {
       device.tables = RecordFrom<standin::ChipTables>(message.bytes);
       changed_ = true;
       return;
+    case Kind::kAsksReset:
+      Say(fmt::format("{} asks for a reset with {:#010x}", device.name, message.number));
+      device.asked_reset = true;
+      return;
     case Kind::kReset:
       Say(fmt::format("{} resets with {:#010x}", device.name, message.number));
       device.resets.push_back(message.number);
+      if (device.asked_before_mark) ++device.marked_resets;
       device.options.board.StartMode = 1;
       device.boots_at = now_ + kRebootDelay;
       return Halt(device);

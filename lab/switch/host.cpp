@@ -1,6 +1,8 @@
 #include "lab/switch/host.h"
 
+#include <cstdlib>
 #include <iterator>
+#include <utility>
 #include <sstream>
 
 #include "cfg/member_port_table.h"
@@ -19,6 +21,8 @@ namespace lab {
 namespace {
 
 constexpr uint32_t kBoardGoesStandby = 2;
+// The start-up stamp that the library writes as it asks for a reboot, with the cause in hexadecimal as its text.
+constexpr uint32_t kRebootStamp = 0x0400001F;
 
 }  // namespace
 
@@ -66,6 +70,10 @@ void Host::ListenToBoard() {
     const std::string payload(message.Bytes.begin() + sizeof(swarm::STK_MNG_MSG_HEAD_S), message.Bytes.end());
     if (message.SubInterface == platform::kToManagement) management_.Receive(payload);
     if (message.SubInterface == platform::kToForwardingEngine) engine_.Receive(payload);
+  });
+  standin::Stamps().Listen([this](const standin::StartupStamp& stamp) {
+    if (stamp.Id != kRebootStamp || asked_reset_.exchange(true)) return;
+    outside_({Kind::kAsksReset, static_cast<int64_t>(std::strtoul(stamp.Text.c_str(), nullptr, 16))});
   });
   standin::Reboots().Listen([this](const standin::Reboot& reboot) { outside_({Kind::kReset, reboot.Cause}); });
 }
