@@ -119,6 +119,12 @@ void RememberTaken(const NeighbourReport& report, u64 now) {
 // report of the link would then reach a master.
 bool g_unconfirmed_found[kStackPortCount];
 
+// The stack ports whose link this member found as master while the neighbour was no member yet: the link is then in no
+// topology sync, so a standby that takes over before the neighbour joins has no picture of it, and it would count the
+// neighbour alone when it joins. A link the master found is never reported, so this member reports it once it runs
+// under another master (ReportLinksFoundAsMaster). Written by the link thread alone, with the port records.
+bool g_found_as_master[kStackPortCount];
+
 // The protocol's records of the local member, by its stack ID and as its own record.
 void TellProtocol(const STK_LCM_NBR_INFO_S& table, u32 stack_id) {
   ProtocolRecords records;
@@ -130,6 +136,8 @@ STK_ERRCODE ReportFound(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
   if (STK_PRO_IsActiveMaster() != 0) {
     log::Debug("[INFO]       : I am master, process nbr-found packet.\r\n");
     g_unconfirmed_found[stack_port - 1] = false;
+    g_found_as_master[stack_port - 1] =
+        STK_TopoGetUnit(&local.NbrInfo.NbrMac[stack_port - 1], STK_LCM_GetTopoUnitInfo()) == nullptr;
     STK_LCM_FindNbrMasterPro(kFoundByMaster, nullptr, kLocalNet, stack_port);
   } else {
     log::Debug("[INFO]       : I'm not master, forward nbr-found packet.\r\n\r\n");
@@ -183,6 +191,7 @@ void ForgetNeighbour(STK_LCM_LOCAL_INFO_S& local, u32 stack_port) {
   port.NbrChgCnt = 0;
   CopyNeighbour({.SlotId = local.NbrInfo.SlotId}, stack_port, local.NbrInfo);
   g_unconfirmed_found[stack_port - 1] = false;
+  g_found_as_master[stack_port - 1] = false;
 }
 
 void ReportLost(const NeighbourReport& report, STK_LCM_LOCAL_INFO_S& local) {
@@ -231,6 +240,7 @@ void lcm::ForgetTakenLinks() {
 
 void lcm::ForgetUnconfirmedFoundLinks() {
   for (bool& unconfirmed : g_unconfirmed_found) unconfirmed = false;
+  for (bool& found : g_found_as_master) found = false;
 }
 
 void lcm::ConfirmFoundLinks(const STK_LCM_NBR_INFO_S& synced) {
@@ -262,6 +272,37 @@ void lcm::TakeUnconfirmedFoundLinks() {
     if (const STK_ERRCODE rc = STK_LCM_FindNbrPro(kLocalNet, static_cast<u8>(number), 0); rc != kOk) {
       log::Debug("[ERR][LCM]   : LCM find neighbor failed again. RETCODE: 0x%x, STKPORT: %u, %u.\r\n\r\n", rc,
                  kLocalNet, number);
+    }
+  }
+}
+
+void lcm::ReportLinksFoundAsMaster(const STK_LCM_NBR_INFO_S& synced) {
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return;
+  const bool electing = STK_PRO_GetStkStatus(pro::kLocalRecord) == STK_STATE_ELECTING;
+  for (auto [number, port] : StackPorts(*local)) {
+    const u32 index = number - 1;
+    if (!g_found_as_master[index]) continue;
+    g_found_as_master[index] = false;
+    const STK_LCM_NBR_INFO_S& own = local->NbrInfo;
+    // Gone since, or known to the master after all; one that elects joins its master with its whole table.
+    if (port.ProState != kPortUp || own.ExistFlag[index] != 1 || electing) continue;
+    if (synced.ExistFlag[index] == own.ExistFlag[index] && synced.NbrMac[index] == own.NbrMac[index] &&
+        synced.NbrStackId[index] == own.NbrStackId[index]) {
+      continue;
+    }
+    log::DebugAndKey(
+        "[INFO][LCM]  : The master's topology lacks the link that this member found while it was master, report it. STKPORT: %u, %u.\r\n\r\n",
+        kLocalNet, number);
+    log::Debug(
+        "[INFO]       : Set NbrInfoAckFlag of Stack port. (NetID = %u, PortID = %u, Flag = %u(find-not-ack))\r\n\r\n",
+        kLocalNet, index, kFoundPending);
+    port.NbrInfoAckFlag = kFoundPending;
+    g_unconfirmed_found[index] = true;
+    const NeighbourReport report = LocalReport(kNeighbourFound, *local, number);
+    if (STK_LCM_ForwNbrinfo(kLocalNet, number, &report) != kOk) {
+      log::Debug("[ERR][LCM]   : Send nbr-found packet failed, the timer sends it again. (Stack port = %u)\r\n\r\n",
+                 number);
     }
   }
 }

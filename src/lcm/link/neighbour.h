@@ -27,6 +27,10 @@ void ForgetUnconfirmedFoundLinks();  // with the link manager's records
 // a sync confirms one pending report at a time, and one that comes after a moment as master finds none pending.
 void ConfirmFoundLinks(const STK_LCM_NBR_INFO_S& synced);
 void TakeUnconfirmedFoundLinks();
+// On applying another master's topology sync: a link that this member found as master while its neighbour had no unit
+// is in no sync that member ever sent, and a standby that took over since has no picture of it. When the sync does not
+// show it, it is reported as found now, and again every 4 s until a sync shows it.
+void ReportLinksFoundAsMaster(const STK_LCM_NBR_INFO_S& synced);
 
 // Copies one stack port's entry, and the owner's ID.
 void CopyNeighbour(const STK_LCM_NBR_INFO_S& from, u32 stack_port, STK_LCM_NBR_INFO_S& to);

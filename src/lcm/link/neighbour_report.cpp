@@ -222,6 +222,7 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTopoSynPkt(const TopoSyncBody* sync) {
     return kFailed;
   }
 
+  ReportLinksFoundAsMaster(own_image->NbrInfo);
   ConfirmFoundLinks(own_image->NbrInfo);
   for (auto [number, port] : StackPorts(*local)) {
     if (!IsPending(port)) continue;
