@@ -163,12 +163,6 @@ void SettleChange(Change& ack) {
   }
 }
 
-// Two reports of one upgrade name the same old master and the same package to upgrade to.
-bool IsOfTheSameUpgrade(const STK_UPG_REPORT_S& own, const STK_UPG_REPORT_S& master) {
-  return own.OldMasterMAC == master.OldMasterMAC &&
-         std::strncmp(own.UpgradePackeage, master.UpgradePackeage, sizeof(own.UpgradePackeage)) == 0;
-}
-
 }  // namespace
 
 STK_ERRCODE STK_UPG_RequestBatchBackup() {
@@ -259,13 +253,9 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     log::Debug("[UPG]        : The report msg is invalid, type is %d, length is %d.\r\n", image->Kind, image->Length);
     return kFailed;
   }
-  // The master's report is of the old master and the old standby. Another member of that upgrade that becomes standby
-  // keeps its own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby
-  // side. Any other member forgets its own, of an earlier upgrade or of none.
-  if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) {
-    if (!IsOfTheSameUpgrade(g_stUpgradeInfo.Report, image->Report)) STK_UPG_ClearLocalReportInfo();
-    return kFailed;
-  }
+  // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
+  // own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby side.
+  if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) return kFailed;
   STK_UPG_ClearLocalReportInfo();
   if (image->Count > upg::kMaxStoredReports) return kOk;
   upg::AdoptReport(image->Report);

@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstring>
-
 #include "pro/election/degrade.h"
 #include "upg/commands.h"
 #include "upg/groups.h"
@@ -68,41 +66,9 @@ TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
     SCOPED_TRACE(own);
     Local().Mac = test::MacOf(own);
     STK_UPG_ClearLocalReportInfo();
-    info_.Report.OldMasterMAC = test::MacOf(1);  // its own report is of the same upgrade
     info_.Report.UpgradeRslt = upg::kResultSuccess;
     EXPECT_EQ(STK_UPG_RecvBackupReport(&image), own == 3 ? kFailed : kOk);
     EXPECT_EQ(info_.Report.UpgradeRslt, own == 3 ? upg::kResultSuccess : upg::kResultMasterTimeout);
-  }
-}
-
-// A standby that was in no part of the master's upgrade forgets the report that it has, of an earlier upgrade or of
-// none, so that it never shows that report as the stack's; one of the same upgrade keeps its own.
-TEST_F(UpgradeBackup, AStandbyOutsideTheMastersUpgradeForgetsItsOwnReport) {
-  Be(3);
-  STK_UPG_BACKUP_REPORT_S image{};
-  STK_UPG_SendBackupReport(&image);
-  image.Report.OldMasterMAC = test::MacOf(1);
-  image.Report.OldStandByMAC = test::MacOf(2);
-  std::strcpy(image.Report.UpgradePackeage, "new.pkg");
-  image.Report.UpgradeRslt = upg::kResultSuccess;
-  const struct {
-    const char* name;
-    u32 old_master;
-    const char* package;
-    bool kept;
-  } cases[] = {
-      {"of the same upgrade", 1, "new.pkg", true},
-      {"of an upgrade to another package", 1, "old.pkg", false},
-      {"of an upgrade with another old master", 4, "new.pkg", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    STK_UPG_ClearLocalReportInfo();
-    info_.Report.OldMasterMAC = test::MacOf(c.old_master);
-    std::strcpy(info_.Report.UpgradePackeage, c.package);
-    info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
-    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), kFailed);
-    EXPECT_EQ(info_.Report.UpgradeRslt, c.kept ? upg::kResultStandbyTimeout : 0U);
   }
 }
 
