@@ -60,9 +60,9 @@ struct Switch {
   // Of the present boot.
   std::unique_ptr<Process> process;
   Time deadline = kNever;
-  bool busy = false;         // it has yet to answer an advance
-  bool told_tables = false;  // at the end of its last turn
-  bool asked_reset = false;  // the library has asked for a reset that has yet to come
+  bool busy = false;               // it has yet to answer an advance
+  bool told_tables = false;        // at the end of its last turn
+  bool asked_reset = false;        // the library has asked for a reset that has yet to come
   bool asked_before_mark = false;  // that reset was asked for before the last mark, so it counts before it
   Status status = {};
   standin::ChipTables tables;

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include "cfg/member_port_table.h"
 #include "lab/switch/library.h"

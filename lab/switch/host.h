@@ -33,7 +33,7 @@ class Host {
   Boot boot_;
   Outside outside_;
   std::atomic<bool> asked_reset_{false};  // the first reboot stamp of this boot has been told
-  Worker driver_;  // the context of the chip driver's and the port manager's callbacks
+  Worker driver_;                         // the context of the chip driver's and the port manager's callbacks
   Management management_;
   ForwardingEngine engine_;
 };

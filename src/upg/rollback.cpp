@@ -156,8 +156,8 @@ STK_ERRCODE STK_UPG_MasterGroupUpgError() {
     const upg::Product product;
     if (!product) return kFailed;
     log::Debug("[UPG]        : The old master restarted before its half, and rolls back with its old standbys.\r\n");
-    const upg::Stage stage = upg::StateBeforeRestart() == STK_UPG_STATE_STANDBY ? upg::kStageStandby
-                                                                                 : upg::kStageStandbyGroup;
+    const upg::Stage stage =
+        upg::StateBeforeRestart() == STK_UPG_STATE_STANDBY ? upg::kStageStandby : upg::kStageStandbyGroup;
     STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
     RebootIntoOldPackage(product, stage);
     return kOk;

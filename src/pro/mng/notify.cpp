@@ -14,7 +14,8 @@ namespace {
 constexpr u32 kStackChassis = 1;
 
 // The protocol tells the library of a master that it adopts, and whichever module commits the stack role tells it too,
-// from its own thread: one at a time, each the master as it is when its turn comes, so that the last told is the newest.
+// from its own thread: one at a time, each the master as it is when its turn comes, so that the last told is the
+// newest.
 pthread_mutex_t g_tell_lock = PTHREAD_MUTEX_INITIALIZER;
 
 STK_ERRCODE SendType(u32 type, STK_ERRCODE no_memory, bool logs_no_memory) {
