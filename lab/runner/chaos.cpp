@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "lab/runner/checks.h"
 #include "lab/runner/errors.h"
 #include "lab/runner/report.h"
 #include "lab/runner/scenario.h"
@@ -95,6 +96,15 @@ class Chaos {
         });
       };
     }
+    if (!stage_.stacked) {
+      stage_.stacked = [this, check = std::optional<Check>()]() mutable {
+        if (!check) {
+          Words words("stacked", names_);
+          check = ParseCheck(words);
+        }
+        return (*check)(network_).holds;
+      };
+    }
   }
 
   void Run(Time duration) {
@@ -172,12 +182,14 @@ class Chaos {
   }
 
   // Only a master with a standby beside it is asked, and only once every switch is on but those still to join: the
-  // management process sets the next package only on switches that run. Until then the upgrade waits.
+  // management process sets the next package only on switches that run. Until then the upgrade waits; when asked, it
+  // waits for the network to be stacked as well.
   void UpgradeDue() {
     if (upgrade_at_ > network_.now() || !stage_.standby_runs()) return;
     std::vector<std::string> joining;
     for (const Join& join : joins_) joining.push_back(join.name);
     if (!stage_.everyone_on(joining)) return;
+    if (kinds_.upgrade_when_stacked && !stage_.stacked()) return;
     upgrade_at_ = kNever;
     stage_.play("upgrade " + kinds_.upgrade);
   }
