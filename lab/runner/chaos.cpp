@@ -25,6 +25,7 @@ constexpr uint32_t kLongestDropMs = 60000;
 // A switch that joins during a hand-over is switched on that long before it at most: a leaf takes some 10 s to find
 // its parents.
 constexpr int64_t kLongestJoinBeforeSwitchoverMs = 20000;
+constexpr int64_t kUpgradeWaitPauseMs = 500;  // between looks at a network that an upgrade waits for
 
 constexpr uint64_t kPlanSalt = 0x9E3779B97F4A7C15;
 
@@ -120,6 +121,11 @@ class Chaos {
       HealDue();
       JoinDue();
       UpgradeDue();
+      if (HoldsForUpgrade()) {
+        while (!faults_.empty()) Heal(0);
+        Pause(kUpgradeWaitPauseMs);
+        continue;
+      }
       if (Draw(kMostFaults) < faults_.size()) {
         Heal(Draw(faults_.size()));
       } else if (const std::optional<Fault> fault = DrawFault()) {
@@ -193,6 +199,10 @@ class Chaos {
     upgrade_at_ = kNever;
     stage_.play("upgrade " + kinds_.upgrade);
   }
+
+  // An upgrade that waits for the network to be stacked has the chaos heal its faults and draw none until it is, as an
+  // operator upgrades a network that has settled; the faults go on once it has started.
+  bool HoldsForUpgrade() const { return kinds_.upgrade_when_stacked && upgrade_at_ <= network_.now(); }
 
   // Draws nothing more for a switchover, so that what follows is drawn the same whether a standby runs or not.
   std::optional<Fault> DrawFault() {

@@ -19,8 +19,9 @@ struct ChaosKinds {
   // The stack upgrades to this version once, at a time drawn in its first half, or as soon after as a master and a
   // standby run and every switch is on: the management process can give the package only to a switch that runs.
   std::string upgrade;
-  // The upgrade waits, as well, until the network is stacked, as an operator waits for every member to have joined:
-  // an upgrade reaches only the members of the master's stack as it starts.
+  // From its drawn time on, the chaos heals its faults and draws none until the network is stacked, and then
+  // upgrades, as an operator waits for every member to have joined: an upgrade reaches only the members of the
+  // master's stack as it starts. The faults go on after that.
   bool upgrade_when_stacked = false;
 };
 

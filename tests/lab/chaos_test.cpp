@@ -153,7 +153,8 @@ TEST(Chaos, SwitchesOnWhatJoinsOnceAndUpgradesOnceWhileAStandbyRuns) {
   EXPECT_THAT(Lines(played, "upgrade"), testing::IsEmpty());
 }
 
-// Asked to, the upgrade waits for the network to be stacked too, and is played soon after it is.
+// Asked to, the upgrade waits for the network to be stacked too, healing the faults and drawing none meanwhile, and
+// is played as soon as it is.
 TEST(Chaos, UpgradesWhenStackedOnlyOnceTheNetworkIsStacked) {
   const Time stacked_from = 400s;
   for (const bool when_stacked : {false, true}) {
@@ -168,7 +169,16 @@ TEST(Chaos, UpgradesWhenStackedOnlyOnceTheNetworkIsStacked) {
     ASSERT_EQ(upgrades.size(), 1U) << when_stacked;
     if (when_stacked) {
       EXPECT_GE(upgrades.front(), stacked_from);
-      EXPECT_LE(upgrades.front(), stacked_from + 1min);
+      EXPECT_LE(upgrades.front(), stacked_from + 1s);
+      // Its time is drawn before 300 s: from then on it only waits and heals until it plays; the faults go on after it.
+      for (const auto& [at, line] : played) {
+        if (at <= 300s || at >= upgrades.front()) continue;
+        const bool cure = line.starts_with("throughout ") || line.starts_with("plug ") || line.starts_with("unmute ") ||
+                          line.starts_with("undrop ") || line.starts_with("on ") ||
+                          (line.starts_with("impair ") && line.find('=') == std::string::npos);
+        EXPECT_TRUE(cure) << line << " at " << at / 1ms << " ms";
+      }
+      EXPECT_TRUE(std::ranges::any_of(played, [&](const Played& line) { return line.at > upgrades.front(); }));
     } else {
       EXPECT_LT(upgrades.front(), stacked_from);
     }
