@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "lab/runner/checks.h"
 #include "lab/runner/errors.h"
 #include "lab/runner/report.h"
 #include "lab/runner/scenario.h"
@@ -24,6 +25,7 @@ constexpr uint32_t kLongestDropMs = 60000;
 // A switch that joins during a hand-over is switched on that long before it at most: a leaf takes some 10 s to find
 // its parents.
 constexpr int64_t kLongestJoinBeforeSwitchoverMs = 20000;
+constexpr int64_t kUpgradeWaitPauseMs = 500;  // between looks at a network that an upgrade waits for
 
 constexpr uint64_t kPlanSalt = 0x9E3779B97F4A7C15;
 
@@ -95,6 +97,15 @@ class Chaos {
         });
       };
     }
+    if (!stage_.stacked) {
+      stage_.stacked = [this, check = std::optional<Check>()]() mutable {
+        if (!check) {
+          Words words("stacked", names_);
+          check = ParseCheck(words);
+        }
+        return (*check)(network_).holds;
+      };
+    }
   }
 
   void Run(Time duration) {
@@ -110,6 +121,11 @@ class Chaos {
       HealDue();
       JoinDue();
       UpgradeDue();
+      if (HoldsForUpgrade()) {
+        while (!faults_.empty()) Heal(0);
+        Pause(kUpgradeWaitPauseMs);
+        continue;
+      }
       if (Draw(kMostFaults) < faults_.size()) {
         Heal(Draw(faults_.size()));
       } else if (const std::optional<Fault> fault = DrawFault()) {
@@ -172,15 +188,21 @@ class Chaos {
   }
 
   // Only a master with a standby beside it is asked, and only once every switch is on but those still to join: the
-  // management process sets the next package only on switches that run. Until then the upgrade waits.
+  // management process sets the next package only on switches that run. Until then the upgrade waits; when asked, it
+  // waits for the network to be stacked as well.
   void UpgradeDue() {
     if (upgrade_at_ > network_.now() || !stage_.standby_runs()) return;
     std::vector<std::string> joining;
     for (const Join& join : joins_) joining.push_back(join.name);
     if (!stage_.everyone_on(joining)) return;
+    if (kinds_.upgrade_when_stacked && !stage_.stacked()) return;
     upgrade_at_ = kNever;
     stage_.play("upgrade " + kinds_.upgrade);
   }
+
+  // An upgrade that waits for the network to be stacked has the chaos heal its faults and draw none until it is, as an
+  // operator upgrades a network that has settled; the faults go on once it has started.
+  bool HoldsForUpgrade() const { return kinds_.upgrade_when_stacked && upgrade_at_ <= network_.now(); }
 
   // Draws nothing more for a switchover, so that what follows is drawn the same whether a standby runs or not.
   std::optional<Fault> DrawFault() {

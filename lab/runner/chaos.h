@@ -19,15 +19,20 @@ struct ChaosKinds {
   // The stack upgrades to this version once, at a time drawn in its first half, or as soon after as a master and a
   // standby run and every switch is on: the management process can give the package only to a switch that runs.
   std::string upgrade;
+  // From its drawn time on, the chaos heals its faults and draws none until the network is stacked, and then
+  // upgrades, as an operator waits for every member to have joined: an upgrade reaches only the members of the
+  // master's stack as it starts. The faults go on after that.
+  bool upgrade_when_stacked = false;
 };
 
 // How the chaos acts on the network and sees it. Empty ones are the lab's own: a line played as a scenario line,
-// exactly one master and one standby running by what the switches last reported, and every switch on and booted but
-// those still to join.
+// exactly one master and one standby running by what the switches last reported, every switch on and booted but
+// those still to join, and the `stacked` check.
 struct ChaosStage {
   std::function<void(const std::string& line)> play;
   std::function<bool()> standby_runs;
   std::function<bool(const std::vector<std::string>& joining)> everyone_on;
+  std::function<bool()> stacked;
 };
 
 // Draws faults from the seed for that long, then heals everything. Each step is played, and printed, as a scenario

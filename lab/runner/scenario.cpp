@@ -305,8 +305,10 @@ Action Chaos(Words& words) {
     }
     const std::string value = kind.substr(equals + 1);
     if (value.empty()) throw Unplayable("{} names nothing", kind);
-    if (ParseChoice(kind.substr(0, equals), {"join", "upgrade"}) == 1) {
+    const std::size_t key = ParseChoice(kind.substr(0, equals), {"join", "upgrade", "upgrade-when-stacked"});
+    if (key != 0) {
       kinds.upgrade = value;
+      kinds.upgrade_when_stacked = key == 2;
       continue;
     }
     for (std::size_t from = 0; from <= value.size();) {

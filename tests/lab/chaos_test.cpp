@@ -26,9 +26,11 @@ class Ring {
     EXPECT_EQ(Play(scenario, "ring", network_), kAllHolds);
   }
 
-  // What ten minutes of chaos play, with a standby running whenever `standby_runs` says so.
+  // What ten minutes of chaos play, with a standby running whenever `standby_runs` says so, and the network stacked
+  // whenever `stacked` does.
   std::vector<Played> Chaos(
-      const ChaosKinds& kinds, const std::function<bool()>& standby_runs = [] { return true; }) {
+      const ChaosKinds& kinds, const std::function<bool()>& standby_runs = [] { return true; },
+      const std::function<bool()>& stacked = [] { return true; }) {
     std::set<std::string> names = {"s1", "s2", "s3"};
     std::set<std::string> off;  // by the chaos; those still to join are off too, and not counted here
     std::vector<Played> played;
@@ -47,7 +49,8 @@ class Ring {
                      ParseLine(words)(network_);
                    },
                .standby_runs = standby_runs,
-               .everyone_on = [&](const std::vector<std::string>&) { return off.empty(); }});
+               .everyone_on = [&](const std::vector<std::string>&) { return off.empty(); },
+               .stacked = stacked});
     testing::internal::GetCapturedStdout();
     return played;
   }
@@ -148,6 +151,38 @@ TEST(Chaos, SwitchesOnWhatJoinsOnceAndUpgradesOnceWhileAStandbyRuns) {
   Ring ring;
   const std::vector<Played> played = ring.Chaos({.upgrade = "V2"}, [] { return false; });
   EXPECT_THAT(Lines(played, "upgrade"), testing::IsEmpty());
+}
+
+// Asked to, the upgrade waits for the network to be stacked too, healing the faults and drawing none meanwhile, and
+// is played as soon as it is.
+TEST(Chaos, UpgradesWhenStackedOnlyOnceTheNetworkIsStacked) {
+  const Time stacked_from = 400s;
+  for (const bool when_stacked : {false, true}) {
+    Ring ring;
+    const std::vector<Played> played = ring.Chaos(
+        {.upgrade = "V2", .upgrade_when_stacked = when_stacked}, [] { return true; },
+        [&] { return ring.network().now() >= stacked_from; });
+    std::vector<Time> upgrades;
+    for (const auto& [at, line] : played) {
+      if (line.starts_with("upgrade")) upgrades.push_back(at);
+    }
+    ASSERT_EQ(upgrades.size(), 1U) << when_stacked;
+    if (when_stacked) {
+      EXPECT_GE(upgrades.front(), stacked_from);
+      EXPECT_LE(upgrades.front(), stacked_from + 1s);
+      // Its time is drawn before 300 s: from then on it only waits and heals until it plays; the faults go on after it.
+      for (const auto& [at, line] : played) {
+        if (at <= 300s || at >= upgrades.front()) continue;
+        const bool cure = line.starts_with("throughout ") || line.starts_with("plug ") || line.starts_with("unmute ") ||
+                          line.starts_with("undrop ") || line.starts_with("on ") ||
+                          (line.starts_with("impair ") && line.find('=') == std::string::npos);
+        EXPECT_TRUE(cure) << line << " at " << at / 1ms << " ms";
+      }
+      EXPECT_TRUE(std::ranges::any_of(played, [&](const Played& line) { return line.at > upgrades.front(); }));
+    } else {
+      EXPECT_LT(upgrades.front(), stacked_from);
+    }
+  }
 }
 
 // Each joins at its own time, and some come up just before a hand-over.

@@ -29,7 +29,7 @@ TEST(Scenario, ALineThatCannotBePlayedIsNamedWithItsReason) {
       {"end", "this end closes no if"},
       {"if stacked extra", "'extra' is one word too many"},
       {"chaos 1m storm", "'storm' is not one of switchover, drop"},
-      {"chaos 1m storm=s1", "'storm' is not one of join, upgrade"},
+      {"chaos 1m storm=s1", "'storm' is not one of join, upgrade, upgrade-when-stacked"},
       {"chaos 1m join=", "join= names nothing"},
       {"chaos 1m join=s1,master", "a role cannot join"},
       {"chaos 1m join=s1,s9", "there is no switch s9"},
