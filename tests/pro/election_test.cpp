@@ -235,6 +235,24 @@ TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterTakesTheNewMastersLists)
   }
 }
 
+// Member 5 follows master 2 while electing and hears nothing from it for 45 steps, its election time long over. Then
+// the better master 1 speaks once, and member 5 joins it. Its wait for master 1's hellos starts with that hello: the
+// silence of master 2 does not cut it short.
+TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterWaitsTheWholeTimeForTheNewOne) {
+  Start(5);
+  Deliver(Spdu(2, STK_STATE_RUNNING));
+  ASSERT_TRUE(pro::IsSlave());
+  RunSteps(45);
+  ASSERT_EQ(Local().State, STK_STATE_ELECTING);
+  Deliver(Spdu(1, STK_STATE_RUNNING, 200));
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(1));
+  ASSERT_EQ(Local().State, STK_STATE_COLLECTING);
+  RunSteps(60);
+  EXPECT_THAT(Reboots(), IsEmpty());
+  RunSteps(1);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+}
+
 // Member 9, still collecting, has taken the 28th members' list of master 1, which has not assigned it its ID yet.
 // Master 1 starts again under the same MAC, unnoticed, assigns member 9 its ID and numbers its lists afresh.
 TEST_F(ElectionTest, AMemberThatJoinsTakesTheListsOfAMasterThatStartedAgainWhileItCollected) {

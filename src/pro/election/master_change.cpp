@@ -45,7 +45,11 @@ u32 g_steps_to_return_to_left_master;
 Mac g_handed_over_by = Mac::Broadcast();
 u32 g_steps_to_refuse_lists_of_handed_over;
 
-void AdoptMaster(STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_S& spdu) {
+// The hello that makes its sender master is the first of that master's: the silence counted so far was the old
+// master's, and would otherwise cut short the wait for the new one's hellos before this member resets.
+void AdoptMaster(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  records.info->SpduLostCount = 0;
   global.ActiveMasterMac = spdu.Ctrl.SrcMac;
   pro::CopySpduVersion(global.Version, spdu);
   global.ActiveMasterState = spdu.State;
@@ -62,7 +66,7 @@ u32 BecomeSlave(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   } else {
     log::NoticeRecord(log::kPro, "My state is electing, I am elected as slave.");
   }
-  AdoptMaster(*records.global, spdu);
+  AdoptMaster(records, spdu);
   // This hello is never the current master's, whose hellos do not come here. The serial number of the last members'
   // list belongs to the master that sent it, perhaps one that this member lost while electing and left for a stack
   // of its own: the new master numbers its lists from its own count, and none of them that is lower may be refused.
@@ -146,7 +150,7 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
     g_steps_deaf_to_left_master = 0;
     g_steps_to_return_to_left_master = pro::StepsBeforeLostMasterReset(*records.info);
   }
-  AdoptMaster(*records.global, spdu);
+  AdoptMaster(records, spdu);
   STK_PRO_NotifySRV();
   pro::RecordStandby(*records.global, 0, 0, Mac::Broadcast());
   log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number after slave switching over.\r\n\r\n");
@@ -164,7 +168,7 @@ void ReturnToLeftMaster(const pro::Records& records, const STK_PRO_SPDU_S& spdu)
   log::NoticeRecord(log::kPro, "Slave receives SPDU from the master that it left for the standby, and goes back to it.")
       .Debug(log::kInfoPro);
   g_steps_to_return_to_left_master = 0;
-  AdoptMaster(*records.global, spdu);
+  AdoptMaster(records, spdu);
   STK_PRO_NotifySRV();
   pro::RecordStandby(*records.global, 0, 0, Mac::Broadcast());
   // It numbers its lists on from its own count, not from the standby's.
