@@ -35,6 +35,8 @@ namespace swarm {
 namespace {
 
 using test::MacOf;
+using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -281,16 +283,92 @@ TEST_F(ElectionTest, AMemberThatJoinsTakesTheListsOfAMasterThatStartedAgainWhile
   EXPECT_FALSE(test::Logged("Slave receive old info-sync packet"));
 }
 
-TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsResets) {
+// The master has counted this slave lost, but it still hears the master's hellos, each over both stack ports. From the
+// third hello that leaves it out it reports itself at every other one, as a joining member does under its own ID; the
+// master has 50 steps from the first such hello to take it back, the member having heard nothing for long before.
+TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsReportsItselfAgainThenResets) {
   Join(2, 2, 1);
+  Info().SPDUBitMapCount = 40;
   STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
   spdu.PresentDevBitmap = pro::MemberBit(1);
-  for (u32 step = 1; step <= 50; ++step) {
-    ASSERT_THAT(Reboots(), IsEmpty()) << step;
+  std::vector<u32> reported_at;
+  for (u32 hello = 1; hello <= 51; ++hello) {
+    ASSERT_THAT(Reboots(), IsEmpty()) << hello;
+    around_.Packets.clear();
     RunSteps(1);
-    spdu.Ctrl.SerialNumber = step;
+    spdu.Ctrl.SerialNumber = hello;
     Deliver(spdu);
+    spdu.Ctrl.RecvStackPort = 2;
+    Deliver(spdu);
+    spdu.Ctrl.RecvStackPort = 1;
+    for (const STK_PRO_STK_INFO_PKT_S& report : Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfo)) {
+      EXPECT_EQ(report.StackId, 2U);
+      EXPECT_EQ(report.State, u32{STK_STATE_COLLECTING});
+      EXPECT_EQ(report.Ctrl.DestMac, MacOf(1));
+      reported_at.push_back(hello);
+    }
   }
+  std::vector<u32> every_other;
+  for (u32 hello = 3; hello <= 49; hello += 2) every_other.push_back(hello);
+  EXPECT_EQ(reported_at, every_other);
+  EXPECT_THAT(Reboots(), Contains(kRebootMasterCommFault));
+  EXPECT_THAT(Reboots(), Each(kRebootMasterCommFault));
+}
+
+// Member 2 in a stack of two, which hears the master's hellos.
+class UnlistedMemberTest : public ElectionTest {
+ protected:
+  void JoinAs(u32 role) { Join(2, 2, 1, role == STK_ROLE_STANDBY ? 2 : 0); }
+
+  // The reports that the member sends over that many hellos, which list it or not.
+  u32 Hellos(u32 count, bool listed) {
+    STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+    spdu.PresentDevBitmap = pro::MemberBit(1) | (listed ? pro::MemberBit(2) : 0);
+    u32 reports = 0;
+    for (u32 i = 0; i < count; ++i) {
+      around_.Packets.clear();
+      RunSteps(1);
+      spdu.Ctrl.SerialNumber = ++serial_;
+      Deliver(spdu);
+      reports += Sent(kProPktInfo).size();
+    }
+    return reports;
+  }
+
+ private:
+  u32 serial_ = 0;
+};
+
+// Taken back, the member reports nothing more while the master lists it. A master that loses it again as soon as it
+// has taken it back does so three times in a row at most: then the member goes the old way, reporting nothing and
+// resetting after 50 steps.
+TEST_F(UnlistedMemberTest, AMemberIsTakenBackThreeTimesInARowAtMost) {
+  JoinAs(STK_ROLE_SLAVE);
+  ASSERT_EQ(Hellos(5, true), 0U);
+  for (u32 loss = 1; loss <= 3; ++loss) {
+    EXPECT_EQ(Hellos(3, false), 1U) << loss;
+    EXPECT_EQ(Hellos(10, true), 0U) << loss;
+  }
+  EXPECT_EQ(Hellos(49, false), 0U);
+  EXPECT_THAT(Reboots(), IsEmpty());
+  Hellos(1, false);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
+}
+
+TEST_F(UnlistedMemberTest, ARowOfTakesBackEndsOnceTheMemberHasStayedListed) {
+  JoinAs(STK_ROLE_SLAVE);
+  for (u32 loss = 1; loss <= 3; ++loss) {
+    ASSERT_EQ(Hellos(3, false), 1U) << loss;
+    ASSERT_EQ(Hellos(10, true), 0U) << loss;
+  }
+  ASSERT_EQ(Hellos(40, true), 0U);
+  EXPECT_EQ(Hellos(3, false), 1U);
+}
+
+TEST_F(UnlistedMemberTest, AStandbyThatTheMasterNoLongerListsReportsNothingAndResets) {
+  JoinAs(STK_ROLE_STANDBY);
+  ASSERT_TRUE(pro::IsStandby());
+  EXPECT_EQ(Hellos(50, false), 0U);
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 

@@ -31,20 +31,14 @@ bool IsDue(u32 type, const STK_PRO_SWITCH_INFO_S& local) {
   return true;
 }
 
-}  // namespace
-
-STK_ERRCODE STK_PRO_SendStkInfoReport(u32 type) {
-  const pro::Records records;
-  if (!records) return kProNullArgument;
-  if (STK_IsBoardSlave() == 1) return kFailed;
-  if (pro::IsMaster()) return kOk;
-  if (records.local->State != STK_STATE_COLLECTING) return kFailed;
-  if (!IsDue(type, *records.local)) return kOk;
-
+// The master records a member one state on from the state that it reports: a joining member reports COLLECTING and
+// is recorded as RUNNING.
+STK_ERRCODE SendReport(u32 type, u32 state) {
   auto report = pro::NewProPacket<Report>(type);
   if (!report) return kProNoMemory;
   pro::AddressToMaster(report->Ctrl);
   STK_PRO_FillStkInfoPacket(&report->Ctrl);
+  report->State = state;
   STK_PRO_SetSelfAllMod(CountOf(report->ModId), report->ModId);
   pro::ReadCpuPort(report->CpuPortMod, report->CpuPortPort);
   if (STK_PRO_GetMngNbrInfo(&report->NbrInfo) != kOk) return kProQueryFailed;
@@ -54,6 +48,18 @@ STK_ERRCODE STK_PRO_SendStkInfoReport(u32 type) {
   STK_PRO_DumpInfoNbrInfo(&report->Ctrl);
   STK_PRO_InfoHostToNet(&report->Ctrl);
   return pro::Send(report);
+}
+
+}  // namespace
+
+STK_ERRCODE STK_PRO_SendStkInfoReport(u32 type) {
+  const pro::Records records;
+  if (!records) return kProNullArgument;
+  if (STK_IsBoardSlave() == 1) return kFailed;
+  if (pro::IsMaster()) return kOk;
+  if (records.local->State != STK_STATE_COLLECTING) return kFailed;
+  if (!IsDue(type, *records.local)) return kOk;
+  return SendReport(type, STK_STATE_COLLECTING);
 }
 
 STK_ERRCODE STK_PRO_FillStkInfoPacket(STK_CTRL_WORD_S* report) {
@@ -121,6 +127,16 @@ void STK_PRO_DumpInfoNbrInfo(const STK_CTRL_WORD_S* report) {
 }
 
 namespace pro {
+
+STK_ERRCODE ReportAgainAsJoining() {
+  const Records records;
+  if (!records) return kProNullArgument;
+  if (STK_IsBoardSlave() == 1 || !IsSlave()) return kFailed;
+  if (records.local->State != STK_STATE_RUNNING || records.local->Assigned != 1) return kFailed;
+  log::Debug("[INFO][PRO]  : Master has lost me(StackID=%u), report myself to it again as a joining member.\r\n",
+             records.local->StackId);
+  return SendReport(kProPktInfo, STK_STATE_COLLECTING);
+}
 
 void LogNeighbours(const STK_LCM_NBR_INFO_S& table) {
   for (u32 i = 0; i < kStackPortCount; ++i) {

@@ -57,6 +57,9 @@ STK_API void STK_PRO_DumpInfoNbrInfo(const STK_CTRL_WORD_S* report);
 
 namespace pro {
 
+// A running slave that its master no longer lists sends the Info report of a joining member under its own ID, so that
+// the master takes it back as it takes one that joins. kFailed on any other switch.
+STK_ERRCODE ReportAgainAsJoining();
 inline bool HasNeighbour(const STK_LCM_NBR_INFO_S& table) { return table.ExistFlag[0] == 1 || table.ExistFlag[1] == 1; }
 
 void LogNeighbours(const STK_LCM_NBR_INFO_S& table);

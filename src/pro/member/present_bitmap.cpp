@@ -5,6 +5,7 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/shared_count.h"
+#include "pro/member/info_report.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/reboot.h"
@@ -24,6 +25,27 @@ u32 g_present;
 u32 g_dad_present;
 u32 g_missing_master_lines;
 u32 g_last_serial;
+
+// A slave that its master has counted lost, while it still hears the master, reports itself again as a joining member
+// does, and the master takes it back. It waits for a few of the master's hellos to leave it out, and then reports at
+// every other one, so that a report that the master has just taken is not followed by a second before the master's
+// next hello can list the member. From the first hello that leaves it out the master has the full 50 steps to take it
+// back; before, the member may have heard nothing for a while. It is taken back so a few times in a row at most: a
+// master that counts it lost again as soon as it takes it, and does so over and over, sees the member restart as
+// before. Each hello counts once, whichever stack port brought it.
+constexpr u32 kUnlistedHellosBeforeReport = 3;
+constexpr u32 kMaxTakesBackInARow = 3;
+constexpr u32 kListedHellosToEndARow = 50;
+
+struct Unlisted {
+  u32 last_serial;
+  u32 hellos;  // of the master, in a row, that leave this member out
+  bool reported_at_last;
+  bool reported;
+};
+Unlisted g_unlisted;
+u32 g_takes_back;  // losses in a row that the member has reported itself through
+u32 g_listed_hellos;
 
 bool Lists(u32 bitmap, u32 stack_id) { return (bitmap & pro::MemberBit(stack_id)) != 0; }
 
@@ -50,6 +72,35 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
       "means Master has lost me. I need to reboot as STK_COMMUNICATION_FAULT\r\n\r\n",
       own_id, bitmap);
   STK_MemberReset(kRebootMasterCommFault);
+}
+
+bool MayReportAgain() { return pro::IsSlave() && STK_IsBoardSlave() != 1; }
+
+void CountUnlistedHello(u32 serial, STK_PRO_PRO_INFO_S& info) {
+  if (g_unlisted.hellos != 0 && serial == g_unlisted.last_serial) return;
+  g_unlisted.last_serial = serial;
+  g_listed_hellos = 0;
+  if (!MayReportAgain() || g_takes_back >= kMaxTakesBackInARow) return;
+  if (++g_unlisted.hellos == 1) info.SPDUBitMapCount = 0;
+  // Once the reset is due the member reports nothing more: the master should not take back a member that restarts.
+  if (g_unlisted.hellos < kUnlistedHellosBeforeReport || info.SPDUBitMapCount >= kMissingStepsBeforeReset) return;
+  if (g_unlisted.reported_at_last) {
+    log::Debug("[INFO][PRO]  : The second info packet is forbidden!\r\n");
+    g_unlisted.reported_at_last = false;
+    return;
+  }
+  if (pro::ReportAgainAsJoining() != kOk) return;
+  g_unlisted.reported_at_last = true;
+  if (!g_unlisted.reported) ++g_takes_back;
+  g_unlisted.reported = true;
+}
+
+void CountListedHello() {
+  g_unlisted = {};
+  if (g_takes_back != 0 && ++g_listed_hellos >= kListedHellosToEndARow) {
+    g_takes_back = 0;
+    g_listed_hellos = 0;
+  }
 }
 
 }  // namespace
@@ -117,6 +168,7 @@ STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id,
   if (pro::IsMaster()) return kOk;
   if (records.local->State != STK_STATE_RUNNING || records.local->Assigned != 1) {
     records.info->SPDUBitMapCount = 0;
+    g_unlisted = {};
     return kFailed;
   }
   if (!pub::IsLegalStackId(master_id) || !pub::IsLegalStackId(own_id)) {
@@ -137,9 +189,11 @@ STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id,
   g_missing_master_lines = 0;
   if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
   if (!Lists(bitmap, own_id)) {
+    CountUnlistedHello(serial, *records.info);
     HandleBeingMissing(bitmap, own_id, records.info->SPDUBitMapCount, serial);
     return kFailed;
   }
+  CountListedHello();
   records.info->SPDUBitMapCount = 0;
   if (bitmap != g_present) {
     LogChange(g_present, bitmap);
