@@ -405,6 +405,40 @@ TEST_F(MemberTest, AfterALossTheSyncIsRepeatedUntilItsNewNumberIsAcknowledged) {
   EXPECT_EQ(STK_PRO_GetPresentDevBitmap(), 0b11U);
 }
 
+// Member 3 missed the designation that made it standby, but took the master's list that marks it so. Only a
+// designation makes it standby: counted as its own standby, it would neither take over nor reset once its master is
+// lost. One that took its designation keeps counting itself, and one that counts another keeps that one.
+TEST_F(MemberTest, AListMarkingASlaveStandbyDoesNotMakeItItsOwnStandby) {
+  struct Case {
+    const char* What;
+    u32 HeldStandby, ListedStandby;
+    u32 StandbyAfter;
+    bool ResetsOnLosingTheMaster;
+  };
+  for (const Case c : {
+           Case{"a designation that never came", 0, 3, 0, true},
+           {"the designation taken", 3, 3, 3, false},
+           {"another member designated", 0, 2, 2, false},
+       }) {
+    Join(3, 4, 1, c.HeldStandby);
+    auto sync = From<STK_PRO_INFO_SYN_PKT_S>(1, kProPktInfoSyn);
+    sync.Ctrl.SerialNumber = 2;
+    for (const u32 id : Numbers(1, 4)) sync.Members[id - 1] = Member(id);
+    sync.Members[c.ListedStandby - 1].LocalRole = STK_ROLE_STANDBY;
+    Deliver(sync);
+    ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U) << c.What;
+    EXPECT_EQ(Global().StandbyMasterStackId, c.StandbyAfter) << c.What;
+
+    Lose({1});
+    if (c.ResetsOnLosingTheMaster) {
+      EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby)) << c.What;
+    } else {
+      EXPECT_THAT(Reboots(), IsEmpty()) << c.What;
+    }
+    EXPECT_EQ(pro::IsMaster(), c.StandbyAfter == 3) << c.What;
+  }
+}
+
 TEST_F(MemberTest, LosingTheMasterPromotesTheStandbyAndLosingBothResetsASlave) {
   Join(3, 3, 1, 2);
   Lose({0, 3, 17, 300, 1});

@@ -94,9 +94,18 @@ bool TakesStandbyMark(const STK_PRO_SWITCH_INFO_S& member, const HeldRoles& held
   return true;
 }
 
+// Only a designation makes this member the standby. A list that marks it standby while it runs as a slave follows a
+// designation that never reached it, and the master goes on designating it until it acknowledges. Were it counted
+// as its own standby meanwhile, it would neither take over nor reset once the master is lost: the stack, or the part
+// cut off with it, would go without a master until it had missed the master's hellos for a minute.
+bool MarksOwnRecordWithoutRole(const STK_PRO_SWITCH_INFO_S& member, const pro::Records& records) {
+  return member.StackId == records.local->StackId && records.local->LocalRole != STK_ROLE_STANDBY;
+}
+
 void LearnMember(const pro::Records& records, u32 id, const HeldRoles& held) {
   const STK_PRO_SWITCH_INFO_S& member = records.members[id];
-  if (STK_PRO_GetBoardStkRole(id) == STK_ROLE_STANDBY && TakesStandbyMark(member, held)) {
+  if (STK_PRO_GetBoardStkRole(id) == STK_ROLE_STANDBY && TakesStandbyMark(member, held) &&
+      !MarksOwnRecordWithoutRole(member, records)) {
     pro::RecordStandby(*records.global, member.StackId, member.LocalSlot, member.Mac);
   }
   STK_SetTorCardType(member.StackId, member.CardBmp);
