@@ -136,17 +136,17 @@ u32 SavePlan(EnvValue& base, EnvValue& next) {
   return kOk;
 }
 
-bool SavePeer(bool on_master, const STK_PRO_GLOBAL_INFO_S& global) {
+bool SavePeer(const upg::RolesAtStart& roles) {
   const auto save = [](const char* mac_key, const Mac& mac, u32 stack_id) {
     return pub::WriteEnv(Env::kMemory, mac_key, MacText(mac).c_str()) == kOk &&
            pub::WriteEnvNumber(Env::kMemory, upg::kKeyPeerMemberId, stack_id) == kOk;
   };
-  if (on_master) {
+  if (roles.OnMaster) {
     log::Debug("[UPG]        : I am master and waiting.\r\n");
-    return save(upg::kKeyOldStandbyMac, global.StandbyMasterMac, global.StandbyMasterStackId);
+    return save(upg::kKeyOldStandbyMac, roles.StandbyMac, roles.StandbyId);
   }
   log::Debug("[UPG]        : I am standby and running.\r\n");
-  return save(upg::kKeyOldMasterMac, global.ActiveMasterMac, global.ActiveMasterStackId);
+  return save(upg::kKeyOldMasterMac, roles.MasterMac, roles.MasterId);
 }
 
 }  // namespace
@@ -252,13 +252,12 @@ STK_ERRCODE STK_UPG_ReadPeerInfo() {
 
 STK_ERRCODE STK_UPG_SaveStartupFile() {
   log::Debug("[UPG]        : Begin to save environment value for fast upgrade!\r\n\r\n");
-  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-  if (global == nullptr) return kFailed;
+  upg::RolesAtStart roles{};
+  if (!upg::ReadRolesAtStart(roles)) return kFailed;
   EnvValue base{};
   EnvValue next{};
   if (const u32 rc = SavePlan(base, next); rc != kOk) return rc;
-  const bool on_master = upg::IsOnMasterMember();
-  if (!SavePeer(on_master, *global)) return kFailed;
+  if (!SavePeer(roles)) return kFailed;
   for (const auto step : {STK_UPG_SetGroupIDEnv, STK_UPG_StartUpgReport}) {
     if (step() != kOk) log::Debug("[UPG]        : Failed to set group info to env.\r\n");
   }
@@ -266,7 +265,7 @@ STK_ERRCODE STK_UPG_SaveStartupFile() {
   CopyText(g_stUpgradeInfo.Report.UpgradePackeage, next.Text);
   if (pub::SaveEnv(Env::kMemory) != kOk) return kFailed;
   // Without the flag the member would come back from its reboot knowing nothing of the upgrade.
-  if (STK_UPG_SetUpgStateToNvram(on_master ? upg::kFlagOldMaster : upg::kFlagOldStandby) != kOk) return kFailed;
+  if (STK_UPG_SetUpgStateToNvram(roles.OnMaster ? upg::kFlagOldMaster : upg::kFlagOldStandby) != kOk) return kFailed;
   log::Debug("[UPG]        : End to save environment value for fast upgrade.\r\n");
   STK_UPG_ClearResendMsg(kProPktRollBack);
   return kOk;

@@ -101,13 +101,13 @@ STK_ERRCODE STK_UPG_AddReportNode(const STK_UPG_MEMBER_REPORT_S* report) {
 STK_ERRCODE STK_UPG_StartUpgReport() {
   STK_UPG_ClearLocalReportInfo();
   g_stUpgradeInfo.BoardState = {};
-  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-  if (global == nullptr) return kFailed;
+  upg::RolesAtStart roles{};
+  if (!upg::ReadRolesAtStart(roles)) return kFailed;
   STK_UPG_REPORT_S& report = g_stUpgradeInfo.Report;
-  report.OldMasterID = global->ActiveMasterStackId;
-  report.OldMasterMAC = global->ActiveMasterMac;
-  report.OldStandByID = global->StandbyMasterStackId;
-  report.OldStandByMAC = global->StandbyMasterMac;
+  report.OldMasterID = roles.MasterId;
+  report.OldMasterMAC = roles.MasterMac;
+  report.OldStandByID = roles.StandbyId;
+  report.OldStandByMAC = roles.StandbyMac;
   if (vstk::IsFabricEnabled()) {
     report.IsLTfUpgrade = 1;
     AddGroupMembers();

@@ -1,5 +1,6 @@
 #include "upg/state.h"
 
+#include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
@@ -11,6 +12,19 @@ STK_UPG_INFO_S g_stUpgradeInfo;
 
 bool upg::IsOnMasterMember() {
   return STK_PRO_GetBoardStkRole(pro::kLocalRecord) == STK_ROLE_MASTER || STK_PRO_SlaveGetPeerRole() == STK_ROLE_MASTER;
+}
+
+bool upg::ReadRolesAtStart(RolesAtStart& roles) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global == nullptr) return false;
+  if (pro::HasTakenOverUnannounced()) {
+    roles = {false, global->PreActiveMasterStackId, global->PreActiveMasterMac, global->ActiveMasterStackId,
+             global->ActiveMasterMac};
+  } else {
+    roles = {IsOnMasterMember(), global->ActiveMasterStackId, global->ActiveMasterMac, global->StandbyMasterStackId,
+             global->StandbyMasterMac};
+  }
+  return true;
 }
 
 namespace {

@@ -174,6 +174,20 @@ inline bool IsStandbyHalf() {
 // This main board, or the other one of its chassis, is the master of the stack.
 bool IsOnMasterMember();
 
+// The master and the standby of the stack as its members know them as the upgrade starts, and whether this member
+// takes the start as the old master. A standby that has just taken over from a master that it lost, and has not yet
+// said so, takes it as the others, which still count the lost master as theirs, do: as an old standby of that master,
+// and itself the standby.
+struct RolesAtStart {
+  bool OnMaster;
+  u32 MasterId;
+  Mac MasterMac;
+  u32 StandbyId;
+  Mac StandbyMac;
+};
+// False without the protocol's records.
+bool ReadRolesAtStart(RolesAtStart& roles);
+
 // True while this member must stay apart from the other half of the stack: alone during the standby's half, about to
 // reboot, or an old master that came back as a running master.
 bool IsIsolated();

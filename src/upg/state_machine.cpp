@@ -212,7 +212,9 @@ STK_ERRCODE STK_UPG_StartUpgrade() {
     return kFailed;
   }
 
-  const bool on_master = upg::IsOnMasterMember();
+  upg::RolesAtStart roles{};
+  if (!upg::ReadRolesAtStart(roles)) return kFailed;
+  const bool on_master = roles.OnMaster;
   image->StkFastUpgradeFlag = on_master ? upg::kFlagOldMaster : upg::kFlagOldStandby;
   info.UpgradeRole = on_master ? upg::kRoleOldMaster : upg::kRoleOldStandby;
   if (on_master) {

@@ -1,5 +1,9 @@
 #include <cerrno>
 
+#include "lcm/notifications.h"
+#include "pro/election/spdu.h"
+#include "pro/message_types.h"
+#include "upg/notify.h"
 #include "upg/report_file.h"
 #include "upg/upgrade_fixture.h"
 
@@ -112,6 +116,48 @@ TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kFailed);
   EXPECT_FALSE(upg::IsUpgrading());
   EXPECT_TRUE(test::MngMessages(37).empty());
+}
+
+// A standby that has taken over from the master that it lost is master before its members know it: they take the
+// start as old standbys of the lost master, and so does it, naming the lost master as theirs and itself the standby.
+// Once its first SPDU is out they know it, and it takes a start as the old master.
+class UpgradeStartAfterTakeOver : public test::UpgradeTest {
+ protected:
+  void TakeOverFromLostMaster() {
+    Be(2);
+    lcm::AloneList lost{};
+    lost.StackId[lost.AloneNum++] = 1;
+    ASSERT_EQ(Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost), kOk);
+    ASSERT_TRUE(pro::IsMaster());
+    ASSERT_EQ(Global().ActiveMasterStackId, 2U);
+  }
+};
+
+TEST_F(UpgradeStartAfterTakeOver, BeforeItsFirstSpduItTakesTheStartAsAnOldStandbyOfTheLostMaster) {
+  TakeOverFromLostMaster();
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_TRUE(upg::IsOldStandby());
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldStandby);
+  EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).at(0)).ResetType, upg::kResetOldStandby);
+  EXPECT_EQ(info_.Report.OldMasterID, 1U);
+  EXPECT_EQ(info_.Report.OldStandByID, 2U);
+
+  STK_UPG_ClearLocalReportInfo();
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(info_.OldMasterMac, test::MacOf(1));
+  EXPECT_EQ(info_.PeerMemberID, 1U);
+}
+
+TEST_F(UpgradeStartAfterTakeOver, OnceItsFirstSpduIsOutItTakesTheStartAsTheOldMaster) {
+  TakeOverFromLostMaster();
+  ASSERT_EQ(STK_PRO_SendSpdu(), kOk);
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldMaster);
+  EXPECT_TRUE(test::MngMessages(37).empty());
+  EXPECT_EQ(info_.Report.OldMasterID, 2U);
 }
 
 TEST(UpgradeBaseRelease, TheServicePackTagDoesNotCount) {

@@ -37,6 +37,8 @@ constexpr u32 kStepsDeafAfterTakeOver = 10;
 // The master that this slave has left for the standby, and the steps for which its hellos are still ignored.
 Mac g_left_master = Mac::Broadcast();
 u32 g_steps_deaf_to_left_master;
+// Whether this member took over from a master that it lost and has sent no SPDU since.
+bool g_taken_over_unannounced = false;
 // The steps for which this slave, having left a master that was still listed, goes back to it when it hears it as a
 // running master again: as long as it would have waited for its hellos before resetting.
 u32 g_steps_to_return_to_left_master;
@@ -198,6 +200,12 @@ void RecordModIdsOfListedMembers() {
 
 }  // namespace
 
+void pro::NoteTakeOverFromLostMaster() { g_taken_over_unannounced = pro::IsMaster(); }
+
+bool pro::HasTakenOverUnannounced() { return g_taken_over_unannounced && pro::IsMaster(); }
+
+void pro::NoteAnnouncedAsMaster() { g_taken_over_unannounced = false; }
+
 bool pro::IsDeafToLeftMaster(const Mac& sender) { return g_steps_deaf_to_left_master != 0 && sender == g_left_master; }
 
 void pro::CountDownDeafnessToLeftMaster() {
@@ -275,6 +283,7 @@ void STK_PRO_ChangeToActiveMaster() {
   if (!records) return;
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   STK_SetStackRoleLock(1);
+  g_taken_over_unannounced = false;
   if (records.local->LocalRole != STK_ROLE_MASTER && STK_IsBoardSlave() != 1) {
     STK_PRO_SetChangeToMasterCnt(pro::kTakeOverReportDelay);
   }

@@ -26,6 +26,12 @@ void CountDownDeafnessToLeftMaster();
 void RememberHandOver(const Mac& old_master);
 bool IsLateListOfHandedOverMaster(const Mac& sender);
 
+// A standby that takes over from a master that it lost is master before anyone knows it: until its first SPDU goes
+// out, its members still count the lost master, which it keeps as the previous master, as theirs.
+void NoteTakeOverFromLostMaster();
+bool HasTakenOverUnannounced();
+void NoteAnnouncedAsMaster();
+
 // Tells the operator that this member's role changed. The second main board says nothing.
 void LogRoleChange(u32 old_role, u32 new_role);
 

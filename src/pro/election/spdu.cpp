@@ -158,7 +158,10 @@ STK_ERRCODE STK_PRO_SendSpdu() {
   }
 
   STK_PRO_SpduHostToNet(&spdu->Ctrl);
-  if (!upg::IsSilenced() && STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
+  if (!upg::IsSilenced()) {
+    if (STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
+    pro::NoteAnnouncedAsMaster();
+  }
   if (VSTK_PRO_ForwardPacket2AllRemote(spdu.get()) != kOk) return kProSendFailed;
   if (spdu.Free() != kOk) return kFailed;
   ++g_serial_number;

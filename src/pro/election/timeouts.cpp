@@ -214,6 +214,7 @@ void STK_PRO_SPDULostTimerOverCheck() {
   if (pro::IsStandby()) {
     log::Debug("[KEY]        : Standby lost SPDU from master and changed to master.\r\n\r\n").Key();
     STK_PRO_ChangeToActiveMaster();
+    pro::NoteTakeOverFromLostMaster();
   } else if (pro::IsSlave() && records.local->State == STK_STATE_ELECTING) {
     log::Debug(
         "[KEY]        : Slave lost SPDU from master electing and changed to master, continue to stay electing state "

@@ -96,7 +96,9 @@ void ReplaceLostMaster(const STK_PRO_GLOBAL_INFO_S& global) {
     log::NoticeRecord(log::kPro, "Both of the master and standby lost, member reset.");
     STK_MemberReset(kRebootLostMasterAndStandby);
   }
-  if (pro::IsStandby()) STK_PRO_ChangeToActiveMaster();
+  if (!pro::IsStandby()) return;
+  STK_PRO_ChangeToActiveMaster();
+  pro::NoteTakeOverFromLostMaster();
 }
 
 void MarkSlotsAbsent(const lcm::AloneList& lost, u32 own_id) {
