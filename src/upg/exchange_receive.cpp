@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "base/stack_limits.h"
+#include "lcm/link/upgrade_hold.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/debug_log.h"
@@ -254,7 +256,17 @@ STK_ERRCODE STK_UPG_RecvStandByGrpOverAck(void* packet, u32 length) {
 
 STK_ERRCODE STK_UPG_RecvMasterGrpOver(void* packet, u32 length) {
   const auto finish = [](Control ctrl) {
-    return AcknowledgeAndRaise(ctrl, kProPktMasterGroupOverAck, STK_UPG_EVENT_MASTER_GROUP_OVER);
+    STK_UPG_SendUpgradeAckMsg(kProPktMasterGroupOverAck, &ctrl);
+    // Every member of the side ends its upgrade on this answer. The old master, back among them, may stand between
+    // two parts of the stack (a cable of the side cut once it joined them): those beyond its other port hear the
+    // answer only from it.
+    if (upg::IsOldMaster()) {
+      STK_CTRL_WORD_S beyond = ctrl;
+      beyond.RecvStackPort = OtherStackPort(ctrl.RecvStackPort);
+      if (lcm::LeadsPastOtherPort(beyond.RecvStackPort)) STK_UPG_SendUpgradeAckMsg(kProPktMasterGroupOverAck, &beyond);
+    }
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
+    return kOk;
   };
   return Receive(packet, length, "MasterGrpOver", finish, {.Side = OnSide::kPassesOn});
 }

@@ -36,6 +36,24 @@ bool HasLinkToOldMaster() {
   return false;
 }
 
+bool LeadsPastOtherPort(u32 stack_port) {
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr || !IsStackPortId(stack_port)) return false;
+  const STK_LCM_STACKPORT_S& other = local->Port(OtherStackPort(stack_port));
+  const auto reached_by_other = [&other](const Mac& peer) {
+    for (const STK_LCM_MEMPORT_S& member : Members(other)) {
+      if (IsUp(member) && member.PeerMAC == peer) return true;
+    }
+    return false;
+  };
+  // A neighbour not learnt yet is not counted: a member whose two ports lead to one peer sends it one answer.
+  for (const STK_LCM_MEMPORT_S& member : Members(local->Port(stack_port))) {
+    const Mac& peer = member.PeerMAC;
+    if (IsUp(member) && !peer.IsZero() && !peer.IsBroadcast() && !reached_by_other(peer)) return true;
+  }
+  return false;
+}
+
 bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head) {
   // The fabric's packets between the parents go on as before: only this stack's own link packets are held.
   if (head.Module != STK_PKT_MODULE_LCM || head.Type == kLcmPktDetect || !upg::HoldsTowardOldMaster()) return false;

@@ -17,6 +17,10 @@ bool LeadsToOldMaster(const STK_LCM_STACKPORT_S& port);
 bool StackPortLeadsToOldMaster(u32 stack_port);
 // Some stack port leads to the old master.
 bool HasLinkToOldMaster();
+// Stack port 1 or 2 of this member has a link up to a neighbour that no link up of the other stack port reaches:
+// this member stands between two parts of its stack, as in a chain, and what it sends out of one port alone the
+// members beyond its other port never hear.
+bool LeadsPastOtherPort(u32 stack_port);
 // An old standby sends the old master no link packet but detects, as a lone old standby does: no hello, no neighbour
 // or topology. Packets of other modules that leave through the link manager, the fabric's among them, are not held.
 bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head);
