@@ -249,10 +249,46 @@ TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterWaitsTheWholeTimeForTheN
   Deliver(Spdu(1, STK_STATE_RUNNING, 200));
   ASSERT_EQ(Global().ActiveMasterMac, MacOf(1));
   ASSERT_EQ(Local().State, STK_STATE_COLLECTING);
-  RunSteps(60);
-  EXPECT_THAT(Reboots(), IsEmpty());
+  RunSteps(50);
+  EXPECT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Local().State, STK_STATE_COLLECTING);
   RunSteps(1);
-  EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+  EXPECT_TRUE(pro::IsMaster());  // not given its ID yet, it elects again
+  EXPECT_THAT(Reboots(), IsEmpty());
+}
+
+// Member 5 has been elected slave of master 2, which falls silent. One that master 2 has not given its ID elects again
+// once a standby would take over; one that has its ID waits ten steps more and resets.
+TEST_F(ElectionTest, ACollectingSlaveThatLosesItsMasterElectsAgainUnlessItHasItsId) {
+  for (const u8 assigned : {0, 1}) {
+    Start(5);
+    Deliver(Spdu(2, STK_STATE_RUNNING));
+    RunSteps(31);  // its election time runs out
+    Deliver(Spdu(2, STK_STATE_RUNNING));
+    ASSERT_EQ(Local().State, STK_STATE_COLLECTING) << assigned;
+    Local().Assigned = assigned;
+    RunSteps(50);
+    ASSERT_TRUE(pro::IsSlave()) << assigned;
+    RunSteps(1);
+    if (assigned == 0) {
+      EXPECT_TRUE(pro::IsMaster());
+      EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(5));
+      RunSteps(10);
+      EXPECT_THAT(Reboots(), IsEmpty());
+      // Its election over, a master's hello makes it a slave again.
+      RunSteps(1);
+      Deliver(Spdu(2, STK_STATE_RUNNING));
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
+    } else {
+      EXPECT_TRUE(pro::IsSlave());
+      RunSteps(9);
+      EXPECT_THAT(Reboots(), IsEmpty());
+      RunSteps(1);
+      EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+    }
+  }
 }
 
 // Member 9, still collecting, has taken the 28th members' list of master 1, which has not assigned it its ID yet.

@@ -49,6 +49,13 @@ bool HasNoMemberPorts(u32 stack_port) {
   return STK_GetMemportNumOfLogicport(stack_port, &count) == kOk && count == 0;
 }
 
+// A slave that its master has not yet given its ID holds nothing of that master's but its hellos: having lost them,
+// it elects again as one that is still electing does. The master it was elected under may have gone, or handed the
+// stack over to a member that this slave cannot know for its standby, as it never took a members' list.
+bool IsCollectingUnassigned(const STK_PRO_SWITCH_INFO_S& local) {
+  return local.State == STK_STATE_COLLECTING && local.Assigned != 1;
+}
+
 void SkipElection(STK_PRO_PRO_INFO_S& info) {
   info.ElectionTime = 1;
   info.CollectionOverTimer = 1;
@@ -220,6 +227,14 @@ void STK_PRO_SPDULostTimerOverCheck() {
         "[KEY]        : Slave lost SPDU from master electing and changed to master, continue to stay electing state "
         "20s .\r\n\r\n")
         .Key();
+    records.info->ElectionTime = kElectionTime;
+    STK_PRO_ChangeToActiveMaster();
+  } else if (pro::IsSlave() && IsCollectingUnassigned(*records.local)) {
+    log::Debug(
+        "[KEY]        : Slave lost SPDU from master before it was given its ID, changed to master and elects "
+        "again.\r\n\r\n")
+        .Key();
+    STK_PRO_ChangeStatus(STK_STATE_ELECTING);
     records.info->ElectionTime = kElectionTime;
     STK_PRO_ChangeToActiveMaster();
   } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter) {
