@@ -401,11 +401,27 @@ TEST_F(UnlistedMemberTest, ARowOfTakesBackEndsOnceTheMemberHasStayedListed) {
   EXPECT_EQ(Hellos(3, false), 1U);
 }
 
-TEST_F(UnlistedMemberTest, AStandbyThatTheMasterNoLongerListsReportsNothingAndResets) {
+// The master forgot its standby as it counted it lost: the standby steps down before it reports, so that the master
+// takes it back as a slave, and it no longer counts itself the stack's standby.
+TEST_F(UnlistedMemberTest, AStandbyThatTheMasterNoLongerListsStepsDownAndReportsAsASlave) {
   JoinAs(STK_ROLE_STANDBY);
+  STK_PRO_SetStandByInfo(2, Local().LocalSlot, &Local().Mac);
   ASSERT_TRUE(pro::IsStandby());
-  EXPECT_EQ(Hellos(50, false), 0U);
-  EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
+  EXPECT_EQ(Hellos(2, false), 0U);
+  EXPECT_TRUE(pro::IsStandby());
+  around_.Packets.clear();
+  EXPECT_EQ(Hellos(1, false), 1U);
+  EXPECT_TRUE(pro::IsSlave());
+  const auto reports = Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfo);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].StackId, 2U);
+  EXPECT_EQ(reports[0].State, u32{STK_STATE_COLLECTING});
+  EXPECT_EQ(reports[0].Role, u32{STK_ROLE_SLAVE});
+  EXPECT_EQ(reports[0].LocalRole, u32{STK_ROLE_SLAVE});
+  EXPECT_EQ(STK_PRO_GetStkSwitchGlobalInfo()->StandbyMasterStackId, 0U);
+  EXPECT_TRUE(test::Logged("The master has lost the local standby, which becomes slave to report itself again."));
+  EXPECT_EQ(Hellos(10, true), 0U);
+  EXPECT_THAT(Reboots(), IsEmpty());
 }
 
 // The standby has taken the bitmap of its master's hellos, which list member 4, but no sync has brought it member 4's

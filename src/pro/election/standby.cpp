@@ -137,6 +137,12 @@ void LogBecomingStandby(const STK_PRO_SWITCH_INFO_S& local) {
       .Debug(log::kInfoPro);
 }
 
+void BecomeSlave(const STK_PRO_SWITCH_INFO_S& local) {
+  pro::LogRoleChange(STK_ROLE_STANDBY, STK_ROLE_SLAVE);
+  pro::SetOwnRole(STK_ROLE_SLAVE);
+  if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
+}
+
 // The stack has one standby, the one that its master names. A member that counts itself standby when its own master
 // names another became standby in a hand-over whose degrade packet the new master never had: that one took over when
 // its master fell silent and chose its standby afresh. Left standby, it would take over beside the designated one.
@@ -150,9 +156,7 @@ void StepDownFor(const Designation& designation, const STK_PRO_SWITCH_INFO_S& lo
       "standby=%u)\r\n\r\n",
       local.StackId, local.LocalSlot, designation.StackId)
       .Debug(log::kInfoPro);
-  pro::LogRoleChange(STK_ROLE_STANDBY, STK_ROLE_SLAVE);
-  pro::SetOwnRole(STK_ROLE_SLAVE);
-  if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
+  BecomeSlave(local);
 }
 
 }  // namespace
@@ -389,6 +393,25 @@ STK_ERRCODE STK_PRO_SendStandbyDesignateAck2Master() {
   if (STK_SendPacket(ack.get(), ack.size()) == kOk) return kOk;
   log::FailureRecord(log::kPro, kProCallFailed, "Failed to send packet.");
   return kProSendFailed;
+}
+
+STK_ERRCODE pro::StepDownAsLost() {
+  const Records records;
+  if (!records) return kProNullArgument;
+  if (!IsStandby() || STK_IsBoardSlave() == 1) return kFailed;
+  log::NoticeRecord(log::kPro,
+                    "The master has lost the local standby, which becomes slave to report itself again. STACKID: %u, "
+                    "SLOTID: %u.",
+                    records.local->StackId, records.local->LocalSlot);
+  log::Key(
+      ": The master has lost the local standby, which becomes slave to report itself again. (device/slot=%u/%u)"
+      "\r\n\r\n",
+      records.local->StackId, records.local->LocalSlot)
+      .Debug(log::kInfoPro);
+  BecomeSlave(*records.local);
+  // The master has forgotten its standby as it counted this one lost, and names one again once it has taken it back.
+  if (records.global->StandbyMasterStackId == records.local->StackId) STK_PRO_ClearStandByInfo();
+  return kOk;
 }
 
 u32 STK_PRO_IsISSU() { return pub::ReadEnv(pub::Env::kMemory, pro::kIssuKey).Text[0] == '1'; }

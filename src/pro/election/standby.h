@@ -49,6 +49,11 @@ enum DesignateKind : u32 { kDesignate = 1, kDesignateAck = 2 };
 
 inline constexpr char kIssuKey[] = "isISSU";
 
+// A standby that its master has counted lost, while it still hears the master, steps down to slave before it reports
+// itself again, so that the master takes it back as a slave and has one standby still, the one that it names next.
+// kFailed on a switch that is not standby, or on the second main board of a chassis.
+STK_ERRCODE StepDownAsLost();
+
 }  // namespace pro
 
 }  // namespace swarm

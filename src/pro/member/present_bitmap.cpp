@@ -5,6 +5,7 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/shared_count.h"
+#include "pro/election/standby.h"
 #include "pro/member/info_report.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"
@@ -27,12 +28,13 @@ u32 g_missing_master_lines;
 u32 g_last_serial;
 
 // A slave that its master has counted lost, while it still hears the master, reports itself again as a joining member
-// does, and the master takes it back. It waits for a few of the master's hellos to leave it out, and then reports at
-// every other one, so that a report that the master has just taken is not followed by a second before the master's
-// next hello can list the member. From the first hello that leaves it out the master has the full 50 steps to take it
-// back; before, the member may have heard nothing for a while. It is taken back so a few times in a row at most: a
-// master that counts it lost again as soon as it takes it, and does so over and over, sees the member restart as
-// before. Each hello counts once, whichever stack port brought it.
+// does, and the master takes it back. A standby so lost first steps down to slave: the master has forgotten it as its
+// standby, takes it back as a slave and names its standby again. It waits for a few of the master's hellos to leave it
+// out, and then reports at every other one, so that a report that the master has just taken is not followed by a second
+// before the master's next hello can list the member. From the first hello that leaves it out the master has the full
+// 50 steps to take it back; before, the member may have heard nothing for a while. It is taken back so a few times in a
+// row at most: a master that counts it lost again as soon as it takes it, and does so over and over, sees the member
+// restart as before. Each hello counts once, whichever stack port brought it.
 constexpr u32 kUnlistedHellosBeforeReport = 3;
 constexpr u32 kMaxTakesBackInARow = 3;
 constexpr u32 kListedHellosToEndARow = 50;
@@ -74,7 +76,7 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
   STK_MemberReset(kRebootMasterCommFault);
 }
 
-bool MayReportAgain() { return pro::IsSlave() && STK_IsBoardSlave() != 1; }
+bool MayReportAgain() { return (pro::IsSlave() || pro::IsStandby()) && STK_IsBoardSlave() != 1; }
 
 void CountUnlistedHello(u32 serial, STK_PRO_PRO_INFO_S& info) {
   if (g_unlisted.hellos != 0 && serial == g_unlisted.last_serial) return;
@@ -89,6 +91,7 @@ void CountUnlistedHello(u32 serial, STK_PRO_PRO_INFO_S& info) {
     g_unlisted.reported_at_last = false;
     return;
   }
+  if (pro::IsStandby() && pro::StepDownAsLost() != kOk) return;
   if (pro::ReportAgainAsJoining() != kOk) return;
   g_unlisted.reported_at_last = true;
   if (!g_unlisted.reported) ++g_takes_back;
