@@ -162,13 +162,24 @@ STK_ERRCODE STK_UPG_MasterGroupUpgError() {
     RebootIntoOldPackage(product, stage);
     return kOk;
   }
-  // A side that opened its ports without its old master takes a roll-back of the standby's half from one of its own
-  // that has found the rest of the stack gone back to the package before: it goes back with them.
-  if (upg::IsOldStandby() && upg::OldMasterCountedLost() &&
-      upg::IsStandbyHalfRollBack(g_stUpgradeInfo.Report.UpgradeRslt)) {
-    log::Debug("[UPG]        : The standby's half was rolled back, this old standby rolls back with it.\r\n")
-        .KeyEvent();
-    return upg::RollBackWithRolledBackMembers();
+  // A side that has opened its ports takes a roll-back of the standby's half from one of its own that has found
+  // members on the package before: it goes back with them, and so does an old master that has joined it.
+  if (upg::IsStandbyHalfRollBack(g_stUpgradeInfo.Report.UpgradeRslt)) {
+    if (upg::IsOldStandby()) {
+      log::Debug("[UPG]        : The standby's half was rolled back, this old standby rolls back with it.\r\n")
+          .KeyEvent();
+      return upg::RollBackWithRolledBackMembers();
+    }
+    if (upg::IsOldMaster()) {
+      const upg::Product product;
+      if (!product) return kFailed;
+      log::Debug("[UPG]        : The standby's half was rolled back, the old master rolls back with it.\r\n")
+          .KeyEvent();
+      const bool leaf_stage = g_stUpgradeInfo.Report.UpgradeRslt == upg::kResultStandbyGroupTimeout;
+      STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
+      RebootIntoOldPackage(product, leaf_stage ? upg::kStageStandbyGroup : upg::kStageStandby);
+      return kOk;
+    }
   }
   if (upg::IsOldMaster()) {
     if (pub::WriteEnv(Env::kMemory, upg::kKeyBootTryCount, "") != kOk || pub::SaveEnv(Env::kMemory) != kOk)

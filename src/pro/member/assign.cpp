@@ -293,7 +293,7 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
   if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
-      !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false)) {
+      !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false, upg::IsOldMasterMac(ack->Mac))) {
     STK_UPG_OldStandByAssignCheck(ack->UpgradeState);
   }
   return kOk;
