@@ -90,11 +90,31 @@ void AcceptOldMasterAsStandby(const Degrade& degrade, const pro::Records& record
   STK_ClearMessageQueue(records.task->HeartbeatQueId);
 }
 
+// A member that joins learns the standby from the members' list it has not taken yet: a degrade of its master in
+// between would leave it with no master, and the new master's hellos would then be another stack's. The degrade is
+// addressed to the standby that takes over, by MAC and member ID, so the member can follow it.
+void LearnStandbyFromDegrade(const Degrade& degrade, const pro::Records& records) {
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (!global.StandbyMasterMac.IsBroadcast() || degrade.MasterMac != global.ActiveMasterMac) return;
+  const u32 id = degrade.Ctrl.DestMember;
+  if (!pub::IsLegalStackId(id) || degrade.Ctrl.DestMac != degrade.StandbyMac || degrade.StandbyMac.IsBroadcast()) {
+    return;
+  }
+  const STK_PRO_SWITCH_INFO_S& record = records.members[id];
+  const u32 slot = record.StackId == id && record.Mac == degrade.StandbyMac ? u32{record.LocalSlot} : 0;
+  log::Debug(
+      "[INFO][PRO]  : Slave knows no standby and follows the degrade of its master to the standby it is addressed to. "
+      "StandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, StandbyID: %u.\r\n",
+      degrade.StandbyMac, id);
+  pro::RecordStandby(global, id, slot, degrade.StandbyMac);
+}
+
 void FollowSwitchover(const Degrade& degrade, const pro::Records& records) {
   log::NoticeRecord(log::kPro, "Slave just forward master degrade packet.").Debug(log::kInfoPro);
   pro::Relay(degrade, kProPktMasterDegrade);
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (global.ActiveMasterMac != degrade.StandbyMac) {
+    LearnStandbyFromDegrade(degrade, records);
     PromoteStandby(records);
     // A slave that knew no standby has ID 0 here, which is its own record.
     if (pub::IsLegalStackId(global.ActiveMasterStackId)) {
