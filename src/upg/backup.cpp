@@ -1,5 +1,6 @@
 #include "upg/backup.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/log.h"
@@ -11,6 +12,7 @@
 #include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
+#include "upg/side.h"
 #include "upg/state.h"
 
 namespace swarm {
@@ -178,6 +180,20 @@ STK_ERRCODE STK_UPG_RequestBatchBackup() {
   return pro::Send(request);
 }
 
+STK_ERRCODE upg::SendSideReportTo(u32 stack_id, const Mac& mac) {
+  const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
+  if (!reply) return kProNoMemory;
+  pro::AddressTo(reply->Ctrl, stack_id, mac);
+  reply->RequestOrReply = upg::kBatchReply;
+  reply->Count = 0;
+  reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
+  reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
+  STK_UPG_SendBackupReport(AfterEntries<Image>(reply.get(), 0));
+  log::Debug("[UPG]        : Send the side's report to member %u, which takes part as an old standby.\r\n", stack_id);
+  STK_UPG_GroupRequestHostToNet(&reply->Ctrl);
+  return STK_PRO_SendMsg(reply.get()) == kOk ? kOk : kProSendFailed;
+}
+
 void upg::TakeGroupsFromMaster(u32 stack_members) {
   if (upg::IsUpgrading() || stack_members == 1) return;
   g_stUpgradeInfo.BatchGroupOver = 0;
@@ -252,6 +268,14 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
   if (image->Kind != upg::kEntryReportImage || image->Length != kImageLength) {
     log::Debug("[UPG]        : The report msg is invalid, type is %d, length is %d.\r\n", image->Kind, image->Length);
     return kFailed;
+  }
+  if (upg::JoinSideAsOldStandby(image->Report)) {
+    for (STK_UPG_MEMBER_REPORT_S member :
+         FirstOf(image->Members, std::min<u32>(image->Count, upg::kMaxStoredReports))) {
+      ClearReserved(member);
+      STK_UPG_AddReportNode(&member);
+    }
+    return kOk;
   }
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
   // own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby side.

@@ -116,6 +116,10 @@ enum BoardBackupKind : u32 { kBoardBackupRequest = 1, kBoardBackupBatch = 2, kBo
 // that batch.
 void TakeGroupsFromMaster(u32 stack_members);
 
+// The side's master hands a member that joined it on the side's package with no upgrade of its own the side's report,
+// from which the member takes part as one of the side's old standbys.
+STK_ERRCODE SendSideReportTo(u32 stack_id, const Mac& mac);
+
 }  // namespace upg
 
 }  // namespace swarm

@@ -9,6 +9,7 @@
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
+#include "upg/backup.h"
 #include "upg/board_table.h"
 #include "upg/exchange.h"
 #include "upg/persistence.h"
@@ -70,6 +71,20 @@ bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool
              version)
       .KeyEvent();
   RollBackWithRolledBackMembers();
+  return true;
+}
+
+bool upg::TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u32 stack_id, const Mac& mac) {
+  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || peer_state == kPeerUpgrades) return false;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr || peer_version.empty() || peer_version != TextOf(local->Version) || IsOldMasterMac(mac)) {
+    return false;
+  }
+  log::Debug("[UPG]        : Member %u runs this side's package and took no part, it joins as an old standby.\r\n",
+             stack_id)
+      .KeyEvent();
+  AddMemberReport(stack_id, kNoGroup, kStatusFinished);
+  SendSideReportTo(stack_id, mac);
   return true;
 }
 

@@ -43,6 +43,11 @@ enum AssignPortState : u8 { kAssignPortsOpen = 1, kAssignPortsDown = 2 };
 // it always did).
 bool RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it, bool peer_is_old_master = false);
 
+// On an old standby that speaks for its side, for the member that an acknowledgement shows: one that takes no part in
+// the upgrade and runs this member's own package booted it without beginning its own part, and is taken in as an old
+// standby that has finished: it is sent the side's report, and the upgrade goes on. The other checks are not due.
+bool TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u32 stack_id, const Mac& mac);
+
 }  // namespace upg
 
 }  // namespace swarm

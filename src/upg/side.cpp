@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "pro/records.h"
 #include "upg/exchange.h"
 #include "upg/persistence.h"
+#include "upg/report.h"
 #include "upg/report_file.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
@@ -120,5 +122,32 @@ void upg::RecallOldStandbysAtStart() {
 }
 
 bool upg::StackHadOtherOldStandbys() { return stack_had_other_old_standbys; }
+
+bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (IsUpgrading() || local == nullptr || global == nullptr || pro::IsMaster()) return false;
+  const u32 state = report.ReportFsmState;
+  const bool side_upgrades =
+      state == STK_UPG_STATE_STANDBY || state == STK_UPG_STATE_STANDBY_GROUP || state == STK_UPG_STATE_MASTER_GROUP;
+  if (!side_upgrades || report.UpgradeRslt != kResultRunning || !IsSet(report.OldMasterMAC) ||
+      report.OldMasterMAC == local->Mac || TextOf(global->Version) != TextOf(local->Version)) {
+    return false;
+  }
+  log::Debug(
+      "[UPG]        : This member runs the package of its side and took no part, it joins as an old standby.\r\n")
+      .KeyEvent();
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  info.UpgradeState = 1;
+  info.UpgradeRole = kRoleOldStandby;
+  info.FsmState = static_cast<u8>(state);
+  info.OldMasterMac = report.OldMasterMAC;
+  info.PeerMemberID = report.OldMasterID;
+  // It runs its package and was elected into the side already.
+  info.CfgRestore = 1;
+  info.OnlineState = 1;
+  AdoptReport(report);
+  return true;
+}
 
 }  // namespace swarm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "upg/report_record.h"
 
 namespace swarm {
 namespace upg {
@@ -35,6 +36,13 @@ void NoteOldMasterRestarted();
 // the old master; the standby itself cannot tell, and leads a side of its own at once.
 void RecallOldStandbysAtStart();
 bool StackHadOtherOldStandbys();
+
+// A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
+// boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the
+// report of the side's master, it takes part as one from the state that the report names, and follows the side to
+// its end. It keeps no flag across a restart: rebooted before the end, it is taken in again when it joins. False when
+// this member upgrades already, is its side's master, or the report is of no upgrade that runs on its package.
+bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
 
 }  // namespace upg
 }  // namespace swarm
