@@ -401,6 +401,24 @@ TEST_F(UnlistedMemberTest, ARowOfTakesBackEndsOnceTheMemberHasStayedListed) {
   EXPECT_EQ(Hellos(3, false), 1U);
 }
 
+// The master started again under the same MAC before the member counted its hellos lost, and numbers its lists
+// afresh: the member, left out of its hellos, reports itself again and takes the lists that take it back.
+TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewLists) {
+  JoinAs(STK_ROLE_SLAVE);
+  Deliver(MembersList(1, 36, {1, 2}));
+  ASSERT_EQ(Local().InfoSyncSeriNum, 36U);
+  ASSERT_EQ(Hellos(3, false), 1U);
+  Deliver(MembersList(1, 11, {1}));
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+
+  around_.Packets.clear();
+  Deliver(MembersList(1, 12, {1, 2, 3}));
+  EXPECT_FALSE(test::Logged("Slave receive old info-sync packet"));
+  EXPECT_EQ(Local().InfoSyncSeriNum, 12U);
+  EXPECT_EQ(Global().StackSwitchNum, 3U);
+  EXPECT_FALSE(Sent(kProPktInfoSynAck).empty());
+}
+
 // The master forgot its standby as it counted it lost: the standby steps down before it reports, so that the master
 // takes it back as a slave, and it no longer counts itself the stack's standby.
 TEST_F(UnlistedMemberTest, AStandbyThatTheMasterNoLongerListsStepsDownAndReportsAsASlave) {

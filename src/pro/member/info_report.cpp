@@ -135,6 +135,14 @@ STK_ERRCODE ReportAgainAsJoining() {
   if (records.local->State != STK_STATE_RUNNING || records.local->Assigned != 1) return kFailed;
   log::Debug("[INFO][PRO]  : Master has lost me(StackID=%u), report myself to it again as a joining member.\r\n",
              records.local->StackId);
+  // The master that lost this member may have started again under the same MAC meanwhile, unnoticed as its hellos
+  // came back before this member counted them lost, and numbers its lists afresh. The serial number of a list taken
+  // before is no measure of those that take this member back: a higher one would refuse them all. A list of the master
+  // that has not taken it back yet leaves this member out, and is refused for that.
+  if (records.local->InfoSyncSeriNum != 0) {
+    log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number on reporting itself again.\r\n\r\n");
+    records.local->InfoSyncSeriNum = 0;
+  }
   return SendReport(kProPktInfo, STK_STATE_COLLECTING);
 }
 
