@@ -102,6 +102,14 @@ bool IsFromOldMaster(const STK_PRO_SPDU_S& spdu) {
   return upg::IsOldMasterMac(spdu.Ctrl.SrcMac) || upg::IsOldMasterMac(spdu.Mac);
 }
 
+// An old standby whose side has opened its ports carries the stack that the old master is to join: when it elects
+// again, it does not follow the old master, which would only restart to look for it, but leads as its side did, so
+// that the old master, electing for longer, hears it as the running master.
+bool LeadsSideAgainst(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  return local.State == STK_STATE_ELECTING && upg::IsUpgrading() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) &&
+         IsFromOldMaster(spdu);
+}
+
 bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
   if (!pub::IsLegalStackId(spdu.StackId)) return false;
   if (STK_GetBlockHelloProcFlag() == 1) {
@@ -253,7 +261,8 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
   if (spdu == nullptr || !records) return kProNullArgument;
   const bool is_from_standby =
       spdu->StackId == records.global->StandbyMasterStackId && ctrl->SrcMac == records.global->StandbyMasterMac;
-  if (!IsDisabledByDad(*records.local) && STK_PRO_IsHigherPriority(ctrl) == 0 && !is_from_standby) {
+  if (!IsDisabledByDad(*records.local) &&
+      (STK_PRO_IsHigherPriority(ctrl) == 0 || LeadsSideAgainst(*spdu, *records.local)) && !is_from_standby) {
     log::Key(": My priority is higher; ignore the receiving SPDU packet from other.LogCnt: %d.\r\n\r\n",
              STK_GetLogCnt());
     log::NoticeRecord(log::kPro, "My priority is higher, and ignores the SPDU packet from other.");
