@@ -14,10 +14,13 @@
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "upg/exchange.h"
+#include "upg/notify.h"
 #include "upg/ports.h"
+#include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
 #include "upg/side.h"
+#include "upg/state_machine.h"
 #include "upg/timer.h"
 
 namespace swarm {
@@ -230,6 +233,9 @@ STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
   STK_UPG_ReportInfoInit();
   if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) {
     STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStartTimer);
+    // A fabric's management process restores the old master and its leaves as they join; what it was asked before
+    // this start is gone with it, and it is asked again once it runs.
+    if (const upg::Product product; product && product.IsFabricBox()) upg::OweMasterGroupCheck(true);
   } else if (upg::IsOldStandby()) {
     STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);
   } else {

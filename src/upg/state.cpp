@@ -36,6 +36,7 @@ u32 heard_when_lost = 0;
 u32 old_master_heard = 0;
 // Written by the protocol's thread.
 u32 state_before_restart = STK_UPG_STATE_IDLE;
+bool master_group_check_owed = false;
 
 }  // namespace
 
@@ -81,5 +82,9 @@ void upg::NoteOldMasterHeardAgain() { ++old_master_heard; }
 u32 upg::StateBeforeRestart() { return state_before_restart; }
 
 void upg::NoteStateBeforeRestart(u32 state) { state_before_restart = state; }
+
+bool upg::OwesMasterGroupCheck() { return master_group_check_owed; }
+
+void upg::OweMasterGroupCheck(bool owed) { master_group_check_owed = owed; }
 
 }  // namespace swarm

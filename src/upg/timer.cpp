@@ -4,10 +4,12 @@
 #include "base/log.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
+#include "pub/mng/channel.h"
 #include "upg/backup.h"
 #include "upg/board_table.h"
 #include "upg/exchange.h"
 #include "upg/leaf_orders.h"
+#include "upg/notify.h"
 #include "upg/report.h"
 #include "upg/side.h"
 #include "upg/state_machine.h"
@@ -86,6 +88,10 @@ void STK_UPG_TimerProcess() {
     STK_UPG_SendStandByGrpOver();
   }
   STK_UPG_OldMasterRebootDelay();
+  if (upg::OwesMasterGroupCheck() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
+    upg::OweMasterGroupCheck(false);
+    STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, info.PeerMemberID);
+  }
   upg::TendSide();
   STK_UPG_RealBackupLocalInfo();
   STK_UPG_ProcessTimeOut();
