@@ -130,8 +130,10 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   const u32 state = report.ReportFsmState;
   const bool side_upgrades =
       state == STK_UPG_STATE_STANDBY || state == STK_UPG_STATE_STANDBY_GROUP || state == STK_UPG_STATE_MASTER_GROUP;
+  // A member whose master is the old master has its start still to come: only a side led by another takes one in.
   if (!side_upgrades || report.UpgradeRslt != kResultRunning || !IsSet(report.OldMasterMAC) ||
-      report.OldMasterMAC == local->Mac || TextOf(global->Version) != TextOf(local->Version)) {
+      report.OldMasterMAC == local->Mac || report.OldMasterMAC == global->ActiveMasterMac ||
+      TextOf(global->Version) != TextOf(local->Version)) {
     return false;
   }
   log::Debug(
