@@ -270,7 +270,8 @@ TEST_F(Neighbours, AReportIsPassedOnButNeverBackNorRoundAgain) {
 }
 
 // The protocol's records are written by the protocol's thread, once it takes the link manager's message: the own
-// records (as the own and by stack ID) for a neighbour found here, the reporter's for a report that arrives.
+// records (as the own and by stack ID) for a neighbour found here, the reporter's for a report that arrives. A report
+// under the ID of a member that another switch holds, as from a joiner that brought its ID along, leaves that member's.
 TEST_F(Neighbours, TheProtocolsRecordsTakeTheTablesOnTheProtocolsThread) {
   Self().State = STK_STATE_RUNNING;
   STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
@@ -289,6 +290,12 @@ TEST_F(Neighbours, TheProtocolsRecordsTakeTheTablesOnTheProtocolsThread) {
   report.Body.NbrInfo.NbrMac[1] = kStrangerMac;
   Dispatch(report);
   EXPECT_EQ(records[kPeerId].NbrInfo.ExistFlag[1], 0);
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(), 1U);
+  EXPECT_EQ(records[kPeerId].NbrInfo.NbrMac[1], kStrangerMac);
+
+  report.Body.Mac = kStrangerMac;
+  report.Body.NbrInfo.NbrMac[1] = kPeerMac;
+  Dispatch(report);
   EXPECT_EQ(test::LetProtocolTakeItsMessages(), 1U);
   EXPECT_EQ(records[kPeerId].NbrInfo.NbrMac[1], kStrangerMac);
 }

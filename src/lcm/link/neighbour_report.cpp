@@ -166,7 +166,9 @@ STK_ERRCODE STK_LCM_RcvNbrinfo(void* packet, u32 length) {
   STK_LCM_NbrNetToHost(&report);
   if (report.Mac == local->SysMac) return kOk;  // our own has come round the ring
 
-  ProtocolRecords{}.Table(report.StackId, report.NbrInfo);  // posted at once
+  // Only into the reporter's own record: a switch that still joins may report under the ID that it brought along,
+  // which the master has given another member meanwhile, and that member's table would become the joiner's.
+  ProtocolRecords{}.TableWhileHeldBy(report.StackId, report.Mac, report.NbrInfo);  // posted at once
   const u32 state = STK_PRO_GetStkStatus(pro::kLocalRecord);
   if (state == STK_STATE_ELECTING) return kOk;
   STK_ERRCODE rc = kOk;
