@@ -1016,6 +1016,32 @@ TEST_F(ElectionTest, ADegradeNeverChangesASlavesOwnRole) {
   EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), 1U);
 }
 
+// Member 3 knows no standby: it took no members' list that names one. It follows a degrade of its master to the
+// member that the degrade is addressed to. When that is member 3 itself, whose designation never reached it, it is
+// no standby and takes no master from the degrade: only the old master, now standby, is recorded.
+TEST_F(ElectionTest, ASlaveThatKnowsNoStandbyFollowsADegradeToItsAddressee) {
+  struct Case {
+    const char* What;
+    u32 Addressee;
+    u32 MasterAfter;
+  };
+  for (const Case c : {
+           Case{"another member", 2, 2},
+           {"this member, never designated", 3, 0},
+       }) {
+    Join(3, 4, 1);
+    auto degrade = Degrade(1, c.Addressee);
+    degrade.Ctrl.DestMember = c.Addressee;
+    Deliver(degrade);
+    EXPECT_TRUE(pro::IsSlave()) << c.What;
+    EXPECT_EQ(Global().ActiveMasterStackId, c.MasterAfter) << c.What;
+    EXPECT_NE(Global().ActiveMasterMac, Local().Mac) << c.What;
+    EXPECT_EQ(Global().StandbyMasterStackId, 1U) << c.What;
+    EXPECT_EQ(Global().StandbyMasterMac, MacOf(1)) << c.What;
+    EXPECT_EQ(STK_PRO_GetBoardStkRole(3), u32{STK_ROLE_SLAVE}) << c.What;
+  }
+}
+
 TEST_F(ElectionTest, AMasterChangeNoticeEndsAtItsSender) {
   Join(1, 3, 1);
   STK_PRO_NotifyMasterChange();

@@ -92,10 +92,13 @@ void AcceptOldMasterAsStandby(const Degrade& degrade, const pro::Records& record
 
 // A member that joins learns the standby from the members' list it has not taken yet: a degrade of its master in
 // between would leave it with no master, and the new master's hellos would then be another stack's. The degrade is
-// addressed to the standby that takes over, by MAC and member ID, so the member can follow it.
+// addressed to the standby that takes over, by MAC and member ID, so the member can follow it. A degrade addressed to
+// this slave itself follows a designation that never reached it: only a designation makes it the standby, and it
+// takes no master from the degrade rather than count itself master while it runs as a slave.
 void LearnStandbyFromDegrade(const Degrade& degrade, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (!global.StandbyMasterMac.IsBroadcast() || degrade.MasterMac != global.ActiveMasterMac) return;
+  if (degrade.StandbyMac == records.local->Mac) return;
   const u32 id = degrade.Ctrl.DestMember;
   if (!pub::IsLegalStackId(id) || degrade.Ctrl.DestMac != degrade.StandbyMac || degrade.StandbyMac.IsBroadcast()) {
     return;

@@ -137,7 +137,7 @@ void LogBecomingStandby(const STK_PRO_SWITCH_INFO_S& local) {
       .Debug(log::kInfoPro);
 }
 
-void BecomeSlave(const STK_PRO_SWITCH_INFO_S& local) {
+void StepDownToSlave(const STK_PRO_SWITCH_INFO_S& local) {
   pro::LogRoleChange(STK_ROLE_STANDBY, STK_ROLE_SLAVE);
   pro::SetOwnRole(STK_ROLE_SLAVE);
   if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
@@ -156,7 +156,7 @@ void StepDownFor(const Designation& designation, const STK_PRO_SWITCH_INFO_S& lo
       "standby=%u)\r\n\r\n",
       local.StackId, local.LocalSlot, designation.StackId)
       .Debug(log::kInfoPro);
-  BecomeSlave(local);
+  StepDownToSlave(local);
 }
 
 }  // namespace
@@ -408,7 +408,7 @@ STK_ERRCODE pro::StepDownAsLost() {
       "\r\n\r\n",
       records.local->StackId, records.local->LocalSlot)
       .Debug(log::kInfoPro);
-  BecomeSlave(*records.local);
+  StepDownToSlave(*records.local);
   // The master has forgotten its standby as it counted this one lost, and names one again once it has taken it back.
   if (records.global->StandbyMasterStackId == records.local->StackId) STK_PRO_ClearStandByInfo();
   return kOk;

@@ -87,7 +87,7 @@ void CountUnlistedHello(u32 serial, STK_PRO_PRO_INFO_S& info) {
   // Once the reset is due the member reports nothing more: the master should not take back a member that restarts.
   if (g_unlisted.hellos < kUnlistedHellosBeforeReport || info.SPDUBitMapCount >= kMissingStepsBeforeReset) return;
   if (g_unlisted.reported_at_last) {
-    log::Debug("[INFO][PRO]  : The second info packet is forbidden!\r\n");
+    log::Debug("[INFO][PRO]  : Slave reported itself again at the master's last hello and waits for the next.\r\n");
     g_unlisted.reported_at_last = false;
     return;
   }
