@@ -26,8 +26,9 @@ void TendSide();
 void NoteLinkToOldMaster(bool linked);
 void NoteHeardFromOldMaster();
 
-// The link manager heard the old master say hello while it elects, during the standby's half: it has restarted, for
-// the old master keeps silent then, and runs its stack of one.
+// The link manager heard the old master say hello during the standby's half, while it elects or runs in a stack that
+// does not hold this member: it has restarted, or ended its part with another side, for the old master keeps silent
+// then, and runs its stack of one.
 void NoteOldMasterRestarted();
 
 // When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
