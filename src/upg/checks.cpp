@@ -88,6 +88,19 @@ bool upg::TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_versio
   return true;
 }
 
+bool upg::EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_version, const Mac& mac) {
+  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) ||
+      peer_state == kPeerUpgrades || !IsOldMasterMac(mac)) {
+    return false;
+  }
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr || peer_version.empty() || peer_version != TextOf(local->Version)) return false;
+  log::Debug("[UPG]        : The old master runs this side's package and has ended its upgrade, so does this side.\r\n")
+      .KeyEvent();
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_OLD_MASTER_ONLINE);
+  return true;
+}
+
 void STK_UPG_ChangeToMasterCheck() {
   constexpr u32 kMaxReboots = 3;
   constexpr u32 kCountTextSize = 20;

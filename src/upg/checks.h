@@ -48,6 +48,12 @@ bool RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool join
 // standby that has finished: it is sent the side's report, and the upgrade goes on. The other checks are not due.
 bool TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u32 stack_id, const Mac& mac);
 
+// On an old standby whose side has opened its ports, for the member that an acknowledgement shows: the old master that
+// no longer upgrades and runs this side's package has ended its part with another side that it joined meanwhile. It
+// counts as back and online, as on its own word, and the side ends the upgrade with it when the rest of the stack is
+// back too. The other checks are not due.
+bool EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_version, const Mac& mac);
+
 }  // namespace upg
 
 }  // namespace swarm

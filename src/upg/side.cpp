@@ -23,6 +23,7 @@ bool heard_from_old_master = false;
 std::atomic<bool> linked_to_old_master = false;  // written by the link thread
 std::atomic<bool> old_master_restarted = false;  // written by the link thread
 bool stack_had_other_old_standbys = false;
+Mac ended_with_old_master{};  // the old master of the last upgrade that this member ended as an old standby
 
 void Forget() {
   standby_over_sent = false;
@@ -133,7 +134,7 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   // A member whose master is the old master has its start still to come: only a side led by another takes one in.
   if (!side_upgrades || report.UpgradeRslt != kResultRunning || !IsSet(report.OldMasterMAC) ||
       report.OldMasterMAC == local->Mac || report.OldMasterMAC == global->ActiveMasterMac ||
-      TextOf(global->Version) != TextOf(local->Version)) {
+      report.OldMasterMAC == ended_with_old_master || TextOf(global->Version) != TextOf(local->Version)) {
     return false;
   }
   log::Debug(
@@ -150,6 +151,10 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   info.OnlineState = 1;
   AdoptReport(report);
   return true;
+}
+
+void upg::NoteSideUpgradeEnded() {
+  if (IsOldStandby()) ended_with_old_master = g_stUpgradeInfo.OldMasterMac;
 }
 
 }  // namespace swarm

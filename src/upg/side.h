@@ -26,8 +26,9 @@ void TendSide();
 void NoteLinkToOldMaster(bool linked);
 void NoteHeardFromOldMaster();
 
-// The link manager heard the old master say hello while it elects, during the standby's half: it has restarted, for
-// the old master keeps silent then, and runs its stack of one.
+// The link manager heard the old master say hello during the standby's half, while it elects or runs in a stack that
+// does not hold this member: it has restarted, or ended its part with another side, for the old master keeps silent
+// then, and runs its stack of one.
 void NoteOldMasterRestarted();
 
 // When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
@@ -41,8 +42,13 @@ bool StackHadOtherOldStandbys();
 // boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the
 // report of the side's master, it takes part as one from the state that the report names, and follows the side to
 // its end. It keeps no flag across a restart: rebooted before the end, it is taken in again when it joins. False when
-// this member upgrades already, is its side's master, or the report is of no upgrade that runs on its package.
+// this member upgrades already, is its side's master, or the report is of no upgrade that runs on its package, or of
+// one that this member has ended with its side since it started.
 bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
+
+// An old standby ends its upgrade with its side: a copy of the side's report that comes after, as one that went round
+// the ring the other way, starts it no more.
+void NoteSideUpgradeEnded();
 
 }  // namespace upg
 }  // namespace swarm

@@ -18,6 +18,7 @@
 #include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
+#include "upg/side.h"
 #include "upg/timer.h"
 
 namespace swarm {
@@ -311,6 +312,7 @@ STK_ERRCODE STK_UPG_MasterGroupUpgOver() {
   be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
   if (upg::IsOldStandby()) {
     result = upg::kResultSuccess;
+    upg::NoteSideUpgradeEnded();
   } else if (product.IsChassis()) {
     STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
     upg::OpenChassisPorts();

@@ -14,6 +14,7 @@
 #include "lcm/report/events.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/election/state_machine.h"
+#include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/compatibility.h"
 #include "upg/side.h"
@@ -141,20 +142,33 @@ class NeighbourUpdate {
   TopoNode& unit_;
 };
 
+// What an old standby does with a hello of the old master while it holds back from it.
+enum class Held {
+  kNo,          // the hello is taken as any other
+  kCounted,     // dropped, and counted as a lone old standby counts what it hears while isolated
+  kLeftItsHalf  // dropped: the old master has left its half, and hearing it fails nothing
+};
+
 // An old standby counts the old master's hellos as a lone old standby does, and takes those of its own side.
-bool IsFromHeldOldMaster(const void* packet, u32 length) {
-  if (!upg::HoldsTowardOldMaster() || length < kFullLength<STK_LCM_HELLO_PKT_S>) return false;
+Held HoldOfOldMaster(const void* packet, u32 length) {
+  if (!upg::HoldsTowardOldMaster() || length < kFullLength<STK_LCM_HELLO_PKT_S>) return Held::kNo;
   const HelloBody& body = ViewPacket<STK_LCM_HELLO_PKT_S>(packet)->Body;
-  if (!upg::IsOldMasterMac(body.SysMac)) return false;
+  if (!upg::IsOldMasterMac(body.SysMac)) return Held::kNo;
   if (upg::IsStandbyHalf()) {
     // Through the standby's half the old master runs its stack of one and says no hello: one that elects has
-    // restarted, and is no longer the old master that would open this side's ports.
-    if (body.State != STK_STATE_RUNNING) upg::NoteOldMasterRestarted();
-    return true;
+    // restarted, and one that runs in a stack with others, when it is not this member's master still (as it is until
+    // this member has restarted for the upgrade), has ended its part with another side. Either is no longer the old
+    // master that would open this side's ports, and this side opens them itself once it is ready; its hellos are no
+    // sign that the old master's half went wrong, and counting them would roll this member back alone.
+    const Mac* master = STK_PRO_GetMasterMac();
+    const bool leads_this_member = master != nullptr && *master == body.SysMac;
+    if (body.State == STK_STATE_RUNNING && leads_this_member) return Held::kCounted;
+    upg::NoteOldMasterRestarted();
+    return Held::kLeftItsHalf;
   }
   // A lost old master that says hello again has come back on the new release, and joins this side.
   upg::NoteOldMasterHeardAgain();
-  return false;
+  return Held::kNo;
 }
 
 }  // namespace
@@ -190,7 +204,14 @@ STK_ERRCODE STK_LCM_RcvHello(void* packet, u32 length) {
   const STK_PRO_SWITCH_INFO_S* self = pro::LocalRecord();
   if (self == nullptr || packet == nullptr) return kLcmNullArgument;
   // Only a lone old standby counts them, as the old master's release expects; one with a side drops them.
-  if (IsFromHeldOldMaster(packet, length)) return SeesOnlyOldMaster() ? CountHelloWhileHeld() : kOk;
+  switch (HoldOfOldMaster(packet, length)) {
+    case Held::kNo:
+      break;
+    case Held::kCounted:
+      return SeesOnlyOldMaster() ? CountHelloWhileHeld() : kOk;
+    case Held::kLeftItsHalf:
+      return kOk;
+  }
   if (STK_GetBoardRoleAndUpgradeFlag() == 0) return kOk;
   if (self->SysErrordown != 0) {
     log::DebugAndKey("[INFO][LCM]  : LCM:Receive the lcm-hello packet, but don't deal, sysErrordown[%d].\r\n",

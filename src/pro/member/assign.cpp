@@ -294,7 +294,8 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   STK_NotifyMngMemberJoin(ack->StackId);
   if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
       !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false, upg::IsOldMasterMac(ack->Mac)) &&
-      !upg::TakesInMemberOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->StackId, ack->Mac)) {
+      !upg::TakesInMemberOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->StackId, ack->Mac) &&
+      !upg::EndsWithOldMasterOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->Mac)) {
     STK_UPG_OldStandByAssignCheck(ack->UpgradeState);
   }
   return kOk;
