@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "pro/member/query.h"
 #include "pro/records.h"
 #include "pro/send.h"
+#include "pub/board/limits.h"
 #include "pub/debug_log.h"
 #include "upg/exchange.h"
 #include "upg/groups.h"
@@ -165,6 +167,64 @@ void SettleChange(Change& ack) {
   }
 }
 
+// A batch of no groups: the report alone, for one member.
+STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac) {
+  const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
+  if (!reply) return kProNoMemory;
+  pro::AddressTo(reply->Ctrl, stack_id, mac);
+  reply->RequestOrReply = upg::kBatchReply;
+  reply->Count = 0;
+  reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
+  reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
+  STK_UPG_SendBackupReport(AfterEntries<Image>(reply.get(), 0));
+  STK_UPG_GroupRequestHostToNet(&reply->Ctrl);
+  return STK_PRO_SendMsg(reply.get()) == kOk ? kOk : kProSendFailed;
+}
+
+// The report of a batch of no groups, when it arrived whole.
+const Image* ReportAloneOf(Batch& reply, u32 length) {
+  const u32 arrived = length - kFullLength<Batch>;
+  const u32 entries_size = reply.Count * sizeof(Entry);
+  if (reply.Count > arrived / sizeof(Entry) || arrived - entries_size < sizeof(Image)) return nullptr;
+  const Image* image = AfterEntries<Image>(&reply, reply.Count);
+  return image->Kind == upg::kEntryReportImage && image->Length == kImageLength ? image : nullptr;
+}
+
+// A member that booted its side's package without taking part joins the side from the report of the side's master.
+bool TakePartFrom(const Image& image) {
+  if (!upg::JoinSideAsOldStandby(image.Report)) return false;
+  for (STK_UPG_MEMBER_REPORT_S member : FirstOf(image.Members, std::min<u32>(image.Count, upg::kMaxStoredReports))) {
+    ClearReserved(member);
+    STK_UPG_AddReportNode(&member);
+  }
+  return true;
+}
+
+// The report that an old standby waits for from its master stands for itself: the master's settings are not this
+// member's upgrade's.
+STK_ERRCODE TakeMasterReply(Batch& reply, u32 length) {
+  if (const Image* image = ReportAloneOf(reply, length)) upg::TakeMasterReport(image->Report);
+  return kOk;
+}
+
+// A batch of no groups whose report is of an upgrade that runs, sent to a master: an old standby's ask. The master
+// takes part from it when it took none, and answers with its own report.
+bool IsAskOfOldStandby(Batch& reply, u32 length) {
+  const Image* image = reply.Count == 0 ? ReportAloneOf(reply, length) : nullptr;
+  return pro::IsMaster() && image != nullptr && image->Report.UpgradeRslt == upg::kResultRunning;
+}
+
+STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
+  const Image& image = *ReportAloneOf(ask, length);
+  if (!upg::IsUpgrading() && TakePartFrom(image)) {
+    g_stUpgradeInfo.ConfigTimerCnt = ask.RollTime;
+    g_stUpgradeInfo.UpgradeMode = ask.UpgradeMode;
+  }
+  const u32 sender = STK_PRO_GetStackIdByMac(&ask.Ctrl.SrcMac);
+  if (pub::IsLegalStackId(sender)) upg::SendOwnReportTo(sender, ask.Ctrl.SrcMac);
+  return kOk;
+}
+
 }  // namespace
 
 STK_ERRCODE STK_UPG_RequestBatchBackup() {
@@ -181,17 +241,13 @@ STK_ERRCODE STK_UPG_RequestBatchBackup() {
 }
 
 STK_ERRCODE upg::SendSideReportTo(u32 stack_id, const Mac& mac) {
-  const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
-  if (!reply) return kProNoMemory;
-  pro::AddressTo(reply->Ctrl, stack_id, mac);
-  reply->RequestOrReply = upg::kBatchReply;
-  reply->Count = 0;
-  reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
-  reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
-  STK_UPG_SendBackupReport(AfterEntries<Image>(reply.get(), 0));
   log::Debug("[UPG]        : Send the side's report to member %u, which takes part as an old standby.\r\n", stack_id);
-  STK_UPG_GroupRequestHostToNet(&reply->Ctrl);
-  return STK_PRO_SendMsg(reply.get()) == kOk ? kOk : kProSendFailed;
+  return SendReportTo(stack_id, mac);
+}
+
+STK_ERRCODE upg::SendOwnReportTo(u32 stack_id, const Mac& mac) {
+  log::Debug("[UPG]        : Send the master's report to member %u, which upgrades.\r\n", stack_id);
+  return SendReportTo(stack_id, mac);
 }
 
 void upg::TakeGroupsFromMaster(u32 stack_members) {
@@ -208,7 +264,9 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   if (!KeepOrRelay(batch->Ctrl, kProPktUpgBatchBackup, length)) return kOk;
   STK_UPG_GroupRequestNetToHost(&batch->Ctrl);
   if (batch->RequestOrReply == upg::kBatchRequest) return SendBatch();
-  return batch->RequestOrReply == upg::kBatchReply ? StoreBatch(*batch, length) : kOk;
+  if (batch->RequestOrReply != upg::kBatchReply) return kOk;
+  if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
+  return IsAskOfOldStandby(*batch, length) ? AnswerOldStandby(*batch, length) : StoreBatch(*batch, length);
 }
 
 STK_ERRCODE STK_UPG_RealBackupGrpInfo(const STK_UPG_GROUP_PAIR_S* pair, const Mac* mac) {
@@ -269,14 +327,7 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     log::Debug("[UPG]        : The report msg is invalid, type is %d, length is %d.\r\n", image->Kind, image->Length);
     return kFailed;
   }
-  if (upg::JoinSideAsOldStandby(image->Report)) {
-    for (STK_UPG_MEMBER_REPORT_S member :
-         FirstOf(image->Members, std::min<u32>(image->Count, upg::kMaxStoredReports))) {
-      ClearReserved(member);
-      STK_UPG_AddReportNode(&member);
-    }
-    return kOk;
-  }
+  if (TakePartFrom(*image)) return kOk;
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
   // own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby side.
   if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) return kFailed;

@@ -120,6 +120,10 @@ void TakeGroupsFromMaster(u32 stack_members);
 // from which the member takes part as one of the side's old standbys.
 STK_ERRCODE SendSideReportTo(u32 stack_id, const Mac& mac);
 
+// A master answers the side's report that an old standby sends it with its own, from which the member tells whether
+// the master ended the upgrade or leads the side.
+STK_ERRCODE SendOwnReportTo(u32 stack_id, const Mac& mac);
+
 }  // namespace upg
 
 }  // namespace swarm

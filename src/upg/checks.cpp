@@ -15,6 +15,7 @@
 #include "upg/persistence.h"
 #include "upg/product.h"
 #include "upg/report.h"
+#include "upg/side.h"
 #include "upg/state_machine.h"
 
 namespace swarm {
@@ -37,14 +38,6 @@ void FailAsSecondMaster() {
   g_stUpgradeInfo.SetDADErrorDown = 1;
   g_stUpgradeInfo.DADIsErrordown = 0;
   STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_ERROR);
-}
-
-// An old standby that was away while its side ended the upgrade joins a stack that no longer upgrades: it ends its
-// own upgrade as its side did, on the package that it booted.
-void FinishLateOldStandby() {
-  log::Debug("[UPG]        : The stack that this old standby joins has ended its upgrade, so does this member.\r\n");
-  if (upg::IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
-  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
 }
 
 bool KeepsLeafPortsDown() {
@@ -151,7 +144,9 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (peer_state == kPeerUpgrades || !upg::IsUpgrading()) return kOk;
   if (upg::IsOldMaster()) STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
-  if (upg::IsOldStandby()) FinishLateOldStandby();
+  // Either the master ended the upgrade with this member's side while it was away, or it booted the side's package
+  // without taking part; its report will tell.
+  if (upg::IsOldStandby()) upg::AwaitMasterReport();
   return kOk;
 }
 

@@ -15,6 +15,7 @@
 #include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
+#include "upg/side.h"
 #include "upg/state_machine.h"
 #include "upg/timer.h"
 
@@ -62,6 +63,7 @@ void ResetRecord() {
   timers = {};
   timers.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
   upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
+  upg::ForgetMasterReport();
 }
 
 // An old master that restarted out of turn booted the new package while its old standbys were still in their half,

@@ -6,8 +6,11 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "pro/records.h"
+#include "pub/os/environment.h"
+#include "upg/backup.h"
 #include "upg/exchange.h"
 #include "upg/persistence.h"
+#include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
 #include "upg/state.h"
@@ -23,7 +26,8 @@ bool heard_from_old_master = false;
 std::atomic<bool> linked_to_old_master = false;  // written by the link thread
 std::atomic<bool> old_master_restarted = false;  // written by the link thread
 bool stack_had_other_old_standbys = false;
-Mac ended_with_old_master{};  // the old master of the last upgrade that this member ended as an old standby
+Mac ended_with_old_master{};             // the old master of the last upgrade that this member ended as an old standby
+u32 seconds_awaiting_master_report = 0;  // counts down while an old standby waits for its master's report
 
 void Forget() {
   standby_over_sent = false;
@@ -41,6 +45,17 @@ void CountOldMasterLost() {
 bool IsRestoredAndOnline() {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
   return info.CfgRestore == 1 && info.OnlineState == 1;
+}
+
+// Two reports of one upgrade name the same old master and the same package. Their start times are each member's own.
+bool IsOfSameUpgrade(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
+  return upg::IsSet(one.OldMasterMAC) && one.OldMasterMAC == other.OldMasterMAC &&
+         TextOf(one.UpgradePackeage) == TextOf(other.UpgradePackeage);
+}
+
+void AskMasterForReport() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global != nullptr) upg::SendSideReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
 }
 
 // A member of the side that is ready to carry the traffic: elected into its side, restored and online.
@@ -67,7 +82,17 @@ void upg::TendSide() {
   if (!IsUpgrading() || !IsOldStandby()) {
     SetOldMasterCountedLost(false);
     old_master_restarted = false;
+    seconds_awaiting_master_report = 0;
     return Forget();
+  }
+  if (seconds_awaiting_master_report != 0) {
+    if (--seconds_awaiting_master_report == 0) {
+      log::Debug(
+          "[UPG]        : No report of the master for %u seconds, take its stack as one that ended the upgrade.\r\n",
+          kMasterReportSeconds);
+      return FinishLateOldStandby();
+    }
+    if (seconds_awaiting_master_report % kMasterAskSeconds == 0) AskMasterForReport();
   }
   if (!IsStandbyHalf()) {
     old_master_restarted = false;
@@ -127,7 +152,7 @@ bool upg::StackHadOtherOldStandbys() { return stack_had_other_old_standbys; }
 bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-  if (IsUpgrading() || local == nullptr || global == nullptr || pro::IsMaster()) return false;
+  if (IsUpgrading() || local == nullptr || global == nullptr) return false;
   const u32 state = report.ReportFsmState;
   const bool side_upgrades =
       state == STK_UPG_STATE_STANDBY || state == STK_UPG_STATE_STANDBY_GROUP || state == STK_UPG_STATE_MASTER_GROUP;
@@ -135,6 +160,11 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   if (!side_upgrades || report.UpgradeRslt != kResultRunning || !IsSet(report.OldMasterMAC) ||
       report.OldMasterMAC == local->Mac || report.OldMasterMAC == global->ActiveMasterMac ||
       report.OldMasterMAC == ended_with_old_master || TextOf(global->Version) != TextOf(local->Version)) {
+    return false;
+  }
+  const bool leads = pro::IsMaster();
+  if (leads && IsOfSameUpgrade(g_stUpgradeInfo.Report, report) && g_stUpgradeInfo.Report.UpgradeRslt != kResultNone) {
+    log::Debug("[UPG]        : This master ended the upgrade of the side already, it takes no part again.\r\n");
     return false;
   }
   log::Debug(
@@ -150,11 +180,45 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   info.CfgRestore = 1;
   info.OnlineState = 1;
   AdoptReport(report);
+  // A roll-back takes it back to the package that the side started from, which it never saved for itself.
+  char base[sizeof(report.BasePacket) + 1];
+  CopyText(base, TextOf(report.BasePacket));
+  if (base[0] != '\0') pub::WriteEnv(pub::Env::kMemory, kKeyBasePackage, base);
+  if (leads) {
+    // It leads the side now, and keeps the time that a restored old standby keeps for its half.
+    STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
+  }
   return true;
 }
 
 void upg::NoteSideUpgradeEnded() {
   if (IsOldStandby()) ended_with_old_master = g_stUpgradeInfo.OldMasterMac;
+}
+
+void upg::AwaitMasterReport() {
+  if (seconds_awaiting_master_report != 0) return;
+  log::Debug(
+      "[UPG]        : The master of the stack that this old standby joins takes no part, send it the side's report.\r\n");
+  seconds_awaiting_master_report = kMasterReportSeconds;
+  AskMasterForReport();
+}
+
+bool upg::AwaitsMasterReport() { return seconds_awaiting_master_report != 0 && IsUpgrading() && IsOldStandby(); }
+
+void upg::TakeMasterReport(const STK_UPG_REPORT_S& report) {
+  // A master that has not taken part yet, and may not: the next ask or the time settles it.
+  if (!IsOfSameUpgrade(report, g_stUpgradeInfo.Report)) return;
+  seconds_awaiting_master_report = 0;
+  if (report.UpgradeRslt != kResultRunning) FinishLateOldStandby();
+}
+
+void upg::ForgetMasterReport() { seconds_awaiting_master_report = 0; }
+
+void upg::FinishLateOldStandby() {
+  seconds_awaiting_master_report = 0;
+  log::Debug("[UPG]        : The stack that this old standby joins has ended its upgrade, so does this member.\r\n");
+  if (IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
 }
 
 }  // namespace swarm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/mac.h"
 #include "upg/report_record.h"
 
 namespace swarm {
@@ -41,14 +42,32 @@ bool StackHadOtherOldStandbys();
 // A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
 // boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the
 // report of the side's master, it takes part as one from the state that the report names, and follows the side to
-// its end. It keeps no flag across a restart: rebooted before the end, it is taken in again when it joins. False when
-// this member upgrades already, is its side's master, or the report is of no upgrade that runs on its package, or of
-// one that this member has ended with its side since it started.
+// its end. It keeps no flag across a restart: rebooted before the end, it is taken in again when it joins. The report
+// may also reach such a member that won the side's election, from the old standbys that it assigns: it then leads the
+// side. False when this member upgrades already, or the report is of no upgrade that runs on its package, or of one
+// that this member has ended with its side since it started, or, on a master, of one that its own report says ended.
 bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
 
 // An old standby ends its upgrade with its side: a copy of the side's report that comes after, as one that went round
 // the ring the other way, starts it no more.
 void NoteSideUpgradeEnded();
+
+// An old standby that a master of no upgrade takes in cannot tell from the assignment whether that master ended this
+// upgrade with the side while this member was away, or booted the side's package without taking part and won the
+// side's election. It sends the master the side's report, every kMasterAskSeconds until the master answers with its
+// own: a master that took no part takes part from the side's report and answers that it leads the side; one that ended
+// this upgrade answers so, and this member ends its own upgrade as the side did. With no answer for
+// kMasterReportSeconds it ends its upgrade as in the second case.
+inline constexpr u32 kMasterAskSeconds = 2;
+inline constexpr u32 kMasterReportSeconds = 30;
+void AwaitMasterReport();
+bool AwaitsMasterReport();
+void TakeMasterReport(const STK_UPG_REPORT_S& report);
+// Once the upgrade is over.
+void ForgetMasterReport();
+
+// An old standby that joins a stack that no longer upgrades ends its own upgrade on the package that it booted.
+void FinishLateOldStandby();
 
 }  // namespace upg
 }  // namespace swarm

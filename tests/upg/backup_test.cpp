@@ -2,9 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
+#include "base/text.h"
 #include "pro/election/degrade.h"
+#include "upg/checks.h"
 #include "upg/commands.h"
 #include "upg/groups.h"
+#include "upg/side.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -14,6 +19,10 @@ using UpgradeBackup = test::UpgradeTest;
 
 struct BatchOfOne : STK_UPG_GROUP_REQUEST_PKT_S {
   STK_UPG_GROUP_ENTRY_S Entry;
+  STK_UPG_BACKUP_REPORT_S Image;
+};
+
+struct ReportAlone : STK_UPG_GROUP_REQUEST_PKT_S {
   STK_UPG_BACKUP_REPORT_S Image;
 };
 
@@ -159,6 +168,108 @@ TEST_F(UpgradeBackup, AHandOverDuringAnUpgradeKeepsTheGroups) {
   Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{});
   EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
   EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+}
+
+// The report of an upgrade to new.pkg that old master 5 started, as its side knows it in the standby's half.
+STK_UPG_REPORT_S SideReport() {
+  STK_UPG_REPORT_S report{};
+  report.UpgradeRslt = upg::kResultRunning;
+  report.ReportFsmState = STK_UPG_STATE_STANDBY;
+  report.OldMasterID = 5;
+  report.OldMasterMAC = test::MacOf(5);
+  CopyText(report.BasePacket, "old.pkg");
+  CopyText(report.UpgradePackeage, "new.pkg");
+  return report;
+}
+
+class UpgradeReports : public test::UpgradeTest {
+ protected:
+  static constexpr u32 kSidesRollTime = 77;
+
+  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report) {
+    auto packet = From<ReportAlone>(sender, kProPktUpgBatchBackup, test::MacOf(addressee));
+    packet.RequestOrReply = upg::kBatchReply;
+    packet.RollTime = kSidesRollTime;
+    STK_UPG_SendBackupReport(&packet.Image);
+    packet.Image.Report = report;
+    return packet;
+  }
+};
+
+// An old standby that a master of no upgrade takes in sends the master the side's report until the master's answer
+// says that it ended this upgrade or leads the side; with no such answer it ends its upgrade in the end.
+TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMastersReportSettlesIt) {
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  STK_UPG_REPORT_S earlier = ended;
+  CopyText(earlier.UpgradePackeage, "older.pkg");
+  const struct {
+    const char* Name;
+    std::optional<STK_UPG_REPORT_S> Answer;
+    bool UpgradesAfterAnswer;
+    bool AsksAgain;
+    bool UpgradesAfterTime;
+  } kCases[] = {{"ended this upgrade", ended, false, false, false},
+                {"ended another upgrade", earlier, true, true, false},
+                {"took no part", STK_UPG_REPORT_S{}, true, true, false},
+                {"leads the side", SideReport(), true, false, true},
+                {"no answer", std::nullopt, true, true, false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    BeUpgrading(2);
+    info_.OldMasterMac = test::MacOf(5);
+    info_.Report = SideReport();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    ASSERT_TRUE(upg::IsUpgrading());
+    const auto asked = Sent<ReportAlone>(kProPktUpgBatchBackup);
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].Ctrl.DestMac, test::MacOf(1));
+    EXPECT_EQ(asked[0].Image.Report.OldMasterMAC, test::MacOf(5));
+    EXPECT_EQ(asked[0].Image.Report.UpgradeRslt, upg::kResultRunning);
+    around_.Packets.clear();
+
+    if (row.Answer) Deliver(ReportFrom(1, 2, *row.Answer));
+    EXPECT_EQ(upg::IsUpgrading(), row.UpgradesAfterAnswer);
+    for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendSide();
+    EXPECT_EQ(Sent(kProPktUpgBatchBackup).empty(), !row.AsksAgain);
+    for (u32 second = upg::kMasterAskSeconds; second < upg::kMasterReportSeconds; ++second) upg::TendSide();
+    EXPECT_EQ(upg::IsUpgrading(), row.UpgradesAfterTime);
+    STK_UPG_ClearUpgVar();
+  }
+}
+
+// A master that took no part leads the side from the side's report, and answers each report with its own; one that
+// ended this same upgrade stays out of it and says so.
+TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
+  Be(1);
+  Deliver(ReportFrom(2, 1, SideReport()));
+  ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+  EXPECT_TRUE(upg::IsUpgrading());
+  EXPECT_EQ(info_.OldMasterMac, test::MacOf(5));
+  EXPECT_EQ(info_.PeerMemberID, 5U);
+  EXPECT_EQ(info_.ConfigTimerCnt, kSidesRollTime);
+  EXPECT_EQ(standin::Env(upg::kKeyBasePackage), "old.pkg");
+  for (int ask = 0; ask < 2; ++ask) {
+    const auto answers = Sent<ReportAlone>(kProPktUpgBatchBackup);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].Ctrl.DestMac, test::MacOf(2));
+    EXPECT_EQ(answers[0].Image.Report.OldMasterMAC, test::MacOf(5));
+    EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultRunning);
+    around_.Packets.clear();
+    Deliver(ReportFrom(2, 1, SideReport()));
+  }
+  STK_UPG_ClearUpgVar();
+
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  info_.Report = ended;
+  around_.Packets.clear();
+  Deliver(ReportFrom(2, 1, SideReport()));
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.ConfigTimerCnt, upg::kDefaultRollbackSeconds);
+  const auto answers = Sent<ReportAlone>(kProPktUpgBatchBackup);
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultSuccess);
 }
 
 }  // namespace
