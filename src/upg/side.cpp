@@ -150,6 +150,9 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   info.CfgRestore = 1;
   info.OnlineState = 1;
   AdoptReport(report);
+  // Its half is bounded by the roll-back time, as for an old standby that restarts in that state: one that misses the
+  // end of the upgrade gives it up then instead of upgrading for ever.
+  STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
   return true;
 }
 
