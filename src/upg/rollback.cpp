@@ -64,12 +64,22 @@ void ResetRecord() {
   timers.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
   upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
   upg::ForgetMasterReport();
+  upg::OweMasterGroupCheck(false);
 }
 
 // An old master that restarted out of turn booted the new package while its old standbys were still in their half,
 // where a failure rolls both sides back: until it has joined them it goes back with them, to the package before.
 bool RollsBackWithStandbyHalf() {
   return upg::IsOldMaster() && upg::RestartedInStandbyHalf() && g_stUpgradeInfo.OldMasterJoinIn != 1;
+}
+
+// The old master goes back with its old standbys, in the stage of theirs that failed, to the package from before.
+STK_ERRCODE RollBackOldMaster(upg::Stage stage) {
+  const upg::Product product;
+  if (!product) return kFailed;
+  STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
+  RebootIntoOldPackage(product, stage);
+  return kOk;
 }
 
 bool ClearKeys() {
@@ -155,14 +165,9 @@ STK_ERRCODE STK_UPG_StandbyGroupUpgError() {
 STK_ERRCODE STK_UPG_MasterGroupUpgError() {
   if (pro::LocalRecord() == nullptr) return upg::kNoMemberRecords;
   if (RollsBackWithStandbyHalf()) {
-    const upg::Product product;
-    if (!product) return kFailed;
     log::Debug("[UPG]        : The old master restarted before its half, and rolls back with its old standbys.\r\n");
-    const upg::Stage stage =
-        upg::StateBeforeRestart() == STK_UPG_STATE_STANDBY ? upg::kStageStandby : upg::kStageStandbyGroup;
-    STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
-    RebootIntoOldPackage(product, stage);
-    return kOk;
+    return RollBackOldMaster(upg::StateBeforeRestart() == STK_UPG_STATE_STANDBY ? upg::kStageStandby
+                                                                                : upg::kStageStandbyGroup);
   }
   // A side that has opened its ports takes a roll-back of the standby's half from one of its own that has found
   // members on the package before: it goes back with them, and so does an old master that has joined it.
@@ -173,14 +178,10 @@ STK_ERRCODE STK_UPG_MasterGroupUpgError() {
       return upg::RollBackWithRolledBackMembers();
     }
     if (upg::IsOldMaster()) {
-      const upg::Product product;
-      if (!product) return kFailed;
       log::Debug("[UPG]        : The standby's half was rolled back, the old master rolls back with it.\r\n")
           .KeyEvent();
       const bool leaf_stage = g_stUpgradeInfo.Report.UpgradeRslt == upg::kResultStandbyGroupTimeout;
-      STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStopTimer);
-      RebootIntoOldPackage(product, leaf_stage ? upg::kStageStandbyGroup : upg::kStageStandby);
-      return kOk;
+      return RollBackOldMaster(leaf_stage ? upg::kStageStandbyGroup : upg::kStageStandby);
     }
   }
   if (upg::IsOldMaster()) {

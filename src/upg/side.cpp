@@ -162,8 +162,8 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
       report.OldMasterMAC == ended_with_old_master || TextOf(global->Version) != TextOf(local->Version)) {
     return false;
   }
-  const bool leads = pro::IsMaster();
-  if (leads && IsOfSameUpgrade(g_stUpgradeInfo.Report, report) && g_stUpgradeInfo.Report.UpgradeRslt != kResultNone) {
+  if (pro::IsMaster() && IsOfSameUpgrade(g_stUpgradeInfo.Report, report) &&
+      g_stUpgradeInfo.Report.UpgradeRslt != kResultNone) {
     log::Debug("[UPG]        : This master ended the upgrade of the side already, it takes no part again.\r\n");
     return false;
   }
@@ -184,10 +184,9 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   char base[sizeof(report.BasePacket) + 1];
   CopyText(base, TextOf(report.BasePacket));
   if (base[0] != '\0') pub::WriteEnv(pub::Env::kMemory, kKeyBasePackage, base);
-  if (leads) {
-    // It leads the side now, and keeps the time that a restored old standby keeps for its half.
-    STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
-  }
+  // Its half is bounded by the roll-back time, as for an old standby that restarts in that state: one that misses the
+  // end of the upgrade gives it up then instead of upgrading for ever.
+  STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
   return true;
 }
 

@@ -261,12 +261,18 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
   if (spdu == nullptr || !records) return kProNullArgument;
   const bool is_from_standby =
       spdu->StackId == records.global->StandbyMasterStackId && ctrl->SrcMac == records.global->StandbyMasterMac;
-  if (!IsDisabledByDad(*records.local) &&
-      (STK_PRO_IsHigherPriority(ctrl) == 0 || LeadsSideAgainst(*spdu, *records.local)) && !is_from_standby) {
-    log::Key(": My priority is higher; ignore the receiving SPDU packet from other.LogCnt: %d.\r\n\r\n",
-             STK_GetLogCnt());
-    log::NoticeRecord(log::kPro, "My priority is higher, and ignores the SPDU packet from other.");
-    return kOk;
+  if (!IsDisabledByDad(*records.local)) {
+    const bool outranks_sender = STK_PRO_IsHigherPriority(ctrl) == 0;
+    if (outranks_sender && !is_from_standby) {
+      log::Key(": My priority is higher; ignore the receiving SPDU packet from other.LogCnt: %d.\r\n\r\n",
+               STK_GetLogCnt());
+      log::NoticeRecord(log::kPro, "My priority is higher, and ignores the SPDU packet from other.");
+      return kOk;
+    }
+    if (!is_from_standby && LeadsSideAgainst(*spdu, *records.local)) {
+      log::Debug("[UPG]        : The old master elects, this member leads its side that has opened its ports.\r\n");
+      return kOk;
+    }
   }
   if (g_accepted_count++ % kAcceptedPerLogLine == 0) {
     log::NoticeRecord(log::kPro, "My priority is lower or the SPDU packet is from standby, master perhaps change.")
