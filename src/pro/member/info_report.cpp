@@ -14,6 +14,7 @@
 #include "pub/board/compatibility.h"
 #include "pub/board/device_type.h"
 #include "pub/board/flags.h"
+#include "vstk/parent/link/detect/neighbour.h"
 
 namespace swarm {
 namespace {
@@ -143,6 +144,9 @@ STK_ERRCODE ReportAgainAsJoining() {
     log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number on reporting itself again.\r\n\r\n");
     records.local->InfoSyncSeriNum = 0;
   }
+  // A parent's links to its leaves went from the master's topology with it; a joining parent reports them once it
+  // runs, and this one, whose links stayed up, would report none.
+  parent::FindLeavesAgain();
   return SendReport(kProPktInfo, STK_STATE_COLLECTING);
 }
 

@@ -233,4 +233,17 @@ STK_ERRCODE VSTK_PRLCM_NbrChangeProc(u32 logic_port, const VSTK_DETECT_BODY_S* b
              : kLcmReleaseFailed;
 }
 
+void parent::FindLeavesAgain() {
+  VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
+  if (local == nullptr) return;
+  VSTK_PRLCM_REMOTE_NBR_S& table = local->Neighbours;
+  for (u32 index = 0; index < vstk::kFabricPortCount; ++index) {
+    if (table.NbrFlag[index] != 1 || !IsPeerMac(table.PeerMAC[index])) continue;
+    log::Debug(
+        "[INFO][LCM]  : The master has lost this parent, report the fabric port's leaf again. Fabricport: %u.\r\n",
+        index + 1);
+    table.NbrFlag[index] = 0;
+  }
+}
+
 }  // namespace swarm

@@ -25,4 +25,13 @@ STK_API STK_ERRCODE VSTK_PRLCM_NbrChgResendTimeOut(void* report);
 // A loss and a find in one step.
 STK_API STK_ERRCODE VSTK_PRLCM_NbrChangeProc(u32 logic_port, const VSTK_DETECT_BODY_S* body);
 
+namespace parent {
+
+// The master has counted this parent lost and dropped its links to the leaves with it, while the links stayed up here:
+// each port that has its leaf reports it found again, at the leaf's next detect packets, until the master that takes
+// this parent back acknowledges it. No-op on a member that is not a parent.
+void FindLeavesAgain();
+
+}  // namespace parent
+
 }  // namespace swarm
