@@ -106,6 +106,31 @@ TEST_F(Topology, ABrokenRingMovesItsRoutesAndClosesTheDeadEnd) {
   EXPECT_EQ(Local().Port(2).SrcModBlockState, lcm::kBlocked);
 }
 
+// A neighbour that the master's topology leaves out, as one that the master has just lost, ends the chain: the port
+// that was open towards it while it was a member closes, or the chain would run on through it into a loop.
+TEST_F(Topology, APortToANeighbourThatTheChainLeavesOutCloses) {
+  Start();
+  STK_InitTrunkResTbl();
+  STK_LCM_CreateParentTrunk();
+  Member(1).ProState = Member(2).ProState = lcm::kPortUp;
+  ASSERT_EQ(Apply(Row({kOwnId + 1, kOwnId, kOwnId + 2}, false)), kOk);
+  u32 block = adp::kBlock;
+  STK_GetPhyPortSTPBlockState(PortOf(2), &block);
+  ASSERT_EQ(block, adp::kUnblock);
+
+  Sync chain = Row({kOwnId, kOwnId + 2}, false);
+  STK_TOPO_UNIT_S lost = Row({kOwnId + 1}, false).Unit[0];
+  Cable(chain.Unit[0], 2, lost);
+  ASSERT_EQ(Apply(chain), kOk);
+  EXPECT_EQ(STK_TopoGetUnitNum(Units()), 2U);
+  STK_GetPhyPortSTPBlockState(PortOf(2), &block);
+  EXPECT_EQ(block, adp::kBlock);
+  EXPECT_EQ(Local().Port(2).STPBlockState, lcm::kBlocked);
+  EXPECT_EQ(Local().Port(2).SrcModBlockState, lcm::kBlocked);
+  STK_GetPhyPortSTPBlockState(PortOf(1), &block);
+  EXPECT_EQ(block, adp::kUnblock);
+}
+
 TEST_F(Topology, MembersBeyondALinkThatOnlyOneEndSeesAreDropped) {
   Start();
   Sync chain = Row({1, 2, 3, 4, 5}, false);

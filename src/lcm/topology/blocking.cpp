@@ -126,6 +126,13 @@ STK_ERRCODE STK_SetBlockPoint_TOPO_LINK(const lcm::TopoNode* units, u32 net, u32
     log::Debug(
         "[INFO]       : Topo is link, but peer device's nbr port info is wrong(Peerunit/Peerport=%u/%u)\nDo not set stp block false. (Localunit/Localport=%u/%u)\r\n",
         chip, peer_port, net, stack_port);
+    // A neighbour that the topology does not link to us is outside this chain, as one that the master has just lost
+    // is, and a port that was open towards it while it was a member would close the chain through it into a loop: the
+    // port becomes an end of the chain.
+    if (peer == nullptr) {
+      STK_SetAllSrcBlockPoint(net, stack_port);
+      STK_SetSTPBlockState(net, stack_port, lcm::kBlocked);
+    }
     return kFailed;
   }
   if (peer->NbrInfo.ExistFlag[peer_port - 1] != 1) {
