@@ -104,10 +104,12 @@ bool IsFromOldMaster(const STK_PRO_SPDU_S& spdu) {
 
 // An old standby whose side has opened its ports carries the stack that the old master is to join: when it elects
 // again, it does not follow the old master, which would only restart to look for it, but leads as its side did, so
-// that the old master, electing for longer, hears it as the running master.
+// that the old master, electing for longer, hears it as the running master. An old master that still upgrades keeps
+// silent once it runs; one whose hellos say that it runs has ended its upgrade, as with the side while this member
+// was away, and the old standby follows it as any member would, to end its own as it joins.
 bool LeadsSideAgainst(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
-  return local.State == STK_STATE_ELECTING && upg::IsUpgrading() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) &&
-         IsFromOldMaster(spdu);
+  return local.State == STK_STATE_ELECTING && spdu.State != STK_STATE_RUNNING && upg::IsUpgrading() &&
+         upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && IsFromOldMaster(spdu);
 }
 
 bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
