@@ -5,6 +5,7 @@
 
 #include "adp/board/box_answers.h"
 #include "base/model.h"
+#include "base/text.h"
 #include "cfg/conflict.h"
 #include "lcm/link/upgrade_hold.h"
 #include "pro/config/exchange.h"
@@ -104,10 +105,23 @@ bool IsFromOldMaster(const STK_PRO_SPDU_S& spdu) {
 
 // An old standby whose side has opened its ports carries the stack that the old master is to join: when it elects
 // again, it does not follow the old master, which would only restart to look for it, but leads as its side did, so
-// that the old master, electing for longer, hears it as the running master.
+// that the old master, electing for longer, hears it as the running master. An old master that still upgrades keeps
+// silent once it runs; one whose hellos say that it runs has ended its upgrade, as with the side while this member
+// was away, and the old standby follows it as any member would, to end its own as it joins.
 bool LeadsSideAgainst(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
-  return local.State == STK_STATE_ELECTING && upg::IsUpgrading() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) &&
-         IsFromOldMaster(spdu);
+  return local.State == STK_STATE_ELECTING && spdu.State != STK_STATE_RUNNING && upg::IsUpgrading() &&
+         upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && IsFromOldMaster(spdu);
+}
+
+// Through the standby's half the old master keeps to its stack of one on the package from before, and once the side
+// has opened its ports it says nothing until it comes to join. Hellos that say that it runs this side's package come
+// from an old master that has ended its upgrade in another stack, as with the other part of a side that it split: the
+// side meets that stack as it would any other, and the worse of the two restarts to join the better.
+bool IsOldMasterBackElsewhere(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  if (upg::IsStandbyHalf() || spdu.State != STK_STATE_RUNNING || !IsFromOldMaster(spdu)) return false;
+  char version[pro::kVersionSize];
+  pro::CopySpduVersion(version, spdu);
+  return TextOf(version) == TextOf(local.Version);
 }
 
 bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
@@ -116,8 +130,9 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
   }
-  if (upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !lcm::SeesOnlyOldMaster()) return false;
-  if (upg::IsSilenced() || (upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu))) {
+  const bool held = upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !IsOldMasterBackElsewhere(spdu, local);
+  if (held && !lcm::SeesOnlyOldMaster()) return false;
+  if (upg::IsSilenced() || held) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
     ++g_stUpgradeInfo.RecvProPakct;
     return false;
