@@ -167,6 +167,12 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
     log::Debug("[UPG]        : This master ended the upgrade of the side already, it takes no part again.\r\n");
     return false;
   }
+  // A member that ended this same upgrade itself took part: the end reached it while members of its side missed it,
+  // and they still upgrade. Taken in again, it would count as cut off by its next restart.
+  if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) && g_stUpgradeInfo.Report.UpgradeRslt == kResultSuccess) {
+    log::Debug("[UPG]        : This member ended the upgrade of its side already, it takes no part again.\r\n");
+    return false;
+  }
   log::Debug(
       "[UPG]        : This member runs the package of its side and took no part, it joins as an old standby.\r\n")
       .KeyEvent();
