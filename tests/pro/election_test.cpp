@@ -442,6 +442,43 @@ TEST_F(UnlistedMemberTest, AStandbyThatTheMasterNoLongerListsStepsDownAndReports
   EXPECT_THAT(Reboots(), IsEmpty());
 }
 
+// Master 1 has lost member 3, which reports itself again, unheard, while master 1's hellos leave it out. Then it hears
+// no master for a while, during which master 1 handed the stack over to member 2, which does not know member 3 either.
+// Member 3 follows member 2 once it has counted master 1 lost, and gives member 2 its own 50 steps to take it back.
+TEST_F(ElectionTest, AMemberThatNoMasterListsGivesTheStandbyItFollowsItsOwnStepsToTakeItBack) {
+  Join(3, 4, 1, 2);
+  const auto hello_without_member_3 = [](u32 sender, u32 serial) {
+    STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, 1);
+    spdu.PresentDevBitmap = pro::MemberBit(1) | pro::MemberBit(2) | pro::MemberBit(4);
+    spdu.Ctrl.SerialNumber = serial;
+    return spdu;
+  };
+  for (u32 serial = 101; serial <= 110; ++serial) {
+    RunSteps(1);
+    Deliver(hello_without_member_3(1, serial));
+  }
+  ASSERT_FALSE(Sent(kProPktInfo).empty());
+  RunSteps(51);
+  ASSERT_THAT(Reboots(), IsEmpty());
+
+  std::vector<u32> reported_at;
+  for (u32 hello = 1; hello <= 60 && Reboots().empty(); ++hello) {
+    around_.Packets.clear();
+    Deliver(hello_without_member_3(2, hello));
+    ASSERT_EQ(Global().ActiveMasterStackId, 2U);
+    for (const STK_PRO_STK_INFO_PKT_S& report : Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfo)) {
+      EXPECT_EQ(report.Ctrl.DestMac, MacOf(2));
+      reported_at.push_back(hello);
+    }
+    if (hello <= 50) {
+      ASSERT_THAT(Reboots(), IsEmpty()) << hello;
+    }
+    RunSteps(1);
+  }
+  EXPECT_FALSE(reported_at.empty());
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
+}
+
 // The standby has taken the bitmap of its master's hellos, which list member 4, but no sync has brought it member 4's
 // record. Once it is master it lists only the members that it counts, whether member 4 is lost with the old master or
 // still there: listed, a member that it cannot count would never learn that it must join again.

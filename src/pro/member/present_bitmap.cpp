@@ -40,6 +40,7 @@ constexpr u32 kMaxTakesBackInARow = 3;
 constexpr u32 kListedHellosToEndARow = 50;
 
 struct Unlisted {
+  u32 master;  // whose hellos they are
   u32 last_serial;
   u32 hellos;  // of the master, in a row, that leave this member out
   bool reported_at_last;
@@ -78,8 +79,12 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
 
 bool MayReportAgain() { return (pro::IsSlave() || pro::IsStandby()) && STK_IsBoardSlave() != 1; }
 
-void CountUnlistedHello(u32 serial, STK_PRO_PRO_INFO_S& info) {
+void CountUnlistedHello(u32 serial, u32 master_id, STK_PRO_PRO_INFO_S& info) {
+  // A row is one master's. A master that this member has just followed, as a standby that took over while the member
+  // heard neither, has had no chance yet to take it back, whatever the master before it left out.
+  if (g_unlisted.hellos != 0 && master_id != g_unlisted.master) g_unlisted = {};
   if (g_unlisted.hellos != 0 && serial == g_unlisted.last_serial) return;
+  g_unlisted.master = master_id;
   g_unlisted.last_serial = serial;
   g_listed_hellos = 0;
   if (!MayReportAgain() || g_takes_back >= kMaxTakesBackInARow) return;
@@ -192,7 +197,7 @@ STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id,
   g_missing_master_lines = 0;
   if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
   if (!Lists(bitmap, own_id)) {
-    CountUnlistedHello(serial, *records.info);
+    CountUnlistedHello(serial, master_id, *records.info);
     HandleBeingMissing(bitmap, own_id, records.info->SPDUBitMapCount, serial);
     return kFailed;
   }
