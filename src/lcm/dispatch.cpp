@@ -120,6 +120,7 @@ constexpr OwnMessage kOwnMessages[] = {
     {kLcmMsgTopoSyncAckFlags, lcm::RecvTopoSyncAckFlags},
     {kLcmMsgClearNbrInfoAcks, lcm::RecvClearNbrInfoAcks},
     {kLcmMsgTakeStackId, lcm::RecvTakeStackId},
+    {kLcmMsgFindLeavesAgain, lcm::RecvFindLeavesAgain},
 };
 
 // Topology news counts only over a stack port that was up when the packet arrived and has stayed up since.

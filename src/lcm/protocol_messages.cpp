@@ -23,6 +23,7 @@
 #include "pub/fabric/run_state.h"
 #include "pub/stack/member_record.h"
 #include "vstk/common/front/link_front.h"
+#include "vstk/parent/link/detect/neighbour.h"
 
 namespace swarm {
 
@@ -207,6 +208,11 @@ STK_ERRCODE lcm::RecvTopoSyncAckFlags(void* payload) {
 }
 
 STK_ERRCODE lcm::RecvClearNbrInfoAcks(void* /*unused*/) { return STK_LCM_ClearNbrInfoAckFlag(); }
+
+STK_ERRCODE lcm::RecvFindLeavesAgain(void* /*unused*/) {
+  parent::FindLeavesAgain();
+  return kOk;
+}
 
 STK_ERRCODE lcm::RecvTakeStackId(void* payload) {
   if (payload == nullptr) return kLcmNullArgument;

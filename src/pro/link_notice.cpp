@@ -54,7 +54,7 @@ struct LinkWork {
   STK_LCM_MSG_TYPE_E Type;
   u32 Value;
 };
-constexpr u32 kLinkWorkKinds = 4;
+constexpr u32 kLinkWorkKinds = 5;
 LinkWork g_owed_work[kLinkWorkKinds];
 u32 g_owed_count;
 
@@ -142,6 +142,8 @@ STK_ERRCODE pro::AskLinkManagerToMarkTopologyAcks(u32 flag) { return AskLinkMana
 STK_ERRCODE pro::AskLinkManagerToClearNbrInfoAcks() { return AskLinkManager(kLcmMsgClearNbrInfoAcks, 0); }
 
 STK_ERRCODE pro::AskLinkManagerToTakeStackId(u32 id) { return AskLinkManager(kLcmMsgTakeStackId, id); }
+
+STK_ERRCODE pro::AskLinkManagerToFindLeavesAgain() { return AskLinkManager(kLcmMsgFindLeavesAgain, 0); }
 
 STK_ERRCODE STK_PRO_NoticeNbrLostToLCM(const lcm::DelAlonePayload* member) {
   if (member == nullptr) return kProNoMemory;

@@ -8,13 +8,13 @@
 #include "base/model.h"
 #include "lcm/queries.h"
 #include "pro/converters.h"
+#include "pro/link_notice.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/board/attributes.h"
 #include "pub/board/compatibility.h"
 #include "pub/board/device_type.h"
 #include "pub/board/flags.h"
-#include "vstk/parent/link/detect/neighbour.h"
 
 namespace swarm {
 namespace {
@@ -145,8 +145,8 @@ STK_ERRCODE ReportAgainAsJoining() {
     records.local->InfoSyncSeriNum = 0;
   }
   // A parent's links to its leaves went from the master's topology with it; a joining parent reports them once it
-  // runs, and this one, whose links stayed up, would report none.
-  parent::FindLeavesAgain();
+  // runs, and this one, whose links stayed up, would report none. The link thread owns the records of those links.
+  pro::AskLinkManagerToFindLeavesAgain();
   return SendReport(kProPktInfo, STK_STATE_COLLECTING);
 }
 

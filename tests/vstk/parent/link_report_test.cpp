@@ -1,6 +1,9 @@
+#include "lcm/dispatch.h"
 #include "lcm/local_info.h"
+#include "lcm/protocol_messages.h"
 #include "pub/resend.h"
 #include "pub/stack/alone_list.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/parent/link/detect/neighbour.h"
 #include "vstk/parent/link/detect/neighbour_report.h"
 #include "vstk/parent/link/packets.h"
@@ -116,6 +119,24 @@ TEST_F(NeighbourReports, ACopyOfALossAlreadyTakenIsNoNews) {
   EXPECT_FALSE(TakesLoss(0xFFFFFFFC, 2));
   EXPECT_TRUE(TakesLoss(2, 1));
   EXPECT_FALSE(TakesLoss(0xFFFFFFFE, 2));
+}
+
+// A parent that its master counted lost and that reports itself again while its links stayed up: the protocol asks
+// the link thread, whose records these are, to report the links to the leaves anew. Each port that has its leaf
+// reports it found again, and keeps doing so until the master that takes it back answers.
+TEST_F(NeighbourReports, APortWithItsLeafReportsItFoundAgainWhenTheProtocolAsks) {
+  EXPECT_EQ(Acknowledge(Find().back()), 1);
+
+  struct {
+    STK_PRO_LCM_MSG_S Head;
+    be32 Unused;
+  } ask{{kLcmMsgFindLeavesAgain, sizeof(be32)}, be32{0}};
+  ASSERT_EQ(STK_LCM_MsgRcvPro(&ask), kOk);
+  EXPECT_EQ(local_->Neighbours.NbrFlag[0], 0);
+  EXPECT_EQ(local_->Neighbours.PeerMAC[0], LeafMac(101));
+  EXPECT_TRUE(test::Logged("report the fabric port's leaf again. Fabricport: 1."));
+
+  EXPECT_EQ(Acknowledge(Find().back()), 1);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ namespace parent {
 
 // The master has counted this parent lost and dropped its links to the leaves with it, while the links stayed up here:
 // each port that has its leaf reports it found again, at the leaf's next detect packets, until the master that takes
-// this parent back acknowledges it. No-op on a member that is not a parent.
+// this parent back acknowledges it. No-op on a member that is not a parent. In the link thread, which owns these
+// records: the protocol asks it by pro::AskLinkManagerToFindLeavesAgain.
 void FindLeavesAgain();
 
 }  // namespace parent
