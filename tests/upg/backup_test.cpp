@@ -238,6 +238,20 @@ TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMaster
   }
 }
 
+// The old master, which takes no part as an old standby, asks the old standby that it takes in nothing: having ended
+// its upgrade, it ends the member's at once, with nothing sent to it, whatever release it runs.
+TEST_F(UpgradeReports, AnOldStandbyTakenInByTheOldMasterEndsAtOnceAndAsksNothing) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  info_.Report = SideReport();
+  info_.Report.OldMasterID = 1;
+  info_.Report.OldMasterMAC = test::MacOf(1);
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+}
+
 // A master that took no part leads the side from the side's report, and answers each report with its own; one that
 // ended this same upgrade stays out of it and says so.
 TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
