@@ -144,9 +144,17 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (peer_state == kPeerUpgrades || !upg::IsUpgrading()) return kOk;
   if (upg::IsOldMaster()) STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
-  // Either the master ended the upgrade with this member's side while it was away, or it booted the side's package
-  // without taking part; its report will tell.
-  if (upg::IsOldStandby()) upg::AwaitMasterReport();
+  if (!upg::IsOldStandby()) return kOk;
+  // The old master never takes part as an old standby: one that no longer upgrades has ended this upgrade, and this
+  // member ends its own at once, asking it nothing, as a lone old standby does. Any other master either ended the
+  // upgrade with this member's side while it was away, or booted the side's package without taking part; its report
+  // will tell.
+  const Mac* master = STK_PRO_GetMasterMac();
+  if (master != nullptr && upg::IsOldMasterMac(*master)) {
+    upg::FinishLateOldStandby();
+  } else {
+    upg::AwaitMasterReport();
+  }
   return kOk;
 }
 

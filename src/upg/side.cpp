@@ -28,6 +28,7 @@ std::atomic<bool> old_master_restarted = false;  // written by the link thread
 bool stack_had_other_old_standbys = false;
 Mac ended_with_old_master{};             // the old master of the last upgrade that this member ended as an old standby
 u32 seconds_awaiting_master_report = 0;  // counts down while an old standby waits for its master's report
+bool master_answered = false;            // the master has answered one of those asks
 
 void Forget() {
   standby_over_sent = false;
@@ -87,10 +88,16 @@ void upg::TendSide() {
   }
   if (seconds_awaiting_master_report != 0) {
     if (--seconds_awaiting_master_report == 0) {
-      log::Debug(
-          "[UPG]        : No report of the master for %u seconds, take its stack as one that ended the upgrade.\r\n",
-          kMasterReportSeconds);
-      return FinishLateOldStandby();
+      if (master_answered) {
+        log::Debug(
+            "[UPG]        : No report of the master for %u seconds, take its stack as one that ended the upgrade.\r\n",
+            kMasterReportSeconds);
+        return FinishLateOldStandby();
+      }
+      // A master of this member's package answers every ask: its silence is a loss on the way and tells nothing of
+      // its upgrade. The member asks on, for as long as the roll-back time of its half allows.
+      log::Debug("[UPG]        : The master has not answered for %u seconds, ask it again.\r\n", kMasterReportSeconds);
+      seconds_awaiting_master_report = kMasterReportSeconds;
     }
     if (seconds_awaiting_master_report % kMasterAskSeconds == 0) AskMasterForReport();
   }
@@ -205,14 +212,20 @@ void upg::AwaitMasterReport() {
   log::Debug(
       "[UPG]        : The master of the stack that this old standby joins takes no part, send it the side's report.\r\n");
   seconds_awaiting_master_report = kMasterReportSeconds;
+  master_answered = false;
   AskMasterForReport();
 }
 
 bool upg::AwaitsMasterReport() { return seconds_awaiting_master_report != 0 && IsUpgrading() && IsOldStandby(); }
 
 void upg::TakeMasterReport(const STK_UPG_REPORT_S& report) {
-  // A master that has not taken part yet, and may not: the next ask or the time settles it.
-  if (!IsOfSameUpgrade(report, g_stUpgradeInfo.Report)) return;
+  // A master that has not taken part yet, and may not: the next ask or the time settles it, counted from its first
+  // answer.
+  if (!IsOfSameUpgrade(report, g_stUpgradeInfo.Report)) {
+    if (!master_answered) seconds_awaiting_master_report = kMasterReportSeconds;
+    master_answered = true;
+    return;
+  }
   seconds_awaiting_master_report = 0;
   if (report.UpgradeRslt != kResultRunning) FinishLateOldStandby();
 }

@@ -56,8 +56,10 @@ void NoteSideUpgradeEnded();
 // upgrade with the side while this member was away, or booted the side's package without taking part and won the
 // side's election. It sends the master the side's report, every kMasterAskSeconds until the master answers with its
 // own: a master that took no part takes part from the side's report and answers that it leads the side; one that ended
-// this upgrade answers so, and this member ends its own upgrade as the side did. With no answer for
-// kMasterReportSeconds it ends its upgrade as in the second case.
+// this upgrade answers so, and this member ends its own upgrade as the side did. When the master's answers settle
+// neither for kMasterReportSeconds from the first, it ends its upgrade as in the second case. A master that has not
+// answered at all has not heard it, for it runs this member's package: the member asks on, within the roll-back time
+// of its half.
 inline constexpr u32 kMasterAskSeconds = 2;
 inline constexpr u32 kMasterReportSeconds = 30;
 void AwaitMasterReport();

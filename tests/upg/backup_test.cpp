@@ -197,7 +197,8 @@ class UpgradeReports : public test::UpgradeTest {
 };
 
 // An old standby that a master of no upgrade takes in sends the master the side's report until the master's answer
-// says that it ended this upgrade or leads the side; with no such answer it ends its upgrade in the end.
+// says that it ended this upgrade or leads the side; with answers that say neither it ends its upgrade in the end,
+// and with no answer at all it asks on.
 TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMastersReportSettlesIt) {
   STK_UPG_REPORT_S ended = SideReport();
   ended.UpgradeRslt = upg::kResultSuccess;
@@ -213,7 +214,7 @@ TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMaster
                 {"ended another upgrade", earlier, true, true, false},
                 {"took no part", STK_UPG_REPORT_S{}, true, true, false},
                 {"leads the side", SideReport(), true, false, true},
-                {"no answer", std::nullopt, true, true, false}};
+                {"no answer", std::nullopt, true, true, true}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Name);
     BeUpgrading(2);
@@ -236,6 +237,38 @@ TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMaster
     EXPECT_EQ(upg::IsUpgrading(), row.UpgradesAfterTime);
     STK_UPG_ClearUpgVar();
   }
+}
+
+// A master of this member's package answers every ask: while none comes back the asks or the answers are lost, and the
+// member asks on, however long that lasts, and ends its upgrade with the answer that comes in the end.
+TEST_F(UpgradeReports, AnOldStandbyAsksOnWhileItsAsksGoUnanswered) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(5);
+  info_.Report = SideReport();
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  for (u32 second = 0; second < 3 * upg::kMasterReportSeconds; ++second) upg::TendSide();
+  ASSERT_TRUE(upg::IsUpgrading());
+  EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 1 + 3 * upg::kMasterReportSeconds / upg::kMasterAskSeconds);
+
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  Deliver(ReportFrom(1, 2, ended));
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+}
+
+// The old master, which takes no part as an old standby, asks the old standby that it takes in nothing: having ended
+// its upgrade, it ends the member's at once, with nothing sent to it, whatever release it runs.
+TEST_F(UpgradeReports, AnOldStandbyTakenInByTheOldMasterEndsAtOnceAndAsksNothing) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  info_.Report = SideReport();
+  info_.Report.OldMasterID = 1;
+  info_.Report.OldMasterMAC = test::MacOf(1);
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
 }
 
 // A master that took no part leads the side from the side's report, and answers each report with its own; one that
