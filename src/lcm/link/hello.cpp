@@ -17,6 +17,7 @@
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/compatibility.h"
+#include "pub/board/version.h"
 #include "upg/side.h"
 #include "upg/state.h"
 
@@ -149,20 +150,33 @@ enum class Held {
   kLeftItsHalf  // dropped: the old master has left its half, and hearing it fails nothing
 };
 
+// True when the sender's control block names a package other than the one this member runs.
+bool RunsOtherPackage(const STK_CTRL_WORD_S& ctrl) {
+  const u32 version = STK_GetStackVersion();
+  const u16 build = STK_ADP_GetStackBVersion();
+  if (version == 0 || ctrl.Version == 0u) return false;
+  return ctrl.Version != version || (build != 0 && ctrl.BuildNumber != build);
+}
+
 // An old standby counts the old master's hellos as a lone old standby does, and takes those of its own side.
 Held HoldOfOldMaster(const void* packet, u32 length) {
   if (!upg::HoldsTowardOldMaster() || length < kFullLength<STK_LCM_HELLO_PKT_S>) return Held::kNo;
-  const HelloBody& body = ViewPacket<STK_LCM_HELLO_PKT_S>(packet)->Body;
+  const STK_LCM_HELLO_PKT_S& hello = *ViewPacket<STK_LCM_HELLO_PKT_S>(packet);
+  const HelloBody& body = hello.Body;
   if (!upg::IsOldMasterMac(body.SysMac)) return Held::kNo;
   if (upg::IsStandbyHalf()) {
     // Through the standby's half the old master runs its stack of one and says no hello: one that elects has
     // restarted, and one that runs in a stack with others, when it is not this member's master still (as it is until
-    // this member has restarted for the upgrade), has ended its part with another side. Either is no longer the old
-    // master that would open this side's ports, and this side opens them itself once it is ready; its hellos are no
-    // sign that the old master's half went wrong, and counting them would roll this member back alone.
+    // this member has restarted for the upgrade), has ended its part with another side on this member's package.
+    // Either is no longer the old master that would open this side's ports, and this side opens them itself once it
+    // is ready; its hellos are no sign that the old master's half went wrong, and counting them would roll this
+    // member back alone. One that runs the package from before after this member has restarted on the new one has
+    // rolled back: its hellos are counted as its release means them, and this member rolls back too.
     const Mac* master = STK_PRO_GetMasterMac();
     const bool leads_this_member = master != nullptr && *master == body.SysMac;
-    if (body.State == STK_STATE_RUNNING && leads_this_member) return Held::kCounted;
+    if (body.State == STK_STATE_RUNNING && (leads_this_member || RunsOtherPackage(hello.Ctrl))) {
+      return Held::kCounted;
+    }
     upg::NoteOldMasterRestarted();
     return Held::kLeftItsHalf;
   }
