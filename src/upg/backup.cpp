@@ -9,8 +9,10 @@
 #include "pro/send.h"
 #include "pub/board/limits.h"
 #include "pub/debug_log.h"
+#include "pub/os/environment.h"
 #include "upg/exchange.h"
 #include "upg/groups.h"
+#include "upg/persistence.h"
 #include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
@@ -219,6 +221,7 @@ STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
   if (!upg::IsUpgrading() && TakePartFrom(image)) {
     g_stUpgradeInfo.ConfigTimerCnt = ask.RollTime;
     g_stUpgradeInfo.UpgradeMode = ask.UpgradeMode;
+    if (upg::SaveRollbackTime()) pub::SaveEnv(pub::Env::kMemory);
   }
   const u32 sender = STK_PRO_GetStackIdByMac(&ask.Ctrl.SrcMac);
   if (pub::IsLegalStackId(sender)) upg::SendOwnReportTo(sender, ask.Ctrl.SrcMac);

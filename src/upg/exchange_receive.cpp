@@ -276,6 +276,13 @@ STK_ERRCODE STK_UPG_RecvMasterGrpOverAck(void* packet, u32 length) {
     log::Debug(
         "[UPG]        : Old Standby receives old Master ACK group over , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
         ctrl.MsgKey, STK_GetLogCnt());
+    // A member that joined its side after the side opened its ports missed the opening, and still holds them shut:
+    // the end of the upgrade opens them as the opening would have, and ends its upgrade with the side's.
+    if (upg::IsOldStandby() && upg::IsStandbyHalf()) {
+      STK_UPG_ClearResendMsg(kProPktMasterGroupOver);
+      upg::FinishLateOldStandby();
+      return kOk;
+    }
     return DropResendsAndRaise(kProPktMasterGroupOver, STK_UPG_EVENT_MASTER_GROUP_OVER);
   });
 }

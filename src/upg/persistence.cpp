@@ -277,6 +277,29 @@ STK_ERRCODE STK_UPG_SaveStartupFile() {
   return kOk;
 }
 
+bool upg::SaveJoinedUpgrade(u32 state) {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  char package[sizeof(info.Report.UpgradePackeage) + 1];
+  CopyText(package, TextOf(info.Report.UpgradePackeage));
+  const bool saved = pub::WriteEnv(Env::kMemory, upg::kKeyUpgradePackage, package) == kOk &&
+                     pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterMac, MacText(info.OldMasterMac).c_str()) == kOk &&
+                     pub::WriteEnvNumber(Env::kMemory, upg::kKeyPeerMemberId, info.PeerMemberID) == kOk &&
+                     SaveRollbackTime() && pub::WriteEnv(Env::kMemory, upg::kKeyUpgrading, "1") == kOk &&
+                     pub::SaveEnv(Env::kMemory) == kOk;
+  if (!saved) {
+    log::Debug("[UPG]        : Failed to save the upgrade that this member joins to env.\r\n");
+    return false;
+  }
+  // A side that has opened its ports is resumed from the keys alone, as its own old standbys are.
+  if (state == STK_UPG_STATE_MASTER_GROUP) return true;
+  return STK_UPG_SetUpgStateToNvram(upg::kFlagOldStandby) == kOk;
+}
+
+bool upg::SaveRollbackTime() {
+  const u32 seconds = g_stUpgradeInfo.ConfigTimerCnt;
+  return seconds == 0 || pub::WriteEnvNumber(Env::kMemory, upg::kKeyRollTime, seconds) == kOk;
+}
+
 STK_ERRCODE STK_UPG_SetUpgEnvVal() {
   const u32 stored = pub::ReadEnv(Env::kMemory, upg::kKeyUpgrading).Number();
   if (upg::IsUpgrading() && stored != 1) {

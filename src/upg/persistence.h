@@ -55,6 +55,13 @@ inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
 // In NVRAM and in its image. False, with nothing written, when there is no image.
 bool ClearNvramFlag();
 
+// A member that joins its side's upgrade without having taken part saves what the side's old standbys saved at its
+// start, so that a restart resumes it in the side's state (an upg state) instead of ending its report cut short.
+// False, and logged, when a write fails.
+bool SaveJoinedUpgrade(u32 state);
+// The roll-back time of the record, when it has one.
+bool SaveRollbackTime();
+
 log::Text MemberMacKey(u32 member_id);
 // These two log a failure. The key is one of the memory environment.
 void StoreMemberMac(u32 member_id, const Mac& mac, MacKeyAction action);

@@ -200,6 +200,8 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   // Its half is bounded by the roll-back time, as for an old standby that restarts in that state: one that misses the
   // end of the upgrade gives it up then instead of upgrading for ever.
   STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
+  // The side may make it restart before the upgrade ends, by a merge it loses or the loss of its master.
+  SaveJoinedUpgrade(state);
   return true;
 }
 
