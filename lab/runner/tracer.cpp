@@ -92,6 +92,8 @@ std::string Tracer::Describe(const Source& source) const {
 }
 
 std::optional<Tracer::Port> Tracer::Cross(Port out, uint32_t module) const {
+  // A port in the STP blocking state neither takes frames in nor sends them out.
+  if (TablesOf(out.chip).Ports[out.number].StpBlocked) return std::nullopt;
   const auto link = links_.find(out);
   if (link == links_.end()) return std::nullopt;
   const standin::PortTable& entry = TablesOf(link->second.chip).Ports[link->second.number];
@@ -117,6 +119,7 @@ Tracer::Finding Tracer::Unicast(const Source& source, const Source& target, Chip
     for (uint32_t port : ports) {
       const std::optional<Port> in = Cross({at, port}, source.module);
       if (!in) {
+        if (unit.Ports[port].StpBlocked) return fmt::format("is lost at port {} of {}, which is blocked", port, here);
         return fmt::format("is lost beyond port {} of {}: {}", port, here,
                            links_.contains({at, port}) ? "the far end blocks it" : "the cable carries nothing");
       }

@@ -59,7 +59,7 @@ class Tracer {
   std::vector<Source> SourcesOf(std::size_t node) const;
   std::string Describe(const Source& source) const;
 
-  // Where a frame from `module` that leaves by `out` is taken in, if anywhere.
+  // Where a frame from `module` that leaves by `out` is taken in, if anywhere: not at all when either end is blocked.
   std::optional<Port> Cross(Port out, uint32_t module) const;
 
   Finding Unicast(const Source& source, const Source& target, Chip at, std::size_t hops_left) const;

@@ -66,6 +66,14 @@ TEST_F(Triangle, AFloodBlockOrAnAclTakesThePlaceOfABlock) {
   EXPECT_EQ(Forwarding(), std::nullopt);
 }
 
+// A port that STP blocks sends nothing either: blocking one end of a cable breaks the circle.
+TEST_F(Triangle, AnStpBlockStopsWhatLeavesByThePort) {
+  Chip(2).Ports[2].BlockedSources = {};
+  Chip(1).Ports[1].StpBlocked = true;
+  EXPECT_EQ(Trace().CheckNoLoops(), std::nullopt);
+  EXPECT_THAT(Forwarding(), Optional(HasSubstr("a frame from b (module 2) to c (module 3) is lost at port 1 of b")));
+}
+
 TEST_F(Triangle, FindsBlackHoles) {
   Chip(0).Trunks[0].Members.Set(3);
   EXPECT_THAT(Forwarding(), Optional(HasSubstr("beyond port 3 of a: the cable carries nothing")));
