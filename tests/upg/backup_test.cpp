@@ -194,6 +194,16 @@ class UpgradeReports : public test::UpgradeTest {
     packet.Image.Report = report;
     return packet;
   }
+
+  // The one report sent since the last look, the side's of an upgrade that still runs, to this member.
+  void ExpectSideReportSentTo(u32 member) {
+    const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].Ctrl.DestMac, test::MacOf(member));
+    EXPECT_EQ(sent[0].Image.Report.OldMasterMAC, test::MacOf(5));
+    EXPECT_EQ(sent[0].Image.Report.UpgradeRslt, upg::kResultRunning);
+    around_.Packets.clear();
+  }
 };
 
 // An old standby that a master of no upgrade takes in sends the master the side's report until the master's answer
@@ -222,12 +232,7 @@ TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMaster
     info_.Report = SideReport();
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     ASSERT_TRUE(upg::IsUpgrading());
-    const auto asked = Sent<ReportAlone>(kProPktUpgBatchBackup);
-    ASSERT_EQ(asked.size(), 1U);
-    EXPECT_EQ(asked[0].Ctrl.DestMac, test::MacOf(1));
-    EXPECT_EQ(asked[0].Image.Report.OldMasterMAC, test::MacOf(5));
-    EXPECT_EQ(asked[0].Image.Report.UpgradeRslt, upg::kResultRunning);
-    around_.Packets.clear();
+    ExpectSideReportSentTo(1);
 
     if (row.Answer) Deliver(ReportFrom(1, 2, *row.Answer));
     EXPECT_EQ(upg::IsUpgrading(), row.UpgradesAfterAnswer);
@@ -283,12 +288,7 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   EXPECT_EQ(info_.ConfigTimerCnt, kSidesRollTime);
   EXPECT_EQ(standin::Env(upg::kKeyBasePackage), "old.pkg");
   for (int ask = 0; ask < 2; ++ask) {
-    const auto answers = Sent<ReportAlone>(kProPktUpgBatchBackup);
-    ASSERT_EQ(answers.size(), 1U);
-    EXPECT_EQ(answers[0].Ctrl.DestMac, test::MacOf(2));
-    EXPECT_EQ(answers[0].Image.Report.OldMasterMAC, test::MacOf(5));
-    EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultRunning);
-    around_.Packets.clear();
+    ExpectSideReportSentTo(2);
     Deliver(ReportFrom(2, 1, SideReport()));
   }
   STK_UPG_ClearUpgVar();
