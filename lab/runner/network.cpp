@@ -25,6 +25,9 @@ constexpr Time kCableDelay = 100us;
 constexpr Time kRebootDelay = 20s;
 constexpr Time kRealTimeRefresh = 500ms;
 
+// A member's reset cause for its master and standby lost.
+constexpr uint32_t kLostMasterAndStandby = 0x80000024;
+
 // Boards that are switched on together still start up to this many timer ticks apart.
 constexpr uint32_t kPowerOnSpread = 4;
 constexpr Time kTick = 100ms;
@@ -101,11 +104,43 @@ std::string Network::DescribeRoles() const {
 }
 
 // A reset counts from when the library asked for it: one asked for before the mark counts before it, even though the
-// switch reboots only once its notices are out, some seconds later.
+// switch reboots only once its notices are out, some seconds later. So does the reset for a master and standby lost of
+// a member that the faults before the mark had cut off from them, and that learns of it only after the mark, as when
+// the neighbour that heard of the loss reboots: until then, no way to a master or standby has opened for it.
 void Network::Mark() {
   for (Switch& device : switches_) {
     device.marked_resets = device.resets.size();
     device.asked_before_mark = device.asked_reset;
+    device.cut_off = !device.asked_reset && device.status.state == State::kRunning && !ReachesLeader(device);
+  }
+}
+
+bool Network::ReachesLeader(const Switch& device) const {
+  const auto is_leader = [](const Switch& s) {
+    return s.status.role == Role::kMaster || s.status.role == Role::kStandby;
+  };
+  const auto passes = [](const Switch& s) { return s.IsUp() && !s.asked_reset && s.status.state == State::kRunning; };
+  std::vector<const Switch*> reached = {&device};
+  for (std::size_t next = 0; next < reached.size(); ++next) {
+    const Switch& at = *reached[next];
+    if (is_leader(at) && passes(at)) return true;
+    if (&at != &device && !passes(at)) continue;
+    for (const Cable& cable : cables_) {
+      if (!cable.IsUp() || cable.ends[0].muted || cable.ends[1].muted) continue;
+      for (const CableEnd& end : cable.ends) {
+        const Switch* far = end.Far().owner;
+        if (end.owner == &at && std::find(reached.begin(), reached.end(), far) == reached.end()) {
+          reached.push_back(far);
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void Network::UpdateCutOff() {
+  for (Switch& device : switches_) {
+    if (device.cut_off && ReachesLeader(device)) device.cut_off = false;
   }
 }
 
@@ -194,6 +229,7 @@ void Network::Halt(Switch& device) {
   device.process.reset();
   device.asked_reset = false;
   device.asked_before_mark = false;
+  device.cut_off = false;
   device.deadline = kNever;
   device.busy = false;
   device.status = {};
@@ -226,6 +262,7 @@ void Network::RunUntil(Time end, const std::function<void()>& on_change) {
   Time next_refresh = now_;
   for (;;) {
     Step();
+    UpdateCutOff();
     if (on_change && std::exchange(changed_, false)) on_change();
     if (now_ >= end && (settings_.real_time || NextEvent() > end)) return;
     if (!settings_.real_time) {
@@ -343,6 +380,11 @@ void Network::Handle(Switch& device, const Message& message) {
     case Kind::kAsksReset:
       Say(fmt::format("{} asks for a reset with {:#010x}", device.name, message.number));
       device.asked_reset = true;
+      UpdateCutOff();
+      if (device.cut_off && message.number == kLostMasterAndStandby) {
+        Say(fmt::format("{} has reached no master or standby since the mark: its reset counts before it", device.name));
+        device.asked_before_mark = true;
+      }
       return;
     case Kind::kReset:
       Say(fmt::format("{} resets with {:#010x}", device.name, message.number));

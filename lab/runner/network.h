@@ -89,6 +89,11 @@ class Network {
   void Relay(uint32_t id, const std::string& line);
   void Save(Switch& device, uint32_t id);
   void SetStatus(Switch& device, const Status& status);
+  // Whether it is master or standby, or reaches one over cables that carry both ways through switches that run as
+  // members and have not asked for a reset.
+  bool ReachesLeader(const Switch& device) const;
+  // Clears the mark's `cut_off` of the switches that now reach a master or standby.
+  void UpdateCutOff();
   void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);
   void Carry(CableEnd& from, std::string frame);
 
