@@ -9,10 +9,8 @@
 #include "pro/send.h"
 #include "pub/board/limits.h"
 #include "pub/debug_log.h"
-#include "pub/os/environment.h"
 #include "upg/exchange.h"
 #include "upg/groups.h"
-#include "upg/persistence.h"
 #include "upg/product.h"
 #include "upg/report.h"
 #include "upg/report_file.h"
@@ -218,10 +216,17 @@ bool IsAskOfOldStandby(Batch& reply, u32 length) {
 
 STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
   const Image& image = *ReportAloneOf(ask, length);
-  if (!upg::IsUpgrading() && TakePartFrom(image)) {
-    g_stUpgradeInfo.ConfigTimerCnt = ask.RollTime;
-    g_stUpgradeInfo.UpgradeMode = ask.UpgradeMode;
-    if (upg::SaveRollbackTime()) pub::SaveEnv(pub::Env::kMemory);
+  if (!upg::IsUpgrading()) {
+    // Taken up before it takes part, so that its half runs for the side's roll-back time and saves that one.
+    STK_UPG_INFO_S& info = g_stUpgradeInfo;
+    const u32 own_time = info.ConfigTimerCnt;
+    const u32 own_mode = info.UpgradeMode;
+    info.ConfigTimerCnt = ask.RollTime;
+    info.UpgradeMode = ask.UpgradeMode;
+    if (!TakePartFrom(image)) {
+      info.ConfigTimerCnt = own_time;
+      info.UpgradeMode = own_mode;
+    }
   }
   const u32 sender = STK_PRO_GetStackIdByMac(&ask.Ctrl.SrcMac);
   if (pub::IsLegalStackId(sender)) upg::SendOwnReportTo(sender, ask.Ctrl.SrcMac);

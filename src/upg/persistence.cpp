@@ -139,6 +139,12 @@ u32 SavePlan(EnvValue& base, EnvValue& next) {
   return kOk;
 }
 
+// The roll-back time of the record, when it has one.
+bool SaveRollbackTime() {
+  const u32 seconds = g_stUpgradeInfo.ConfigTimerCnt;
+  return seconds == 0 || pub::WriteEnvNumber(Env::kMemory, upg::kKeyRollTime, seconds) == kOk;
+}
+
 bool SavePeer(const upg::RolesAtStart& roles) {
   const auto save = [](const char* mac_key, const Mac& mac, u32 stack_id) {
     return pub::WriteEnv(Env::kMemory, mac_key, MacText(mac).c_str()) == kOk &&
@@ -293,11 +299,6 @@ bool upg::SaveJoinedUpgrade(u32 state) {
   // A side that has opened its ports is resumed from the keys alone, as its own old standbys are.
   if (state == STK_UPG_STATE_MASTER_GROUP) return true;
   return STK_UPG_SetUpgStateToNvram(upg::kFlagOldStandby) == kOk;
-}
-
-bool upg::SaveRollbackTime() {
-  const u32 seconds = g_stUpgradeInfo.ConfigTimerCnt;
-  return seconds == 0 || pub::WriteEnvNumber(Env::kMemory, upg::kKeyRollTime, seconds) == kOk;
 }
 
 STK_ERRCODE STK_UPG_SetUpgEnvVal() {

@@ -59,8 +59,6 @@ bool ClearNvramFlag();
 // start, so that a restart resumes it in the side's state (an upg state) instead of ending its report cut short.
 // False, and logged, when a write fails.
 bool SaveJoinedUpgrade(u32 state);
-// The roll-back time of the record, when it has one.
-bool SaveRollbackTime();
 
 log::Text MemberMacKey(u32 member_id);
 // These two log a failure. The key is one of the memory environment.

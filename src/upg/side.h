@@ -42,10 +42,11 @@ bool StackHadOtherOldStandbys();
 // A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
 // boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the
 // report of the side's master, it takes part as one from the state that the report names, and follows the side to
-// its end. It keeps no flag across a restart: rebooted before the end, it is taken in again when it joins. The report
-// may also reach such a member that won the side's election, from the old standbys that it assigns: it then leads the
-// side. False when this member upgrades already, or the report is of no upgrade that runs on its package, or of one
-// that this member has ended with its side since it started, or, on a master, of one that its own report says ended.
+// its end. It saves the upgrade as the side's own old standbys did at its start, so that a restart before the end
+// resumes it in the side's state, and the end or a roll-back clears what it saved as theirs. The report may also reach
+// such a member that won the side's election, from the old standbys that it assigns: it then leads the side. False when
+// this member upgrades already, or the report is of no upgrade that runs on its package, or of one that this member has
+// ended with its side since it started, or, on a master, of one that its own report says ended.
 bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
 
 // An old standby ends its upgrade with its side: a copy of the side's report that comes after, as one that went round

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <optional>
+#include <string>
 
 #include "base/text.h"
 #include "pro/election/degrade.h"
@@ -276,8 +277,8 @@ TEST_F(UpgradeReports, AnOldStandbyTakenInByTheOldMasterEndsAtOnceAndAsksNothing
   EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
 }
 
-// A master that took no part leads the side from the side's report, and answers each report with its own; one that
-// ended this same upgrade stays out of it and says so.
+// A master that took no part leads the side from the side's report, with the side's roll-back time, and answers each
+// report with its own; one that ended this same upgrade stays out of it and says so.
 TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   Be(1);
   Deliver(ReportFrom(2, 1, SideReport()));
@@ -286,6 +287,9 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   EXPECT_EQ(info_.OldMasterMac, test::MacOf(5));
   EXPECT_EQ(info_.PeerMemberID, 5U);
   EXPECT_EQ(info_.ConfigTimerCnt, kSidesRollTime);
+  // Its half is bounded by the side's roll-back time, also until a restart takes that time up again.
+  EXPECT_EQ(info_.StandbyTimerOut, kSidesRollTime);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyRollTime), std::to_string(kSidesRollTime));
   EXPECT_EQ(standin::Env(upg::kKeyBasePackage), "old.pkg");
   for (int ask = 0; ask < 2; ++ask) {
     ExpectSideReportSentTo(2);

@@ -114,14 +114,14 @@ bool LeadsSideAgainst(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& l
 }
 
 // Through the standby's half the old master keeps to its stack of one on the package from before, and once the side
-// has opened its ports it says nothing until it comes to join. Hellos that say that it runs this side's package come
-// from an old master that has ended its upgrade in another stack, as with the other part of a side that it split: the
-// side meets that stack as it would any other, and the worse of the two restarts to join the better.
-bool IsOldMasterBackElsewhere(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
-  if (upg::IsStandbyHalf() || spdu.State != STK_STATE_RUNNING || !IsFromOldMaster(spdu)) return false;
-  char version[pro::kVersionSize];
-  pro::CopySpduVersion(version, spdu);
-  return TextOf(version) == TextOf(local.Version);
+// has opened its ports it says nothing until it comes to join. SPDUs that say that it runs come from an old master that
+// has left its upgrade: on this side's package it has ended it in another stack, as with the other part of a side that
+// it split; on the package from before it has rolled back, which a member of the side that was off through the
+// roll-back learns only so when the old master is none of its neighbours, whose hellos would tell it. The side meets
+// that stack as it would any other, and the worse of the two restarts to join the better: a member of the side that
+// joins a master of the package from before rolls back, and one that takes in such a member rolls back too.
+bool HasLeftItsUpgrade(const STK_PRO_SPDU_S& spdu) {
+  return !upg::IsStandbyHalf() && spdu.State == STK_STATE_RUNNING && IsFromOldMaster(spdu);
 }
 
 bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
@@ -130,7 +130,7 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
   }
-  const bool held = upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !IsOldMasterBackElsewhere(spdu, local);
+  const bool held = upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
   if (held && !lcm::SeesOnlyOldMaster()) return false;
   if (upg::IsSilenced() || held) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
