@@ -5,6 +5,7 @@
 
 #include "adp/chip/blocks.h"
 #include "adp/chip/routes.h"
+#include "lcm/byte_order.h"
 #include "lcm/link/neighbour.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/port/chip_setup.h"
@@ -18,8 +19,10 @@
 #include "pro/member/info_sync.h"
 #include "pro/records.h"
 #include "pro/thread.h"
+#include "pub/board/reboot.h"
 #include "pub/board/trunks.h"
 #include "standin/chip.h"
+#include "standin/host.h"
 #include "standin/kernel/kernel.h"
 #include "vstk/common/modid/arrangement.h"
 
@@ -142,6 +145,45 @@ TEST_F(Topology, MembersBeyondALinkThatOnlyOneEndSeesAreDropped) {
   EXPECT_EQ(Ids(Table().OutStackport + 1, Table().OutStackport + 6), (Ids{2, 0, 1, 0, 0}));
   EXPECT_EQ(STK_TopoGetUnitNum(Units()), 3U);
   EXPECT_TRUE(test::Logged("To delete alone unit. (AloneNum=2)"));
+}
+
+// Member 2 has been elected slave of master 4 at the far end of a row of three and collects its members; it routes by
+// the master's topology. Member 3 reports its link to the master lost. Once the master has given member 2 its ID, the
+// loss is its own as well: cut off from its master, with no standby, it resets at once. Without its ID it only passes
+// the report on.
+TEST_F(Topology, ASlaveStillCollectingTakesALossInItsMastersTopologyOnceItHasItsId) {
+  Start();
+  BringStackPortUp(lcm::kStackPort1);
+  standin::Reboots().Clear();
+  for (const u8 assigned : {0, 1}) {
+    SCOPED_TRACE(assigned);
+    Self().LocalRole = STK_ROLE_SLAVE;
+    Self().State = STK_STATE_COLLECTING;
+    Self().Assigned = assigned;
+    STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+    for (const u32 id : {3U, 4U}) records[id] = {.StackId = id, .Mac = MacOf(id), .State = STK_STATE_RUNNING};
+    STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = 4;
+    const Sync row = Row({2, 3, 4}, false);
+    ASSERT_EQ(Apply(row, 4), kOk);
+    ASSERT_EQ(Table().OutStackport[4], lcm::kStackPort1);
+
+    auto report = Arriving<STK_LCM_NBRINFO_PKT_S>(kLcmPktNbrInfo, lcm::kStackPort1);
+    report.Body = {.Type = lcm::kNeighbourLost,
+                   .StackId = 3,
+                   .Mac = MacOf(3),
+                   .StackPort = lcm::kStackPort1,
+                   .NbrInfo = row.Unit[1].NbrInfo};
+    report.Body.NbrInfo.ExistFlag[0] = 0;
+    STK_LCM_NbrHostToNet(&report.Body);
+    Dispatch(report);
+    test::LetProtocolTakeItsMessages();
+
+    std::vector<u32> causes;
+    for (const standin::Reboot& reboot : standin::Reboots().Take()) causes.push_back(reboot.Cause);
+    EXPECT_EQ(causes, assigned == 1 ? std::vector<u32>{kRebootLostMasterAndStandby} : std::vector<u32>{});
+    EXPECT_EQ(Table().OutStackport[4], assigned == 1 ? 0U : lcm::kStackPort1);
+    EXPECT_EQ(STK_TopoGetUnitNum(Units()), assigned == 1 ? 2U : 3U);
+  }
 }
 
 TEST_F(Topology, AFailedCalculationLeavesTheTableAlone) {

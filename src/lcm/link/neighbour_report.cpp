@@ -60,7 +60,23 @@ STK_ERRCODE HandleFound(const NeighbourReport& report, const Arrival& at) {
   return PassOn(report, at);
 }
 
+// A slave still collecting that its master has given its ID has taken, or is about to take, the master's topology, and
+// routes by it. A loss in that topology is as much its own as a running member's: passed on alone, it would leave the
+// member routing towards members that are gone, and one cut off from its master and standby would learn of it only
+// when a link of its own went down or the hellos had been silent for long, as when its neighbours restart after the
+// cut has healed.
+bool HasItsId() {
+  u32 assigned = 0;
+  return STK_PRO_GetLocalAssignFlag(&assigned) == kOk && assigned == 1;
+}
+
 STK_ERRCODE HandleLost(const NeighbourReport& report, const Arrival& at, u32 state) {
+  if (state == STK_STATE_COLLECTING && STK_PRO_IsActiveMaster() == 0 && HasItsId()) {
+    log::Debug("[INFO][LCM]  : LCM Rcv Nbr info: I'm not master, forwarding ...(collecting, lost)\r\n\r\n");
+    if (const STK_ERRCODE rc = PassOn(report, at); rc != kOk) return rc;
+    log::Debug("[INFO][LCM]  : RcvNbrinfo: processing ...(collecting with ID, lost)\r\n\r\n");
+    return STK_LCM_LostNbrFurtherPro(&report);
+  }
   if (state == STK_STATE_RUNNING) {
     log::Debug("[INFO][LCM]  : RcvNbrinfo: forwarding ...(running, lost)\r\n\r\n");
     if (const STK_ERRCODE rc = PassOn(report, at); rc != kOk) return rc;
