@@ -40,6 +40,14 @@ void FailAsSecondMaster() {
   STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_ERROR);
 }
 
+// Whether the master runs this member's package: the master's version is the one that its election packets carry.
+bool MasterRunsLocalPackage() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (local == nullptr || global == nullptr || TextOf(global->Version).empty()) return false;
+  return TextOf(global->Version) == TextOf(local->Version);
+}
+
 bool KeepsLeafPortsDown() {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
   if (!upg::IsUpgrading()) return info.SetDADErrorDown == 1 && info.DADIsErrordown == 0;
@@ -143,7 +151,16 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (peer_state == kPeerUpgrades || !upg::IsUpgrading()) return kOk;
-  if (upg::IsOldMaster()) STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
+  if (upg::IsOldMaster()) {
+    // An old master that restarted out of turn goes back with its old standbys when their half fails. A master that
+    // takes no part and runs the package that this old master booted has not rolled back: it ended the upgrade, or
+    // booted the new package without taking part. The upgrade ends here as a failed master group, on that package.
+    if (upg::RestartedInStandbyHalf() && MasterRunsLocalPackage()) {
+      log::Debug("[UPG]        : The master runs the package that this old master booted, it keeps the package.\r\n");
+      upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
+    }
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
+  }
   if (!upg::IsOldStandby()) return kOk;
   // The old master never takes part as an old standby: one that no longer upgrades has ended this upgrade, and this
   // member ends its own at once, asking it nothing, as a lone old standby does. Any other master either ended the

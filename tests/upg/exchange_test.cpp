@@ -1,5 +1,6 @@
 #include "upg/exchange.h"
 
+#include "base/text.h"
 #include "pub/board/flags.h"
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
@@ -111,13 +112,17 @@ TEST_F(UpgradeExchange, AnOldMasterThatStartsTooEarlySendsTheStandbyBack) {
 // An old master that restarts comes back on the new package, in the second half. Its report tells whether its own
 // half reset it, when its old standbys' roll-back leaves it on the new package as it leaves them, or whether it
 // restarted while they were still in theirs, when it goes back to the package before with them.
-void RestartAsOldMasterAndTakeRollBack(STK_UPG_INFO_S& info, u32 reported_state) {
+void RestartAsOldMaster(STK_UPG_INFO_S& info, u32 reported_state) {
   info.Report.ReportFsmState = reported_state;
   ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
   STK_UPG_ClearLocalReportInfo();  // the restart leaves no report in memory
   ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
   STK_UPG_ReadUpgradeInfo();
   ASSERT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
+}
+
+void RestartAsOldMasterAndTakeRollBack(STK_UPG_INFO_S& info, u32 reported_state) {
+  ASSERT_NO_FATAL_FAILURE(RestartAsOldMaster(info, reported_state));
   Payload{"", {2, 32, upg::kResultMasterStateInvalid}, 40, 40}.HandTo(STK_UPG_RecvProRollBack);
   EXPECT_FALSE(upg::IsUpgrading());
   EXPECT_EQ(info.Report.UpgradeRslt, upg::kResultMasterStateInvalid);
@@ -136,6 +141,33 @@ TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfRollsBackWithItsOldStan
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
   EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
   EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], upg::kResultMasterStateInvalid);
+}
+
+// A master that takes no part and assigns the old master that restarted before its half has either rolled back, on
+// the package from before, or runs the new one, which the old master booted: it goes back only with the first.
+TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfGoesBackOnlyWithAMasterOnThePackageBefore) {
+  const struct {
+    const char* MasterVersion;
+    const char* NextBoot;
+    std::vector<u32> Reboots;
+    upg::Result Result;
+  } kCases[] = {
+      {"V200R004", "old.pkg", {kRebootStandbyUpgradeFailed}, upg::kResultStandbyTimeout},
+      {"V200R005", "new.pkg", {}, upg::kResultMasterTimeout},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.MasterVersion);
+    BeUpgrading(1);
+    ASSERT_NO_FATAL_FAILURE(RestartAsOldMaster(info_, STK_UPG_STATE_STANDBY));
+    CopyText(Global().Version, row.MasterVersion);
+    around_.Packets.clear();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
+    EXPECT_EQ(Reboots(), row.Reboots);
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
+    EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], row.Result);
+  }
 }
 
 TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut) {
