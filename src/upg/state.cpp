@@ -37,6 +37,7 @@ u32 old_master_heard = 0;
 // Written by the protocol's thread.
 u32 state_before_restart = STK_UPG_STATE_IDLE;
 bool master_group_check_owed = false;
+bool master_group_over_owed = false;
 
 }  // namespace
 
@@ -86,5 +87,9 @@ void upg::NoteStateBeforeRestart(u32 state) { state_before_restart = state; }
 bool upg::OwesMasterGroupCheck() { return master_group_check_owed; }
 
 void upg::OweMasterGroupCheck(bool owed) { master_group_check_owed = owed; }
+
+bool upg::OwesMasterGroupOver() { return master_group_over_owed; }
+
+void upg::OweMasterGroupOver(bool owed) { master_group_over_owed = owed; }
 
 }  // namespace swarm

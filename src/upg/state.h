@@ -228,5 +228,10 @@ inline bool RestartedInStandbyHalf() {
 bool OwesMasterGroupCheck();
 void OweMasterGroupCheck(bool owed);
 
+// Whether this old standby owes the old master its word that the master group is over: the old master joined again
+// after it had said it was ready, and whatever was sent while it was away has not reached it.
+bool OwesMasterGroupOver();
+void OweMasterGroupOver(bool owed);
+
 }  // namespace upg
 }  // namespace swarm

@@ -285,6 +285,12 @@ STK_ERRCODE STK_UPG_StandbyGroupOpenPort() {
 }
 
 STK_ERRCODE STK_UPG_OldMasterJoinIn() {
+  if (upg::IsOldStandby() && g_stUpgradeInfo.PeerOnlineState == 1) {
+    // It said it was ready before, and has restarted since: what ended its group meanwhile may have found no way to
+    // it, and it will not say so again.
+    log::Debug("[UPG]        : The old master joins again after it was ready, tell it again once it has joined.\r\n");
+    upg::OweMasterGroupOver(true);
+  }
   if (!upg::IsOldMaster()) return kOk;
   g_stUpgradeInfo.OldMasterJoinIn = 1;
   const upg::Product product;

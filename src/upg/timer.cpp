@@ -2,7 +2,9 @@
 
 #include "adp/port/manager.h"
 #include "base/log.h"
+#include "pro/member/query.h"
 #include "pro/records.h"
+#include "pub/board/limits.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/mng/channel.h"
 #include "upg/backup.h"
@@ -10,6 +12,7 @@
 #include "upg/exchange.h"
 #include "upg/leaf_orders.h"
 #include "upg/notify.h"
+#include "upg/persistence.h"
 #include "upg/report.h"
 #include "upg/side.h"
 #include "upg/state_machine.h"
@@ -70,6 +73,16 @@ bool AllAreBack(Side side) {
   return all;
 }
 
+// The old master takes the word that its group is over only once it has joined this stack, which it has when it has
+// acknowledged the members' list: before, it would end its upgrade with its ports still shut.
+bool OldMasterHasJoined() {
+  const Mac& mac = g_stUpgradeInfo.OldMasterMac;
+  if (!upg::IsSet(mac)) return false;
+  const u32 member = STK_PRO_GetStackIdByMac(&mac);
+  const pro::Records records;
+  return records && pub::IsLegalStackId(member) && records.members[member].StkInfoSyncAckFlag == 1;
+}
+
 }  // namespace
 
 void STK_UPG_TimerProcess() {
@@ -91,6 +104,11 @@ void STK_UPG_TimerProcess() {
   if (upg::OwesMasterGroupCheck() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
     upg::OweMasterGroupCheck(false);
     STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, info.PeerMemberID);
+  }
+  if (upg::OwesMasterGroupOver() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && OldMasterHasJoined()) {
+    upg::OweMasterGroupOver(false);
+    // A group that is not yet complete sends it as its last member comes online, as always.
+    if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
   }
   upg::TendSide();
   STK_UPG_RealBackupLocalInfo();
