@@ -62,11 +62,13 @@ class ElectionTest : public test::ProtocolTest {
   }
 
   // The master's members' list of the given serial number, holding the sender as master and the others as slaves.
-  static STK_PRO_INFO_SYN_PKT_S MembersList(u32 sender, u32 serial, std::initializer_list<u32> members) {
+  // Each record holds the neighbours that this switch has.
+  STK_PRO_INFO_SYN_PKT_S MembersList(u32 sender, u32 serial, std::initializer_list<u32> members) const {
     auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
     sync.Ctrl.SerialNumber = serial;
     for (const u32 id : members) {
       sync.Members[id - 1] = Local();
+      sync.Members[id - 1].NbrInfo = around_.Neighbours;
       sync.Members[id - 1].StackId = id;
       sync.Members[id - 1].Mac = MacOf(id);
       sync.Members[id - 1].LocalRole = id == sender ? STK_ROLE_MASTER : STK_ROLE_SLAVE;
@@ -208,7 +210,7 @@ TEST_F(ElectionTest, ASlaveThatFollowedTheStandbyIgnoresTheOldMastersLastHellos)
 // because master 2 falls silent and member 5 runs an election of its own, which member 3 wins, or because the better
 // master 1 speaks. The new master's lists count from its own start.
 TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterTakesTheNewMastersLists) {
-  const auto list = [](u32 sender, u32 serial) { return MembersList(sender, serial, {sender, 5}); };
+  const auto list = [this](u32 sender, u32 serial) { return MembersList(sender, serial, {sender, 5}); };
   struct Case {
     const char* What;
     bool OldMasterFallsSilent;
@@ -996,7 +998,7 @@ TEST_F(ElectionTest, AStaleStandbyMarkInTheMembersListNeverReplacesTheDesignated
 // goes. Member 1's lists count again once it has the stack back, and once a late copy can no longer be on its way: when
 // member 2 hands back and member 3 misses that, member 1's list and hello bring it back as the degrade would have.
 TEST_F(ElectionTest, ASlaveThatFollowedAHandOverTakesNoLateListOfTheOldMaster) {
-  const auto list_of_member_1 = [](u32 serial, u32 standby) {
+  const auto list_of_member_1 = [this](u32 serial, u32 standby) {
     auto sync = MembersList(1, serial, {1, 2, 3, 4});
     if (standby != 0) sync.Members[standby - 1].LocalRole = STK_ROLE_STANDBY;
     return sync;

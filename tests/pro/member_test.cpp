@@ -112,6 +112,7 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesA
   auto unnumbered = sync;
   unnumbered.Ctrl.SerialNumber = 0;
   Join(3, 3, 1);
+  around_.Neighbours = Report(3, 3).NbrInfo;  // as it reported them
   Member(2) = {};
   Deliver(unnumbered);
   EXPECT_THAT(Sent(kProPktInfoSynAck), IsEmpty());
@@ -127,6 +128,7 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesA
 class TopologyTablesTest : public MemberTest {
  protected:
   TopologyTablesTest() {
+    around_.Neighbours = {.ExistFlag = {0, 1}};
     Join(2, 4, 1, 2);
     for (const u32 i : {0U, 1U, 2U}) {
       units_[i].StackId = i + 2;
@@ -353,6 +355,59 @@ TEST_F(MemberTest, ASyncIsTakenOnlyWhenItIsFromThisStackCurrentAndListsThisMembe
   EXPECT_EQ(Global().StandbyMasterMac, MacOf(3));
   EXPECT_EQ(Sent(kProPktInfoSyn, 2).size(), 1U);
   EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 5U);
+}
+
+// A master that stayed up while member 2 started again took it back by the assign that it repeats, its reports lost on
+// their way: the master's record of its neighbours is from before, and the master hands it to its link manager on the
+// acknowledgement. The member refreshes its neighbours instead, and acknowledges the list that holds them.
+TEST_F(MemberTest, AMemberAcknowledgesOnlyAListThatHoldsItsNeighbours) {
+  auto sync = ListAsItArrives(3, 0);
+  Join(2, 3, 1);
+  Local().InfoSyncSeriNum = 5;
+  const STK_LCM_NBR_INFO_S own{.NbrMac = {MacOf(3), MacOf(1)}, .ExistFlag = {1, 1}, .NbrStackId = {3, 1}};
+  around_.Neighbours = own;
+  STK_LCM_NBR_INFO_S without_port_1 = own, other_on_port_2 = own, other_states = own;
+  without_port_1.NbrMac[0] = {};
+  without_port_1.ExistFlag[0] = 0;
+  other_on_port_2.NbrMac[1] = MacOf(9);
+  other_states.NbrState[0] = other_states.NbrState[1] = STK_STATE_COLLECTING;
+  struct Case {
+    const char* What;
+    const STK_LCM_NBR_INFO_S& Listed;
+    bool Acknowledged;
+  };
+  for (const Case c : {
+           Case{"no neighbour on the port whose link came up meanwhile", without_port_1, false},
+           {"another neighbour", other_on_port_2, false},
+           {"the neighbours in other states", other_states, true},
+           {"the neighbours", own, true},
+       }) {
+    around_.Packets.clear();
+    sync.Members[1].NbrInfo = c.Listed;
+    Deliver(sync);
+    EXPECT_EQ(Sent(kProPktInfoSyn, 2).size(), 1U) << c.What;
+    EXPECT_EQ(Sent(kProPktInfoSynAck).size(), c.Acknowledged ? 1U : 0U) << c.What;
+    const auto refreshes = Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfoRefresh);
+    ASSERT_EQ(refreshes.size(), c.Acknowledged ? 0U : 1U) << c.What;
+    if (c.Acknowledged) continue;
+    EXPECT_EQ(refreshes[0].Ctrl.DestMac, MacOf(1)) << c.What;
+    EXPECT_EQ(refreshes[0].StackId, 2U) << c.What;
+    EXPECT_THAT(refreshes[0].NbrInfo.ExistFlag, ElementsAre(1, 1)) << c.What;
+    EXPECT_EQ(refreshes[0].NbrInfo.NbrMac[0], MacOf(3)) << c.What;
+  }
+}
+
+// Such a refresh, from a member that runs, gives the master's record its neighbours and changes nothing else.
+TEST_F(MemberTest, TheMasterTakesTheNeighboursThatARunningMemberRefreshes) {
+  Join(1, 3, 1);
+  auto refresh = Report(2, 2);
+  refresh.Head.Type = kProPktInfoRefresh;
+  refresh.NbrInfo = {.NbrMac = {MacOf(3), MacOf(1)}, .ExistFlag = {1, 1}};
+  Deliver(refresh);
+  EXPECT_THAT(Member(2).NbrInfo.ExistFlag, ElementsAre(1, 1));
+  EXPECT_EQ(Member(2).State, STK_STATE_RUNNING);
+  EXPECT_EQ(Member(2).Assigned, 1U);
+  EXPECT_EQ(LastAssign().AssignType, pro::kInfoRefreshAck);
 }
 
 // Member 3 was standby under an earlier master and reported again, keeping that role in the master's record.

@@ -103,6 +103,9 @@ void ProtocolTest::Join(u32 own_id, u32 size, u32 master_id, u32 standby_id, u32
   Local().Assigned = 1;
   Info().ElectionTime = Info().CollectionOverTimer = 0;
   Info().CfgRequestAck = 1;
+  // Each member's record holds the neighbours that this switch has, as the master heard them: a list that a test builds
+  // as master and delivers as another member holds that member's own.
+  Local().NbrInfo = around_.Neighbours;
   for (u32 id : Numbers(1, size)) {
     Member(id) = Local();
     Member(id).StackId = id;

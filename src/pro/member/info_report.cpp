@@ -150,6 +150,26 @@ STK_ERRCODE ReportAgainAsJoining() {
   return SendReport(kProPktInfo, STK_STATE_COLLECTING);
 }
 
+STK_ERRCODE ReportNeighboursAgain() {
+  const Records records;
+  if (!records) return kProNullArgument;
+  if (STK_IsBoardSlave() == 1 || IsMaster()) return kFailed;
+  log::Debug(
+      "[INFO][PRO]  : The info-sync packet does not hold my neighbors(StackID=%u), refresh them to the master before "
+      "acknowledging it.\r\n",
+      records.local->StackId);
+  return SendReport(kProPktInfoRefresh, STK_STATE_COLLECTING);
+}
+
+bool NamesOtherNeighbours(const STK_LCM_NBR_INFO_S& recorded, const STK_LCM_NBR_INFO_S& own) {
+  for (u32 i = 0; i < kStackPortCount; ++i) {
+    const bool listed = recorded.ExistFlag[i] == 1;
+    if (listed != (own.ExistFlag[i] == 1)) return true;
+    if (listed && recorded.NbrMac[i] != own.NbrMac[i]) return true;
+  }
+  return false;
+}
+
 void LogNeighbours(const STK_LCM_NBR_INFO_S& table) {
   for (u32 i = 0; i < kStackPortCount; ++i) {
     log::Debug(

@@ -60,6 +60,12 @@ namespace pro {
 // A running slave that its master no longer lists sends the Info report of a joining member under its own ID, so that
 // the master takes it back as it takes one that joins. kFailed on any other switch.
 STK_ERRCODE ReportAgainAsJoining();
+// A running member whose record in its master's list holds neighbours other than its own sends its InfoRefresh, with
+// the neighbours that it has, before it acknowledges the list. kFailed on the master and a standby main board.
+STK_ERRCODE ReportNeighboursAgain();
+// Whether a record's neighbour table names other neighbours than `own`: a stack port with a neighbour in one and none
+// in the other, or with another neighbour's MAC.
+bool NamesOtherNeighbours(const STK_LCM_NBR_INFO_S& recorded, const STK_LCM_NBR_INFO_S& own);
 inline bool HasNeighbour(const STK_LCM_NBR_INFO_S& table) { return table.ExistFlag[0] == 1 || table.ExistFlag[1] == 1; }
 
 void LogNeighbours(const STK_LCM_NBR_INFO_S& table);

@@ -202,6 +202,20 @@ void TakeOver(const Sync& sync, const pro::Records& records) {
       .Key();
 }
 
+// A running member's record in the list can hold its neighbours from before it started again: a master that stayed up
+// keeps its records, and takes the member back by the assign that it repeats for it, when the member's own reports
+// were dropped on their way by neighbours that were not yet assigned. The master would hand that table to its link
+// manager on this member's acknowledgement, and its topology would lose a link that the member holds, and open a
+// ring's blocks while the ring is closed.
+bool MisstatesOwnNeighbours(const Sync& sync, const STK_PRO_SWITCH_INFO_S& local) {
+  if (local.State != STK_STATE_RUNNING || !pub::IsLegalStackId(local.StackId)) return false;
+  const STK_PRO_SWITCH_INFO_S& listed = sync.Members[local.StackId - 1];
+  if (listed.StackId != local.StackId || listed.Mac != local.Mac) return false;
+  STK_LCM_NBR_INFO_S own{};
+  if (STK_PRO_GetMngNbrInfo(&own) != kOk) return false;
+  return pro::NamesOtherNeighbours(listed.NbrInfo, own);
+}
+
 bool IsCurrent(const SyncAck& ack, const STK_PRO_SWITCH_INFO_S& local) {
   if (ack.Ctrl.DestMac != local.Mac) {
     log::Debug(
@@ -316,8 +330,12 @@ STK_ERRCODE STK_PRO_RecvStkInfoSynProc(void* packet, u32 length) {
   if (pro::IsFromMe(sync->Ctrl)) return kOk;
   STK_PRO_InfoSynNetToHost(&sync->Ctrl);
   if (!MayTakeOver(*sync, records)) return kOk;
+  const bool misstates_neighbours = MisstatesOwnNeighbours(*sync, *records.local);
   TakeOver(*sync, records);
   if (pro::Relay(*sync, kProPktInfoSyn) != kOk) return kProSendFailed;
+  // The master hands its record of this member to the link manager as current once the member acknowledges. The list
+  // goes out again each step until the refreshed record is in it.
+  if (misstates_neighbours) return pro::ReportNeighboursAgain();
   STK_PRO_SendStkInfoSynAck();
   return kOk;
 }
