@@ -403,6 +403,33 @@ TEST_F(UnlistedMemberTest, ARowOfTakesBackEndsOnceTheMemberHasStayedListed) {
   EXPECT_EQ(Hellos(3, false), 1U);
 }
 
+// The master's hellos that leave the member out stop for a while and then come again. A few lost hellos count as the
+// steps that they took; a longer silence, in which the master could not take the member back, counts as one step:
+// the member reports itself again after it and resets, unlisted, at the 51st hello of the row, as with no silence.
+struct SilenceInARow {
+  u32 silent_steps;
+  u32 hellos_after;  // until the reset
+};
+
+class UnlistedMemberSilence : public UnlistedMemberTest, public ::testing::WithParamInterface<SilenceInARow> {};
+
+TEST_P(UnlistedMemberSilence, CountsAsOneStepOfTheRowOnceItIsLongerThanAFewLostHellos) {
+  JoinAs(STK_ROLE_SLAVE);
+  ASSERT_EQ(Hellos(3, false), 1U);
+  RunSteps(GetParam().silent_steps);
+  u32 reports = 0;
+  u32 hellos = 0;
+  while (Reboots().empty() && hellos < 60) {
+    reports += Hellos(1, false);
+    ++hellos;
+  }
+  EXPECT_EQ(hellos, GetParam().hellos_after);
+  EXPECT_GE(reports, 2U);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
+}
+INSTANTIATE_TEST_SUITE_P(Steps, UnlistedMemberSilence,
+                         testing::Values(SilenceInARow{0, 48}, SilenceInARow{4, 44}, SilenceInARow{45, 48}));
+
 // The master started again under the same MAC before the member counted its hellos lost, and numbers its lists
 // afresh: the member, left out of its hellos, reports itself again and takes the lists that take it back.
 TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewLists) {

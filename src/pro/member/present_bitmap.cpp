@@ -34,15 +34,19 @@ u32 g_last_serial;
 // before the master's next hello can list the member. From the first hello that leaves it out the master has the full
 // 50 steps to take it back; before, the member may have heard nothing for a while. It is taken back so a few times in a
 // row at most: a master that counts it lost again as soon as it takes it, and does so over and over, sees the member
-// restart as before. Each hello counts once, whichever stack port brought it.
+// restart as before. Each hello counts once, whichever stack port brought it. The steps of the row are those in which
+// the member heard the master: while none of its hellos came for longer than a few lost ones explain, the member's
+// reports could not reach the master either, and such a silence counts as a single step.
 constexpr u32 kUnlistedHellosBeforeReport = 3;
 constexpr u32 kMaxTakesBackInARow = 3;
 constexpr u32 kListedHellosToEndARow = 50;
+constexpr u32 kMostStepsBetweenHellos = 5;
 
 struct Unlisted {
   u32 master;  // whose hellos they are
   u32 last_serial;
-  u32 hellos;  // of the master, in a row, that leave this member out
+  u32 steps_at_last;  // the member's count of steps without its bit at the last of them
+  u32 hellos;         // of the master, in a row, that leave this member out
   bool reported_at_last;
   bool reported;
 };
@@ -79,6 +83,17 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
 
 bool MayReportAgain() { return (pro::IsSlave() || pro::IsStandby()) && STK_IsBoardSlave() != 1; }
 
+void PassOverSilence(STK_PRO_PRO_INFO_S& info) {
+  if (g_unlisted.hellos > 1 && info.SPDUBitMapCount > g_unlisted.steps_at_last + kMostStepsBetweenHellos) {
+    log::Debug(
+        "[INFO][PRO]  : Slave heard no hello of its master for %u steps, which the master could not take it back "
+        "in.\r\n",
+        info.SPDUBitMapCount - g_unlisted.steps_at_last);
+    info.SPDUBitMapCount = g_unlisted.steps_at_last + 1;
+  }
+  g_unlisted.steps_at_last = info.SPDUBitMapCount;
+}
+
 void CountUnlistedHello(u32 serial, u32 master_id, STK_PRO_PRO_INFO_S& info) {
   // A row is one master's. A master that this member has just followed, as a standby that took over while the member
   // heard neither, has had no chance yet to take it back, whatever the master before it left out.
@@ -89,6 +104,7 @@ void CountUnlistedHello(u32 serial, u32 master_id, STK_PRO_PRO_INFO_S& info) {
   g_listed_hellos = 0;
   if (!MayReportAgain() || g_takes_back >= kMaxTakesBackInARow) return;
   if (++g_unlisted.hellos == 1) info.SPDUBitMapCount = 0;
+  PassOverSilence(info);
   // Once the reset is due the member reports nothing more: the master should not take back a member that restarts.
   if (g_unlisted.hellos < kUnlistedHellosBeforeReport || info.SPDUBitMapCount >= kMissingStepsBeforeReset) return;
   if (g_unlisted.reported_at_last) {
