@@ -430,6 +430,23 @@ TEST_P(UnlistedMemberSilence, CountsAsOneStepOfTheRowOnceItIsLongerThanAFewLostH
 INSTANTIATE_TEST_SUITE_P(Steps, UnlistedMemberSilence,
                          testing::Values(SilenceInARow{0, 48}, SilenceInARow{4, 44}, SilenceInARow{45, 48}));
 
+// A master that has lost the member for good, whose hellos reach it only now and then, eight steps apart: the first
+// silence counts as one step, the rest in full, and the member resets at the first hello after 50 steps of the row.
+TEST_F(UnlistedMemberTest, OnlyTheFirstSilenceOfARowCountsAsOneStep) {
+  JoinAs(STK_ROLE_SLAVE);
+  ASSERT_EQ(Hellos(3, false), 1U);
+  u32 reports = 0;
+  u32 rounds = 0;
+  while (Reboots().empty() && rounds < 60) {
+    RunSteps(7);
+    reports += Hellos(1, false);
+    ++rounds;
+  }
+  EXPECT_EQ(rounds, 7U);
+  EXPECT_GE(reports, 2U);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
+}
+
 // The master started again under the same MAC before the member counted its hellos lost, and numbers its lists
 // afresh: the member, left out of its hellos, reports itself again and takes the lists that take it back.
 TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewLists) {

@@ -36,7 +36,9 @@ u32 g_last_serial;
 // row at most: a master that counts it lost again as soon as it takes it, and does so over and over, sees the member
 // restart as before. Each hello counts once, whichever stack port brought it. The steps of the row are those in which
 // the member heard the master: while none of its hellos came for longer than a few lost ones explain, the member's
-// reports could not reach the master either, and such a silence counts as a single step.
+// reports could not reach the master either, and such a silence counts as a single step. Only the first silence of a
+// row does: a member that hears its master only now and then, and has reported itself after that silence, counts the
+// rest in full, or a master that has lost it for good would see it restart only after 50 such silences.
 constexpr u32 kUnlistedHellosBeforeReport = 3;
 constexpr u32 kMaxTakesBackInARow = 3;
 constexpr u32 kListedHellosToEndARow = 50;
@@ -49,6 +51,7 @@ struct Unlisted {
   u32 hellos;         // of the master, in a row, that leave this member out
   bool reported_at_last;
   bool reported;
+  bool passed_over_silence;
 };
 Unlisted g_unlisted;
 u32 g_takes_back;  // losses in a row that the member has reported itself through
@@ -84,12 +87,14 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
 bool MayReportAgain() { return (pro::IsSlave() || pro::IsStandby()) && STK_IsBoardSlave() != 1; }
 
 void PassOverSilence(STK_PRO_PRO_INFO_S& info) {
-  if (g_unlisted.hellos > 1 && info.SPDUBitMapCount > g_unlisted.steps_at_last + kMostStepsBetweenHellos) {
+  if (g_unlisted.hellos > 1 && !g_unlisted.passed_over_silence &&
+      info.SPDUBitMapCount > g_unlisted.steps_at_last + kMostStepsBetweenHellos) {
     log::Debug(
         "[INFO][PRO]  : Slave heard no hello of its master for %u steps, which the master could not take it back "
         "in.\r\n",
         info.SPDUBitMapCount - g_unlisted.steps_at_last);
     info.SPDUBitMapCount = g_unlisted.steps_at_last + 1;
+    g_unlisted.passed_over_silence = true;
   }
   g_unlisted.steps_at_last = info.SPDUBitMapCount;
 }
