@@ -18,6 +18,7 @@
 #include "pro/election/standby.h"
 #include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
+#include "pro/member/assign.h"
 #include "pro/member/chassis.h"
 #include "pro/member/info_report.h"
 #include "pro/member/info_sync.h"
@@ -463,6 +464,44 @@ TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewL
   EXPECT_EQ(Local().InfoSyncSeriNum, 12U);
   EXPECT_EQ(Global().StackSwitchNum, 3U);
   EXPECT_FALSE(Sent(kProPktInfoSynAck).empty());
+}
+
+// While the master counted the member lost, another switch joined with the member's ID and was given it. The master's
+// hellos list the ID for that switch: the member, whose ID the master's lists give to another MAC, counts them as
+// leaving it out, reports itself again and, reported through in vain, resets as one that is not listed. A list of an
+// earlier number, or one that holds the member again, or the master's assign of the ID to it, is no such word.
+TEST_F(UnlistedMemberTest, AMemberWhoseIdTheMastersListGivesToAnotherCountsItselfLeftOut) {
+  JoinAs(STK_ROLE_SLAVE);
+  Deliver(MembersList(1, 7, {1, 2}));
+  const auto given_away = [this](u32 serial) {
+    auto list = MembersList(1, serial, {1, 2});
+    list.Members[1].Mac = MacOf(9);
+    return list;
+  };
+  Deliver(given_away(6));
+  EXPECT_EQ(Hellos(5, true), 0U);
+
+  Deliver(given_away(8));
+  EXPECT_EQ(Hellos(3, true), 1U);
+  Deliver(MembersList(1, 9, {1, 2}));
+  EXPECT_EQ(Hellos(10, true), 0U);
+
+  Deliver(given_away(10));
+  auto assign = From<STK_PRO_ASSIGN_PKT_S>(1, kProPktAssign, Local().Mac);
+  assign.AssignType = pro::kAssign;
+  assign.StackId = 2;
+  assign.Mac = Local().Mac;
+  Deliver(assign);
+  EXPECT_EQ(Hellos(10, true), 0U);
+
+  Deliver(given_away(11));
+  u32 hellos = 0;
+  while (Reboots().empty() && hellos < 60) {
+    Hellos(1, true);
+    ++hellos;
+  }
+  EXPECT_EQ(hellos, 51U);
+  EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
 // The master forgot its standby as it counted it lost: the standby steps down before it reports, so that the master

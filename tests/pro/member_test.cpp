@@ -5,6 +5,7 @@
 #include "base/model.h"
 #include "lcm/topology/unit.h"
 #include "lcm/topology/unit_list.h"
+#include "platform/chip.h"
 #include "pro/election/master_change.h"
 #include "pro/election/standby.h"
 #include "pro/member/assign.h"
@@ -320,6 +321,25 @@ TEST_F(MemberTest, AStandbyThatTakesOverListsTheModuleIdsItWasAssigned) {
   const auto syncs = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn);
   ASSERT_FALSE(syncs.empty());
   EXPECT_THAT(syncs.back().Members[4].ModId, ElementsAre(20, 21, vstk::kNoModId, 0));
+}
+
+// A member takes module IDs for its chip when it starts to run. One that the master gives another ID while it runs,
+// as when it took the member back and found its ID given to another switch, takes that ID's modules as it
+// acknowledges the ID: the former ones are the next holder's of its former ID.
+TEST_F(MemberTest, ARunningMemberGivenAnotherIdTakesTheModuleIdsOfThatId) {
+  Join(3, 3, 1);
+  Deliver(Assign(pro::kAssign, 4));
+  ASSERT_EQ(Local().StackId, 4U);
+  auto assign = Assign(pro::kAssign, 4);
+  assign.ModNum = 2;
+  assign.ModId[0] = 16;
+  assign.ModId[1] = 17;
+  assign.ModId[2] = vstk::kNoModId;
+  Deliver(assign);
+  EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck);
+  platform::OwnModule own{};
+  FE_XGS_STK_GET_MY_MODID(0, &own);
+  EXPECT_EQ(own.ModId, 16U);
 }
 
 TEST_F(MemberTest, AMemberRemembersTheAssignsThatItRelays) {

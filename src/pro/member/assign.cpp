@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adp/chip/module_ids.h"
 #include "base/fabric_limits.h"
 #include "base/text.h"
 #include "cfg/member_port_table.h"
@@ -9,6 +10,7 @@
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
 #include "pro/member/id_change.h"
+#include "pro/member/present_bitmap.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/board/attributes.h"
@@ -73,6 +75,10 @@ pro::ErrorDownReason ReasonOfRefusal(u32 refusal_id) {
   return pro::kErrorDownMemberLimit;
 }
 
+// A running member programmed its chip with the module IDs of its former ID when it started to run. When the master
+// gives it another ID, those go to whichever member takes the former ID, and frames for either would reach both.
+bool g_runs_with_modules_of_former_id;
+
 STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
   u32 modules[pro::kModIdsPerAssign];
   std::copy_n(assign.ModId, pro::kModIdsPerAssign, modules);
@@ -83,8 +89,15 @@ STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
   // lists that record to the members, and the next master builds its topology from their records. Without them the
   // members would make up the IDs of this member from its stack ID, and one of those may be a leaf's.
   for (u32 i = 0; i < pro::kModIdsPerAssign; ++i) local.ModId[i] = static_cast<u8>(modules[i]);
+  if (g_runs_with_modules_of_former_id && local.State == STK_STATE_RUNNING) {
+    log::Debug("[INFO][PRO]  : Running slave takes the module IDs of its new stack ID(%u).\r\n", assign.StackId);
+    STK_SetSelfModid();
+  }
+  g_runs_with_modules_of_former_id = false;
   if (STK_PRO_SendAssignAck() != kOk) return kProSendFailed;
   local.Assigned = 1;
+  // The master holds this member under the ID now, whatever an earlier list of it gave the ID to.
+  pro::ForgetOwnIdGivenToAnother();
   return kOk;
 }
 
@@ -97,6 +110,8 @@ void TakeNewId(u32 stack_id) {
       .Key();
   STK_PRO_ChangeStackIDPro(stack_id);
   STK_ADP_SetIfnameStackId(stack_id);
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  g_runs_with_modules_of_former_id = local != nullptr && local->State == STK_STATE_RUNNING;
 }
 
 void GoErrorDown(STK_PRO_SWITCH_INFO_S& local, pro::ErrorDownReason reason, const char* console_text) {

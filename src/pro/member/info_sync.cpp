@@ -27,6 +27,11 @@ using SyncAck = STK_PRO_INFO_SYN_ACK_PKT_S;
 u32 g_acks_taken;
 std::atomic<bool> g_members_asked_again;
 
+// An equal number is a repeat after a lost acknowledgement.
+bool IsOlder(const Sync& sync, const pro::Records& records) {
+  return sync.Ctrl.SerialNumber < records.local->InfoSyncSeriNum || sync.Ctrl.SerialNumber == 0;
+}
+
 bool MayTakeOver(const Sync& sync, const pro::Records& records) {
   const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (sync.Ctrl.SrcMac != global.ActiveMasterMac && sync.Ctrl.SrcMac != global.StandbyMasterMac) {
@@ -55,11 +60,16 @@ bool MayTakeOver(const Sync& sync, const pro::Records& records) {
           ": The synchronization of stack members' information packet from master does not include local "
           "device.LogCnt: %d.\r\n\r\n",
           STK_GetLogCnt());
+      // The master has given this member's ID to another switch, as when it counted this member lost and the other
+      // joined with that ID meanwhile. Its hellos list the ID for the other one, and this member, which would count
+      // itself listed, would neither report itself again nor start again, and stay out of the stack for good.
+      if (own.StackId == own_id && sync.Ctrl.SrcMac == global.ActiveMasterMac && !IsOlder(sync, records)) {
+        pro::NoteOwnIdGivenToAnother(global.ActiveMasterStackId, own_id);
+      }
       return false;
     }
   }
-  // An equal number is a repeat after a lost acknowledgement.
-  if (sync.Ctrl.SerialNumber < records.local->InfoSyncSeriNum || sync.Ctrl.SerialNumber == 0) {
+  if (IsOlder(sync, records)) {
     log::Debug(
         "[INFO][PRO]  : Slave receive old info-sync packet and do not process it. PacketSeriNum: %u, "
         "LocalSeriNum: %u.\r\n\r\n",
@@ -174,6 +184,7 @@ void KeepTopologyTables(const Sync& sync, const pro::Records& records) {
 void TakeOver(const Sync& sync, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
+  pro::ForgetOwnIdGivenToAnother();
   HeldRoles held = ReadHeldRoles(sync, global);
   std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
   KeepTopologyTables(sync, records);

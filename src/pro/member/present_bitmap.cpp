@@ -57,7 +57,18 @@ Unlisted g_unlisted;
 u32 g_takes_back;  // losses in a row that the member has reported itself through
 u32 g_listed_hellos;
 
+// Set by a current members' list of the master that records this member's ID under another MAC.
+struct IdGivenAway {
+  u32 master;
+  u32 own_id;
+};
+IdGivenAway g_id_given_away;
+
 bool Lists(u32 bitmap, u32 stack_id) { return (bitmap & pro::MemberBit(stack_id)) != 0; }
+
+bool IsOwnIdGivenAway(u32 master_id, u32 own_id) {
+  return g_id_given_away.own_id != 0 && g_id_given_away.master == master_id && g_id_given_away.own_id == own_id;
+}
 
 u32 With(u32 bitmap, u32 stack_id, u32 present) {
   return present != 0 ? bitmap | pro::MemberBit(stack_id) : bitmap & ~pro::MemberBit(stack_id);
@@ -217,7 +228,7 @@ STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id,
   }
   g_missing_master_lines = 0;
   if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
-  if (!Lists(bitmap, own_id)) {
+  if (!Lists(bitmap, own_id) || IsOwnIdGivenAway(master_id, own_id)) {
     CountUnlistedHello(serial, master_id, *records.info);
     HandleBeingMissing(bitmap, own_id, records.info->SPDUBitMapCount, serial);
     return kFailed;
@@ -272,5 +283,14 @@ void pro::ListOnlyRecordedMembers() {
     if (Lists(unrecorded, id)) STK_PRO_SetPresentDevBitmap(id, 0);
   }
 }
+
+void pro::NoteOwnIdGivenToAnother(u32 master_id, u32 own_id) {
+  if (IsOwnIdGivenAway(master_id, own_id)) return;
+  log::Debug("[INFO][PRO]  : The master(%u) has given my stack ID(%u) to another device: its hellos do not list me.\r\n",
+             master_id, own_id);
+  g_id_given_away = {master_id, own_id};
+}
+
+void pro::ForgetOwnIdGivenToAnother() { g_id_given_away = {}; }
 
 }  // namespace swarm

@@ -25,6 +25,11 @@ namespace pro {
 // For a member that has just become master: drops every member that it holds no record of.
 void ListOnlyRecordedMembers();
 
+// The master's members' list gives this member's ID to another switch: the master's hellos that list the ID list
+// that switch, and leave this member out. Forgotten when a list of the master holds this member again.
+void NoteOwnIdGivenToAnother(u32 master_id, u32 own_id);
+void ForgetOwnIdGivenToAnother();
+
 }  // namespace pro
 
 }  // namespace swarm
