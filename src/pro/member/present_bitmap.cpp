@@ -286,8 +286,9 @@ void pro::ListOnlyRecordedMembers() {
 
 void pro::NoteOwnIdGivenToAnother(u32 master_id, u32 own_id) {
   if (IsOwnIdGivenAway(master_id, own_id)) return;
-  log::Debug("[INFO][PRO]  : The master(%u) has given my stack ID(%u) to another device: its hellos do not list me.\r\n",
-             master_id, own_id);
+  log::Debug(
+      "[INFO][PRO]  : The master(%u) has given my stack ID(%u) to another device: its hellos do not list me.\r\n",
+      master_id, own_id);
   g_id_given_away = {master_id, own_id};
 }
 
