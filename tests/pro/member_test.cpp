@@ -52,6 +52,16 @@ class MemberTest : public test::ProtocolTest {
     return assign;
   }
 
+  // The assign of ID `stack_id` with the two module IDs from `first` on, as a chip of two modules is given them.
+  static STK_PRO_ASSIGN_PKT_S AssignWithTwoModIds(u32 stack_id, u32 first) {
+    auto assign = Assign(pro::kAssign, stack_id);
+    assign.ModNum = 2;
+    assign.ModId[0] = first;
+    assign.ModId[1] = first + 1;
+    assign.ModId[2] = vstk::kNoModId;
+    return assign;
+  }
+
   static STK_ERRCODE Lose(std::initializer_list<u32> units) {
     lcm::AloneList lost{};
     for (u32 unit : units) lost.StackId[lost.AloneNum++] = unit;
@@ -308,12 +318,7 @@ TEST_F(MemberTest, AnAssignGivesThreeModuleIdsWhateverItsCount) {
 // have them made up from the stack ID, and 5 x 4 + 2 may be a leaf's.
 TEST_F(MemberTest, AStandbyThatTakesOverListsTheModuleIdsItWasAssigned) {
   Join(5, 5, 1, 5);
-  auto assign = Assign(pro::kAssign, 5);
-  assign.ModNum = 2;
-  assign.ModId[0] = 20;
-  assign.ModId[1] = 21;
-  assign.ModId[2] = vstk::kNoModId;
-  Deliver(assign);
+  Deliver(AssignWithTwoModIds(5, 20));
   EXPECT_THAT(Local().ModId, ElementsAre(20, 21, vstk::kNoModId, 0));
 
   STK_PRO_ChangeToActiveMaster();
@@ -330,12 +335,7 @@ TEST_F(MemberTest, ARunningMemberGivenAnotherIdTakesTheModuleIdsOfThatId) {
   Join(3, 3, 1);
   Deliver(Assign(pro::kAssign, 4));
   ASSERT_EQ(Local().StackId, 4U);
-  auto assign = Assign(pro::kAssign, 4);
-  assign.ModNum = 2;
-  assign.ModId[0] = 16;
-  assign.ModId[1] = 17;
-  assign.ModId[2] = vstk::kNoModId;
-  Deliver(assign);
+  Deliver(AssignWithTwoModIds(4, 16));
   EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck);
   platform::OwnModule own{};
   FE_XGS_STK_GET_MY_MODID(0, &own);
