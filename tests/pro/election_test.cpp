@@ -448,6 +448,60 @@ TEST_F(UnlistedMemberTest, OnlyTheFirstSilenceOfARowCountsAsOneStep) {
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
+// The master's hellos that leave the member out come through a neighbour that is still joining, which passes on
+// none of the member's reports: the steps in which they came are no steps of the row, until the neighbour runs or
+// has been joining for twice the row. A copy of each over the other port, through a running neighbour, counts in
+// full. The member reports itself all along, and resets at the first hello after 50 steps of the row.
+struct BehindAJoiner {
+  const char* name;
+  u32 state_on_1;          // of the neighbour on port 1, by which every hello comes
+  u32 state_on_2;          // of the one on port 2, by which a copy comes after it; 0 for none
+  u32 hellos_behind;       // after which the neighbour on port 1 runs
+  u32 hellos_until_reset;  // of the row
+};
+
+class UnlistedMemberBehindAJoiner : public UnlistedMemberTest, public ::testing::WithParamInterface<BehindAJoiner> {};
+
+TEST_P(UnlistedMemberBehindAJoiner, CountsOnlyTheStepsInWhichItsReportsCouldPass) {
+  const BehindAJoiner c = GetParam();
+  JoinAs(STK_ROLE_SLAVE);
+  around_.Neighbours.ExistFlag[1] = c.state_on_2 != 0 ? 1 : 0;
+  around_.Neighbours.NbrState[0] = c.state_on_1;
+  around_.Neighbours.NbrState[1] = c.state_on_2;
+  STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+  spdu.PresentDevBitmap = pro::MemberBit(1);
+  u32 reports = 0;
+  u32 hellos = 0;
+  while (Reboots().empty() && hellos < 200) {
+    if (hellos == c.hellos_behind) around_.Neighbours.NbrState[0] = STK_STATE_RUNNING;
+    around_.Packets.clear();
+    RunSteps(1);
+    spdu.Ctrl.SerialNumber = ++hellos;
+    spdu.Ctrl.RecvStackPort = 1;
+    Deliver(spdu);
+    if (c.state_on_2 != 0) {
+      spdu.Ctrl.RecvStackPort = 2;
+      Deliver(spdu);
+    }
+    reports += Sent(kProPktInfo).size();
+  }
+  EXPECT_EQ(hellos, c.hellos_until_reset) << c.name;
+  EXPECT_GE(reports, 20U) << c.name;
+  EXPECT_THAT(Reboots(), Each(kRebootMasterCommFault)) << c.name;
+  if (c.hellos_until_reset > 51) {
+    EXPECT_TRUE(test::Logged("through a neighbor that is still joining")) << c.name;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Neighbours, UnlistedMemberBehindAJoiner,
+                         testing::Values(BehindAJoiner{"running", STK_STATE_RUNNING, 0, 0, 51},
+                                         BehindAJoiner{"electing, then running", STK_STATE_ELECTING, 0, 80, 130},
+                                         BehindAJoiner{"collecting, then running", STK_STATE_COLLECTING, 0, 80, 130},
+                                         BehindAJoiner{"electing for good", STK_STATE_ELECTING, 0, 1000, 151},
+                                         BehindAJoiner{"electing, a copy through a runner", STK_STATE_ELECTING,
+                                                       STK_STATE_RUNNING, 1000, 51},
+                                         BehindAJoiner{"electing, a copy through a joiner", STK_STATE_ELECTING,
+                                                       STK_STATE_COLLECTING, 80, 130}));
+
 // The master started again under the same MAC before the member counted its hellos lost, and numbers its lists
 // afresh: the member, left out of its hellos, reports itself again and takes the lists that take it back.
 TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewLists) {

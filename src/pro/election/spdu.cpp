@@ -265,8 +265,8 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
     }
     if (STK_PRO_StateMachineEvent(ctrl, COLLECTION_FINISH) != kOk) return kFailed;
   }
-  STK_PRO_CheckPresentDevBitmap(spdu->PresentDevBitmap, records.global->ActiveMasterStackId, local.StackId,
-                                ctrl->SerialNumber);
+  pro::CheckPresentDevBitmapOfHello(spdu->PresentDevBitmap, records.global->ActiveMasterStackId, local.StackId,
+                                    ctrl->SerialNumber, ctrl->RecvStackPort);
   return kOk;
 }
 

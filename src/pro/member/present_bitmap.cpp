@@ -39,10 +39,17 @@ u32 g_last_serial;
 // reports could not reach the master either, and such a silence counts as a single step. Only the first silence of a
 // row does: a member that hears its master only now and then, and has reported itself after that silence, counts the
 // rest in full, or a master that has lost it for good would see it restart only after 50 such silences.
+// Nor are the steps of the row those in which the master's hellos reached the member only through a neighbour that is
+// still joining: such a neighbour passes on the master's hellos but none of the member's reports, so the master could
+// not take the member back in them either. A hello that comes over the other port through a running neighbour too
+// counts in full. A joiner may collect for long before the master gives it its ID, so twice as many such steps as
+// the row itself has are passed over at most, and a member that its master has lost for good still restarts when
+// that neighbour never joins.
 constexpr u32 kUnlistedHellosBeforeReport = 3;
 constexpr u32 kMaxTakesBackInARow = 3;
 constexpr u32 kListedHellosToEndARow = 50;
 constexpr u32 kMostStepsBetweenHellos = 5;
+constexpr u32 kMostStepsBehindAJoiner = 2 * kMissingStepsBeforeReset;
 
 struct Unlisted {
   u32 master;  // whose hellos they are
@@ -52,6 +59,9 @@ struct Unlisted {
   bool reported_at_last;
   bool reported;
   bool passed_over_silence;
+  bool behind_joiner;        // the last of them came only through a neighbour that is still joining
+  u32 steps_had;             // the member's count before that hello passed over its steps
+  u32 steps_behind_joiners;  // passed over so in this row
 };
 Unlisted g_unlisted;
 u32 g_takes_back;  // losses in a row that the member has reported itself through
@@ -110,17 +120,62 @@ void PassOverSilence(STK_PRO_PRO_INFO_S& info) {
   g_unlisted.steps_at_last = info.SPDUBitMapCount;
 }
 
-void CountUnlistedHello(u32 serial, u32 master_id, STK_PRO_PRO_INFO_S& info) {
+// A neighbour that is electing or collecting relays the master's hellos but no member's reports; one that runs relays
+// both. Of a port with no neighbour known, or of no port named, nothing is assumed.
+bool ComesThroughAJoiner(u32 stack_port) {
+  if (!IsStackPortId(stack_port)) return false;
+  STK_LCM_NBR_INFO_S neighbours{};
+  if (STK_PRO_GetMngNbrInfo(&neighbours) != kOk) return false;
+  const u32 index = stack_port - 1;
+  if (neighbours.ExistFlag[index] != 1) return false;
+  const u32 state = neighbours.NbrState[index];
+  return state == STK_STATE_ELECTING || state == STK_STATE_COLLECTING;
+}
+
+void PassOverStepsBehindAJoiner(STK_PRO_PRO_INFO_S& info, u32 steps_before, u32 stack_port) {
+  g_unlisted.behind_joiner = false;
+  if (g_unlisted.hellos <= 1 || info.SPDUBitMapCount <= steps_before || !ComesThroughAJoiner(stack_port)) return;
+  const u32 steps = info.SPDUBitMapCount - steps_before;
+  if (g_unlisted.steps_behind_joiners + steps > kMostStepsBehindAJoiner) return;
+  if (g_unlisted.steps_behind_joiners == 0) {
+    log::Debug(
+        "[INFO][PRO]  : Slave hears its master only through a neighbor that is still joining, which passes on none "
+        "of its reports: the master could not take it back in those steps.\r\n");
+  }
+  g_unlisted.steps_behind_joiners += steps;
+  g_unlisted.behind_joiner = true;
+  g_unlisted.steps_had = info.SPDUBitMapCount;
+  info.SPDUBitMapCount = steps_before;
+  g_unlisted.steps_at_last = steps_before;
+}
+
+// The copy of that hello from the other side came through a running neighbour: the master could take the member
+// back in the steps before it after all.
+void CountStepsAfterAll(STK_PRO_PRO_INFO_S& info, u32 stack_port) {
+  if (!g_unlisted.behind_joiner || !IsStackPortId(stack_port) || ComesThroughAJoiner(stack_port)) return;
+  const u32 passed_over = g_unlisted.steps_had - g_unlisted.steps_at_last;
+  g_unlisted.steps_behind_joiners -= passed_over;
+  info.SPDUBitMapCount += passed_over;
+  g_unlisted.steps_at_last += passed_over;
+  g_unlisted.behind_joiner = false;
+}
+
+void CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, STK_PRO_PRO_INFO_S& info) {
   // A row is one master's. A master that this member has just followed, as a standby that took over while the member
   // heard neither, has had no chance yet to take it back, whatever the master before it left out.
   if (g_unlisted.hellos != 0 && master_id != g_unlisted.master) g_unlisted = {};
-  if (g_unlisted.hellos != 0 && serial == g_unlisted.last_serial) return;
+  if (g_unlisted.hellos != 0 && serial == g_unlisted.last_serial) {
+    CountStepsAfterAll(info, stack_port);
+    return;
+  }
   g_unlisted.master = master_id;
   g_unlisted.last_serial = serial;
   g_listed_hellos = 0;
   if (!MayReportAgain() || g_takes_back >= kMaxTakesBackInARow) return;
   if (++g_unlisted.hellos == 1) info.SPDUBitMapCount = 0;
+  const u32 steps_before = g_unlisted.steps_at_last;
   PassOverSilence(info);
+  PassOverStepsBehindAJoiner(info, steps_before, stack_port);
   // Once the reset is due the member reports nothing more: the master should not take back a member that restarts.
   if (g_unlisted.hellos < kUnlistedHellosBeforeReport || info.SPDUBitMapCount >= kMissingStepsBeforeReset) return;
   if (g_unlisted.reported_at_last) {
@@ -203,6 +258,10 @@ STK_ERRCODE STK_PRO_RefreshPresentDevBitmap(const STK_PRO_SWITCH_INFO_S* members
 }
 
 STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id, u32 serial) {
+  return pro::CheckPresentDevBitmapOfHello(bitmap, master_id, own_id, serial, 0);
+}
+
+STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own_id, u32 serial, u32 stack_port) {
   const pro::Records records;
   if (!records) return kProNullArgument;
   if (pro::IsMaster()) return kOk;
@@ -229,7 +288,7 @@ STK_ERRCODE STK_PRO_CheckPresentDevBitmap(u32 bitmap, u32 master_id, u32 own_id,
   g_missing_master_lines = 0;
   if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
   if (!Lists(bitmap, own_id) || IsOwnIdGivenAway(master_id, own_id)) {
-    CountUnlistedHello(serial, master_id, *records.info);
+    CountUnlistedHello(serial, master_id, stack_port, *records.info);
     HandleBeingMissing(bitmap, own_id, records.info->SPDUBitMapCount, serial);
     return kFailed;
   }

@@ -22,6 +22,9 @@ STK_API u32 STK_PRO_CheckIfCollectFinished();
 
 namespace pro {
 
+// As the check of the master's SPDU above, for the copy of it that came in on that stack port (0 when not known).
+STK_ERRCODE CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own_id, u32 serial, u32 stack_port);
+
 // For a member that has just become master: drops every member that it holds no record of.
 void ListOnlyRecordedMembers();
 
