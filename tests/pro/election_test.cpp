@@ -520,6 +520,45 @@ TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewL
   EXPECT_FALSE(Sent(kProPktInfoSynAck).empty());
 }
 
+// Member 2 took a loss into a topology older than its master's and dropped member 3, which the master still reaches and
+// lists in every hello, each over both stack ports. From the fifth such hello in a row the member refreshes itself to
+// the master, and at every tenth after while the list does not come; once the list has brought member 3 back it
+// refreshes no more. Hellos that list only members that it has records of are none of these.
+TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilTheListComes) {
+  Join(2, 3, 1);
+  STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+  spdu.PresentDevBitmap = 0b111;
+  u32 serial = 0;
+  const auto refreshed_at = [&](u32 hellos) {
+    std::vector<u32> at;
+    for (u32 hello = 1; hello <= hellos; ++hello) {
+      around_.Packets.clear();
+      RunSteps(1);
+      spdu.Ctrl.SerialNumber = ++serial;
+      Deliver(spdu);
+      spdu.Ctrl.RecvStackPort = 2;
+      Deliver(spdu);
+      spdu.Ctrl.RecvStackPort = 1;
+      for (const STK_PRO_STK_INFO_PKT_S& refresh : Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfoRefresh)) {
+        EXPECT_EQ(refresh.StackId, 2U);
+        EXPECT_EQ(refresh.Ctrl.DestMac, MacOf(1));
+        at.push_back(hello);
+      }
+    }
+    return at;
+  };
+  EXPECT_THAT(refreshed_at(20), IsEmpty());
+
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {3}});
+  ASSERT_EQ(Global().StackSwitchNum, 2U);
+  EXPECT_THAT(refreshed_at(25), ElementsAre(5, 15, 25));
+  EXPECT_THAT(Reboots(), IsEmpty());
+
+  Deliver(MembersList(1, Local().InfoSyncSeriNum + 1, {1, 2, 3}));
+  ASSERT_EQ(Global().StackSwitchNum, 3U);
+  EXPECT_THAT(refreshed_at(20), IsEmpty());
+}
+
 // While the master counted the member lost, another switch joined with the member's ID and was given it. The master's
 // hellos list the ID for that switch: the member, whose ID the master's lists give to another MAC, counts them as
 // leaving it out, reports itself again and, reported through in vain, resets as one that is not listed. A list of an

@@ -430,6 +430,32 @@ TEST_F(MemberTest, TheMasterTakesTheNeighboursThatARunningMemberRefreshes) {
   EXPECT_EQ(LastAssign().AssignType, pro::kInfoRefreshAck);
 }
 
+// A member that refreshes itself may lack members of the master's list, as one that dropped members which the master
+// still counts: the list goes out again, under its number, until that member acknowledges it.
+TEST_F(MemberTest, AMemberThatRefreshesItselfIsSentTheListAgainUntilItAcknowledges) {
+  Join(1, 3, 1);
+  Local().InfoSyncSeriNum = 3;
+  RunSteps(2);
+  ASSERT_THAT(Sent(kProPktInfoSyn), IsEmpty());
+
+  auto refresh = Report(2, 2);
+  refresh.Head.Type = kProPktInfoRefresh;
+  Deliver(refresh);
+  RunSteps(2);
+  const auto syncs = Sent<STK_PRO_INFO_SYN_PKT_S>(kProPktInfoSyn);
+  ASSERT_EQ(syncs.size(), 2U);
+  EXPECT_EQ(syncs.back().Ctrl.SerialNumber, 3U);
+  EXPECT_EQ(syncs.back().Members[2].StackId, 3U);
+  EXPECT_EQ(Global().StackSwitchNum, 3U);
+
+  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(2, kProPktInfoSynAck, MacOf(1));
+  ack.StackId = 2;
+  ack.Ctrl.SerialNumber = 3;
+  Deliver(ack);
+  RunSteps(2);
+  EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
+}
+
 // Member 3 was standby under an earlier master and reported again, keeping that role in the master's record.
 TEST_F(MemberTest, TheMastersListMarksOnlyTheDesignatedStandby) {
   struct Case {

@@ -161,6 +161,17 @@ STK_ERRCODE ReportNeighboursAgain() {
   return SendReport(kProPktInfoRefresh, STK_STATE_COLLECTING);
 }
 
+STK_ERRCODE AskForMembersList(u32 unrecorded) {
+  const Records records;
+  if (!records) return kProNullArgument;
+  if (STK_IsBoardSlave() == 1 || IsMaster()) return kFailed;
+  log::Debug(
+      "[INFO][PRO]  : The master's hellos list members(0x%x) that I have no record of(StackID=%u), refresh myself to "
+      "the master for its members' list.\r\n",
+      unrecorded, records.local->StackId);
+  return SendReport(kProPktInfoRefresh, STK_STATE_COLLECTING);
+}
+
 bool NamesOtherNeighbours(const STK_LCM_NBR_INFO_S& recorded, const STK_LCM_NBR_INFO_S& own) {
   for (u32 i = 0; i < kStackPortCount; ++i) {
     const bool listed = recorded.ExistFlag[i] == 1;

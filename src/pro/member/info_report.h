@@ -63,6 +63,9 @@ STK_ERRCODE ReportAgainAsJoining();
 // A running member whose record in its master's list holds neighbours other than its own sends its InfoRefresh, with
 // the neighbours that it has, before it acknowledges the list. kFailed on the master and a standby main board.
 STK_ERRCODE ReportNeighboursAgain();
+// A running member whose master's hellos list members that it holds no record of sends its InfoRefresh, which makes the
+// master send it its members' list again. kFailed on the master and a standby main board.
+STK_ERRCODE AskForMembersList(u32 unrecorded);
 // Whether a record's neighbour table names other neighbours than `own`: a stack port with a neighbour in one and none
 // in the other, or with another neighbour's MAC.
 bool NamesOtherNeighbours(const STK_LCM_NBR_INFO_S& recorded, const STK_LCM_NBR_INFO_S& own);

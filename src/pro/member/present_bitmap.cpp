@@ -67,6 +67,17 @@ Unlisted g_unlisted;
 u32 g_takes_back;  // losses in a row that the member has reported itself through
 u32 g_listed_hellos;
 
+// A member takes a neighbour's loss into a topology of its own, which can be older than its master's, as when it was
+// cut off from the master while a link came back: it then counts members lost that the master still reaches, and drops
+// their records. The master has lost nobody, sends no new members' list, and the member would go on without them. The
+// master's hellos still list them: a member that finds members listed there that it holds no record of refreshes itself
+// to the master, which sends a member that refreshes its list again. It waits for a few such hellos in a row, as the
+// list that follows a new member's registration can come a step after the first hello that lists it, and refreshes
+// again only now and then while the list does not come.
+constexpr u32 kUnrecordedHellosBeforeRefresh = 5;
+constexpr u32 kHellosBetweenRefreshes = 10;
+u32 g_unrecorded_hellos;
+
 // Set by a current members' list of the master that records this member's ID under another MAC.
 struct IdGivenAway {
   u32 master;
@@ -190,6 +201,27 @@ void CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, STK_PRO_PRO_I
   g_unlisted.reported = true;
 }
 
+u32 UnrecordedMembers(u32 bitmap, const pro::Records& records) {
+  u32 recorded = pro::MemberBit(records.local->StackId);
+  for (u32 id : MemberIds()) {
+    if (pro::IsInUse(records.members[id])) recorded |= pro::MemberBit(records.members[id].StackId);
+  }
+  return bitmap & ~recorded;
+}
+
+void AskForUnrecordedMembers(u32 bitmap, const pro::Records& records) {
+  const u32 unrecorded = UnrecordedMembers(bitmap, records);
+  if (unrecorded == 0 || !MayReportAgain()) {
+    g_unrecorded_hellos = 0;
+    return;
+  }
+  const u32 hellos = ++g_unrecorded_hellos;
+  if (hellos < kUnrecordedHellosBeforeRefresh ||
+      (hellos - kUnrecordedHellosBeforeRefresh) % kHellosBetweenRefreshes != 0)
+    return;
+  pro::AskForMembersList(unrecorded);
+}
+
 void CountListedHello() {
   g_unlisted = {};
   if (g_takes_back != 0 && ++g_listed_hellos >= kListedHellosToEndARow) {
@@ -268,6 +300,7 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
   if (records.local->State != STK_STATE_RUNNING || records.local->Assigned != 1) {
     records.info->SPDUBitMapCount = 0;
     g_unlisted = {};
+    g_unrecorded_hellos = 0;
     return kFailed;
   }
   if (!pub::IsLegalStackId(master_id) || !pub::IsLegalStackId(own_id)) {
@@ -293,6 +326,7 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
     return kFailed;
   }
   CountListedHello();
+  AskForUnrecordedMembers(bitmap, records);
   records.info->SPDUBitMapCount = 0;
   if (bitmap != g_present) {
     LogChange(g_present, bitmap);

@@ -129,6 +129,10 @@ STK_ERRCODE Refresh(STK_PRO_SWITCH_INFO_S& member, Report& report) {
     RegisterAs(ResolveConflict(report, member), report);
   } else {
     member.NbrInfo = report.NbrInfo;
+    // A member refreshes itself when it has just followed this master, when the list misstated its neighbours, or when
+    // it lacks records of members that this master counts, as after taking a loss into a topology older than ours: it
+    // takes the members' list again in each case, and it goes out until the member acknowledges it.
+    member.StkInfoSyncAckFlag = 0;
     return AsSendResult(STK_PRO_StkInfoNotifyMsg(&report.Ctrl));
   }
   return kOk;
