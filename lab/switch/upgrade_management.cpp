@@ -158,10 +158,17 @@ void UpgradeManagement::CheckGroup(uint32_t stage, uint32_t stack_id) {
   }
   if (stage != upg::kStageMasterGroup || !HeadsGroup(stack_id)) return;
   for (const uint32_t leaf : LeavesOf(stack_id)) awaited_leaves_[leaf] = stage;
+  // The old master gets its configuration each time that it joins while the upgrade runs: one that leaves during the
+  // restore, or after it, has not reported itself ready and is restored again once it is back.
   standin::Spawn([this, stage, stack_id] {
     while (!HasJoined(stack_id)) standin::Sleep(kPollPeriod);
-    ask_(stack_id, Command(kRestoreOrder, stage));
-    RestoreConfiguration(stage, stack_id);
+    for (;;) {
+      ask_(stack_id, Command(kRestoreOrder, stage));
+      RestoreConfiguration(stage, stack_id);
+      while (polling_ && HasJoined(stack_id)) standin::Sleep(kPollPeriod);
+      while (polling_ && !HasJoined(stack_id)) standin::Sleep(kPollPeriod);
+      if (!polling_) return;
+    }
   });
 }
 
