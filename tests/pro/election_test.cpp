@@ -523,17 +523,20 @@ TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewL
 // Member 2 took a loss into a topology older than its master's and dropped member 3, which the master still reaches and
 // lists in every hello, each over both stack ports. From the fifth such hello in a row the member refreshes itself to
 // the master, and at every tenth after while the list does not come; once the list has brought member 3 back it
-// refreshes no more. Hellos that list only members that it has records of are none of these.
+// refreshes no more. Hellos that list only members that it has records of are none of these, nor are hellos of members
+// joining one after another, each of which lists a newer joiner than the last list brought.
 TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilTheListComes) {
   Join(2, 3, 1);
   STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
   spdu.PresentDevBitmap = 0b111;
   u32 serial = 0;
+  bool joiners = false;
   const auto refreshed_at = [&](u32 hellos) {
     std::vector<u32> at;
     for (u32 hello = 1; hello <= hellos; ++hello) {
       around_.Packets.clear();
       RunSteps(1);
+      if (joiners) spdu.PresentDevBitmap = 0b111 | pro::MemberBit(4 + hello % 12);
       spdu.Ctrl.SerialNumber = ++serial;
       Deliver(spdu);
       spdu.Ctrl.RecvStackPort = 2;
@@ -557,6 +560,9 @@ TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilT
   Deliver(MembersList(1, Local().InfoSyncSeriNum + 1, {1, 2, 3}));
   ASSERT_EQ(Global().StackSwitchNum, 3U);
   EXPECT_THAT(refreshed_at(20), IsEmpty());
+
+  joiners = true;
+  EXPECT_THAT(refreshed_at(25), IsEmpty());
 }
 
 // While the master counted the member lost, another switch joined with the member's ID and was given it. The master's

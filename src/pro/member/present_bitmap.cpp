@@ -71,12 +71,15 @@ u32 g_listed_hellos;
 // cut off from the master while a link came back: it then counts members lost that the master still reaches, and drops
 // their records. The master has lost nobody, sends no new members' list, and the member would go on without them. The
 // master's hellos still list them: a member that finds members listed there that it holds no record of refreshes itself
-// to the master, which sends a member that refreshes its list again. It waits for a few such hellos in a row, as the
-// list that follows a new member's registration can come a step after the first hello that lists it, and refreshes
-// again only now and then while the list does not come.
+// to the master, which sends a member that refreshes its list again. It waits for a few hellos in a row that list
+// the same members without their records, as the list that follows a new member's registration can come a step after
+// the first hello that lists it: while members join one after another, each hello may list a newer one than the list
+// before it brought, and none of those is missing for long. It refreshes again only now and then while the list does
+// not come.
 constexpr u32 kUnrecordedHellosBeforeRefresh = 5;
 constexpr u32 kHellosBetweenRefreshes = 10;
 u32 g_unrecorded_hellos;
+u32 g_still_unrecorded;  // listed without a record in each hello of that row
 
 // Set by a current members' list of the master that records this member's ID under another MAC.
 struct IdGivenAway {
@@ -215,11 +218,14 @@ void AskForUnrecordedMembers(u32 bitmap, const pro::Records& records) {
     g_unrecorded_hellos = 0;
     return;
   }
+  const u32 still = g_unrecorded_hellos == 0 ? unrecorded : g_still_unrecorded & unrecorded;
+  g_still_unrecorded = still != 0 ? still : unrecorded;
+  if (still == 0) g_unrecorded_hellos = 0;
   const u32 hellos = ++g_unrecorded_hellos;
   if (hellos < kUnrecordedHellosBeforeRefresh ||
       (hellos - kUnrecordedHellosBeforeRefresh) % kHellosBetweenRefreshes != 0)
     return;
-  pro::AskForMembersList(unrecorded);
+  pro::AskForMembersList(g_still_unrecorded);
 }
 
 void CountListedHello() {
