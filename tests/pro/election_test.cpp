@@ -78,6 +78,16 @@ class ElectionTest : public test::ProtocolTest {
   }
 
   static STK_ERRCODE SwitchOver() { return Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}); }
+  // The next step's hello of the master, as it comes in over both stack ports of a ring.
+  void NextHelloOverBothPorts(STK_PRO_SPDU_S& spdu, u32 serial) {
+    around_.Packets.clear();
+    RunSteps(1);
+    spdu.Ctrl.SerialNumber = serial;
+    Deliver(spdu);
+    spdu.Ctrl.RecvStackPort = 2;
+    Deliver(spdu);
+    spdu.Ctrl.RecvStackPort = 1;
+  }
 };
 
 TEST_F(ElectionTest, ASwitchThatHearsNobodyBetterRunsAsMasterAfterItsElectionTime) {
@@ -333,13 +343,7 @@ TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsReportsItselfAgainThenRese
   std::vector<u32> reported_at;
   for (u32 hello = 1; hello <= 51; ++hello) {
     ASSERT_THAT(Reboots(), IsEmpty()) << hello;
-    around_.Packets.clear();
-    RunSteps(1);
-    spdu.Ctrl.SerialNumber = hello;
-    Deliver(spdu);
-    spdu.Ctrl.RecvStackPort = 2;
-    Deliver(spdu);
-    spdu.Ctrl.RecvStackPort = 1;
+    NextHelloOverBothPorts(spdu, hello);
     for (const STK_PRO_STK_INFO_PKT_S& report : Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfo)) {
       EXPECT_EQ(report.StackId, 2U);
       EXPECT_EQ(report.State, u32{STK_STATE_COLLECTING});
@@ -534,14 +538,8 @@ TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilT
   const auto refreshed_at = [&](u32 hellos) {
     std::vector<u32> at;
     for (u32 hello = 1; hello <= hellos; ++hello) {
-      around_.Packets.clear();
-      RunSteps(1);
       if (joiners) spdu.PresentDevBitmap = 0b111 | pro::MemberBit(4 + hello % 12);
-      spdu.Ctrl.SerialNumber = ++serial;
-      Deliver(spdu);
-      spdu.Ctrl.RecvStackPort = 2;
-      Deliver(spdu);
-      spdu.Ctrl.RecvStackPort = 1;
+      NextHelloOverBothPorts(spdu, ++serial);
       for (const STK_PRO_STK_INFO_PKT_S& refresh : Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfoRefresh)) {
         EXPECT_EQ(refresh.StackId, 2U);
         EXPECT_EQ(refresh.Ctrl.DestMac, MacOf(1));

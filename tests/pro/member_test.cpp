@@ -62,6 +62,15 @@ class MemberTest : public test::ProtocolTest {
     return assign;
   }
 
+  // Member `member`'s acknowledgement of the master's list number `serial`, and the two steps after it.
+  void AcknowledgeList(u32 member, u32 serial) {
+    auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(member, kProPktInfoSynAck, MacOf(1));
+    ack.StackId = member;
+    ack.Ctrl.SerialNumber = serial;
+    Deliver(ack);
+    RunSteps(2);
+  }
+
   static STK_ERRCODE Lose(std::initializer_list<u32> units) {
     lcm::AloneList lost{};
     for (u32 unit : units) lost.StackId[lost.AloneNum++] = unit;
@@ -110,11 +119,7 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesA
   ASSERT_EQ(syncs.size(), 2U);
   EXPECT_EQ(syncs.back().Ctrl.SerialNumber, 3U);
 
-  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(3, kProPktInfoSynAck, MacOf(1));
-  ack.StackId = 3;
-  ack.Ctrl.SerialNumber = 3;
-  Deliver(ack);
-  RunSteps(2);
+  AcknowledgeList(3, 3);
   EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
 
   // The member, back without the others, takes the master's list; one numbered 0 it refuses.
@@ -448,11 +453,7 @@ TEST_F(MemberTest, AMemberThatRefreshesItselfIsSentTheListAgainUntilItAcknowledg
   EXPECT_EQ(syncs.back().Members[2].StackId, 3U);
   EXPECT_EQ(Global().StackSwitchNum, 3U);
 
-  auto ack = From<STK_PRO_INFO_SYN_ACK_PKT_S>(2, kProPktInfoSynAck, MacOf(1));
-  ack.StackId = 2;
-  ack.Ctrl.SerialNumber = 3;
-  Deliver(ack);
-  RunSteps(2);
+  AcknowledgeList(2, 3);
   EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
 }
 

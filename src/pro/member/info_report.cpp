@@ -150,26 +150,36 @@ STK_ERRCODE ReportAgainAsJoining() {
   return SendReport(kProPktInfo, STK_STATE_COLLECTING);
 }
 
-STK_ERRCODE ReportNeighboursAgain() {
+namespace {
+
+// A running slave or standby refreshes its record to the master as a collecting member does, saying why first.
+template <typename Say>
+STK_ERRCODE RefreshToMaster(Say say) {
   const Records records;
   if (!records) return kProNullArgument;
   if (STK_IsBoardSlave() == 1 || IsMaster()) return kFailed;
-  log::Debug(
-      "[INFO][PRO]  : The info-sync packet does not hold my neighbors(StackID=%u), refresh them to the master before "
-      "acknowledging it.\r\n",
-      records.local->StackId);
+  say(records.local->StackId);
   return SendReport(kProPktInfoRefresh, STK_STATE_COLLECTING);
 }
 
+}  // namespace
+
+STK_ERRCODE ReportNeighboursAgain() {
+  return RefreshToMaster([](u32 own_id) {
+    log::Debug(
+        "[INFO][PRO]  : The info-sync packet does not hold my neighbors(StackID=%u), refresh them to the master "
+        "before acknowledging it.\r\n",
+        own_id);
+  });
+}
+
 STK_ERRCODE AskForMembersList(u32 unrecorded) {
-  const Records records;
-  if (!records) return kProNullArgument;
-  if (STK_IsBoardSlave() == 1 || IsMaster()) return kFailed;
-  log::Debug(
-      "[INFO][PRO]  : The master's hellos list members(0x%x) that I have no record of(StackID=%u), refresh myself to "
-      "the master for its members' list.\r\n",
-      unrecorded, records.local->StackId);
-  return SendReport(kProPktInfoRefresh, STK_STATE_COLLECTING);
+  return RefreshToMaster([unrecorded](u32 own_id) {
+    log::Debug(
+        "[INFO][PRO]  : The master's hellos list members(0x%x) that I have no record of(StackID=%u), refresh myself "
+        "to the master for its members' list.\r\n",
+        unrecorded, own_id);
+  });
 }
 
 bool NamesOtherNeighbours(const STK_LCM_NBR_INFO_S& recorded, const STK_LCM_NBR_INFO_S& own) {
