@@ -7,6 +7,7 @@
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "upg/exchange.h"
 #include "upg/groups.h"
+#include "upg/product.h"
 #include "upg/state_machine.h"
 #include "upg/timer.h"
 #include "vstk/common/front/byte_order.h"
@@ -50,8 +51,7 @@ STK_ERRCODE Deliver(const Owned<Order>& order, log::Format<u32> forwarded) {
   return kOk;
 }
 
-void CountClosedLeaf(u32 slot, u32 operation) {
-  if (STK_UPG_SetUpgDownPort(slot, operation, g_stUpgradeInfo.MyGroupID) == upg::kAlreadyRecorded) return;
+void GoOnOnceClosed() {
   if (STK_UPG_MasterGrpClosePortCheck() != kOk) return;
   if (g_stUpgradeInfo.MstGrpDownPort == upg::kPortOperClosePanel) {
     STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
@@ -60,7 +60,25 @@ void CountClosedLeaf(u32 slot, u32 operation) {
   }
 }
 
+void CountClosedLeaf(u32 slot, u32 operation) {
+  if (STK_UPG_SetUpgDownPort(slot, operation, g_stUpgradeInfo.MyGroupID) == upg::kAlreadyRecorded) return;
+  GoOnOnceClosed();
+}
+
 }  // namespace
+
+// A leaf of the old master's group that is lost while the group closes its ports has nothing left to close: the
+// old master goes on once the others have closed theirs.
+void STK_UPG_LeafLostWhileClosing(u32 slot) {
+  if (!upg::OnMasterBoard() || !upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP)) return;
+  if (g_stUpgradeInfo.MstGrpDownPort != upg::kPortOperClosePanel) return;
+  for (const auto& node : upg::GroupNodes()) {
+    // Only one that had not yet closed held the others back.
+    if (node.StackID != slot || node.GroupID != g_stUpgradeInfo.MyGroupID) continue;
+    if (node.DownPort != g_stUpgradeInfo.MstGrpDownPort) GoOnOnceClosed();
+    return;
+  }
+}
 
 STK_ERRCODE STK_UPG_SendLeafOperPort(u32 slot, u32 operation) {
   const Leaf* leaf = VSTK_PRPRO_GetLCInfoPoint(slot);

@@ -25,5 +25,6 @@ STK_API STK_ERRCODE STK_UPG_RecvLeafOnlineState(u32 slot, u32 state, u32 group_i
 STK_API STK_ERRCODE STK_UPG_RecvLeafOperPortAck(const STK_CTRL_WORD_S* ctrl);
 STK_API STK_ERRCODE STK_UPG_RecvLeafUpgStateAck(const STK_CTRL_WORD_S* ctrl);
 STK_API STK_ERRCODE STK_UPG_RecvLeafUpgInfoAck(const STK_CTRL_WORD_S* ctrl);
+STK_API void STK_UPG_LeafLostWhileClosing(u32 slot);
 
 }  // namespace swarm

@@ -16,6 +16,7 @@
 #include "upg/report.h"
 #include "upg/side.h"
 #include "upg/state_machine.h"
+#include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {
 namespace {
@@ -185,8 +186,14 @@ STK_ERRCODE STK_UPG_MasterGrpClosePortCheck() {
     log::Debug("[UPG]        : Check master group upgrade state in wrong device, role is %d.\r\n", info.UpgradeRole);
     return kFailed;
   }
+  const auto* local = pro::LocalRecord();
   for (const auto& node : upg::GroupNodes()) {
-    if (node.GroupID == info.MyGroupID && node.DownPort != info.MstGrpDownPort) return kFailed;
+    if (node.GroupID != info.MyGroupID || node.DownPort == info.MstGrpDownPort) continue;
+    // Once the old master's reboot is under way a leaf that it has lost is not taken back: it has no ports here to
+    // close. Before, the old master waits for it, as it comes back.
+    const bool lost = info.MstGrpDownPort == upg::kPortOperClosePanel && local != nullptr &&
+                      node.StackID != local->StackId && VSTK_PRPRO_GetLCInfoPoint(node.StackID) == nullptr;
+    if (!lost) return kFailed;
   }
   return kOk;
 }

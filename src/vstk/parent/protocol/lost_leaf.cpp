@@ -4,6 +4,7 @@
 #include "pub/board/stack_role.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/mng/reports.h"
+#include "upg/leaf_orders.h"
 #include "vstk/common/adaptation/virtual_chassis.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/lc_list.h"
@@ -48,6 +49,7 @@ STK_ERRCODE VSTK_PRPRO_NbrLostDelAloneLC(u32 slot) {
   }
   log::Debug("[INFO][PRO]  : PRPRO Del Alone LC succeeded. RMMemberID: %u.\r\n", slot);
   log::Key(": VSTK PRPRO Del Alone LC succeeded. RMMemberID: %u.\r\n\r\n", slot);
+  STK_UPG_LeafLostWhileClosing(slot);
   return kOk;
 }
 
