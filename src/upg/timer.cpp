@@ -145,8 +145,8 @@ STK_ERRCODE STK_UPG_OldMasterRebootDelay() {
     if (local == nullptr) return upg::kNoMemberRecords;
     STK_UPG_SetUpgDownPort(local->StackId, upg::kPortOperClosePanel, info.MyGroupID);
     STK_UPG_SendGrpLeafOperPort(upg::kPortOperClosePanel);
-    // With leaves, the last one's acknowledgement raises the event.
-    if (!upg::OwnGroupHasNoLeaves()) return kOk;
+    // With leaves, the last one's acknowledgement raises the event; leaves lost during the delay send none.
+    if (!upg::OwnGroupHasNoLeaves() && STK_UPG_MasterGrpClosePortCheck() != kOk) return kOk;
   }
   STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
   return kOk;

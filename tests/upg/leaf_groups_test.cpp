@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "upg/checks.h"
 #include "upg/commands.h"
@@ -5,6 +7,8 @@
 #include "upg/notify.h"
 #include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
+#include "vstk/parent/protocol/lost_leaf.h"
+#include "vstk/parent/protocol/task.h"
 
 namespace swarm {
 namespace {
@@ -46,6 +50,54 @@ TEST_F(UpgradeLeafGroups, TheOldMasterGoesOnOnlyWhenItsLeavesHaveClosedTheirPort
   Acknowledge(last);
   EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).back()).ResetType, upg::kResetOldMaster);
 }
+
+// A leaf of the old master's group that is lost before it closes its panel ports has none left to close: the old
+// master restarts without its acknowledgement, once, whenever in the step the leaf goes.
+enum class Lost { kDuringTheRebootDelay, kBeforeItsAcknowledgement };
+
+class UpgradeLostLeaf : public test::UpgradeTest, public testing::WithParamInterface<Lost> {};
+
+TEST_P(UpgradeLostLeaf, TheOldMasterGoesOnWithoutALeafThatItHasLost) {
+  Be(1, kParent);
+  g_stVstkCfg.EnableFlag = 1;
+  ASSERT_EQ(VSTK_PRPRO_Init(), kOk);
+  const VSTK_PRPRO_LC_INFO_S record{.Slot = 101, .MAC = test::MacOf(101), .Assigned = 1};
+  ASSERT_EQ(VSTK_PRPRO_AddLCInfobyLCNode(&record), kOk);
+  PutInGroup(1, 1);
+  PutInGroup(101, 1);
+  PutInGroup(2, 2);
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
+  STK_UPG_TimerProcess();
+  Deliver(From<BarePacket>(2, kProPktStandbyOver));
+  Deliver(From<BarePacket>(2, kProPktStandbyGroupOver));
+  Acknowledge(AllSent<PortOrder>(kProPktLeafOperPort).back());
+  Deliver(From<BarePacket>(2, kProPktOpenAllPortAck));
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+
+  const auto resets = [] {
+    return std::ranges::count_if(test::MngMessages(37), [](const auto& message) {
+      return test::As<STK_UPG_RESET_NOTICE_S>(message).ResetType == upg::kResetOldMaster;
+    });
+  };
+  if (GetParam() == Lost::kDuringTheRebootDelay) {
+    STK_UPG_TimerProcess();
+    ASSERT_EQ(VSTK_PRPRO_NbrLostDelAloneLC(101), kOk);
+    for (u32 second = 1; second < upg::kRebootDelaySeconds; ++second) STK_UPG_TimerProcess();
+  } else {
+    for (u32 second = 0; second < upg::kRebootDelaySeconds; ++second) STK_UPG_TimerProcess();
+    const PortOrder order = AllSent<PortOrder>(kProPktLeafOperPort).back();
+    ASSERT_EQ(order.OperType, upg::kPortOperClosePanel);
+    ASSERT_EQ(resets(), 0);
+    ASSERT_EQ(VSTK_PRPRO_NbrLostDelAloneLC(101), kOk);
+    ASSERT_EQ(resets(), 1);
+    Acknowledge(order);
+  }
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(resets(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UpgradeLostLeaf,
+                         testing::Values(Lost::kDuringTheRebootDelay, Lost::kBeforeItsAcknowledgement));
 
 TEST_F(UpgradeLeafGroups, ALeafIsToldItsGroupUntilItAcknowledgesThatGroup) {
   Be(1, kParent);

@@ -1,9 +1,12 @@
 // The old standby's side of an upgrade with leaves.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "pub/board/reboot.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
+#include "pub/mng/channel.h"
 #include "upg/commands.h"
 #include "upg/dump.h"
 #include "upg/exchange.h"
@@ -82,6 +85,35 @@ TEST_F(UpgradeStandbyGroup, EachStepWaitsForEveryLeafOfItsGroup) {
   STK_UPG_RecvLeafUpgStateAck(&clear.Ctrl);
   EXPECT_EQ(leaf_->ClearUpgFlag, 0);
 }
+
+class UpgradeStandbyGroupMng : public UpgradeStandbyGroup, public testing::WithParamInterface<bool> {};
+
+// The master group's check goes to the management process once: as the ports open or, when it does not run yet
+// (just after a restart), as soon as it runs.
+TEST_P(UpgradeStandbyGroupMng, TheMasterGroupIsCheckedOnceTheManagementProcessRuns) {
+  const auto checks = [] {
+    std::vector<u32> stages;
+    for (const test::Bytes& notice : test::MngMessages(upg::kNoticeGroupCheck)) {
+      stages.push_back(test::As<STK_UPG_GROUP_CHECK_NOTICE_S>(notice).Stage);
+    }
+    return std::ranges::count(stages, upg::kStageMasterGroup);
+  };
+  const bool running = GetParam();
+  if (!running) STK_ADP_SetMngRunstate(0, pub::kMngKindStack);
+  Restored(upg::kStageStandbyGroup, 102);
+  STK_UPG_RecvLeafOnlineState(102, 1, 2);
+  Deliver(From<BarePacket>(1, kProPktStandbyGroupOverAck));
+  Deliver(From<BarePacket>(1, kProPktOpenAllPort));
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  EXPECT_EQ(checks(), running ? 1 : 0);
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(checks(), running ? 1 : 0);
+  STK_ADP_SetMngRunstate(pub::kMngRunning, pub::kMngKindStack);
+  for (int second = 0; second < 3; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(checks(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Running, UpgradeStandbyGroupMng, testing::Bool());
 
 TEST_F(UpgradeStandbyGroup, ALeafThatNeverReturnsSendsTheStandbyBackToTheOldPackage) {
   for (u32 second = 1; second < upg::kDefaultRollbackSeconds; ++second) STK_UPG_ProcessTimeOut();
