@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "pub/board/reboot.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
+#include "pub/mng/channel.h"
 #include "upg/commands.h"
 #include "upg/dump.h"
 #include "upg/exchange.h"
@@ -81,6 +82,34 @@ TEST_F(UpgradeStandbyGroup, EachStepWaitsForEveryLeafOfItsGroup) {
   clear.AckFlag = 1;
   STK_UPG_RecvLeafUpgStateAck(&clear.Ctrl);
   EXPECT_EQ(leaf_->ClearUpgFlag, 0);
+}
+
+TEST_F(UpgradeStandbyGroup, AnOpenAllPortTakenBeforeTheManagementProcessRunsHasTheMasterGroupCheckedOnceItDoes) {
+  const auto master_group_checks = [] {
+    std::size_t count = 0;
+    for (const test::Bytes& notice : test::MngMessages(upg::kNoticeGroupCheck)) {
+      const auto check = test::As<STK_UPG_GROUP_CHECK_NOTICE_S>(notice);
+      const u32 stage = check.Stage;
+      const u32 start = check.Start;
+      if (stage == upg::kStageMasterGroup && start == upg::kStartGroupCheck) ++count;
+    }
+    return count;
+  };
+  Restored(upg::kStageStandbyGroup, 102);
+  STK_UPG_RecvLeafOnlineState(102, 1, 2);
+  Deliver(From<BarePacket>(1, kProPktStandbyGroupOverAck));
+
+  // As just after a restart: the library runs, its management process does not yet.
+  STK_ADP_SetMngRunstate(0, pub::kMngKindStack);
+  Deliver(From<BarePacket>(1, kProPktOpenAllPort));
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(master_group_checks(), 0U);
+
+  test::OpenManagementChannel();
+  STK_UPG_TimerProcess();
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(master_group_checks(), 1U);
 }
 
 TEST_F(UpgradeStandbyGroup, ALeafThatNeverReturnsSendsTheStandbyBackToTheOldPackage) {
