@@ -13,8 +13,21 @@
 namespace swarm {
 namespace {
 
-using UpgradeLeafGroups = test::UpgradeTest;
 using PortOrder = VSTK_PRO_LEAF_OPER_PORT_PKT_S;
+
+class UpgradeLeafGroups : public test::UpgradeTest {
+ protected:
+  // Member 1, the master, and leaf 101 make group 1, member 2 group 2; the upgrade starts and the standby's half is
+  // over.
+  void StartAsOldMasterOfLeaf101() {
+    PutInGroup(1, 1);
+    PutInGroup(101, 1);
+    PutInGroup(2, 2);
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
+    STK_UPG_TimerProcess();
+    Deliver(From<BarePacket>(2, kProPktStandbyOver));
+  }
+};
 
 void Acknowledge(PortOrder order) {
   order.AckFlag = 1;
@@ -24,12 +37,7 @@ void Acknowledge(PortOrder order) {
 TEST_F(UpgradeLeafGroups, TheOldMasterGoesOnOnlyWhenItsLeavesHaveClosedTheirPorts) {
   Be(1, kParent);
   const VSTK_PRPRO_LC_INFO_S& leaf = AttachLeaf(101);
-  PutInGroup(1, 1);
-  PutInGroup(101, 1);
-  PutInGroup(2, 2);
-  STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
-  STK_UPG_TimerProcess();
-  Deliver(From<BarePacket>(2, kProPktStandbyOver));
+  StartAsOldMasterOfLeaf101();
   ASSERT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
   EXPECT_EQ(info_.LeafGrpTimerOut, 3599U);
   EXPECT_EQ(STK_UPG_LtfDetectCheck(&leaf.MAC, 101), kOk);
@@ -55,7 +63,7 @@ TEST_F(UpgradeLeafGroups, TheOldMasterGoesOnOnlyWhenItsLeavesHaveClosedTheirPort
 // master restarts without its acknowledgement, once, whenever in the step the leaf goes.
 enum class Lost { kDuringTheRebootDelay, kBeforeItsAcknowledgement };
 
-class UpgradeLostLeaf : public test::UpgradeTest, public testing::WithParamInterface<Lost> {};
+class UpgradeLostLeaf : public UpgradeLeafGroups, public testing::WithParamInterface<Lost> {};
 
 TEST_P(UpgradeLostLeaf, TheOldMasterGoesOnWithoutALeafThatItHasLost) {
   Be(1, kParent);
@@ -63,12 +71,7 @@ TEST_P(UpgradeLostLeaf, TheOldMasterGoesOnWithoutALeafThatItHasLost) {
   ASSERT_EQ(VSTK_PRPRO_Init(), kOk);
   const VSTK_PRPRO_LC_INFO_S record{.Slot = 101, .MAC = test::MacOf(101), .Assigned = 1};
   ASSERT_EQ(VSTK_PRPRO_AddLCInfobyLCNode(&record), kOk);
-  PutInGroup(1, 1);
-  PutInGroup(101, 1);
-  PutInGroup(2, 2);
-  STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
-  STK_UPG_TimerProcess();
-  Deliver(From<BarePacket>(2, kProPktStandbyOver));
+  StartAsOldMasterOfLeaf101();
   Deliver(From<BarePacket>(2, kProPktStandbyGroupOver));
   Acknowledge(AllSent<PortOrder>(kProPktLeafOperPort).back());
   Deliver(From<BarePacket>(2, kProPktOpenAllPortAck));
