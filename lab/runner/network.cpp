@@ -106,7 +106,8 @@ std::string Network::DescribeRoles() const {
 // A reset counts from when the library asked for it: one asked for before the mark counts before it, even though the
 // switch reboots only once its notices are out, some seconds later. So does the reset for a master and standby lost of
 // a member that the faults before the mark had cut off from them, and that learns of it only after the mark, as when
-// the neighbour that heard of the loss reboots: until then, no way to a master or standby has opened for it.
+// the neighbour that heard of the loss reboots: until then, no way to a master or standby of its own stack has opened
+// for it.
 void Network::Mark() {
   for (Switch& device : switches_) {
     device.marked_resets = device.resets.size();
@@ -116,8 +117,15 @@ void Network::Mark() {
 }
 
 bool Network::ReachesLeader(const Switch& device) const {
-  const auto is_leader = [](const Switch& s) {
-    return s.status.role == Role::kMaster || s.status.role == Role::kStandby;
+  // Only a master or standby of its own stack, which it counts and which counts it: a master that runs a stack of
+  // its own beside it is no way back.
+  const auto counts = [](const Switch& holder, const Switch& of) {
+    const uint32_t id = of.status.id;
+    return id >= 1 && id <= swarm::kMaxMembers && (holder.status.counted & (1U << (id - 1))) != 0;
+  };
+  const auto is_leader = [&](const Switch& s) {
+    return (s.status.role == Role::kMaster || s.status.role == Role::kStandby) && counts(device, s) &&
+           counts(s, device);
   };
   const auto passes = [](const Switch& s) { return s.IsUp() && !s.asked_reset && s.status.state == State::kRunning; };
   std::vector<const Switch*> reached = {&device};
