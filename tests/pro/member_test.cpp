@@ -139,6 +139,32 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesA
   EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 3U);
 }
 
+// Member 6, electing and so counting itself master, registers joiner 7 and marks its own record assigned. Then it
+// hears the running master 1 and becomes its slave: its own ID comes from master 1's assign alone. Till then it reports
+// itself once its election is over and passes on no joiner's report.
+TEST_F(MemberTest, AnElectingMemberThatRegisteredAJoinerReportsItselfToTheMasterItThenFollows) {
+  Start(6);
+  Deliver(Report(7, 7));
+  ASSERT_EQ(Member(7).State, STK_STATE_RUNNING);
+  ASSERT_EQ(Local().Assigned, 1U);
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  ASSERT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Local().Assigned, 0U);
+
+  around_.Packets.clear();
+  Deliver(Report(7, 7));
+  EXPECT_THAT(Sent(kProPktInfo, 1), IsEmpty());
+  EXPECT_THAT(Sent(kProPktInfo, 2), IsEmpty());
+  RunSteps(30);
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  ASSERT_EQ(Local().State, STK_STATE_COLLECTING);
+  RunSteps(3);
+  const auto reports = Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfo);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().Mac, Local().Mac);
+  EXPECT_EQ(reports.back().StackId, 6U);
+}
+
 // The link manager's units of members 2 to 4 and of the master, each with both links, and a members' list whose records
 // have lost the link on stack port 1, with another switch under the ID of member 3.
 class TopologyTablesTest : public MemberTest {
