@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "adp/chip/module_ids.h"
 #include "base/model.h"
 #include "lcm/topology/unit.h"
 #include "lcm/topology/unit_list.h"
@@ -371,6 +372,29 @@ TEST_F(MemberTest, ARunningMemberGivenAnotherIdTakesTheModuleIdsOfThatId) {
   platform::OwnModule own{};
   FE_XGS_STK_GET_MY_MODID(0, &own);
   EXPECT_EQ(own.ModId, 16U);
+}
+
+// A member that starts to run before its master has assigned it cannot program the module IDs of its ID, which it does
+// not know yet. It programs them when the assign brings them, and only then.
+TEST_F(MemberTest, ARunningMemberWhoseChipLacksTheModuleIdsOfItsIdTakesThemWithItsAssign) {
+  Join(3, 3, 1);
+  Local().Assigned = 0;
+  ASSERT_NE(STK_SetSelfModid(), kOk);
+  ASSERT_TRUE(test::Logged("GETMODERROR: failed to get mod, StackID: 3"));
+  const auto own_mod_id = [] {
+    platform::OwnModule own{};
+    FE_XGS_STK_GET_MY_MODID(0, &own);
+    return own.ModId;
+  };
+  const u8 before = own_mod_id();
+  ASSERT_NE(before, 12U);
+  Local().State = STK_STATE_COLLECTING;
+  Deliver(AssignWithTwoModIds(3, 12));
+  EXPECT_EQ(own_mod_id(), before);
+  Local().State = STK_STATE_RUNNING;
+  Deliver(AssignWithTwoModIds(3, 12));
+  EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck);
+  EXPECT_EQ(own_mod_id(), 12U);
 }
 
 TEST_F(MemberTest, AMemberRemembersTheAssignsThatItRelays) {
