@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "adp/chip/module_ids.h"
 #include "base/model.h"
 #include "lcm/topology/unit.h"
 #include "lcm/topology/unit_list.h"
@@ -137,6 +138,32 @@ TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesA
   EXPECT_EQ(Local().InfoSyncSeriNum, 3U);
   ASSERT_EQ(Sent(kProPktInfoSynAck).size(), 1U);
   EXPECT_EQ(Sent(kProPktInfoSynAck).at(0).Ctrl.SerialNumber, 3U);
+}
+
+// Member 6, electing and so counting itself master, registers joiner 7 and marks its own record assigned. Then it
+// hears the running master 1 and becomes its slave: its own ID comes from master 1's assign alone. Till then it reports
+// itself once its election is over and passes on no joiner's report.
+TEST_F(MemberTest, AnElectingMemberThatRegisteredAJoinerReportsItselfToTheMasterItThenFollows) {
+  Start(6);
+  Deliver(Report(7, 7));
+  ASSERT_EQ(Member(7).State, STK_STATE_RUNNING);
+  ASSERT_EQ(Local().Assigned, 1U);
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  ASSERT_TRUE(pro::IsSlave());
+  EXPECT_EQ(Local().Assigned, 0U);
+
+  around_.Packets.clear();
+  Deliver(Report(7, 7));
+  EXPECT_THAT(Sent(kProPktInfo, 1), IsEmpty());
+  EXPECT_THAT(Sent(kProPktInfo, 2), IsEmpty());
+  RunSteps(30);
+  Deliver(Spdu(1, STK_STATE_RUNNING));
+  ASSERT_EQ(Local().State, STK_STATE_COLLECTING);
+  RunSteps(3);
+  const auto reports = Sent<STK_PRO_STK_INFO_PKT_S>(kProPktInfo);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().Mac, Local().Mac);
+  EXPECT_EQ(reports.back().StackId, 6U);
 }
 
 // The link manager's units of members 2 to 4 and of the master, each with both links, and a members' list whose records
@@ -345,6 +372,29 @@ TEST_F(MemberTest, ARunningMemberGivenAnotherIdTakesTheModuleIdsOfThatId) {
   platform::OwnModule own{};
   FE_XGS_STK_GET_MY_MODID(0, &own);
   EXPECT_EQ(own.ModId, 16U);
+}
+
+// A member that starts to run before its master has assigned it cannot program the module IDs of its ID, which it does
+// not know yet. It programs them when the assign brings them, and only then.
+TEST_F(MemberTest, ARunningMemberWhoseChipLacksTheModuleIdsOfItsIdTakesThemWithItsAssign) {
+  Join(3, 3, 1);
+  Local().Assigned = 0;
+  ASSERT_NE(STK_SetSelfModid(), kOk);
+  ASSERT_TRUE(test::Logged("GETMODERROR: failed to get mod, StackID: 3"));
+  const auto own_mod_id = [] {
+    platform::OwnModule own{};
+    FE_XGS_STK_GET_MY_MODID(0, &own);
+    return own.ModId;
+  };
+  const u8 before = own_mod_id();
+  ASSERT_NE(before, 12U);
+  Local().State = STK_STATE_COLLECTING;
+  Deliver(AssignWithTwoModIds(3, 12));
+  EXPECT_EQ(own_mod_id(), before);
+  Local().State = STK_STATE_RUNNING;
+  Deliver(AssignWithTwoModIds(3, 12));
+  EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck);
+  EXPECT_EQ(own_mod_id(), 12U);
 }
 
 TEST_F(MemberTest, AMemberRemembersTheAssignsThatItRelays) {

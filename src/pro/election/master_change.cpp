@@ -76,6 +76,10 @@ u32 BecomeSlave(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
     log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number after changing its master.\r\n\r\n");
     records.local->InfoSyncSeriNum = 0;
   }
+  // A member that counted itself master while it elected may have taken a joiner's report, which marks its own record
+  // assigned. As a slave only its master's assign does so: till then it reports itself, passes on no member's reports
+  // and asks for no configuration.
+  records.local->Assigned = 0;
   records.info->StandAloneTimer = 0;
   pro::SetOwnRole(STK_ROLE_SLAVE);
   const bool election_is_over = spdu.State != STK_STATE_ELECTING && records.info->ElectionTime == 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adp/chip/chips.h"
 #include "adp/chip/module_ids.h"
 #include "base/fabric_limits.h"
 #include "base/text.h"
@@ -89,9 +90,18 @@ STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
   // lists that record to the members, and the next master builds its topology from their records. Without them the
   // members would make up the IDs of this member from its stack ID, and one of those may be a leaf's.
   for (u32 i = 0; i < pro::kModIdsPerAssign; ++i) local.ModId[i] = static_cast<u8>(modules[i]);
-  if (g_runs_with_modules_of_former_id && local.State == STK_STATE_RUNNING) {
-    log::Debug("[INFO][PRO]  : Running slave takes the module IDs of its new stack ID(%u).\r\n", assign.StackId);
-    STK_SetSelfModid();
+  // A member that started to run before it knew the module IDs of its ID could not program them: its chip takes them
+  // with the assign that brings them.
+  const bool chip_lacks_them = assign.ModNum != 0 && adp::OwnModId(0) != modules[0];
+  if (local.State == STK_STATE_RUNNING) {
+    if (g_runs_with_modules_of_former_id) {
+      log::Debug("[INFO][PRO]  : Running slave takes the module IDs of its new stack ID(%u).\r\n", assign.StackId);
+      STK_SetSelfModid();
+    } else if (chip_lacks_them) {
+      log::Debug("[INFO][PRO]  : Running slave takes the module IDs of its stack ID(%u), which its chip lacks.\r\n",
+                 assign.StackId);
+      STK_SetSelfModid();
+    }
   }
   g_runs_with_modules_of_former_id = false;
   if (STK_PRO_SendAssignAck() != kOk) return kProSendFailed;
