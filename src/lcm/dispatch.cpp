@@ -121,6 +121,7 @@ constexpr OwnMessage kOwnMessages[] = {
     {kLcmMsgClearNbrInfoAcks, lcm::RecvClearNbrInfoAcks},
     {kLcmMsgTakeStackId, lcm::RecvTakeStackId},
     {kLcmMsgFindLeavesAgain, lcm::RecvFindLeavesAgain},
+    {kLcmMsgForgetTopoSeq, lcm::RecvForgetTopoSeq},
 };
 
 // Topology news counts only over a stack port that was up when the packet arrived and has stayed up since.

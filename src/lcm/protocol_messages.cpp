@@ -214,6 +214,18 @@ STK_ERRCODE lcm::RecvFindLeavesAgain(void* /*unused*/) {
   return kOk;
 }
 
+// The member reports itself again to a master that may have started again under the same MAC and numbers its
+// topologies afresh: the number of one taken before would refuse them all, and the refusals, acknowledged with that
+// number, count as taken.
+STK_ERRCODE lcm::RecvForgetTopoSeq(void* /*unused*/) {
+  TopoNode* own_unit = STK_LCM_GetTopoUnitInfo();
+  if (own_unit == nullptr) return kFailed;
+  log::Debug("[INFO][LCM]  : Slave clear topo sync sequence number on reporting itself again. (Seqnum = %u)\r\n\r\n",
+             own_unit->SeqNum);
+  own_unit->SeqNum = 0;
+  return kOk;
+}
+
 STK_ERRCODE lcm::RecvTakeStackId(void* payload) {
   if (payload == nullptr) return kLcmNullArgument;
   const u32 id = *static_cast<const be32*>(payload);

@@ -54,7 +54,8 @@ struct LinkWork {
   STK_LCM_MSG_TYPE_E Type;
   u32 Value;
 };
-constexpr u32 kLinkWorkKinds = 5;
+// The kinds are the link thread's own messages from kLcmMsgClashPortsDown on, one slot each.
+constexpr u32 kLinkWorkKinds = kLcmMsgForgetTopoSeq - kLcmMsgClashPortsDown + 1;
 LinkWork g_owed_work[kLinkWorkKinds];
 u32 g_owed_count;
 
@@ -144,6 +145,8 @@ STK_ERRCODE pro::AskLinkManagerToClearNbrInfoAcks() { return AskLinkManager(kLcm
 STK_ERRCODE pro::AskLinkManagerToTakeStackId(u32 id) { return AskLinkManager(kLcmMsgTakeStackId, id); }
 
 STK_ERRCODE pro::AskLinkManagerToFindLeavesAgain() { return AskLinkManager(kLcmMsgFindLeavesAgain, 0); }
+
+STK_ERRCODE pro::AskLinkManagerToForgetTopoSeq() { return AskLinkManager(kLcmMsgForgetTopoSeq, 0); }
 
 STK_ERRCODE STK_PRO_NoticeNbrLostToLCM(const lcm::DelAlonePayload* member) {
   if (member == nullptr) return kProNoMemory;

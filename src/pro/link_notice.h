@@ -25,14 +25,15 @@ STK_ERRCODE NotifyLinkManagerOf(u32 stack_id);
 
 // Work on the link manager's records, which the link thread does in the order posted, after what the protocol posted
 // before: STK_LCM_SetPortProStateDown, STK_LCM_SetAllTopoSyncAckFlag(flag), STK_LCM_ClearNbrInfoAckFlag, and
-// STK_LCM_SetLocalStackID(id) followed by a detect and a hello, and parent::FindLeavesAgain. Work that the link
-// manager's queue has no room for waits, and is posted again, ahead of any asked after it, at the protocol's next tick
-// (kProSendFailed meanwhile).
+// STK_LCM_SetLocalStackID(id) followed by a detect and a hello, parent::FindLeavesAgain, and the number of the last
+// topology taken set to 0. Work that the link manager's queue has no room for waits, and is posted again, ahead of any
+// asked after it, at the protocol's next tick (kProSendFailed meanwhile).
 STK_ERRCODE AskLinkManagerToDropStackPorts();
 STK_ERRCODE AskLinkManagerToMarkTopologyAcks(u32 flag);
 STK_ERRCODE AskLinkManagerToClearNbrInfoAcks();
 STK_ERRCODE AskLinkManagerToTakeStackId(u32 id);
 STK_ERRCODE AskLinkManagerToFindLeavesAgain();
+STK_ERRCODE AskLinkManagerToForgetTopoSeq();
 
 // A tick of the protocol's thread: the work above that is still waiting for room, posted in the order asked.
 void PostOwedLinkWork();

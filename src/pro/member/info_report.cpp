@@ -144,6 +144,9 @@ STK_ERRCODE ReportAgainAsJoining() {
     log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number on reporting itself again.\r\n\r\n");
     records.local->InfoSyncSeriNum = 0;
   }
+  // So is the number of the last topology taken, which the link thread keeps: such a master numbers its topologies
+  // afresh as well.
+  pro::AskLinkManagerToForgetTopoSeq();
   // A parent's links to its leaves went from the master's topology with it; a joining parent reports them once it
   // runs, and this one, whose links stayed up, would report none. The link thread owns the records of those links.
   pro::AskLinkManagerToFindLeavesAgain();

@@ -64,12 +64,14 @@ enum STK_LCM_MSG_TYPE_E : u32 {
   // Also its own: the protocol's work on the link manager's records, which only the link thread writes. Each carries
   // a be32: the stack ports' shutdown in a configuration clash (unused), the topology units' acknowledgement flag (the
   // flag), the stack ports' pending neighbour reports cleared (unused), a new stack ID taken and announced (the ID), a
-  // parent's links to its leaves reported found again (unused).
+  // parent's links to its leaves reported found again (unused), the number of the last topology taken set to 0
+  // (unused).
   kLcmMsgClashPortsDown = 12,
   kLcmMsgTopoSyncAckFlags = 13,
   kLcmMsgClearNbrInfoAcks = 14,
   kLcmMsgTakeStackId = 15,
   kLcmMsgFindLeavesAgain = 16,
+  kLcmMsgForgetTopoSeq = 17,
 };
 
 namespace lcm {
