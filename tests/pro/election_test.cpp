@@ -661,6 +661,41 @@ TEST_F(ElectionTest, AMemberThatNoMasterListsGivesTheStandbyItFollowsItsOwnSteps
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
+// The member's loss goes on when its master is lost and it follows the standby, whose hellos leave it out as well: its
+// reports to the new master count no second loss of the row, and it is still taken back twice more.
+TEST_F(ElectionTest, AMemberThatFollowsTheStandbyCountsTheLossItHadReportedOnce) {
+  Join(3, 4, 1, 2);
+  const auto hello = [](u32 sender, u32 serial, bool lists_member_3) {
+    STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, 1);
+    spdu.PresentDevBitmap =
+        pro::MemberBit(1) | pro::MemberBit(2) | pro::MemberBit(4) | (lists_member_3 ? pro::MemberBit(3) : 0);
+    spdu.Ctrl.SerialNumber = serial;
+    return spdu;
+  };
+  u32 serial = 100;
+  const auto reports_over = [&](u32 sender, u32 count, bool lists_member_3) {
+    u32 reports = 0;
+    for (u32 i = 0; i < count; ++i) {
+      around_.Packets.clear();
+      RunSteps(1);
+      Deliver(hello(sender, ++serial, lists_member_3));
+      reports += Sent(kProPktInfo).size();
+    }
+    return reports;
+  };
+  ASSERT_GE(reports_over(1, 10, false), 1U);
+  RunSteps(51);
+  ASSERT_THAT(Reboots(), IsEmpty());
+  serial = 0;
+  ASSERT_GE(reports_over(2, 4, false), 1U);
+  ASSERT_EQ(Global().ActiveMasterStackId, 2U);
+  for (u32 loss = 2; loss <= 3; ++loss) {
+    EXPECT_EQ(reports_over(2, 10, true), 0U) << loss;
+    EXPECT_EQ(reports_over(2, 3, false), 1U) << loss;
+  }
+  EXPECT_THAT(Reboots(), IsEmpty());
+}
+
 // The standby has taken the bitmap of its master's hellos, which list member 4, but no sync has brought it member 4's
 // record. Once it is master it lists only the members that it counts, whether member 4 is lost with the old master or
 // still there: listed, a member that it cannot count would never learn that it must join again.

@@ -176,8 +176,14 @@ void CountStepsAfterAll(STK_PRO_PRO_INFO_S& info, u32 stack_port) {
 
 void CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, STK_PRO_PRO_INFO_S& info) {
   // A row is one master's. A master that this member has just followed, as a standby that took over while the member
-  // heard neither, has had no chance yet to take it back, whatever the master before it left out.
-  if (g_unlisted.hellos != 0 && master_id != g_unlisted.master) g_unlisted = {};
+  // heard neither, has had no chance yet to take it back, whatever the master before it left out. The loss is still
+  // the one that the member has reported, as no hello has listed it since: its reports to the new master count no
+  // other loss of those in a row.
+  if (g_unlisted.hellos != 0 && master_id != g_unlisted.master) {
+    const bool reported = g_unlisted.reported;
+    g_unlisted = {};
+    g_unlisted.reported = reported;
+  }
   if (g_unlisted.hellos != 0 && serial == g_unlisted.last_serial) {
     CountStepsAfterAll(info, stack_port);
     return;
