@@ -383,13 +383,13 @@ class UnlistedMemberTest : public ElectionTest {
 };
 
 // Taken back, the member reports nothing more while the master lists it. A master that loses it again as soon as it
-// has taken it back does so three times in a row at most: then the member goes the old way, reporting nothing and
-// resetting after 50 steps.
+// has taken it back does so three times in a row at most: in each of the three losses the member reports itself at
+// every other hello until it is taken back, and then goes the old way, reporting nothing and resetting after 50 steps.
 TEST_F(UnlistedMemberTest, AMemberIsTakenBackThreeTimesInARowAtMost) {
   JoinAs(STK_ROLE_SLAVE);
   ASSERT_EQ(Hellos(5, true), 0U);
   for (u32 loss = 1; loss <= 3; ++loss) {
-    EXPECT_EQ(Hellos(3, false), 1U) << loss;
+    EXPECT_EQ(Hellos(6, false), 2U) << loss;
     EXPECT_EQ(Hellos(10, true), 0U) << loss;
   }
   EXPECT_EQ(Hellos(49, false), 0U);

@@ -191,7 +191,8 @@ void CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, STK_PRO_PRO_I
   g_unlisted.master = master_id;
   g_unlisted.last_serial = serial;
   g_listed_hellos = 0;
-  if (!MayReportAgain() || g_takes_back >= kMaxTakesBackInARow) return;
+  // The cap refuses a further loss, not the reports of the last one that it let through.
+  if (!MayReportAgain() || (g_takes_back >= kMaxTakesBackInARow && !g_unlisted.reported)) return;
   if (++g_unlisted.hellos == 1) info.SPDUBitMapCount = 0;
   const u32 steps_before = g_unlisted.steps_at_last;
   PassOverSilence(info);
