@@ -455,13 +455,15 @@ TEST_F(UnlistedMemberTest, OnlyTheFirstSilenceOfARowCountsAsOneStep) {
 // The master's hellos that leave the member out come through a neighbour that is still joining, which passes on
 // none of the member's reports: the steps in which they came are no steps of the row, until the neighbour runs or
 // has been joining for twice the row. A copy of each over the other port, through a running neighbour, counts in
-// full. The member reports itself all along, and resets at the first hello after 50 steps of the row.
+// full. The member reports itself all along, in a third loss in a row as in the first, and resets at the first hello
+// after 50 steps of the row.
 struct BehindAJoiner {
   const char* name;
   u32 state_on_1;          // of the neighbour on port 1, by which every hello comes
   u32 state_on_2;          // of the one on port 2, by which a copy comes after it; 0 for none
   u32 hellos_behind;       // after which the neighbour on port 1 runs
   u32 hellos_until_reset;  // of the row
+  u32 losses_before = 0;   // in a row, each taken back at the member's first report
 };
 
 class UnlistedMemberBehindAJoiner : public UnlistedMemberTest, public ::testing::WithParamInterface<BehindAJoiner> {};
@@ -469,6 +471,10 @@ class UnlistedMemberBehindAJoiner : public UnlistedMemberTest, public ::testing:
 TEST_P(UnlistedMemberBehindAJoiner, CountsOnlyTheStepsInWhichItsReportsCouldPass) {
   const BehindAJoiner c = GetParam();
   JoinAs(STK_ROLE_SLAVE);
+  for (u32 loss = 1; loss <= c.losses_before; ++loss) {
+    ASSERT_EQ(Hellos(3, false), 1U) << c.name << loss;
+    ASSERT_EQ(Hellos(10, true), 0U) << c.name << loss;
+  }
   around_.Neighbours.ExistFlag[1] = c.state_on_2 != 0 ? 1 : 0;
   around_.Neighbours.NbrState[0] = c.state_on_1;
   around_.Neighbours.NbrState[1] = c.state_on_2;
@@ -480,7 +486,7 @@ TEST_P(UnlistedMemberBehindAJoiner, CountsOnlyTheStepsInWhichItsReportsCouldPass
     if (hellos == c.hellos_behind) around_.Neighbours.NbrState[0] = STK_STATE_RUNNING;
     around_.Packets.clear();
     RunSteps(1);
-    spdu.Ctrl.SerialNumber = ++hellos;
+    spdu.Ctrl.SerialNumber = 1000 + ++hellos;  // after those of the losses before
     spdu.Ctrl.RecvStackPort = 1;
     Deliver(spdu);
     if (c.state_on_2 != 0) {
@@ -504,7 +510,9 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, UnlistedMemberBehindAJoiner,
                                          BehindAJoiner{"electing, a copy through a runner", STK_STATE_ELECTING,
                                                        STK_STATE_RUNNING, 1000, 51},
                                          BehindAJoiner{"electing, a copy through a joiner", STK_STATE_ELECTING,
-                                                       STK_STATE_COLLECTING, 80, 130}));
+                                                       STK_STATE_COLLECTING, 80, 130},
+                                         BehindAJoiner{"collecting, then running, in the third loss in a row",
+                                                       STK_STATE_COLLECTING, 0, 80, 130, 2}));
 
 // The master started again under the same MAC before the member counted its hellos lost, and numbers its lists
 // afresh: the member, left out of its hellos, reports itself again and takes the lists that take it back.
