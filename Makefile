@@ -17,8 +17,10 @@ NATIVE_PACKAGES := g++ cmake ninja-build ccache googletest libcli11-dev libfmt-d
 CROSS_PACKAGES := g++-powerpc-linux-gnu qemu-user
 LINT_PACKAGES := clang clang-format clang-tidy python3
 
-SOURCES = $(shell find src platform lab fuzz bench tests -name '*.cpp' -o -name '*.h')
-LINTED = $(shell find src platform lab -name '*.cpp')
+# Every suffix of C and C++ that the tree uses: clang-format reads them all, and clang-tidy each translation unit of the
+# library, the platform's stand-in and the lab (their headers through the header filter of .clang-tidy).
+SOURCES = $(shell find src platform lab fuzz bench tests tools -name '*.cpp' -o -name '*.h' -o -name '*.c')
+LINTED = $(shell find src platform lab -name '*.cpp' -o -name '*.c')
 
 .PHONY: run test resources lab native-lab soak bench fuzz lint format clean native-packages all-packages
 .NOTPARALLEL:

@@ -71,7 +71,7 @@ UP = '#include "vstk/dispatch.h"\n'
 def run(files, account=ACCOUNT, *arguments):
     with tempfile.TemporaryDirectory() as root:
         for path, text in files.items():
-            place = Path(root, path) if path.startswith("platform/") else Path(root, "src", path)
+            place = Path(root, path) if path.startswith(("platform/", "lab/")) else Path(root, "src", path)
             place.parent.mkdir(parents=True, exist_ok=True)
             place.write_text(text)
         Path(root, "docs").mkdir()
@@ -102,6 +102,15 @@ class Layers(unittest.TestCase):
             ("cfg/rules.cpp", '#include"vstk/dispatch.h"\n', "list of `cfg`: as `rules.cpp` → `vstk`"),
             ("cfg/rules.cpp", '\t#\tinclude\t"vstk/dispatch.h"\n', "as `rules.cpp` → `vstk`"),
             ("cfg/rules.cpp", "#include <vstk/dispatch.h>\n", "as `rules.cpp` → `vstk`"),
+            # Comments and line splices go before the directive is read, and the digraph stands for the hash.
+            ("cfg/rules.cpp", '#include /* the fabric */ "vstk/dispatch.h"\n', "src/cfg/rules.cpp:4: includes"),
+            ("cfg/rules.cpp", '/* note */ #include "vstk/dispatch.h"\n', "src/cfg/rules.cpp:4: includes"),
+            ("cfg/rules.cpp", '# /* c */ include "vstk/dispatch.h"\n', "src/cfg/rules.cpp:4: includes"),
+            ("cfg/rules.cpp", '/* a note\n   of two lines */ #include "vstk/dispatch.h"\n', "src/cfg/rules.cpp:5: "),
+            ("cfg/rules.cpp", '#\\\ninclude "vstk/dispatch.h"\n', "src/cfg/rules.cpp:4: includes"),
+            ("cfg/rules.cpp", '#inc\\\nlude "vstk/\\\ndispatch.h"\n', "src/cfg/rules.cpp:4: includes"),
+            ("cfg/rules.cpp", '%:include "vstk/dispatch.h"\n', "src/cfg/rules.cpp:4: includes"),
+            ("cfg/rules.cpp", '  %: include <vstk/dispatch.h>\n', "src/cfg/rules.cpp:4: includes"),
             ("base/mac.h", '#include "../vstk/dispatch.h"\n', "list of `base`: as `mac.h` → `vstk`"),
             ("pub/board/facts.cpp", '#include "../../vstk/dispatch.h"\n', "as `board/facts.cpp` → `vstk`"),
             ("pub/board/facts.cpp", '#include "../../cfg/names.h"\n', "as `board/facts.cpp` → `cfg`"),
@@ -120,7 +129,8 @@ class Layers(unittest.TestCase):
             # A path that is not written right after the include.
             ({"cfg/rules.cpp": '#define DISPATCH "vstk/dispatch.h"\n#include DISPATCH\n'},
              "src/cfg/rules.cpp:5: an include that is not followed by a quoted or bracketed path"),
-            ({"cfg/rules.cpp": '#include /* the fabric */ "vstk/dispatch.h"\n'}, "src/cfg/rules.cpp:4: an include that"),
+            ({"cfg/rules.cpp": '#include /* the fabric "vstk/dispatch.h" */ DISPATCH\n'},
+             "src/cfg/rules.cpp:4: an include that"),
             ({"platform/include/platform/chip.h": "#include PLATFORM_CHIP_HEADER\n"},
              "platform/include/platform/chip.h:4: an include that is not followed"),
             # A relay: a header directly in src/, a file of another suffix, a header of the platform.
@@ -132,6 +142,12 @@ class Layers(unittest.TestCase):
             ({"platform/include/platform/relay.h": relay_header, "cfg/rules.cpp": "#include <platform/relay.h>\n"},
              'platform/include/platform/relay.h:2: includes "vstk/dispatch.h" (src/vstk/dispatch.h): '
              "platform/include/ stands for the board's libraries"),
+            # A relay outside src/ and the platform's headers, from the library or from a platform header.
+            ({"lab/relay.h": relay_header, "cfg/rules.cpp": '#include "../../lab/relay.h"\n'},
+             'src/cfg/rules.cpp:4: includes "../../lab/relay.h" (lab/relay.h), a file of the repository outside src/ '
+             "and platform/include/"),
+            ({"lab/relay.h": relay_header, "platform/include/platform/host.h": '#include "../../../lab/relay.h"\n'},
+             'platform/include/platform/host.h:2: includes "../../../lab/relay.h" (lab/relay.h), a file of the'),
         ]
         for planted, told in cases:
             with self.subTest(planted=planted):

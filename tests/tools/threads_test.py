@@ -200,6 +200,9 @@ class Judge(unittest.TestCase):
              [], race(("Write", 4, MEMBERS + 40, 5, LCM_WRITE), ("Write", 4, MEMBERS + 40, 6, PRO_WRITE),
                       MEMBER_RECORDS),
              "data race (the report is cut short): two writes race"),
+            ("a report cut short shows a write by the protocol's thread of a record that the link manager's writes",
+             [], race(("Write", 4, LOCAL + 16, 6, PRO_WRITE), ("Read", 4, LOCAL + 16, 0, LCM_READ), LOCAL_INFO),
+             "a record written by more than one thread:\ns1 (pid 2201): global 'swarm::(anonymous namespace)::local_pool'"),
             ("a report of a kind that always fails is cut short",
              [], ["WARNING: ThreadSanitizer: lock-order-inversion (potential deadlock) (pid=2201)",
                   "  Cycle in lock order graph: M0 (0x7b0c00000010) => M1 (0x7b0c00000040) => M0", "",
@@ -217,11 +220,26 @@ class Judge(unittest.TestCase):
             self.assertIn("write of 4 at +8 by T3 (lab::Host::Start() lab/switch/host.cpp:39) in STK_ADP_SetMngRunstate "
                           "src/adp/management.cpp:61", printed)
 
-    def test_a_report_cut_short_that_shows_no_two_writes_passes(self):
-        cut = race(("Read", 4, LOCAL + 16, 0, LCM_READ), ("Write", 4, LOCAL + 16, 5, LCM_WRITE), LOCAL_INFO)
-        rc, printed = judge(passing_with(cut=cut))
-        self.assertEqual(rc, 0, printed)
-        self.assertIn("; 1 cut short by the end of a switch;", printed)
+    def test_a_report_cut_short_that_shows_no_second_writer_passes(self):
+        cases = [
+            ("a read by another thread",
+             race(("Read", 4, LOCAL + 16, 0, LCM_READ), ("Write", 4, LOCAL + 16, 5, LCM_WRITE), LOCAL_INFO)),
+            ("a write by the record's own thread, known by its number alone",
+             race(("Write", 4, LOCAL + 16, 5, LCM_WRITE), ("Read", 4, LOCAL + 16, 0, LCM_READ), LOCAL_INFO)),
+        ]
+        for what, cut in cases:
+            with self.subTest(what):
+                rc, printed = judge(passing_with(cut=cut))
+                self.assertEqual(rc, 0, printed)
+                self.assertIn("; 1 cut short by the end of a switch;", printed)
+
+    def test_a_switch_that_wrote_no_report_fails(self):
+        switches = passing_with()
+        switches["s3"] = {"stderr": "", "debug.log": "x\n"}
+        rc, printed = judge(switches)
+        self.assertEqual(rc, 1, printed)
+        self.assertIn("no report was read from the switch folder s3", printed)
+        self.assertNotIn("folder s1", printed)
 
     def test_a_run_that_read_no_report_fails(self):
         for switches in ({}, {"s1": {"stderr": "", "debug.log": "x\n"}, "s2": {"tsan.2301": ""}}):

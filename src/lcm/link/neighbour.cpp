@@ -114,9 +114,9 @@ void RememberTaken(const NeighbourReport& report, u64 now) {
 }
 
 // The stack ports whose found link this member has reported to a master that has not yet shown it in a topology sync.
-// Kept beside the port records and written with them (by the link thread, and by the protocol's shutdown of the ports
-// in a configuration clash): the protocol clears the report flags when this member becomes master itself, and no
-// report of the link would then reach a master.
+// Kept beside the port records and written with them, by the link thread alone (the protocol's shutdown of the ports
+// in a configuration clash is posted to it): the protocol clears the report flags when this member becomes master
+// itself, and no report of the link would then reach a master.
 bool g_unconfirmed_found[kStackPortCount];
 
 // The stack ports whose link this member found as master while the neighbour was no member yet: the link is then in no

@@ -23,10 +23,11 @@ constexpr u32 kModIdsPerUnit = lcm::kUnitModIds;
 
 // A unit's neighbour table is rewritten in place while another thread may be copying it, and a copy that overlaps a
 // change can hold half of each table. So the version is odd while the link manager's thread works, and a copy counts
-// only when the version was the same even number before and after it. The counts are read-modify-writes, which order
-// the tables on a weakly ordered CPU without a fence: on the writer's side the odd count (acquiring) before its stores
-// and its stores before the even count (releasing), on the reader's side its loads before its second reading, which
-// adds nothing but releases.
+// only when the version was the same even number before and after it. On a weakly ordered CPU that needs two fences.
+// The writer's odd count must reach other threads before any of the table's stores: an acquiring increment orders
+// only later loads (on PowerPC its isync holds back no store), so a release fence follows the increment and keeps
+// every later store behind it; the even count releases, which keeps the stores before it. The reader's first load
+// acquires, which keeps its copy after it, and an acquire fence keeps its copy before its second load.
 std::atomic<u32> g_units_version;
 
 void Describe(STK_TOPO_UNIT_S& unit, const STK_PRO_SWITCH_INFO_S& member) {
@@ -92,14 +93,18 @@ bool lcm::SyncedModIds(u32 stack_id, const u8* given, u32 (&ids)[kUnitModIds]) {
   return derived;
 }
 
-lcm::ChangingUnits::ChangingUnits() { g_units_version.fetch_add(1, std::memory_order_acq_rel); }
+lcm::ChangingUnits::ChangingUnits() {
+  g_units_version.fetch_add(1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
 
 lcm::ChangingUnits::~ChangingUnits() { g_units_version.fetch_add(1, std::memory_order_release); }
 
 u32 lcm::UnitsVersion() { return g_units_version.load(std::memory_order_acquire); }
 
 bool lcm::UnitsUnchangedSince(u32 version) {
-  return version % 2 == 0 && g_units_version.fetch_add(0, std::memory_order_acq_rel) == version;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return version % 2 == 0 && g_units_version.load(std::memory_order_relaxed) == version;
 }
 
 void lcm::TellFabricOf(const STK_TOPO_UNIT_S& unit) {

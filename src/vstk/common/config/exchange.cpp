@@ -152,7 +152,7 @@ void SetAllRequestFlags(vstk::CfgReqState state) {
 // The index of the first stack ID that is still waited for; kMaxMembers when none is.
 u32 FirstUnanswered() {
   u32 index = 0;
-  while (index < kMaxMembers && local.CfgReqFlag[index] == vstk::kCfgAnswered) ++index;
+  while (index < kMaxMembers && LoadShared(local.CfgReqFlag[index]) == vstk::kCfgAnswered) ++index;
   return index;
 }
 
@@ -417,7 +417,7 @@ STK_ERRCODE VSTK_ADP_ResendMsgProc(const CfgAckBody* body) {
   const u32 unanswered = FirstUnanswered();
   log::Debug("[ERR]        : begin to delete resend message, ulLoop: %u, uiPacketIndex: %u, CfgReqTimeOut: %d\r\n",
              unanswered, body->Key, local.CfgReqTimeOut);
-  if (unanswered == kMaxMembers && local.CfgReqTimeOut != 1) {
+  if (unanswered == kMaxMembers && LoadShared(local.CfgReqTimeOut) != 1) {
     if (STK_DeleteResendMessage(body->Key, kModuleVstkLcm, VSTK_ADP_PKT_TYPE_CFG_REQ, pub::kResendDeleteFirst) != kOk) {
       log::Debug("[ERR]        : Failed to delete resend message\r\n");
     }
