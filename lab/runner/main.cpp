@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <CLI/CLI.hpp>
 #include <fstream>
 
@@ -6,6 +8,20 @@
 #include "lab/runner/workspace.h"
 
 namespace {
+
+// In simulated time one thread of all the switches runs at a time, and every hand-over wakes the next thread, most
+// often in another process. Spread over the processors, each such wake-up is an interrupt to another one, which costs
+// far more than the threads' own work: a seed of six switches took 35 s, 29 s of it in the kernel, where on one
+// processor it takes 10 s. So the run and every switch that it starts (which inherit the mask) keep to the processor
+// that the run starts on. Runs side by side start where the kernel places a new process, on an idle processor.
+void KeepToOneProcessor() {
+  const int processor = sched_getcpu();
+  if (processor < 0) return;
+  cpu_set_t only;
+  CPU_ZERO(&only);
+  CPU_SET(processor, &only);
+  sched_setaffinity(0, sizeof only, &only);  // where it is refused, the run is only slower
+}
 
 int Run(int argc, char** argv) {
   CLI::App app("Plays a scenario on switches that run libswarm.", "swarm-lab");
@@ -30,7 +46,11 @@ int Run(int argc, char** argv) {
   settings.capture = !settings.directory.empty();
   settings.directory = settings.capture ? absolute(settings.directory) : lab::MakeScratchDirectory();
   create_directories(settings.directory);
-  if (settings.real_time) std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (settings.real_time) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  } else {
+    KeepToOneProcessor();
+  }
 
   lab::Network network(settings);
   return lab::Play(scenario, file, network);
