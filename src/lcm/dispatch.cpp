@@ -24,6 +24,7 @@
 #include "lcm/port/pending_config.h"
 #include "lcm/protocol_messages.h"
 #include "lcm/topology/chassis_sync.h"
+#include "lcm/topology/routes.h"
 #include "lcm/topology/sync.h"
 #include "pub/fabric/modes.h"
 #include "pub/fabric/run_state.h"
@@ -122,6 +123,9 @@ constexpr OwnMessage kOwnMessages[] = {
     {kLcmMsgTakeStackId, lcm::RecvTakeStackId},
     {kLcmMsgFindLeavesAgain, lcm::RecvFindLeavesAgain},
     {kLcmMsgForgetTopoSeq, lcm::RecvForgetTopoSeq},
+    {kLcmMsgIssuState, lcm::RecvIssuState},
+    {kLcmMsgCardEvent, lcm::RecvCardEvent},
+    {kLcmMsgPortEvent, lcm::RecvPortEvent},
 };
 
 // Topology news counts only over a stack port that was up when the packet arrived and has stayed up since.

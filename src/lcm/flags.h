@@ -33,7 +33,9 @@ STK_API u32 g_uiOptSpeedReady[lcm::kSipPortCount];
 STK_API u32 STK_LCM_GetOptSpeedReadyFlag(u32 index);
 STK_API void STK_LCM_SetOptSpeedReadyFlag(u32 index, u32 flag);
 
-// 1 on a standby that was designated during an in-service upgrade. Set from the protocol thread.
+// The designation's delay-vote flag: 1 on a standby that was designated during an in-service upgrade, whose link
+// manager then holds back new links' detects a while. The link thread alone writes it: the protocol posts each
+// designation's flag to it (pro::AskLinkManagerToRefreshIssuState).
 STK_API u32 g_ulIsIssuState;
 STK_API void STK_LCM_RefreshISSUStateFlag(u32 value);
 

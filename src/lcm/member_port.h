@@ -171,7 +171,8 @@ struct STK_LCM_MEMPORT_S {
 STK_API STK_ERRCODE STK_LCM_GetPhyportpointer(u32 net, u32 stack_port, STK_PANEL_PORT port, STK_LCM_MEMPORT_S** member);
 // Stack ports 1 to 3.
 STK_API STK_ERRCODE STK_LCM_GetPhypointerByPort(u32 stack_port, STK_PANEL_PORT port, STK_LCM_MEMPORT_S** member);
-// Sets DetectOverTimeCnt of a member of stack port 1 or 2, from any thread.
+// Sets DetectOverTimeCnt of a member of stack port 1 or 2, from any thread. It takes no lock, whatever its name says:
+// the count is atomic, which is what lets the receive path's pre-check clear it from its own thread.
 STK_API STK_ERRCODE STK_LCM_TryLockPortAndSetDetectCntMutex(STK_PANEL_PORT port, u32 value);
 
 namespace lcm {

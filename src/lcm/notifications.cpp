@@ -6,6 +6,7 @@
 #include "base/stack_limits.h"
 #include "cfg/conflict.h"
 #include "lcm/local_info.h"
+#include "lcm/topology/protocol_records.h"
 #include "pro/election/lost_merge.h"
 #include "pro/message_types.h"
 #include "pro/thread.h"
@@ -43,14 +44,16 @@ bool TakesHellos() {
   return true;
 }
 
+// The count is the upgrade's, which the protocol's thread keeps: this thread reads it and posts each hello to it.
 void CountHeardWhileApart() {
-  u8& heard = g_stUpgradeInfo.RecvProPakct;
+  const u8 heard = g_stUpgradeInfo.RecvProPakct;
   if (heard > upg::kMaxPacketsWhileIsolated) {
     log::Debug("[INFO]       : --i am  upgrading and recv hello, need to clear config\n\r\n");
     STK_LCM_NotifyProUpgFailed();
   }
   log::Debug("[INFO]       : --i am  upgrading and recv hello, times = [%d]\n\r\n", heard);
-  ++heard;
+  lcm::ProtocolRecords records;
+  records.HeardWhileApart();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "lcm/flags.h"
 #include "lcm/identity.h"
 #include "lcm/link/detect.h"
 #include "lcm/link/hello.h"
@@ -223,6 +224,12 @@ STK_ERRCODE lcm::RecvForgetTopoSeq(void* /*unused*/) {
   log::Debug("[INFO][LCM]  : Slave clear topo sync sequence number on reporting itself again. (Seqnum = %u)\r\n\r\n",
              own_unit->SeqNum);
   own_unit->SeqNum = 0;
+  return kOk;
+}
+
+STK_ERRCODE lcm::RecvIssuState(void* payload) {
+  if (payload == nullptr) return kLcmNullArgument;
+  STK_LCM_RefreshISSUStateFlag(*static_cast<const be32*>(payload));
   return kOk;
 }
 

@@ -49,13 +49,15 @@ namespace lcm {
 // The protocol's work on this thread's records, each payload a be32: the stack ports taken down in a configuration
 // clash, every topology unit's acknowledgement flag set to the payload, the stack ports' neighbour reports no longer
 // waiting for an acknowledgement, the member's new stack ID taken and sent in a detect and a hello, a parent's links
-// to its leaves reported found again (parent::FindLeavesAgain), the number of the last topology taken set to 0.
+// to its leaves reported found again (parent::FindLeavesAgain), the number of the last topology taken set to 0, the
+// designation's delay-vote flag set to the payload (STK_LCM_RefreshISSUStateFlag).
 STK_API STK_ERRCODE RecvClashPortsDown(void* payload);
 STK_API STK_ERRCODE RecvTopoSyncAckFlags(void* payload);
 STK_API STK_ERRCODE RecvClearNbrInfoAcks(void* payload);
 STK_API STK_ERRCODE RecvTakeStackId(void* payload);
 STK_API STK_ERRCODE RecvFindLeavesAgain(void* payload);
 STK_API STK_ERRCODE RecvForgetTopoSeq(void* payload);
+STK_API STK_ERRCODE RecvIssuState(void* payload);
 
 }  // namespace lcm
 

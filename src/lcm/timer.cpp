@@ -22,6 +22,7 @@
 #include "lcm/statistics.h"
 #include "lcm/topology/chassis_sync.h"
 #include "lcm/topology/processing.h"
+#include "lcm/topology/protocol_records.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
@@ -71,11 +72,17 @@ bool RunsAsLeaf() {
   return VSTK_ADP_IsRemoteAbilityRoleForTimer() == 1 && (vstk::IsLeafMode(mode) || negotiating);
 }
 
+// The upgrade's request is the protocol's record: once the attributes are restored, its thread is asked to clear it,
+// and the count waits at the delay until it has, so that the attributes are restored once a request.
 void RestorePortsAfterUpgrade() {
-  if (g_stUpgradeInfo.ChangePortAttr != 1 || ++periods_since_upgrade < kPortRestoreDelay) return;
+  if (g_stUpgradeInfo.ChangePortAttr != 1) {
+    periods_since_upgrade = 0;
+    return;
+  }
+  if (periods_since_upgrade >= kPortRestoreDelay || ++periods_since_upgrade < kPortRestoreDelay) return;
   STK_LCM_ChangePortAttribute();
-  periods_since_upgrade = 0;
-  g_stUpgradeInfo.ChangePortAttr = 0;
+  lcm::ProtocolRecords records;
+  records.PortAttributesRestored();
 }
 
 // After a stall of a second or more the hello goes out whatever the period.
@@ -122,6 +129,7 @@ void STK_LCM_TimerHandle() {
 }
 
 STK_ERRCODE STK_LCM_TimerPro(u32 ticks) {
+  lcm::PostOwedRecords();
   if (STK_GetStackEnableFlag() != 1 || STK_IsBoardSlave() == 1) return kOk;
   const u32 last_period = total_ticks / kTicksPerPeriod;
   total_ticks += ticks;

@@ -21,14 +21,23 @@ struct Notice {
   Payload Data;
 };
 
-// A line-card direct-link board has no link manager of this kind to tell.
+bool OwesLinkWork();
+
+// A line-card direct-link board has no link manager of this kind to tell. A notice never overtakes the work on the link
+// manager's records that waits for room: while some waits, the queue had no room for it, and the notice is lost as
+// one that the full queue refused.
 template <typename Payload>
 STK_ERRCODE Post(STK_LCM_MSG_TYPE_E type, const Payload& payload) {
   auto notice = New<Notice<Payload>>(kModulePro);
   if (!notice) return kProNoMemory;
   *notice = {{type, sizeof(Payload)}, payload};
-  if (STK_IsLCDirectLinkType() != 1 && STK_PRO_SendTreadMsg(notice.get(), notice.size(), kModuleLcm) != kOk) {
-    return kProSendFailed;
+  if (STK_IsLCDirectLinkType() != 1) {
+    pro::PostOwedLinkWork();
+    if (OwesLinkWork()) {
+      log::Debug("[ERR][PRO]   : The link manager's queue is full, the notice is lost. (msg-type=%u)\r\n", type);
+      return kProSendFailed;
+    }
+    if (STK_PRO_SendTreadMsg(notice.get(), notice.size(), kModuleLcm) != kOk) return kProSendFailed;
   }
   return notice.Free() == kOk ? kOk : kFailed;
 }
@@ -55,9 +64,11 @@ struct LinkWork {
   u32 Value;
 };
 // The kinds are the link thread's own messages from kLcmMsgClashPortsDown on, one slot each.
-constexpr u32 kLinkWorkKinds = kLcmMsgForgetTopoSeq - kLcmMsgClashPortsDown + 1;
+constexpr u32 kLinkWorkKinds = kLcmMsgIssuState - kLcmMsgClashPortsDown + 1;
 LinkWork g_owed_work[kLinkWorkKinds];
 u32 g_owed_count;
+
+bool OwesLinkWork() { return g_owed_count != 0; }
 
 bool PostLinkWork(const LinkWork& work) {
   const Notice<be32> notice{{work.Type, sizeof(be32)}, be32{work.Value}};
@@ -147,6 +158,8 @@ STK_ERRCODE pro::AskLinkManagerToTakeStackId(u32 id) { return AskLinkManager(kLc
 STK_ERRCODE pro::AskLinkManagerToFindLeavesAgain() { return AskLinkManager(kLcmMsgFindLeavesAgain, 0); }
 
 STK_ERRCODE pro::AskLinkManagerToForgetTopoSeq() { return AskLinkManager(kLcmMsgForgetTopoSeq, 0); }
+
+STK_ERRCODE pro::AskLinkManagerToRefreshIssuState(u32 value) { return AskLinkManager(kLcmMsgIssuState, value); }
 
 STK_ERRCODE STK_PRO_NoticeNbrLostToLCM(const lcm::DelAlonePayload* member) {
   if (member == nullptr) return kProNoMemory;

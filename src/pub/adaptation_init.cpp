@@ -81,7 +81,7 @@ STK_ERRCODE RegisterCallbacks() {
   }
   if (STK_RegCardUsable() != kOk) log::Debug("[ERR]        : Register card usable function failed.\r\n");
   STK_ADP_RegisterPortQuery2Cpm();
-  STK_RegPortEvent(STK_LCM_RefreshRouteTable);
+  STK_RegPortEvent(lcm::PostPortEvent);
   STK_ADP_RegSwitchState2SRV();
   const STK_HEARTBEAT_HOOK detect_hook = STK_LCM_DetectPktPrePro;
   STK_RegHeartbeatPreProFunc(kModuleLcm, kHeartbeatDetect, &detect_hook);

@@ -54,7 +54,7 @@ struct STK_UPG_BASE_INFO_S {
   u8 FsmState;      // STK_UPG_STATE_E
   u8 UpgradeRole;   // upg::Role
   u8 UpgradeRslt;   // never set; the result is Report.UpgradeRslt
-  u8 RecvProPakct;  // hellos and SPDUs heard while isolated
+  u8 RecvProPakct;  // hellos and SPDUs heard while isolated; the link manager posts those that it hears
   be32 UpgradeState;
   be32 MyGroupID;
   be32 PeerMemberID;
@@ -148,7 +148,7 @@ struct STK_UPG_INFO_S : STK_UPG_BASE_INFO_S, STK_UPG_TIMER_INFO_S {
   u32 BatchBackupOver;  // this and the next two: the backup to the second main board
   u32 RealSeqNum;
   u32 RealBackupOver;
-  u32 ChangePortAttr;  // the link manager is to restore the stack ports' attributes
+  u32 ChangePortAttr;  // the link manager is to restore the stack ports' attributes; it posts the clear once it has
   STK_UPG_REPORT_S Report;
   STK_UPG_REPORT_NODE_S* ReportList;
   STK_UPG_BOARD_STATE_S BoardState;

@@ -137,11 +137,17 @@ TEST_F(Management, TheRunMessageDoesWithoutTheProtocolsRecords) {
   EXPECT_EQ(test::MngMessages(pub::kMngTrouble).size(), 1U);
 }
 
+// The count is the upgrade's: the link thread posts each hello to the protocol's thread, which counts it.
 TEST_F(Management, HellosHeardWhileIsolatedFailTheUpgradeFromTheSeventeenth) {
   Start();
   EXPECT_EQ(STK_GetBoardRoleAndUpgradeFlag(), kFailed);
   g_stUpgradeInfo.UpgradeReboot = 1;
-  for (int hello = 0; hello < 18; ++hello) EXPECT_EQ(STK_GetBoardRoleAndUpgradeFlag(), 0U);
+  for (int hello = 0; hello < 18; ++hello) {
+    EXPECT_EQ(STK_GetBoardRoleAndUpgradeFlag(), 0U);
+    EXPECT_EQ(g_stUpgradeInfo.RecvProPakct, hello) << "the link thread counts none itself";
+    test::LetProtocolTakeItsMessages();
+  }
+  EXPECT_EQ(g_stUpgradeInfo.RecvProPakct, 18);
   EXPECT_EQ(test::TimesLogged("need to clear config"), 2U);
 }
 

@@ -181,17 +181,24 @@ TEST_F(PortConfig, ACardThatComesBackGetsItsStackPortsBack) {
   ASSERT_EQ(STK_LcmInitMsgQue(), kOk);
   Plug(1);
 
+  // The callback posts the event; the link thread takes it, and then the port's down that it posts in turn.
   EXPECT_EQ(STK_CardUsablePro(0, card, lcm::kCardUnusable), kOk);
+  EXPECT_TRUE(IsInTrunk(1));
   pub::ReceiveBuffer buffer;
   u32 heartbeat = 0;
-  STK_LCM_ProcMsgEntry(&buffer.Message, &heartbeat);
+  for (int message = 0; message < 2; ++message) STK_LCM_ProcMsgEntry(&buffer.Message, &heartbeat);
   EXPECT_FALSE(IsInTrunk(1));
   EXPECT_EQ(Local().Port(1).ProState, lcm::kPortDown);
 
+  // Reported usable twice, its ports are counted once: each batch sets up three, and none waits after the second.
   standin::SetCard(card, 0);
   standin::SetCard(card, card_type);
-  EXPECT_EQ(STK_CardUsablePro(0, card, lcm::kCardUsable), kOk);
+  for (int report = 0; report < 2; ++report) {
+    EXPECT_EQ(STK_CardUsablePro(0, card, lcm::kCardUsable), kOk);
+    STK_LCM_ProcMsgEntry(&buffer.Message, &heartbeat);
+  }
   for (int period = 0; period < 2; ++period) STK_LCM_BatchInitPort();
+  EXPECT_EQ(STK_LCM_GetSaveStackPort()->WaitingNum, 0U);
   for (u32 index = 0; index < 4; ++index) {
     EXPECT_EQ(test::StateOf(test::StackPort(index)).Type, platform::kStackPort);
     EXPECT_TRUE(test::StateOf(test::StackPort(index)).Transmits());

@@ -89,11 +89,16 @@ TEST_F(LinkThread, ABurstOfTicksRunsOnePeriodAndAfterAStallSendsAHello) {
   }
 }
 
+// The request is the upgrade's record: the link thread restores the attributes once and has the protocol's thread
+// clear it.
 TEST_F(LinkThread, PortAttributesAreRestoredThirtySecondsAfterAnUpgrade) {
   g_stUpgradeInfo.ChangePortAttr = 1;
   for (u32 period = 1; period < 60; ++period) STK_LCM_TimerPro(5);
-  EXPECT_EQ(g_stUpgradeInfo.ChangePortAttr, 1U);
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(), 0U);
   STK_LCM_TimerPro(5);
+  for (u32 period = 0; period < 60; ++period) STK_LCM_TimerPro(5);
+  EXPECT_EQ(g_stUpgradeInfo.ChangePortAttr, 1U);
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(), 1U) << "restored once";
   EXPECT_EQ(g_stUpgradeInfo.ChangePortAttr, 0U);
 }
 

@@ -10,7 +10,9 @@
 #include "lcm/link/neighbour_report.h"
 #include "lcm/port/chip_setup.h"
 #include "lcm/protocol_messages.h"
+#include "lcm/timer.h"
 #include "lcm/topology/blocking.h"
+#include "lcm/topology/protocol_records.h"
 #include "lcm/topology/queries.h"
 #include "lcm/topology/routes.h"
 #include "lcm/topology/sync.h"
@@ -423,18 +425,34 @@ TEST_F(Topology, TheModuleIdsOfASyncRouteAtOnceAndReachTheProtocolsTableWithItsM
   EXPECT_FALSE(mods);
 }
 
-// A message that cannot be posted leaves nothing behind that the protocol's thread would never write.
-TEST_F(Topology, ModuleIdsThatCouldNotBePostedAreNotRead) {
+// A message that the protocol's queue cannot take waits, and its module IDs count meanwhile; the link thread's tick
+// posts it once the queue takes it. Only a message that finds 32 waiting is lost, and it leaves nothing behind that the
+// protocol's thread would never write.
+TEST_F(Topology, ModuleIdsThatFindNoQueueWaitForIt) {
   StartOnChip();
   constexpr u32 kFar = 6;
   STK_DelMessageQueue(&STK_PRO_GetProThreadInfo()->MsgQueId);
   const Sync chain = Row({2, 3, kFar}, false);
   ASSERT_EQ(STK_CreateTopoString(&chain, Units()), kOk);
+  EXPECT_FALSE(test::Logged("Hand the member records to PRO, send msg fail."));
+  EXPECT_TRUE(adp::ModIdsOf(kFar));
+
+  ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);
+  STK_LCM_TimerPro(1);
+  EXPECT_EQ(test::LetProtocolTakeItsMessages(), 1U);
+  EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[ModIdOf(kFar)], kFar);
+
+  STK_DelMessageQueue(&STK_PRO_GetProThreadInfo()->MsgQueId);
+  const u32 other[] = {ModIdOf(kFar) + 40};
+  for (u32 i = 0; i < 32; ++i) lcm::ProtocolRecords{}.ModIds(7, 1, other);
+  EXPECT_FALSE(test::Logged("Hand the member records to PRO, send msg fail."));
+  const u32 lost[] = {ModIdOf(kFar) + 41};
+  lcm::ProtocolRecords{}.ModIds(8, 1, lost);
   EXPECT_TRUE(test::Logged("Hand the member records to PRO, send msg fail."));
   u32 owner = 0;
-  ASSERT_EQ(VSTK_PRO_RequireSlotIDByMODID(ModIdOf(kFar), &owner), kOk);
+  ASSERT_EQ(VSTK_PRO_RequireSlotIDByMODID(lost[0], &owner), kOk);
   EXPECT_EQ(owner, 0U);
-  EXPECT_FALSE(adp::ModIdsOf(kFar));
+  EXPECT_FALSE(adp::ModIdsOf(8));
 }
 
 TEST_F(Topology, AMemberWhoseModuleIdsWentFirstIsRoutedOnlyTheNewWayWhenItComesBack) {

@@ -29,6 +29,7 @@
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
 #include "pub/stack/alone_list.h"
+#include "pub/stack/link_packet_types.h"
 #include "upg/state.h"
 #include "vstk/common/modid/arrangement.h"
 
@@ -1007,6 +1008,30 @@ TEST_F(ElectionTest, ATopologyAcknowledgementThatFindsTheLinkQueueFullIsClearedA
   g_pstLCMTopoUnit = kept;
   EXPECT_EQ(units[0].TopoSyncAckFlag, 1U) << "its own";
   EXPECT_EQ(units[1].TopoSyncAckFlag, 0U) << "the old master's";
+}
+
+// Work on the link manager's records that waits for room goes ahead of every notice: while it waits, a notice is lost
+// as one that the full queue refused, and once there is room the next notice posts the work first.
+TEST_F(ElectionTest, NoNoticeOvertakesTheLinkWorkThatWaitsForRoom) {
+  Join(2, 3, 1, 2);
+  LinkThreadQueue link_thread;
+  const STK_PRO_LCM_MSG_S filler{10, 0};  // a type that no handler takes
+  for (u32 held = 0;; held = Held()) {
+    STK_PRO_SendTreadMsg(&filler, sizeof filler, kModuleLcm);
+    if (Held() == held) break;
+  }
+  EXPECT_EQ(pro::AskLinkManagerToForgetTopoSeq(), kProSendFailed);
+  EXPECT_EQ(STK_PRO_NotifySlaveToMaster(), kProSendFailed);
+  link_thread.Run();
+  ASSERT_EQ(Held(), 0U);
+
+  EXPECT_EQ(STK_PRO_NotifySlaveToMaster(), kOk);
+  std::vector<u32> types;
+  pub::ReceiveBuffer buffer;
+  while (pub::Receive(STK_LCM_GetMsgThreadQueueID(), &buffer.Message)) {
+    types.push_back(static_cast<const STK_PRO_LCM_MSG_S*>(static_cast<void*>(buffer.Message.Body))->MsgType);
+  }
+  EXPECT_EQ(types, (std::vector<u32>{kLcmMsgForgetTopoSeq, kLcmMsgSlaveToMaster}));
 }
 
 // The members acknowledged the designation of the member's first time as master. When it is master again, after it

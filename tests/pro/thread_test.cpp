@@ -79,6 +79,12 @@ pro::LinkRecordsMessage FoundOnPort2(u32 stack_id) {
   return records;
 }
 
+// As the link manager posts them: the records given and no more.
+STK_ERRCODE PostAsTheLinkManager(i32 queue, const pro::LinkRecordsMessage& records) {
+  const u32 length = pro::LinkRecordsLength(records.Data.Count);
+  return pub::Post(queue, &records, length, length, pub::kWakeNobody);
+}
+
 // The records that the link manager hands over take no turn of the pass: it writes those waiting before the other
 // queues, and takes the message behind them in the thread queue. The one after that waits for the next pass.
 TEST_F(ThreadTest, ThePassThatWritesTheLinkManagersRecordsTakesTheMessageBehindThem) {
@@ -86,7 +92,7 @@ TEST_F(ThreadTest, ThePassThatWritesTheLinkManagersRecordsTakesTheMessageBehindT
   const auto records = FoundOnPort2(pro::kLocalRecord);
   const auto other = STK_PRO_THREAD_MSG_S<be32>::For(kProSourceOtherThread, 0);
   const i32 queue = STK_PRO_GetLocalThreadQueueID();
-  for (u32 i = 0; i < 9; ++i) ASSERT_EQ(pub::PostPadded(queue, records, pub::kWakeNobody), kOk);
+  for (u32 i = 0; i < 9; ++i) ASSERT_EQ(PostAsTheLinkManager(queue, records), kOk);
   for (u32 i = 0; i < 2; ++i) ASSERT_EQ(pub::PostPadded(queue, other, pub::kWakeNobody), kOk);
   EXPECT_EQ(pro::LocalRecord()->NbrInfo.ExistFlag[1], 0);
   pub::ReceiveBuffer buffer;
@@ -106,7 +112,7 @@ TEST_F(ThreadTest, APassWritesTheLinkManagersRecordsBeforeItTakesAPacket) {
   Local().InfoSyncSeriNum = 3;
   Member(3).StkInfoSyncAckFlag = 0;
   Member(3).NbrInfo = {.ExistFlag = {1, 0}};
-  ASSERT_EQ(pub::PostPadded(STK_PRO_GetLocalThreadQueueID(), FoundOnPort2(3), pub::kWakeNobody), kOk);
+  ASSERT_EQ(PostAsTheLinkManager(STK_PRO_GetLocalThreadQueueID(), FoundOnPort2(3)), kOk);
   PassTakesTheAcknowledgementWithTheLink();
 }
 
@@ -120,8 +126,8 @@ TEST_F(ThreadTest, APassWritesEveryWaitingRecordBeforeItHandlesAPacket) {
   auto before_the_link = FoundOnPort2(3);
   before_the_link.Data.Records[0].NbrInfo.ExistFlag[1] = 0;
   const i32 queue = STK_PRO_GetLocalThreadQueueID();
-  for (u32 i = 0; i < 8; ++i) ASSERT_EQ(pub::PostPadded(queue, before_the_link, pub::kWakeNobody), kOk);
-  ASSERT_EQ(pub::PostPadded(queue, FoundOnPort2(3), pub::kWakeNobody), kOk);
+  for (u32 i = 0; i < 8; ++i) ASSERT_EQ(PostAsTheLinkManager(queue, before_the_link), kOk);
+  ASSERT_EQ(PostAsTheLinkManager(queue, FoundOnPort2(3)), kOk);
   PassTakesTheAcknowledgementWithTheLink();
 }
 

@@ -14,14 +14,18 @@
 #include "lcm/port/down.h"
 #include "lcm/port/saved_attributes.h"
 #include "lcm/port/stored_lists.h"
+#include "lcm/queues.h"
 #include "lcm/stack_port.h"
+#include "lcm/topology/protocol_records.h"
 #include "lcm/topology/routes.h"
 #include "platform/ports.h"
-#include "pro/member/card_bitmap.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 #include "pub/board/port_facts.h"
 #include "pub/mng/channel.h"
+#include "pub/os/queue.h"
+#include "pub/os/wake_pipe.h"
+#include "pub/stack/link_packet_types.h"
 #include "pub/stack/nvram_layout.h"
 
 namespace swarm {
@@ -88,17 +92,37 @@ bool SetUpWaitingPort(STK_PANEL_PORT port) {
 
 STK_ERRCODE STK_CardUsablePro(u32 unit, u32 card, u32 event) {
   if (STK_IsDeviceSupportCard() == 0) return kOk;
+  const i32 queue = STK_LCM_GetMsgThreadQueueID();
+  if (queue == pub::kNoQueue) return lcm::TakeCardEvent(unit, card, event);
+  if (event != lcm::kCardUsable && event != lcm::kCardUnusable) {
+    log::Debug("[ERR][LCM]   : Invalid card event.Card:%d, Event: %d\r\n", card, event);
+    return kFailed;
+  }
+  const auto message = NewPacket<lcm::CardEventMessage>(kModuleLcm, lcm::kMessageClass, kLcmMsgCardEvent);
+  if (!message) return kLcmNoMemory;
+  message->Body = {unit, card, event};
+  if (const STK_ERRCODE rc = pub::PostPadded(queue, *message, pub::kWakeLcm); rc != kOk) {
+    log::FailureRecord(log::kLcm, rc, "The card event is lost to a full queue. CARD: %u, EVENT: %u.", card, event);
+    return rc;
+  }
+  return kOk;
+}
+
+STK_ERRCODE lcm::TakeCardEvent(u32 unit, u32 card, u32 event) {
   if (STK_LCM_SetCardUsable(unit, card, event) != kOk) {
     log::Debug("[ERR][LCM]   : fail to set card %d state.STATE: %d\r\n", card, event);
   }
 
   switch (event) {
-    case lcm::kCardUsable:
-      STK_PRO_CardBmpChange();
+    case kCardUsable: {
+      ProtocolRecords records;
+      records.CardBitmapChanged();
+      records.Post();
       STK_LCM_SaveToChangeStackPort(card);
-      STK_LCM_RefreshRouteTable(unit, 0, lcm::kPortSplitEvent);
+      STK_LCM_RefreshRouteTable(unit, 0, kPortSplitEvent);
       return kOk;
-    case lcm::kCardUnusable:
+    }
+    case kCardUnusable:
       STK_LCM_CardDownPro(card);
       STK_LCM_RefreshStackPortType(card);
       return kOk;
@@ -106,6 +130,12 @@ STK_ERRCODE STK_CardUsablePro(u32 unit, u32 card, u32 event) {
       log::Debug("[ERR][LCM]   : Invalid card event.Card:%d, Event: %d\r\n", card, event);
       return kFailed;
   }
+}
+
+STK_ERRCODE lcm::RecvCardEvent(void* payload) {
+  const auto* notice = static_cast<const CardEventPayload*>(payload);
+  if (notice == nullptr) return kLcmNullArgument;
+  return TakeCardEvent(notice->Unit, notice->Card, notice->Event);
 }
 
 STK_ERRCODE STK_LCM_SaveToChangeStackPort(u32 card) {

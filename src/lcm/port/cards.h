@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/packet.h"
 #include "base/panel_port.h"
 #include "base/wire.h"
 
@@ -15,9 +16,27 @@ struct CardStateMessage {
   be32 State;     // 0 unusable
 };
 
+// A card event, which the card callback posts to the link manager's thread.
+struct CardEventPayload {
+  be32 Unit;
+  be32 Card;
+  be32 Event;  // kCardUsable or kCardUnusable
+};
+struct CardEventMessage {
+  STK_MSG_HEAD_S Head;
+  CardEventPayload Body;
+};
+
+// The card event's work: the link manager's card table and stack ports, and a usable card's bitmap, which the
+// protocol's thread takes from the link manager's records. On the link manager's thread, or in the start.
+STK_ERRCODE TakeCardEvent(u32 unit, u32 card, u32 event);
+STK_API STK_ERRCODE RecvCardEvent(void* payload);
+
 }  // namespace lcm
 
-// The port manager's card callback, and what it does in that thread.
+// The port manager's card callback. The records that its event changes are the link manager's and the protocol's, so
+// it posts the event to the link manager's thread, which does the work (lcm::TakeCardEvent). Before that thread has
+// its queue the start is still under way, and the callback does the work itself, as the start's own scan of the cards.
 STK_API STK_ERRCODE STK_CardUsablePro(u32 unit, u32 card, u32 event);
 STK_API STK_ERRCODE STK_LCM_SaveToChangeStackPort(u32 card);
 STK_API STK_ERRCODE STK_LCM_CardDownPro(u32 card);

@@ -23,14 +23,14 @@ void CountOneLessWaiting() {
   if (g_stSaveToStackPort.WaitingNum != 0) --g_stSaveToStackPort.WaitingNum;
 }
 
+// WaitingNum counts the entries that wait: a port that is queued again, as for a card reported usable twice, is
+// counted once.
 void Store(SavedPort& entry, u32 attribute, u8 value) {
   if (attribute == kAttrWaitSwitch) {
+    const bool waited = entry.WaitSwitch != 0;
     entry.WaitSwitch = value;
-    if (value == 1) {
-      ++g_stSaveToStackPort.WaitingNum;
-    } else {
-      CountOneLessWaiting();
-    }
+    if (value != 0 && !waited) ++g_stSaveToStackPort.WaitingNum;
+    if (value == 0 && waited) CountOneLessWaiting();
     return;
   }
   entry.OnLine = value;

@@ -61,6 +61,39 @@ void KeepPosted(const pro::LinkRecord& record, u32 serial) {
   g_posted_arranged[slot].store(serial, std::memory_order_release);
 }
 
+// What the protocol's queue had no room for waits here, in the order posted, and is posted again at the link thread's
+// ticks ahead of anything posted after it: the protocol's thread writes every piece of work in the order done. Only
+// when this too is full is a message lost, as the protocol's thread has taken nothing for that long.
+constexpr u32 kOwedMessages = 32;
+struct OwedRecords {
+  u32 Length;
+  pro::LinkRecordsMessage Message;
+};
+OwedRecords g_owed[kOwedMessages];
+u32 g_owed_first;
+u32 g_owed_count;
+
+STK_ERRCODE PostToProtocol(const pro::LinkRecordsMessage& message, u32 length) {
+  return pub::Post(STK_PRO_GetLocalThreadQueueID(), &message, length, length, pub::kWakePro);
+}
+
+void PostOwed() {
+  while (g_owed_count > 0) {
+    const OwedRecords& owed = g_owed[g_owed_first];
+    if (PostToProtocol(owed.Message, owed.Length) != kOk) return;
+    g_owed_first = (g_owed_first + 1) % kOwedMessages;
+    --g_owed_count;
+  }
+}
+
+bool Owe(const pro::LinkRecordsMessage& message, u32 length) {
+  if (g_owed_count == kOwedMessages) return false;
+  OwedRecords& owed = g_owed[(g_owed_first + g_owed_count++) % kOwedMessages];
+  owed.Length = length;
+  owed.Message = message;
+  return true;
+}
+
 // The protocol's thread will never write a message that was not posted.
 void Withdraw(u32 serial) {
   for (std::atomic<u32>& owner : g_posted_owner) {
@@ -110,6 +143,21 @@ void lcm::ProtocolRecords::ModIds(u32 slot, u32 count, const u32* ids) {
   KeepPosted(entry, body_.ModIdsSerial);
 }
 
+void lcm::ProtocolRecords::ParentDeletedAlone(u32 stack_id, bool master_or_standby, u32 count, const u32* slots) {
+  pro::LinkRecord& entry = Entry(stack_id, pro::kLinkParentDeletedAlone);
+  entry.AloneRemote = master_or_standby ? 1 : 0;
+  u32 kept = 0;
+  for (const u32 slot : Entries<const u32>{slots, std::min(count, vstk::kMaxLeaves)}) {
+    if (vstk::IsLeafSlot(slot)) entry.AbsentLeaves[kept++] = static_cast<u8>(slot);
+  }
+}
+
+void lcm::ProtocolRecords::HeardWhileApart() { Entry(0, pro::kLinkHeardWhileApart); }
+
+void lcm::ProtocolRecords::PortAttributesRestored() { Entry(0, pro::kLinkPortAttributesRestored); }
+
+void lcm::ProtocolRecords::CardBitmapChanged() { Entry(0, pro::kLinkCardBitmap); }
+
 STK_ERRCODE lcm::ProtocolRecords::Post() {
   if (count_ == 0) return kOk;
   body_.Count = std::exchange(count_, 0);
@@ -122,7 +170,12 @@ STK_ERRCODE lcm::ProtocolRecords::Post() {
     message->Data = body_;
     message->Data.ModIdsSerial = serial;
     // Only the records given, so that the small messages of a parent's batch sync, one for each leaf, fit the queue.
-    rc = pub::Post(STK_PRO_GetLocalThreadQueueID(), message.get(), length, length, pub::kWakePro);
+    PostOwed();
+    rc = g_owed_count == 0 ? PostToProtocol(*message, length) : kFailed;
+    if (rc != kOk && Owe(*message, length)) {
+      log::Debug("[INFO][LCM]  : PRO's queue is full, hand the member records over at the next tick.\r\n");
+      return kOk;
+    }
   }
   if (rc == kOk) return kOk;
   log::FailureRecord(log::kLcm, rc, "LCM hands the member records to PRO failed.");
@@ -130,6 +183,8 @@ STK_ERRCODE lcm::ProtocolRecords::Post() {
   if (serial != 0) Withdraw(serial);
   return rc;
 }
+
+void lcm::PostOwedRecords() { PostOwed(); }
 
 bool lcm::PostedModOwner(u32 mod, u32* slot) {
   if (mod >= CountOf(g_posted_owner)) return false;

@@ -5,7 +5,11 @@
 #include "adp/chip/trunks.h"
 #include "base/fabric_limits.h"
 #include "base/log.h"
+#include "lcm/queues.h"
 #include "pub/debug_log.h"
+#include "pub/os/queue.h"
+#include "pub/os/wake_pipe.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/common/front/topology_front.h"
 #include "vstk/parent/link/records.h"
 
@@ -92,6 +96,26 @@ STK_ERRCODE STK_LCM_RefreshRouteTable(u32 unit, u32 port, u32 event) {
     if (vstk::IsLeafSlot(slot)) RefreshLeaf(unit, slot, VSTK_TOPO_GetOutPRBranchID(vstk::LogicPortOf(fabric_port)));
   }
   return kOk;
+}
+
+STK_ERRCODE lcm::PostPortEvent(u32 unit, u32 port, u32 event) {
+  if (event != kPortSplitEvent) return kOk;
+  const i32 queue = STK_LCM_GetMsgThreadQueueID();
+  if (queue == pub::kNoQueue) return STK_LCM_RefreshRouteTable(unit, port, event);
+  const auto message = NewPacket<PortEventMessage>(kModuleLcm, kMessageClass, kLcmMsgPortEvent);
+  if (!message) return kLcmNoMemory;
+  message->Body = {unit, port, event};
+  if (const STK_ERRCODE rc = pub::PostPadded(queue, *message, pub::kWakeLcm); rc != kOk) {
+    log::FailureRecord(log::kLcm, rc, "The port split is lost to a full queue. UNIT: %u, PORT: %u.", unit, port);
+    return rc;
+  }
+  return kOk;
+}
+
+STK_ERRCODE lcm::RecvPortEvent(void* payload) {
+  const auto* notice = static_cast<const PortEventPayload*>(payload);
+  if (notice == nullptr) return kLcmNullArgument;
+  return STK_LCM_RefreshRouteTable(notice->Unit, notice->Port, notice->Event);
 }
 
 }  // namespace swarm

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/packet.h"
 #include "base/panel_port.h"
+#include "base/wire.h"
 #include "lcm/topology/table.h"
 
 namespace swarm {
@@ -33,8 +35,29 @@ ChipRoutes ReadChipRoutes();
 
 }  // namespace lcm
 
-// The port manager's port-event callback: a split clears the chip's module-to-trunk map, so it is written again.
+// A port event's work: a split clears the chip's module-to-trunk map, so it is written again. On the link manager's
+// thread, which programs the routes, or in the start.
 STK_API STK_ERRCODE STK_LCM_RefreshRouteTable(u32 unit, u32 port, u32 event);
+
+namespace lcm {
+
+// The port manager's port-event callback: it posts a split to the link manager's thread, which writes the map again
+// (STK_LCM_RefreshRouteTable). Before that thread has its queue the start is still under way, and it writes the map
+// itself.
+STK_ERRCODE PostPortEvent(u32 unit, u32 port, u32 event);
+
+struct PortEventPayload {
+  be32 Unit;
+  be32 Port;
+  be32 Event;
+};
+struct PortEventMessage {
+  STK_MSG_HEAD_S Head;
+  PortEventPayload Body;
+};
+STK_API STK_ERRCODE RecvPortEvent(void* payload);
+
+}  // namespace lcm
 // For the one device type that routes by port rather than by trunk.
 STK_API STK_ERRCODE STK_UpdataRouteTablebyPannelPort(STK_PANEL_PORT port, u32 update);
 // For the device types whose module IDs follow from the stack ID.

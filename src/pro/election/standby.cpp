@@ -2,11 +2,11 @@
 
 #include "adp/board/box_answers.h"
 #include "adp/frame/send.h"
-#include "lcm/flags.h"
 #include "pro/converters.h"
 #include "pro/election/compare.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
+#include "pro/link_notice.h"
 #include "pro/member/chassis.h"
 #include "pro/mng/notify.h"
 #include "pro/records.h"
@@ -320,7 +320,7 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
     if (STK_IsBoardMaster() == 1) pro::Relay(*notice, kProPktStandbyDesignate);
     return kOk;
   }
-  STK_LCM_RefreshISSUStateFlag(notice->IsDelayVote);
+  pro::AskLinkManagerToRefreshIssuState(notice->IsDelayVote);
   if (VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktStandbyDesignate, pro::kBodyLength<Designation>) != kOk) {
     return kFailed;
   }

@@ -5,9 +5,14 @@
 
 #include "base/log.h"
 #include "base/ranges.h"
+#include "pro/member/card_bitmap.h"
+#include "pro/member/present_bitmap.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "upg/state.h"
+#include "vstk/common/adaptation/leaf_messages.h"
 #include "vstk/common/modid/arrangement.h"
+#include "vstk/parent/protocol/present_state.h"
 
 namespace swarm {
 namespace {
@@ -31,11 +36,25 @@ void WriteModIds(const pro::LinkRecord& record) {
   }
 }
 
+void WriteParentDeletedAlone(const pro::LinkRecord& record) {
+  STK_PRO_SetDadPresentBitmap(record.StackId, 0);
+  if (record.AbsentLeaves[0] != 0) {
+    u32 slots[vstk::kMaxLeaves];
+    std::copy_n(record.AbsentLeaves, vstk::kMaxLeaves, slots);
+    VSTK_PRPRO_SetRMPresentForDad(slots);
+  }
+  if (record.AloneRemote == 1) VSTK_ADP_SetAloneRemoteFlag(1);
+}
+
 void Write(const pro::LinkRecord& record) {
   const u32 fields = record.Fields;
   if ((fields & pro::kLinkTable) != 0) STK_PRO_ModifyInfoNeighbor(&record.NbrInfo, record.StackId);
   if ((fields & pro::kLinkTableIfSame) != 0) WriteTableIfSame(record);
   if ((fields & pro::kLinkModIds) != 0) WriteModIds(record);
+  if ((fields & pro::kLinkParentDeletedAlone) != 0) WriteParentDeletedAlone(record);
+  if ((fields & pro::kLinkHeardWhileApart) != 0) ++g_stUpgradeInfo.RecvProPakct;
+  if ((fields & pro::kLinkPortAttributesRestored) != 0) g_stUpgradeInfo.ChangePortAttr = 0;
+  if ((fields & pro::kLinkCardBitmap) != 0) STK_PRO_CardBmpChange();
 }
 
 }  // namespace

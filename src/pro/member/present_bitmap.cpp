@@ -1,7 +1,5 @@
 #include "pro/member/present_bitmap.h"
 
-#include <atomic>
-
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/shared_count.h"
@@ -21,8 +19,9 @@ constexpr u32 kMaxMissingMasterLines = 5;
 constexpr u32 kMissingStepsBeforeReset = 50;
 
 u32 g_present;
-// The protocol writes it, and a parent's link thread takes out the other parent that it deletes alone: each store and
-// each change of a bit is atomic, so that neither thread loses the other's.
+// The present bitmap for dual-active detection, which the host reads. It follows the changes of g_present bit by bit
+// (TakePresent), so that the other parent that a parent's topology deleted alone (its thread posts the deletion here)
+// stays absent until the members' bitmap itself changes that parent's bit: the master's does so once it deletes it.
 u32 g_dad_present;
 u32 g_missing_master_lines;
 u32 g_last_serial;
@@ -243,6 +242,12 @@ void CountListedHello() {
   }
 }
 
+void TakePresent(u32 bitmap) {
+  const u32 changed = g_present ^ bitmap;
+  g_present = bitmap;
+  StoreShared(g_dad_present, (g_dad_present & ~changed) | (bitmap & changed));
+}
+
 }  // namespace
 
 STK_ERRCODE STK_PRO_InitPresentDevBitmap(u32 own_id) {
@@ -271,12 +276,7 @@ STK_ERRCODE STK_PRO_SetPresentDevBitmap(u32 stack_id, u32 present) {
 
 STK_ERRCODE STK_PRO_SetDadPresentBitmap(u32 stack_id, u32 present) {
   if (!pub::IsLegalStackId(stack_id) || present > 1) return kFailed;
-  const std::atomic_ref<u32> dad_present(g_dad_present);
-  if (present != 0) {
-    dad_present.fetch_or(pro::MemberBit(stack_id), std::memory_order_relaxed);
-  } else {
-    dad_present.fetch_and(~pro::MemberBit(stack_id), std::memory_order_relaxed);
-  }
+  StoreShared(g_dad_present, With(g_dad_present, stack_id, present));
   return kOk;
 }
 
@@ -297,8 +297,7 @@ STK_ERRCODE STK_PRO_RefreshPresentDevBitmap(const STK_PRO_SWITCH_INFO_S* members
     if (pro::IsInUse(member)) bitmap |= pro::MemberBit(member.StackId);
   }
   LogChange(g_present, bitmap);
-  g_present = bitmap;
-  StoreShared(g_dad_present, bitmap);
+  TakePresent(bitmap);
   return kOk;
 }
 
@@ -343,8 +342,7 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
   records.info->SPDUBitMapCount = 0;
   if (bitmap != g_present) {
     LogChange(g_present, bitmap);
-    g_present = bitmap;
-    StoreShared(g_dad_present, bitmap);
+    TakePresent(bitmap);
   }
   g_last_serial = serial;
   return kOk;

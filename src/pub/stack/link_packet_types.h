@@ -65,13 +65,18 @@ enum STK_LCM_MSG_TYPE_E : u32 {
   // a be32: the stack ports' shutdown in a configuration clash (unused), the topology units' acknowledgement flag (the
   // flag), the stack ports' pending neighbour reports cleared (unused), a new stack ID taken and announced (the ID), a
   // parent's links to its leaves reported found again (unused), the number of the last topology taken set to 0
-  // (unused).
+  // (unused), the designation's delay-vote flag that the link manager keeps (the flag).
   kLcmMsgClashPortsDown = 12,
   kLcmMsgTopoSyncAckFlags = 13,
   kLcmMsgClearNbrInfoAcks = 14,
   kLcmMsgTakeStackId = 15,
   kLcmMsgFindLeavesAgain = 16,
   kLcmMsgForgetTopoSeq = 17,
+  kLcmMsgIssuState = 18,
+  // Also its own: a card event of the port manager's card callback (lcm::CardEventPayload).
+  kLcmMsgCardEvent = 19,
+  // And a port event of the port manager's port-event callback (lcm::PortEventPayload).
+  kLcmMsgPortEvent = 20,
 };
 
 namespace lcm {

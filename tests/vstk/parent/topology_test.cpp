@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "lcm/local_info.h"
+#include "lcm/timer.h"
 #include "lcm/topology/protocol_records.h"
 #include "lcm/topology/table.h"
 #include "pro/mng/notify.h"
@@ -476,17 +477,18 @@ TEST_F(Topology, ALeafsPostedModuleIdsCountAsChecked) {
 
 // Without the protocol's queue the IDs cannot be handed over: the failure is the topology's to log, no reader is left
 // with IDs that the protocol's thread will never record, and the next sync hands them over again.
-TEST_F(Topology, LeafModuleIdsThatCouldNotBePostedAreNotRead) {
+TEST_F(Topology, LeafModuleIdsThatFindNoQueueWaitForIt) {
   Build(STK_ROLE_STANDBY);
   Deliver(FromOther(kPrTopoBatch, 1, Entry(101, 1, kNoUnit)));
   ASSERT_EQ(VSTK_PRTOPO_PUB_IsRemoteExist(101), 1U);
-  EXPECT_TRUE(test::Logged("Slave PRTOPO failed to notify the MODID info of remote slot to PRPRO."));
-  EXPECT_EQ(OwnerSeen(11), vstk::kModFree);
+  EXPECT_FALSE(test::Logged("Slave PRTOPO failed to notify the MODID info of remote slot to PRPRO."));
+  EXPECT_EQ(OwnerSeen(11), 101U);
 
-  // The master's next sync brings the same IDs: they are handed over then, though the topology's record has them.
+  // Once the protocol's queue is there, the waiting IDs are posted, at the latest by the link thread's next tick.
   ASSERT_EQ(STK_PRO_InitMsgQue(), kOk);
   Deliver(FromOther(kPrTopoBatch, 2, Entry(101, 1, kNoUnit)));
   EXPECT_EQ(OwnerSeen(11), 101U);
+  STK_LCM_TimerPro(1);
   test::LetProtocolTakeItsMessages();
   EXPECT_EQ(g_ulModArrageAndSyn.ModOwner[11], 101U);
   EXPECT_EQ(g_ulModArrageAndSyn.Arranged[101], 1U);

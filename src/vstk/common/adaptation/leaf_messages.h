@@ -63,7 +63,8 @@ STK_API STK_ERRCODE VSTK_PRO_LeafCfgConflictTrap(const VSTK_PRO_CFG_CHECK_S* lea
 STK_API STK_ERRCODE VSTK_PRO_SendLeafAllPresent();
 STK_API STK_ERRCODE VSTK_PRO_SendLeafPresentState(u32 slot, u32 present);
 
-// 1 from when the parent topology deletes a lone parent until the parent protocol has dealt with it.
+// 1 from when the parent topology deletes a lone parent that was master or standby until the parent protocol has dealt
+// with it. The protocol's thread alone writes it: the topology posts the deletion to it (lcm::ProtocolRecords).
 STK_API u32 g_uiDelAloneRemoteFlag;
 STK_API void VSTK_ADP_SetAloneRemoteFlag(u32 flag);
 STK_API u32 VSTK_ADP_GetAloneRemoteFlag();

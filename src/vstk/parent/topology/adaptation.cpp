@@ -10,19 +10,16 @@
 #include "lcm/topology/sync.h"
 #include "lcm/topology/table.h"
 #include "lcm/topology/unit_list.h"
-#include "pro/member/present_bitmap.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/device_type.h"
 #include "pub/fabric/ability_role.h"
 #include "pub/stack/alone_list.h"
-#include "vstk/common/adaptation/leaf_messages.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/link/alarm/protocol_down.h"
 #include "vstk/parent/link/port/block.h"
 #include "vstk/parent/link/port/isolation.h"
 #include "vstk/parent/link/records.h"
-#include "vstk/parent/protocol/present_state.h"
 #include "vstk/parent/topology/events.h"
 #include "vstk/parent/topology/leaf_queries.h"
 #include "vstk/parent/topology/relations.h"
@@ -47,19 +44,19 @@ void DeleteRoutesBeside(u32 slot, u32 mod, u32 kept_trunk) {
   }
 }
 
-// Without a leaf on both parents there is nothing to negotiate: each parent keeps its own leaves.
-void GiveUpOtherParentsLeaves() {
+// Without a leaf on both parents there is nothing to negotiate: each parent keeps its own leaves, and those of the
+// other go absent with it. The count of them in slots.
+u32 OtherParentsLeaves(u32* slots) {
   u32 master_only = 0;
   u32 standby_only = 0;
   u32 both = 0;
   VSTK_PRTOPO_GetLinkedRMNum(&master_only, &standby_only, &both);
-  if (both != 0) return;
+  if (both != 0) return 0;
 
   u32 count = 0;
-  u32 slots[vstk::kMaxLeaves] = {};
   VSTK_PRTOPO_PUB_GetDadNotifyProRemote(&count, slots);
-  VSTK_PRPRO_SetRMPresentForDad(slots);
   log::Debug("[INFO]       : Notify PRO del the dad lc-info when refresh parent topo.\r\n");
+  return count;
 }
 
 }  // namespace
@@ -210,11 +207,15 @@ STK_ERRCODE VSTK_PRTOPO_ADP_DeleteAlonePRUnit(u32 stack_id) {
   if (lost == nullptr || lost->StackId != stack_id) return kOk;
 
   VSTK_PRTOPO_PUB_SetRemoteTopoRelation();
-  GiveUpOtherParentsLeaves();
-  STK_PRO_SetDadPresentBitmap(stack_id, 0);
+  {
+    // The protocol's records, which its thread writes ahead of the alone notice below.
+    u32 slots[vstk::kMaxLeaves] = {};
+    const u32 count = OtherParentsLeaves(slots);
+    const u32 role = STK_PRO_GetBoardStkRole(stack_id);
+    lcm::ProtocolRecords records;
+    records.ParentDeletedAlone(stack_id, role == STK_ROLE_MASTER || role == STK_ROLE_STANDBY, count, slots);
+  }
   log::Debug("[INFO]       : Success to set parent(%u) not present to PRO.\r\n", stack_id);
-  if (const u32 role = STK_PRO_GetBoardStkRole(stack_id); role == STK_ROLE_MASTER || role == STK_ROLE_STANDBY)
-    VSTK_ADP_SetAloneRemoteFlag(1);
   log::Notice(log::kAdp, "Delete alone. STACKID: %u.", stack_id);
 
   VSTK_PRTOPO_PUB_DelPRUnit(&lost->Mac);
