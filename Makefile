@@ -67,16 +67,19 @@ test: all-packages $(BUILDS:%=build/%/build.ninja)
 # for the tests that ask for none (a switch holds under 10 MB natively, some 30 MB under qemu) and the rest of the
 # machine, and less 300 MB for each of LINT_BESIDE clang-tidy runs beside the tests (430 MB at most); but never less
 # than the largest test asks for, which then runs alone. And the cores, as the resource "cores" in thirds of a core:
-# JOBS of them, but never fewer than the two that the largest asks for. A build's own ctest reads it too.
+# JOBS of them, but never fewer than the two that the largest asks for, each an id of three slots, numbered from 0, so
+# that a run in simulated time, which takes a whole core, keeps to a processor of its own (lab/runner/main.cpp). A
+# build's own ctest reads it too.
 resources: $(BUILDS:%=build/%/build.ninja)
 	@available=$$(awk '/^MemAvailable:/ {print int($$2 / 1024)}' /proc/meminfo); \
 	largest=$$(grep -rhoE --include=CTestTestfile.cmake 'memory:[0-9]+' $(BUILDS:%=build/%) | cut -d: -f2 | \
 	  sort -n | tail -1); \
 	slots=$$((available - 3072 - 300 * $(LINT_BESIDE))); \
 	[ "$$slots" -ge "$${largest:-0}" ] || slots=$${largest:-0}; \
-	cores=$$((3 * $(JOBS))); [ "$$cores" -ge 6 ] || cores=6; \
+	ids=$(JOBS); [ "$$ids" -ge 2 ] || ids=2; \
+	cores=$$(seq -s ', ' -f '{"id": "%g", "slots": 3}' 0 $$((ids - 1))); \
 	layout='{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}], '; \
-	printf "$$layout"'"cores": [{"id": "0", "slots": %d}]}]}\n' "$$slots" "$$cores" >build/resources.json; \
+	printf "$$layout"'"cores": [%s]}]}\n' "$$slots" "$$cores" >build/resources.json; \
 	echo "build/resources.json: $$slots MB for the tests that ask for memory"
 
 soak: native-lab build/$(SOAK_CPU)/build.ninja

@@ -1,6 +1,8 @@
 #include <sched.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "lab/runner/errors.h"
@@ -9,13 +11,41 @@
 
 namespace {
 
+// The slot that the run was given among those that run side by side, or -1: ctest's resource "cores" (make resources
+// numbers its ids from 0, one a core of three thirds, and a run that takes a whole core takes one id alone), or the
+// soak's job slot.
+int GivenSlot() {
+  int slot = -1;
+  int thirds = 0;
+  if (const char* cores = std::getenv("CTEST_RESOURCE_GROUP_0_CORES")) {
+    if (std::sscanf(cores, "id:%d,slots:%d", &slot, &thirds) == 2 && thirds >= 3) return slot;
+  }
+  if (const char* job = std::getenv("SWARM_LAB_SLOT")) {
+    if (std::sscanf(job, "%d", &slot) == 1) return slot;
+  }
+  return -1;
+}
+
 // In simulated time one thread of all the switches runs at a time, and every hand-over wakes the next thread, most
 // often in another process. Spread over the processors, each such wake-up is an interrupt to another one, which costs
 // far more than the threads' own work: a seed of six switches took 35 s, 29 s of it in the kernel, where on one
-// processor it takes 10 s. So the run and every switch that it starts (which inherit the mask) keep to the processor
-// that the run starts on. Runs side by side start where the kernel places a new process, on an idle processor.
+// processor it takes 10 s. So the run and every switch that it starts (which inherit the mask) keep to one processor:
+// given slot k, the k-th of those that it may run on (counted round), so that runs side by side never share one; else
+// the one that it starts on.
 void KeepToOneProcessor() {
-  const int processor = sched_getcpu();
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  int processor = sched_getcpu();
+  const int slot = GivenSlot();
+  if (slot >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    int wanted = slot % CPU_COUNT(&allowed);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &allowed) && wanted-- == 0) {
+        processor = cpu;
+        break;
+      }
+    }
+  }
   if (processor < 0) return;
   cpu_set_t only;
   CPU_ZERO(&only);
