@@ -23,6 +23,7 @@
 #include "lcm/topology/chassis_sync.h"
 #include "lcm/topology/processing.h"
 #include "lcm/topology/protocol_records.h"
+#include "lcm/topology/routes.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
@@ -101,6 +102,7 @@ void RunPeriod(u32 period, bool stalled) {
   if (every(kFourSeconds)) {
     STK_LCM_TopoSynAckCheck();
     STK_LCM_NbrInfoAckCheckByTimer();
+    lcm::AddRoutesNotAdded();
   }
   if (every(kOneSecond)) {
     STK_LCM_SetStatistic();

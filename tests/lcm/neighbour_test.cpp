@@ -1,4 +1,7 @@
 #include "lcm/link/neighbour.h"
+
+#include <algorithm>
+
 #include "lcm/link/forwarding.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/link/timeouts.h"
@@ -239,6 +242,31 @@ TEST_P(LossHeardAgain, HoldsBackOnlyAStaleLoss) {
   test::TakePackets(kLcmPktNbrInfo);
   STK_LCM_NbrInfoAckCheckByTimer();
   EXPECT_EQ(ResentOfPort1(), (Reports{{kNeighbourFound, kStackPort1}, {kNeighbourFound, kStackPort2}}));
+}
+
+// Only one resend is held back: a neighbour whose hellos are lost on their way here, though its detects come, never
+// finds the link again, and the master learns of the loss only from this member.
+TEST_F(Neighbours, ALossIsHeldBackOnceForANeighbourHeardAgain) {
+  Self().State = STK_STATE_RUNNING;
+  BringStackPortUp(kStackPort1);
+  BringStackPortUp(kStackPort2);
+  STK_MemPortQuitPro(&Member(kStackPort1), kLocalNet, kStackPort1);
+  BringMemberUp(kStackPort1, 0);
+  const auto port1_events = [] {
+    std::vector<u32> events;
+    for (const test::Bytes& packet : test::TakePackets(kLcmPktNbrInfo)) {
+      const auto& copy = test::As<STK_LCM_NBRINFO_PKT_S>(packet);
+      if (copy.Body.StackPort == kStackPort1) events.push_back(copy.Body.Type);
+    }
+    return events;
+  };
+  port1_events();
+  STK_LCM_NbrInfoAckCheckByTimer();
+  EXPECT_TRUE(port1_events().empty());
+  STK_LCM_NbrInfoAckCheckByTimer();
+  const std::vector<u32> events = port1_events();
+  EXPECT_NE(std::find(events.begin(), events.end(), kNeighbourLost), events.end());
+  EXPECT_EQ(Local().Port(kStackPort1).NbrInfoAckFlag, kLostPending);
 }
 
 const Reports kResentOnPort2{{kNeighbourLost, kStackPort2}};

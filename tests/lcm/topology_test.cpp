@@ -496,7 +496,8 @@ TEST_F(Topology, ARouteThatCouldNotBeAddedIsAddedAtTheNextCalculation) {
 }
 
 // The driver takes the route for some of the member's module IDs only, and the route trunk operation still reports
-// success: the chip's routes are read back, and the next calculation adds the route again.
+// success: the chip's routes are read back, and the route is added again, by the link thread's timer in a stack that
+// has settled or by the next calculation. The port stays, and so do the routes that the chip took.
 TEST_F(Topology, ARouteThatTheDriverTookForSomeModuleIdsOnlyIsAddedAgain) {
   StartOnChip();
   constexpr u32 kFar = 3;
@@ -504,18 +505,26 @@ TEST_F(Topology, ARouteThatTheDriverTookForSomeModuleIdsOnlyIsAddedAgain) {
   const adp::SlotModIds mods = adp::ModIdsOf(kFar);
   ASSERT_TRUE(mods);
   for (const int refused_after : {0, 1}) {
-    SCOPED_TRACE(refused_after);
-    ASSERT_EQ(Apply(Row({2}, false)), kOk);
-    standin::Refuse("FE_XGS_STK_AddRouteTrunk", FE_E_INTERNAL, 1, refused_after);
-    ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
-    standin::Allow("FE_XGS_STK_AddRouteTrunk");
-    EXPECT_TRUE(test::Logged("Add route trunk failed. UNIT: 0"));
-    u32 routed = 0;
-    for (const u32 mod : mods) routed += standin::RoutesTo(mod) == Ids{0} ? 1 : 0;
-    ASSERT_EQ(routed + 1, mods.Count);
+    for (const bool by_timer : {true, false}) {
+      SCOPED_TRACE(testing::Message() << refused_after << (by_timer ? " by the timer" : " by a calculation"));
+      ASSERT_EQ(Apply(Row({2}, false)), kOk);
+      standin::Refuse("FE_XGS_STK_AddRouteTrunk", FE_E_INTERNAL, 1, refused_after);
+      ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+      standin::Allow("FE_XGS_STK_AddRouteTrunk");
+      EXPECT_TRUE(test::Logged("Add route trunk failed. UNIT: 0"));
+      u32 routed = 0;
+      for (const u32 mod : mods) routed += standin::RoutesTo(mod) == Ids{0} ? 1 : 0;
+      ASSERT_EQ(routed + 1, mods.Count);
 
-    ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
-    for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{0}) << mod;
+      test::Forget();
+      if (by_timer) {
+        lcm::AddRoutesNotAdded();
+      } else {
+        ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+      }
+      for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{0}) << mod;
+      EXPECT_FALSE(test::Logged("Delete Route Trunk success. (Stack=3"));
+    }
   }
 }
 

@@ -28,11 +28,12 @@ bool IsPending(const STK_LCM_STACKPORT_S& port) {
   return port.NbrInfoAckFlag == kFoundPending || port.NbrInfoAckFlag == kLostPending;
 }
 
-// By stack port - 1: the neighbour that the port lost last, and the member port that has come up with it as its peer
-// since, or kInvalidPort.
+// By stack port - 1: the neighbour that the port lost last, the member port that has come up with it as its peer
+// since, or kInvalidPort, and whether a resend of the loss has been held back for that.
 struct LostNeighbour {
   Mac Neighbour;
   STK_PANEL_PORT HeardOn = kInvalidPort;
+  bool HeldBack = false;
 };
 LostNeighbour g_lost[kStackPortCount];
 
@@ -203,9 +204,13 @@ STK_ERRCODE STK_LCM_NbrInfoAckCheckByTimer() {
         "[INFO]       : LCMTimer:Nbrinfo change is not ACK yet. (chip = %u, Stack port = %u, \nflag = %u(find-not-ack:%u, lost-not-ack:%u))\r\n\r\n",
         kLocalNet, number, port.NbrInfoAckFlag, kFoundPending, kLostPending);
     // Only a loss whose table still lacks the neighbour is held back: a link found again while electing, which
-    // reported nothing, goes out in the resent table.
-    if (port.NbrInfoAckFlag == kLostPending && local->NbrInfo.ExistFlag[number - 1] == 0) {
+    // reported nothing, goes out in the resent table. And only one resend of it: the neighbour's found report comes
+    // within that time, unless its hellos are lost on their way here, and then the master learns of the loss only
+    // from this member.
+    if (port.NbrInfoAckFlag == kLostPending && local->NbrInfo.ExistFlag[number - 1] == 0 &&
+        !g_lost[number - 1].HeldBack) {
       if (const STK_PANEL_PORT heard_on = WhereHeardAgain(number); heard_on != kInvalidPort) {
+        g_lost[number - 1].HeldBack = true;
         log::Debug(
             "[INFO][LCM]  : The lost neighbor is heard again, do not resend its loss. (chipid = %u, Stack port = %u, memberport = %x)\r\n\r\n",
             kLocalNet, number, heard_on);

@@ -139,9 +139,8 @@ bool RoutedThrough(u32 destination, u32 port) {
     if (STK_GetOutHGTrunkIDByDestMODIDInHardware(mod_id, trunks, &count) != kOk) continue;
     const auto through = FirstOf(trunks, count);
     if (std::find(through.begin(), through.end(), trunk) != through.end()) continue;
-    log::Debug(
-        "[INFO]       : Route trunk not on chip, add it again at the next calculation. (Stack=%u, DestMod=%u, Trunk=%u)\r\n",
-        destination, mod_id, trunk);
+    log::Debug("[INFO]       : Route trunk not on chip, add it again. (Stack=%u, DestMod=%u, Trunk=%u)\r\n",
+               destination, mod_id, trunk);
     routed = false;
   }
   return routed;
@@ -152,8 +151,9 @@ bool RoutedThrough(u32 destination, u32 port) {
 u32 left_on_chip[lcm::kRouteTableSize];
 
 // By destination, whether its last route could not be added, as when the protocol does not know its module IDs yet or
-// the driver took it for some of them only: the table keeps the port, and the next calculation adds the route again
-// though the port stays the same.
+// the driver took it for some of them only: the table keeps the port, and the link thread's timer adds the route again
+// until it holds (lcm::AddRoutesNotAdded), as does the next calculation, whichever comes first. The port stays the
+// same, so the routes that the chip holds through it stay while the rest are added.
 bool not_added[lcm::kRouteTableSize];
 
 }  // namespace
@@ -222,12 +222,23 @@ STK_ERRCODE STK_SetTorRouteTable(u32 destination, u32 old_port, const u32* wante
     not_added[destination] = false;
     return kOk;
   }
-  if (old_port != 0 || left != 0) {
+  const bool adds_again = not_added[destination] && old_port == new_port && left == 0;
+  if (!adds_again && (old_port != 0 || left != 0)) {
     for (u32 stack_port : StackPortIds()) DeleteRoute(destination, stack_port);
   }
   not_added[destination] = AddRoute(destination, new_port) != kOk || !RoutedThrough(destination, new_port);
   left = DeleteRoutesBeside(destination, new_port) ? 0 : OtherStackPort(new_port);
   return kOk;
+}
+
+void lcm::AddRoutesNotAdded() {
+  STK_LCM_TOPO_TABLE_S* table = STK_LCM_GetRouteTableInfo();
+  if (table == nullptr) return;
+  for (u32 member : MemberIds()) {
+    if (not_added[member] && table->OutStackport[member] != 0) {
+      STK_SetTorRouteTable(member, table->OutStackport[member], table->OutStackport);
+    }
+  }
 }
 
 }  // namespace swarm

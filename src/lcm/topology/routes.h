@@ -33,6 +33,10 @@ struct ChipRoutes {
 };
 ChipRoutes ReadChipRoutes();
 
+// Every 4 s on the link thread: the routes of the route table that could not be added, or only for some of their
+// destination's module IDs, added again.
+void AddRoutesNotAdded();
+
 }  // namespace lcm
 
 // A port event's work: a split clears the chip's module-to-trunk map, so it is written again. On the link manager's

@@ -9,6 +9,9 @@
 #include "vstk/parent/link/packets.h"
 #include "vstk/parent/link/ports.h"
 #include "vstk/parent/link/table/lost_units.h"
+#include "vstk/parent/link/table/packets.h"
+#include "vstk/parent/link/table/records.h"
+#include "vstk/parent/link/table/sync.h"
 #include "vstk/parent/parent_fixture.h"
 
 namespace swarm {
@@ -137,6 +140,26 @@ TEST_F(NeighbourReports, APortWithItsLeafReportsItFoundAgainWhenTheProtocolAsks)
   EXPECT_TRUE(test::Logged("report the fabric port's leaf again. Fabricport: 1."));
 
   EXPECT_EQ(Acknowledge(Find().back()), 1);
+}
+
+// A parent takes the link table, and passes it on, only from its own master, the neighbour that it came from: the
+// master of another fabric that a cable between two fabrics' free stack ports has made its neighbour changes nothing,
+// and its table goes no further.
+TEST_F(NeighbourReports, ALinkTableOnlyFromTheOwnMasterIsTakenAndPassedOn) {
+  for (const auto& [neighbour, taken] : {std::pair{ParentMac(3), false}, {ParentMac(1), true}}) {
+    stack_.NbrInfo.ExistFlag[0] = 1;
+    stack_.NbrInfo.NbrMac[0] = neighbour;
+    VSTK_PRLCM_LINK_SYNC_PKT_S sync{};
+    sync.Ctrl.RecvStackPort = 1;
+    sync.Body.PacketType = kLinkSync;
+    sync.Body.Table.Link[0].PeerSlot = 101;
+    sync.Body.Table.Link[0].UpPortCnt = 1;
+    sync.Body.ReporterMAC = ParentMac(1);
+    sent.clear();
+    EXPECT_EQ(VSTK_PRLCM_RecvLinkInfoSync(&sync.Ctrl, sizeof(sync) - sizeof(sync.Head)), kOk);
+    EXPECT_EQ(g_stAllPortLink.Link[0].PeerSlot == 101, taken) << taken;
+    EXPECT_EQ(!sent.empty(), taken) << "relayed or acknowledged";
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/panel_port.h"
 #include "base/port_codes.h"
 #include "base/ranges.h"
+#include "cfg/attributes.h"
 #include "cfg/block_reader.h"
 #include "cfg/combined_ports.h"
 #include "cfg/command_words.h"
@@ -19,6 +20,7 @@
 #include "cfg/interface_name.h"
 #include "cfg/split_ports.h"
 #include "pub/board/device_type.h"
+#include "pub/board/limits.h"
 #include "pub/fabric/ability_role.h"
 #include "pub/stack/member_port_info.h"
 #include "vstk/common/config/fabric_config.h"
@@ -91,13 +93,26 @@ STK_ERRCODE ReadFabricPortView(char* block, u32* fabric_port) {
   return kOk;
 }
 
+// The saved text names this member's ports under the ID that it was saved under. A member renumbered since keeps that
+// ID as its old one until its next save, and finds its stack ports' lines under it (cfg's base ID): its fabric ports'
+// lines are its own too, under the ID that it runs under now. The two IDs swap, so that the lines of another member
+// under the ID that this one runs under now stay apart from its own.
+STK_PANEL_PORT UnderRunningId(STK_PANEL_PORT port) {
+  const u32 named = PanelPort(port).Slot();
+  const u32 own = STK_GetAdpStackID();
+  u32 saved_under = 0;
+  if (STK_CFG_GetStackID(&saved_under) != kOk || !pub::IsLegalStackId(saved_under) || saved_under == own) return port;
+  if (named != saved_under && named != own) return port;
+  return STK_PANEL_PORT{PanelPort(port).WithSlot(named == saved_under ? own : saved_under)};
+}
+
 STK_ERRCODE ReadStackModePort(char* block, u32 fabric_port) {
   STK_MEMPORT_INFO_S info{};
   if (const STK_ERRCODE rc = VSTK_ADP_GetPanelPortByStr(block, &info); rc != kOk) {
     log::Notice(log::kAdp, "Can not get panel port by string.");
     return rc;
   }
-  const STK_PANEL_PORT port = info.PanelPort;
+  const STK_PANEL_PORT port = UnderRunningId(info.PanelPort);
   if (Has(block, "shutdown") && !Has(block, "undo shutdown") && VSTK_ADP_SetShutdownParse(port, 1) != kOk)
     return kFailed;
   if (Has(block, "fabric-port")) {

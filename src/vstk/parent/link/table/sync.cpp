@@ -3,6 +3,7 @@
 #include "adp/board/system_mac.h"
 #include "base/log.h"
 #include "lcm/local_info.h"
+#include "pro/records.h"
 #include "pub/debug_log.h"
 #include "vstk/parent/link/alarm/sync.h"
 #include "vstk/parent/link/conditions.h"
@@ -55,6 +56,19 @@ STK_ERRCODE SendSync(Sync& sync, u32 stack_port, bool repeat) {
 
 STK_ERRCODE Relay(const Sync& sync, u32 in_stack_port) {
   return VSTK_PRLCM_ForwardPacket(&sync.Ctrl, sizeof(sync) - sizeof(sync.Head), in_stack_port, kVstkPktLinkSync);
+}
+
+// The master's table is the fabric's: a parent takes it, and passes it on, from its own master alone, and not from
+// another stack's master that a cable between two fabrics' free stack ports has made its neighbour. The sync names no
+// sender, and a fabric's two parents are neighbours: it is the master's when the neighbour on the stack port that it
+// came in by is this parent's master.
+bool IsFromOwnMaster(const Sync& sync) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  const STK_LCM_LOCAL_INFO_S* stack = STK_LCM_GetLCMLocalInfo();
+  const u32 stack_port = sync.Ctrl.RecvStackPort;
+  if (global == nullptr || stack == nullptr || !IsStackPortId(stack_port)) return false;
+  const STK_LCM_NBR_INFO_S& neighbours = stack->NbrInfo;
+  return neighbours.ExistFlag[stack_port - 1] == 1 && neighbours.NbrMac[stack_port - 1] == global->ActiveMasterMac;
 }
 
 void Acknowledge(Sync& sync) {
@@ -137,6 +151,11 @@ STK_ERRCODE VSTK_PRLCM_RecvLinkInfoSync(void* packet, u32 length) {
     const STK_ERRCODE result = VSTK_PRLCM_LinkResendMsgProc(&body);
     log::Debug("[INFO][LCM]  : Master delete port sync link resend msg.RetCode: %d\r\n", result);
     return result;
+  }
+  if (body.PacketType == kLinkSync && !IsFromOwnMaster(*sync)) {
+    log::Debug("[INFO][LCM]  : Drop the link sync that another stack's master sent. (Stack port: %u)\r\n",
+               sync->Ctrl.RecvStackPort);
+    return kOk;
   }
   if (body.PacketType == kLinkSync) {
     VSTK_PRLC_SlaveUpdateAllLink(&body, &g_stAllPortLink);
