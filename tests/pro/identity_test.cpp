@@ -8,7 +8,6 @@
 #include "pro/mng/requests.h"
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
-#include "pub/mng/channel.h"
 
 namespace swarm {
 namespace {
@@ -125,18 +124,6 @@ TEST_F(Identity, LoserOfAMergeWaitsLongerWhileManagementSaves) {
     STK_PRO_CheckCfgDifferentTimer();
     EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
   }
-}
-
-// Without a management process that runs, nobody can save or answer, and nothing is unsaved: the loser of a merge
-// resets at the next step.
-TEST_F(Identity, LoserOfAMergeWithoutAManagementProcessResetsAtTheNextStep) {
-  Join(1, 1, 1);
-  STK_ADP_SetMngRunstate(0, pub::kMngKindStack);
-  STK_CheckSaveCfgReset();  // the request finds nobody to take it
-  ASSERT_EQ(STK_GetCompeteFailFlag(), 1U);
-  EXPECT_TRUE(Reboots().empty());
-  STK_PRO_CheckCfgDifferentTimer();
-  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "base/log.h"
 #include "pub/board/reboot.h"
 #include "pub/debug_log.h"
-#include "pub/mng/channel.h"
 #include "pub/mng/reply.h"
 #include "pub/os/clock.h"
 #include "vstk/common/front/protocol_front.h"
@@ -29,19 +28,12 @@ STK_ERRCODE STK_CheckSaveCfgReset() {
   return request.Send() == kOk ? kOk : kFailed;
 }
 
-// Only a management process that runs can save, and answer: without one, as in the first seconds after a start or when
-// it has stopped, the wait ends at the next step. Nothing is unsaved then, and a member that waited out the time would
-// pass no hellos on meanwhile, so that the switches behind it would start stacks of their own.
 void STK_PRO_CheckCfgDifferentTimer() {
   if (g_uiCfgDifFlag != 1) return;
   const u32 limit = g_uiCfgSaveStatus == 0 ? kWaitForAnswer : kWaitForSave;
   log::Key(": Cfg different message uiCfgDifTimeOut = %d, LogCnt = %d.\r\n\r\n", limit, STK_GetLogCnt());
-  if (++g_uiCfgDifTimeOutCnt < limit && pub::IsMngRunning()) return;
-  if (pub::IsMngRunning()) {
-    log::Key(": Cfg different message time out.\r\n\r\n");
-  } else {
-    log::Key(": No management process runs to save the configuration, reset now.\r\n\r\n");
-  }
+  if (++g_uiCfgDifTimeOutCnt < limit) return;
+  log::Key(": Cfg different message time out.\r\n\r\n");
   pro::ResetAfterLostMerge();
 }
 
