@@ -5,6 +5,7 @@
 #include "pub/fabric/run_state.h"
 #include "pub/os/queue.h"
 #include "pub/os/wake_pipe.h"
+#include "pub/stack/link_packet_types.h"
 #include "vstk/common/front/link_front.h"
 
 namespace swarm {
@@ -121,6 +122,13 @@ void STK_LCM_GetHeartbeatMsgNumberLeftInQueue(u32* detects, u32* hellos) {
   if (detects == nullptr || hellos == nullptr) return;
   *detects = Backlog(STK_LCM_GetDetectPacketQueueID());
   *hellos = Backlog(STK_LCM_GetHelloPacketQueueID());
+}
+
+STK_ERRCODE lcm::PostCallbackEvent(i32 queue, u32 type, const CallbackEvent& event) {
+  const auto message = NewPacket<CallbackEventMessage>(kModuleLcm, kMessageClass, type);
+  if (!message) return kLcmNoMemory;
+  message->Body = event;
+  return pub::PostPadded(queue, *message, pub::kWakeLcm);
 }
 
 }  // namespace swarm

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/codes.h"
+#include "base/packet.h"
+#include "base/wire.h"
 
 namespace swarm {
 
@@ -25,6 +27,21 @@ namespace lcm {
 
 // What the four getters below answer without the thread record.
 inline constexpr i32 kNoThreadRecord = 0x11030012;
+
+// An event of one of the port manager's callbacks, which the callback posts to this thread: a card's (Number the
+// card) or a port's (Number the port).
+struct CallbackEvent {
+  be32 Unit;
+  be32 Number;
+  be32 Event;
+};
+struct CallbackEventMessage {
+  STK_MSG_HEAD_S Head;
+  CallbackEvent Body;
+};
+
+// Posts it under that message type of this system's own; the queue's answer, or kLcmNoMemory.
+STK_ERRCODE PostCallbackEvent(i32 queue, u32 type, const CallbackEvent& event);
 
 }  // namespace lcm
 

@@ -981,6 +981,15 @@ u32 Held() {
   return status.MessageCount;
 }
 
+// Until the link manager's queue takes no more, of a type that no handler takes.
+void FillLinkThreadQueue() {
+  const STK_PRO_LCM_MSG_S filler{10, 0};
+  for (u32 held = 0;; held = Held()) {
+    STK_PRO_SendTreadMsg(&filler, sizeof filler, kModuleLcm);
+    if (Held() == held) break;
+  }
+}
+
 // A link manager's queue that has no room when the new master of a hand-over asks for the flags to be cleared: the
 // link thread clears them once the protocol's next tick has found room, as it did when the protocol cleared them.
 TEST_F(ElectionTest, ATopologyAcknowledgementThatFindsTheLinkQueueFullIsClearedAtTheNextTick) {
@@ -994,11 +1003,7 @@ TEST_F(ElectionTest, ATopologyAcknowledgementThatFindsTheLinkQueueFullIsClearedA
   lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
   Join(2, 3, 1, 2);
   LinkThreadQueue link_thread;
-  const STK_PRO_LCM_MSG_S filler{10, 0};  // a type that no handler takes
-  for (u32 held = 0;; held = Held()) {
-    STK_PRO_SendTreadMsg(&filler, sizeof filler, kModuleLcm);
-    if (Held() == held) break;
-  }
+  FillLinkThreadQueue();
   Deliver(Degrade(1, 2));
   ASSERT_TRUE(pro::IsMaster());
   link_thread.Run();
@@ -1015,11 +1020,7 @@ TEST_F(ElectionTest, ATopologyAcknowledgementThatFindsTheLinkQueueFullIsClearedA
 TEST_F(ElectionTest, NoNoticeOvertakesTheLinkWorkThatWaitsForRoom) {
   Join(2, 3, 1, 2);
   LinkThreadQueue link_thread;
-  const STK_PRO_LCM_MSG_S filler{10, 0};  // a type that no handler takes
-  for (u32 held = 0;; held = Held()) {
-    STK_PRO_SendTreadMsg(&filler, sizeof filler, kModuleLcm);
-    if (Held() == held) break;
-  }
+  FillLinkThreadQueue();
   EXPECT_EQ(pro::AskLinkManagerToForgetTopoSeq(), kProSendFailed);
   EXPECT_EQ(STK_PRO_NotifySlaveToMaster(), kProSendFailed);
   link_thread.Run();

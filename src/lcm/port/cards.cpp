@@ -98,10 +98,7 @@ STK_ERRCODE STK_CardUsablePro(u32 unit, u32 card, u32 event) {
     log::Debug("[ERR][LCM]   : Invalid card event.Card:%d, Event: %d\r\n", card, event);
     return kFailed;
   }
-  const auto message = NewPacket<lcm::CardEventMessage>(kModuleLcm, lcm::kMessageClass, kLcmMsgCardEvent);
-  if (!message) return kLcmNoMemory;
-  message->Body = {unit, card, event};
-  if (const STK_ERRCODE rc = pub::PostPadded(queue, *message, pub::kWakeLcm); rc != kOk) {
+  if (const STK_ERRCODE rc = lcm::PostCallbackEvent(queue, kLcmMsgCardEvent, {unit, card, event}); rc != kOk) {
     log::FailureRecord(log::kLcm, rc, "The card event is lost to a full queue. CARD: %u, EVENT: %u.", card, event);
     return rc;
   }
@@ -133,9 +130,9 @@ STK_ERRCODE lcm::TakeCardEvent(u32 unit, u32 card, u32 event) {
 }
 
 STK_ERRCODE lcm::RecvCardEvent(void* payload) {
-  const auto* notice = static_cast<const CardEventPayload*>(payload);
+  const auto* notice = static_cast<const CallbackEvent*>(payload);
   if (notice == nullptr) return kLcmNullArgument;
-  return TakeCardEvent(notice->Unit, notice->Card, notice->Event);
+  return TakeCardEvent(notice->Unit, notice->Number, notice->Event);
 }
 
 STK_ERRCODE STK_LCM_SaveToChangeStackPort(u32 card) {

@@ -16,21 +16,10 @@ struct CardStateMessage {
   be32 State;     // 0 unusable
 };
 
-// A card event, which the card callback posts to the link manager's thread.
-struct CardEventPayload {
-  be32 Unit;
-  be32 Card;
-  be32 Event;  // kCardUsable or kCardUnusable
-};
-struct CardEventMessage {
-  STK_MSG_HEAD_S Head;
-  CardEventPayload Body;
-};
-
 // The card event's work: the link manager's card table and stack ports, and a usable card's bitmap, which the
 // protocol's thread takes from the link manager's records. On the link manager's thread, or in the start.
 STK_ERRCODE TakeCardEvent(u32 unit, u32 card, u32 event);
-STK_API STK_ERRCODE RecvCardEvent(void* payload);
+STK_API STK_ERRCODE RecvCardEvent(void* payload);  // a CallbackEvent: the card, and kCardUsable or kCardUnusable
 
 }  // namespace lcm
 

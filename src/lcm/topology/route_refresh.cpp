@@ -102,10 +102,7 @@ STK_ERRCODE lcm::PostPortEvent(u32 unit, u32 port, u32 event) {
   if (event != kPortSplitEvent) return kOk;
   const i32 queue = STK_LCM_GetMsgThreadQueueID();
   if (queue == pub::kNoQueue) return STK_LCM_RefreshRouteTable(unit, port, event);
-  const auto message = NewPacket<PortEventMessage>(kModuleLcm, kMessageClass, kLcmMsgPortEvent);
-  if (!message) return kLcmNoMemory;
-  message->Body = {unit, port, event};
-  if (const STK_ERRCODE rc = pub::PostPadded(queue, *message, pub::kWakeLcm); rc != kOk) {
+  if (const STK_ERRCODE rc = PostCallbackEvent(queue, kLcmMsgPortEvent, {unit, port, event}); rc != kOk) {
     log::FailureRecord(log::kLcm, rc, "The port split is lost to a full queue. UNIT: %u, PORT: %u.", unit, port);
     return rc;
   }
@@ -113,9 +110,9 @@ STK_ERRCODE lcm::PostPortEvent(u32 unit, u32 port, u32 event) {
 }
 
 STK_ERRCODE lcm::RecvPortEvent(void* payload) {
-  const auto* notice = static_cast<const PortEventPayload*>(payload);
+  const auto* notice = static_cast<const CallbackEvent*>(payload);
   if (notice == nullptr) return kLcmNullArgument;
-  return STK_LCM_RefreshRouteTable(notice->Unit, notice->Port, notice->Event);
+  return STK_LCM_RefreshRouteTable(notice->Unit, notice->Number, notice->Event);
 }
 
 }  // namespace swarm

@@ -50,16 +50,7 @@ namespace lcm {
 // itself.
 STK_ERRCODE PostPortEvent(u32 unit, u32 port, u32 event);
 
-struct PortEventPayload {
-  be32 Unit;
-  be32 Port;
-  be32 Event;
-};
-struct PortEventMessage {
-  STK_MSG_HEAD_S Head;
-  PortEventPayload Body;
-};
-STK_API STK_ERRCODE RecvPortEvent(void* payload);
+STK_API STK_ERRCODE RecvPortEvent(void* payload);  // a CallbackEvent (lcm/queues.h)
 
 }  // namespace lcm
 // For the one device type that routes by port rather than by trunk.

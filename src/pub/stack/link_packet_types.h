@@ -73,9 +73,9 @@ enum STK_LCM_MSG_TYPE_E : u32 {
   kLcmMsgFindLeavesAgain = 16,
   kLcmMsgForgetTopoSeq = 17,
   kLcmMsgIssuState = 18,
-  // Also its own: a card event of the port manager's card callback (lcm::CardEventPayload).
+  // Also its own: a card event of the port manager's card callback (lcm::CallbackEvent).
   kLcmMsgCardEvent = 19,
-  // And a port event of the port manager's port-event callback (lcm::PortEventPayload).
+  // And a port event of the port manager's port-event callback (lcm::CallbackEvent).
   kLcmMsgPortEvent = 20,
 };
 
