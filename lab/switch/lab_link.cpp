@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include "lab/switch/logbook.h"
 #include "lab/switch/observer.h"
@@ -65,10 +66,14 @@ void LabLink::ReportIdle(standin::Time deadline) {
     told_status_ = status;
     Tell({.kind = Kind::kStatus, .bytes = BytesOf(status)});
   }
-  if (lab_wants_tables_) {
-    if (std::string tables = BytesOf(standin::Tables()); tables != told_tables_) {
-      told_tables_ = std::move(tables);
-      Tell({.kind = Kind::kTables, .bytes = told_tables_});
+  // The tables are looked at after most turns, so the look allocates nothing, and is skipped when no turn has held
+  // the chips or the ports since the last.
+  if (lab_wants_tables_ && standin::TablesVersion() != tables_version_) {
+    const standin::ChipTables tables = standin::Tables();
+    tables_version_ = standin::TablesVersion();
+    if (std::memcmp(&tables, &told_tables_, sizeof(tables)) != 0) {
+      told_tables_ = tables;
+      Tell({.kind = Kind::kTables, .bytes = BytesOf(tables)});
     }
   }
   Tell({Kind::kIdle, deadline.count()});

@@ -4,6 +4,7 @@
 
 #include "lab/common/status.h"
 #include "lab/switch/host.h"
+#include "standin/chip_tables.h"
 
 namespace lab {
 
@@ -26,7 +27,8 @@ class LabLink {
 
   bool lab_wants_tables_ = false;
   Status told_status_ = {};
-  std::string told_tables_;
+  standin::ChipTables told_tables_;  // as the lab has them, which before the first are the empty ones
+  uint32_t tables_version_ = 0;
 
   Host host_;
 };

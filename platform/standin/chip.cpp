@@ -5,6 +5,7 @@
 #include <string>
 
 #include "standin/chip_state.h"
+#include "standin/port_state.h"
 #include "standin/ports.h"
 #include "standin/refusal.h"
 #include "standin/wiring.h"
@@ -68,9 +69,15 @@ ChipTables Tables() {
     tables.UnitCount = chips->Units.size();
     for (size_t unit = 0; unit < chips->Units.size(); ++unit) tables.Units[unit] = TablesOf(chips->Units[unit]);
   }
-  for (const PortState& port : Ports()) tables.Units[port.Chip.Unit].Ports[port.Chip.Port].LinkUp = port.LinkUp();
+  Locked<Panel> panel;
+  for (const auto& entry : panel->Ports) {
+    const PortState& port = entry.second;
+    tables.Units[port.Chip.Unit].Ports[port.Chip.Port].LinkUp = port.LinkUp();
+  }
   return tables;
 }
+
+uint32_t TablesVersion() { return Locked<Chips>::Touches() + Locked<Panel>::Touches(); }
 
 UnitSettings Settings(uint32_t unit) { return Locked<Chips>()->Units.at(unit).Settings; }
 

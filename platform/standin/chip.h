@@ -90,6 +90,8 @@ struct UnitSettings {
 
 // Copies of the present state.
 ChipTables Tables();
+// Moves on whenever the chips or the ports are held, so that while it stands still Tables() gives the same.
+uint32_t TablesVersion();
 UnitSettings Settings(uint32_t unit = 0);
 PortTable TableOf(ChipPort port);
 PortSettings SettingsOf(ChipPort port);

@@ -46,6 +46,7 @@ int32_t ChangeLayer2Group(uint32_t unit, const platform::Layer2GroupPorts& list,
 }
 
 void RememberLayer2(uint32_t unit, const platform::Layer2GroupPorts& ports) {
+  if (!standin::GroupPortsCalls().Heard()) return;
   Remember({.Unit = unit,
             .Kind = platform::kLayer2Group,
             .GroupId = ports.GroupId,
@@ -106,15 +107,18 @@ int32_t FE_XGS_L2MC_DelOutPortByMCID(uint32_t unit, const platform::Layer2GroupP
 
 int32_t FE_XGS_IPMC_ConfigPorts(uint32_t unit, const platform::IpGroupPorts* ports) {
   STANDIN_ENTER();
-  Remember({.Unit = unit,
-            .Kind = platform::kIpGroup,
-            .GroupId = ports->GroupId,
-            .Count = ports->Count,
-            .Ports = ListOf(ports->Count, nullptr, ports->Units, ports->Ports),
-            .Operation = ports->Operation,
-            .IsHiGig = ports->IsHiGig,
-            .VlanId = ports->VlanId},
-           ports, standin::kIpGroupPortsSize);
+  // A port joins every group of its chip one call at a time: thousands, which a long run neither keeps nor hears.
+  if (standin::GroupPortsCalls().Heard()) {
+    Remember({.Unit = unit,
+              .Kind = platform::kIpGroup,
+              .GroupId = ports->GroupId,
+              .Count = ports->Count,
+              .Ports = ListOf(ports->Count, nullptr, ports->Units, ports->Ports),
+              .Operation = ports->Operation,
+              .IsHiGig = ports->IsHiGig,
+              .VlanId = ports->VlanId},
+             ports, standin::kIpGroupPortsSize);
+  }
   return OnUnit(unit, [=](Unit& chip) {
     if (!chip.Settings.IpGroups.Has(ports->GroupId)) return FE_E_NOT_FOUND;
     return ForListedPorts(unit, *ports, [&](uint32_t port) {

@@ -42,6 +42,12 @@ class Journal {
     keep_ = keep;
   }
 
+  // Whether an event added now would be kept or heard: one that would not need not even be made.
+  bool Heard() const {
+    std::lock_guard lock(mutex_);
+    return keep_ || listener_ != nullptr;
+  }
+
   void Add(const Event& event) {
     std::shared_ptr<Listener> listener;
     {

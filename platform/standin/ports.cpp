@@ -106,6 +106,7 @@ void ResetPorts(const Model& model) {
 std::vector<PortState> Ports() {
   Locked<Panel> panel;
   std::vector<PortState> ports;
+  ports.reserve(panel->Ports.size());
   for (const auto& [chip, port] : panel->Ports) ports.push_back(port);
   return ports;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 // The process's own threads, clocks, sleeps, interval timer and System V queues.
 //
@@ -29,8 +30,25 @@ void Sleep(Time duration);
 // Starts a thread that runs until `body` returns.
 void Spawn(std::function<void()> body);
 
+// What a waiting thread waits for. It only refers to the caller's test, which outlives the wait, so that a wait, of
+// which a run has millions, allocates nothing.
+class Condition {
+ public:
+  // Any test converts, as to a std::function; a Condition is left to the copy constructor.
+  template <typename Test, typename = std::enable_if_t<!std::is_same_v<std::remove_cvref_t<Test>, Condition>>>
+  Condition(Test&& test)  // NOLINT(google-explicit-constructor)
+      : test_(const_cast<void*>(static_cast<const void*>(&test))),
+        call_([](void* held) -> bool { return (*static_cast<std::remove_reference_t<Test>*>(held))(); }) {}
+
+  bool operator()() const { return call_(test_); }
+
+ private:
+  void* test_;
+  bool (*call_)(void*);
+};
+
 // Blocks the calling simulated thread until `ready` holds or the deadline has come; gives whether it holds.
-bool WaitUntil(const std::function<bool()>& ready, Time deadline = kNever);
+bool WaitUntil(Condition ready, Time deadline = kNever);
 
 // Shows `watch` every message that is sent, in simulated time, to a queue that has a key.
 using QueueWatch = std::function<void(int key, long type, std::string_view text)>;

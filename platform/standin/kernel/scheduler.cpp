@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <list>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -21,7 +22,7 @@ struct Thread {
   }
 
   sem_t turn;
-  const std::function<bool()>* ready = nullptr;  // null until it first blocks
+  std::optional<Condition> ready;  // none until it first blocks
   Time deadline = kNever;
 };
 
@@ -51,10 +52,10 @@ class Scheduler {
     }).detach();
   }
 
-  bool WaitUntil(const std::function<bool()>& ready, Time deadline) {
+  bool WaitUntil(Condition ready, Time deadline) {
     while (!ready()) {
       if (now_ >= deadline) return false;
-      self->ready = &ready;
+      self->ready = ready;
       self->deadline = deadline;
       if (Thread* next = NextRunnable()) {
         sem_post(&next->turn);
@@ -71,7 +72,7 @@ class Scheduler {
   Thread* NextRunnable() {
     for (Thread& thread : threads_) {
       if (&thread == self) continue;
-      if (thread.ready == nullptr || now_ >= thread.deadline || (*thread.ready)()) return &thread;
+      if (!thread.ready || now_ >= thread.deadline || (*thread.ready)()) return &thread;
     }
     return nullptr;
   }
@@ -100,10 +101,10 @@ class Scheduler {
   }
 
   void Exit() {
-    static const std::function<bool()> never = [] { return false; };
+    static const auto never = [] { return false; };
     Thread* next = nullptr;
     while ((next = NextRunnable()) == nullptr) {
-      self->ready = &never;
+      self->ready = never;
       self->deadline = kNever;
       Idle();
     }
@@ -147,7 +148,7 @@ void Spawn(std::function<void()> body) {
   std::thread(std::move(body)).detach();
 }
 
-bool WaitUntil(const std::function<bool()>& ready, Time deadline) { return scheduler->WaitUntil(ready, deadline); }
+bool WaitUntil(Condition ready, Time deadline) { return scheduler->WaitUntil(ready, deadline); }
 
 void kernel::SetAlarm(Time first, Time interval) { scheduler->SetAlarm(first, interval); }
 
