@@ -59,7 +59,7 @@ test: all-packages $(BUILDS:%=build/%/build.ninja)
 	status=0; set -- $$builds; for build in $(BUILDS); do \
 	  if wait $$1; then echo "build/$$build built"; else cat build/build-$$build.log; status=1; fi; shift; \
 	done; \
-	[ $$status != 0 ] || ctest --test-dir build/all -j $$((3 * $(JOBS))) --output-on-failure --no-tests=error || \
+	[ $$status != 0 ] || ctest --test-dir build/all -j $$((6 * $(JOBS))) --output-on-failure --no-tests=error || \
 	  status=1; \
 	wait $$lint || status=1; cat build/lint.log; exit $$status
 
@@ -68,8 +68,9 @@ test: all-packages $(BUILDS:%=build/%/build.ninja)
 # machine, and less 300 MB for each of LINT_BESIDE clang-tidy runs beside the tests (430 MB at most); but never less
 # than the largest test asks for, which then runs alone. And the cores, as the resource "cores" in thirds of a core:
 # JOBS of them, but never fewer than the two that the largest asks for, each an id of three slots, numbered from 0, so
-# that a run in simulated time, which takes a whole core, keeps to a processor of its own (lab/runner/main.cpp). A
-# build's own ctest reads it too.
+# that a run in simulated time, which takes a whole core, keeps to a processor of its own (lab/runner/main.cpp). Beside
+# them as many thirds again, as the resource "waits", for the tests that mostly wait (cmake/cores.cmake). A build's own
+# ctest reads it too.
 resources: $(BUILDS:%=build/%/build.ninja)
 	@available=$$(awk '/^MemAvailable:/ {print int($$2 / 1024)}' /proc/meminfo); \
 	largest=$$(grep -rhoE --include=CTestTestfile.cmake 'memory:[0-9]+' $(BUILDS:%=build/%) | cut -d: -f2 | \
@@ -79,7 +80,8 @@ resources: $(BUILDS:%=build/%/build.ninja)
 	ids=$(JOBS); [ "$$ids" -ge 2 ] || ids=2; \
 	cores=$$(seq -s ', ' -f '{"id": "%g", "slots": 3}' 0 $$((ids - 1))); \
 	layout='{"version": {"major": 1, "minor": 0}, "local": [{"memory": [{"id": "0", "slots": %d}], '; \
-	printf "$$layout"'"cores": [%s]}]}\n' "$$slots" "$$cores" >build/resources.json; \
+	printf "$$layout"'"cores": [%s], "waits": [{"id": "0", "slots": %d}]}]}\n' "$$slots" "$$cores" $$((3 * ids)) \
+	  >build/resources.json; \
 	echo "build/resources.json: $$slots MB for the tests that ask for memory"
 
 soak: native-lab build/$(SOAK_CPU)/build.ninja

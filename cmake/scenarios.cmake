@@ -39,8 +39,9 @@ endfunction()
 # A real-time scenario takes what its file plays, however fast the switches are (COST: its time in seconds within make
 # test), mostly waiting: a third of a core or less natively, two thirds under a sanitizer or qemu. One whose readers
 # query the library without pause takes more: up to 0.8 of a core under qemu, and under the thread sanitizer, whose
-# reports tools/threads then judges, 1.8. The thirds of a core (test_cores) share the cores out in make test; a build's
-# ctest without build/resources.json counts the processors.
+# reports tools/threads then judges, 1.8. The thirds of a core that wait (test_waits) are shared out in make test
+# apart from the whole cores of the runs in simulated time; a build's ctest without build/resources.json counts the
+# processors.
 function(real_time_scenario test file)
   get_filename_component(name ${file} NAME)
   set(cost 50)
@@ -65,6 +66,6 @@ function(real_time_scenario test file)
       set(thirds 6)
     endif()
   endif()
-  test_cores(${test} ${thirds})
+  test_waits(${test} ${thirds})
   set_tests_properties(${test} PROPERTIES COST ${cost} PROCESSORS ${cores})
 endfunction()
