@@ -335,7 +335,7 @@ TEST_F(ElectionTest, AMemberThatJoinsTakesTheListsOfAMasterThatStartedAgainWhile
 
 // The master has counted this slave lost, but it still hears the master's hellos, each over both stack ports. From the
 // third hello that leaves it out it reports itself at every other one, as a joining member does under its own ID; the
-// master has 50 steps from the first such hello to take it back, the member having heard nothing for long before.
+// master, whose hellos the member has not heard before, has 50 steps from the first of them to take it back.
 TEST_F(ElectionTest, AMemberThatTheMasterNoLongerListsReportsItselfAgainThenResets) {
   Join(2, 2, 1);
   Info().SPDUBitMapCount = 40;
@@ -364,6 +364,9 @@ class UnlistedMemberTest : public ElectionTest {
  protected:
   void JoinAs(u32 role) { Join(2, 2, 1, role == STK_ROLE_STANDBY ? 2 : 0); }
 
+  // The master's list that takes the member back.
+  void TakenBack() { Deliver(MembersList(1, ++list_serial_, {1, 2})); }
+
   // The reports that the member sends over that many hellos, which list it or not.
   u32 Hellos(u32 count, bool listed) {
     STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
@@ -381,16 +384,25 @@ class UnlistedMemberTest : public ElectionTest {
 
  private:
   u32 serial_ = 0;
+  u32 list_serial_ = 0;
 };
 
 // Taken back, the member reports nothing more while the master lists it. A master that loses it again as soon as it
-// has taken it back does so three times in a row at most: in each of the three losses the member reports itself at
-// every other hello until it is taken back, and then goes the old way, reporting nothing and resetting after 50 steps.
-TEST_F(UnlistedMemberTest, AMemberIsTakenBackThreeTimesInARowAtMost) {
+// has taken it back does so three times within 150 of its hellos at most: in each of the three losses the member
+// reports itself at every other hello until it is taken back, and then goes the old way, reporting nothing and
+// resetting 50 steps after the master's hellos last listed it. A loss is one until a list holds the member again,
+// however often hellos list its ID meanwhile.
+TEST_F(UnlistedMemberTest, AMemberIsTakenBackThreeTimesWithin150HellosAtMost) {
   JoinAs(STK_ROLE_SLAVE);
   ASSERT_EQ(Hellos(5, true), 0U);
-  for (u32 loss = 1; loss <= 3; ++loss) {
+  EXPECT_EQ(Hellos(4, false), 1U);
+  EXPECT_EQ(Hellos(1, true), 0U);  // lists the ID for a newcomer
+  EXPECT_EQ(Hellos(3, false), 1U);
+  TakenBack();
+  EXPECT_EQ(Hellos(10, true), 0U);
+  for (u32 loss = 2; loss <= 3; ++loss) {
     EXPECT_EQ(Hellos(6, false), 2U) << loss;
+    TakenBack();
     EXPECT_EQ(Hellos(10, true), 0U) << loss;
   }
   EXPECT_EQ(Hellos(49, false), 0U);
@@ -399,46 +411,72 @@ TEST_F(UnlistedMemberTest, AMemberIsTakenBackThreeTimesInARowAtMost) {
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
-TEST_F(UnlistedMemberTest, ARowOfTakesBackEndsOnceTheMemberHasStayedListed) {
+// The member reports itself twice in a loss, the master's hellos leaving it out for a step after the list that takes it
+// back: only its first report forgets the number of the lists taken, and a late copy of an older list is refused.
+TEST_F(UnlistedMemberTest, OnlyTheFirstReportOfALossForgetsTheNumberOfTheListsTaken) {
+  JoinAs(STK_ROLE_SLAVE);
+  Deliver(MembersList(1, 36, {1, 2}));
+  ASSERT_EQ(Hellos(3, false), 1U);
+  ASSERT_EQ(Local().InfoSyncSeriNum, 0U);
+  Deliver(MembersList(1, 12, {1, 2}));
+  ASSERT_EQ(Local().InfoSyncSeriNum, 12U);
+  ASSERT_EQ(Hellos(2, false), 1U);
+  EXPECT_EQ(Local().InfoSyncSeriNum, 12U);
+  Deliver(MembersList(1, 11, {1, 2, 3}));
+  EXPECT_TRUE(test::Logged("Slave receive old info-sync packet"));
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+}
+
+// The first take-back of three drops out of the count 150 of the master's hellos after the member's report in it.
+TEST_F(UnlistedMemberTest, TakesBackCountNoMoreOnce150HellosOfTheMasterHavePassed) {
   JoinAs(STK_ROLE_SLAVE);
   for (u32 loss = 1; loss <= 3; ++loss) {
-    ASSERT_EQ(Hellos(3, false), 1U) << loss;
+    ASSERT_EQ(Hellos(3, false), 1U) << loss;  // the first at hello 3
+    TakenBack();
     ASSERT_EQ(Hellos(10, true), 0U) << loss;
   }
-  ASSERT_EQ(Hellos(40, true), 0U);
+  ASSERT_EQ(Hellos(108, true), 0U);
+  ASSERT_EQ(Hellos(3, false), 0U);  // the fourth report would be at hello 150
+  ASSERT_EQ(Hellos(10, true), 0U);
   EXPECT_EQ(Hellos(3, false), 1U);
 }
 
-// The master's hellos that leave the member out stop for a while and then come again. A few lost hellos count as the
-// steps that they took; a longer silence, in which the master could not take the member back, counts as one step:
-// the member reports itself again after it and resets, unlisted, at the 51st hello of the row, as with no silence.
-struct SilenceInARow {
-  u32 silent_steps;
+// The master's hellos that leave the member out stop twice for a while and then come again. A few lost hellos count
+// as the steps that they took; a longer silence, in which the master could not take the member back, counts as 5, the
+// most that lost hellos explain, each time: the member reports itself after each and resets, unlisted, once 50 steps
+// are counted. The first of the master's hellos, which the member had not heard before, starts the count.
+struct SilencesInARow {
+  u32 first;         // steps without a hello, after 3 hellos
+  u32 second;        // after 5 more
   u32 hellos_after;  // until the reset
 };
 
-class UnlistedMemberSilence : public UnlistedMemberTest, public ::testing::WithParamInterface<SilenceInARow> {};
+class UnlistedMemberSilence : public UnlistedMemberTest, public ::testing::WithParamInterface<SilencesInARow> {};
 
-TEST_P(UnlistedMemberSilence, CountsAsOneStepOfTheRowOnceItIsLongerThanAFewLostHellos) {
+TEST_P(UnlistedMemberSilence, CountsAsAtMostFiveStepsEachTime) {
+  const SilencesInARow c = GetParam();
   JoinAs(STK_ROLE_SLAVE);
   ASSERT_EQ(Hellos(3, false), 1U);
-  RunSteps(GetParam().silent_steps);
-  u32 reports = 0;
+  RunSteps(c.first);
+  u32 reports = Hellos(5, false);
+  RunSteps(c.second);
   u32 hellos = 0;
   while (Reboots().empty() && hellos < 60) {
     reports += Hellos(1, false);
     ++hellos;
   }
-  EXPECT_EQ(hellos, GetParam().hellos_after);
-  EXPECT_GE(reports, 2U);
+  EXPECT_EQ(hellos, c.hellos_after) << c.first << " " << c.second;
+  EXPECT_GE(reports, 3U);
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 INSTANTIATE_TEST_SUITE_P(Steps, UnlistedMemberSilence,
-                         testing::Values(SilenceInARow{0, 48}, SilenceInARow{4, 44}, SilenceInARow{45, 48}));
+                         testing::Values(SilencesInARow{0, 0, 43}, SilencesInARow{3, 0, 40}, SilencesInARow{4, 0, 39},
+                                         SilencesInARow{45, 0, 39}, SilencesInARow{6, 45, 35},
+                                         SilencesInARow{45, 45, 35}));
 
-// A master that has lost the member for good, whose hellos reach it only now and then, eight steps apart: the first
-// silence counts as one step, the rest in full, and the member resets at the first hello after 50 steps of the row.
-TEST_F(UnlistedMemberTest, OnlyTheFirstSilenceOfARowCountsAsOneStep) {
+// A master that has lost the member for good, whose hellos reach it only now and then, eight steps apart: each
+// silence counts as 5 steps, and the member resets at the first hello that brings the count to 50.
+TEST_F(UnlistedMemberTest, AMemberThatHearsItsMasterOnlyNowAndThenResetsAfterTenSilences) {
   JoinAs(STK_ROLE_SLAVE);
   ASSERT_EQ(Hellos(3, false), 1U);
   u32 reports = 0;
@@ -448,8 +486,8 @@ TEST_F(UnlistedMemberTest, OnlyTheFirstSilenceOfARowCountsAsOneStep) {
     reports += Hellos(1, false);
     ++rounds;
   }
-  EXPECT_EQ(rounds, 7U);
-  EXPECT_GE(reports, 2U);
+  EXPECT_EQ(rounds, 10U);
+  EXPECT_GE(reports, 4U);
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
@@ -535,7 +573,8 @@ TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewL
 
 // Member 2 took a loss into a topology older than its master's and dropped member 3, which the master still reaches and
 // lists in every hello, each over both stack ports. From the fifth such hello in a row the member refreshes itself to
-// the master, and at every tenth after while the list does not come; once the list has brought member 3 back it
+// the master, and at every tenth after while the list does not come, three times in all, as a master of the release
+// before answers no refresh with a list; once the list has brought member 3 back it
 // refreshes no more. Hellos that list only members that it has records of are none of these, nor are hellos of members
 // joining one after another, each of which lists a newer joiner than the last list brought.
 TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilTheListComes) {
@@ -561,7 +600,7 @@ TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilT
 
   Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {3}});
   ASSERT_EQ(Global().StackSwitchNum, 2U);
-  EXPECT_THAT(refreshed_at(25), ElementsAre(5, 15, 25));
+  EXPECT_THAT(refreshed_at(45), ElementsAre(5, 15, 25));
   EXPECT_THAT(Reboots(), IsEmpty());
 
   Deliver(MembersList(1, Local().InfoSyncSeriNum + 1, {1, 2, 3}));
@@ -606,7 +645,7 @@ TEST_F(UnlistedMemberTest, AMemberWhoseIdTheMastersListGivesToAnotherCountsItsel
     Hellos(1, true);
     ++hellos;
   }
-  EXPECT_EQ(hellos, 51U);
+  EXPECT_EQ(hellos, 50U);
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
@@ -670,9 +709,10 @@ TEST_F(ElectionTest, AMemberThatNoMasterListsGivesTheStandbyItFollowsItsOwnSteps
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
-// The member's loss goes on when its master is lost and it follows the standby, whose hellos leave it out as well: its
-// reports to the new master count no second loss of the row, and it is still taken back twice more.
-TEST_F(ElectionTest, AMemberThatFollowsTheStandbyCountsTheLossItHadReportedOnce) {
+// Master 1 has taken member 3 back three times; then master 1 is lost and the member follows the standby, whose hellos
+// leave it out as well. The take-backs are counted afresh for the new master, which takes the member back three times
+// more.
+TEST_F(ElectionTest, AMemberThatFollowsTheStandbyCountsItsTakesBackAfresh) {
   Join(3, 4, 1, 2);
   const auto hello = [](u32 sender, u32 serial, bool lists_member_3) {
     STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, 1);
@@ -692,16 +732,26 @@ TEST_F(ElectionTest, AMemberThatFollowsTheStandbyCountsTheLossItHadReportedOnce)
     }
     return reports;
   };
-  ASSERT_GE(reports_over(1, 10, false), 1U);
+  u32 list = 0;
+  for (u32 loss = 1; loss <= 3; ++loss) {
+    ASSERT_EQ(reports_over(1, 3, false), 1U) << loss;
+    Deliver(MembersList(1, ++list, {1, 2, 3, 4}));
+    ASSERT_EQ(reports_over(1, 5, true), 0U) << loss;
+  }
+  ASSERT_EQ(reports_over(1, 3, false), 0U);
   RunSteps(51);
   ASSERT_THAT(Reboots(), IsEmpty());
   serial = 0;
-  ASSERT_GE(reports_over(2, 4, false), 1U);
+  ASSERT_EQ(reports_over(2, 4, false), 1U);  // the first makes the member follow master 2
   ASSERT_EQ(Global().ActiveMasterStackId, 2U);
-  for (u32 loss = 2; loss <= 3; ++loss) {
-    EXPECT_EQ(reports_over(2, 10, true), 0U) << loss;
-    EXPECT_EQ(reports_over(2, 3, false), 1U) << loss;
+  for (u32 loss = 1; loss <= 3; ++loss) {
+    if (loss > 1) {
+      EXPECT_EQ(reports_over(2, 3, false), 1U) << loss;
+    }
+    Deliver(MembersList(2, ++list, {1, 2, 3, 4}));
+    EXPECT_EQ(reports_over(2, 5, true), 0U) << loss;
   }
+  EXPECT_EQ(reports_over(2, 3, false), 0U);
   EXPECT_THAT(Reboots(), IsEmpty());
 }
 

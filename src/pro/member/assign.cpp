@@ -107,7 +107,7 @@ STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
   if (STK_PRO_SendAssignAck() != kOk) return kProSendFailed;
   local.Assigned = 1;
   // The master holds this member under the ID now, whatever an earlier list of it gave the ID to.
-  pro::ForgetOwnIdGivenToAnother();
+  pro::NoteHeldByMaster();
   return kOk;
 }
 

@@ -129,7 +129,7 @@ void STK_PRO_DumpInfoNbrInfo(const STK_CTRL_WORD_S* report) {
 
 namespace pro {
 
-STK_ERRCODE ReportAgainAsJoining() {
+STK_ERRCODE ReportAgainAsJoining(bool new_loss) {
   const Records records;
   if (!records) return kProNullArgument;
   if (STK_IsBoardSlave() == 1 || !IsSlave()) return kFailed;
@@ -139,14 +139,17 @@ STK_ERRCODE ReportAgainAsJoining() {
   // The master that lost this member may have started again under the same MAC meanwhile, unnoticed as its hellos
   // came back before this member counted them lost, and numbers its lists afresh. The serial number of a list taken
   // before is no measure of those that take this member back: a higher one would refuse them all. A list of the master
-  // that has not taken it back yet leaves this member out, and is refused for that.
-  if (records.local->InfoSyncSeriNum != 0) {
-    log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number on reporting itself again.\r\n\r\n");
-    records.local->InfoSyncSeriNum = 0;
+  // that has not taken it back yet leaves this member out, and is refused for that. Forgotten at the first report of
+  // a loss only: a later one keeps the number of a list that took the member back meanwhile.
+  if (new_loss) {
+    if (records.local->InfoSyncSeriNum != 0) {
+      log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number on reporting itself again.\r\n\r\n");
+      records.local->InfoSyncSeriNum = 0;
+    }
+    // So is the number of the last topology taken, which the link thread keeps: such a master numbers its topologies
+    // afresh as well.
+    pro::AskLinkManagerToForgetTopoSeq();
   }
-  // So is the number of the last topology taken, which the link thread keeps: such a master numbers its topologies
-  // afresh as well.
-  pro::AskLinkManagerToForgetTopoSeq();
   // A parent's links to its leaves went from the master's topology with it; a joining parent reports them once it
   // runs, and this one, whose links stayed up, would report none. The link thread owns the records of those links.
   pro::AskLinkManagerToFindLeavesAgain();

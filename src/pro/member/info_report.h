@@ -58,8 +58,9 @@ STK_API void STK_PRO_DumpInfoNbrInfo(const STK_CTRL_WORD_S* report);
 namespace pro {
 
 // A running slave that its master no longer lists sends the Info report of a joining member under its own ID, so that
-// the master takes it back as it takes one that joins. kFailed on any other switch.
-STK_ERRCODE ReportAgainAsJoining();
+// the master takes it back as it takes one that joins; the first report of a loss (`new_loss`) forgets the serial
+// numbers of the master's lists and topologies taken before. kFailed on any other switch.
+STK_ERRCODE ReportAgainAsJoining(bool new_loss);
 // A running member whose record in its master's list holds neighbours other than its own sends its InfoRefresh, with
 // the neighbours that it has, before it acknowledges the list. kFailed on the master and a standby main board.
 STK_ERRCODE ReportNeighboursAgain();

@@ -204,7 +204,7 @@ void KeepTopologyTables(const Sync& sync, const pro::Records& records) {
 void TakeOver(const Sync& sync, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   log::Debug("[INFO][PRO]  : Slave receive info-sync packet. PacketSeriNum: %u.\r\n", sync.Ctrl.SerialNumber);
-  pro::ForgetOwnIdGivenToAnother();
+  pro::NoteHeldByMaster();
   HeldRoles held = ReadHeldRoles(sync, global);
   std::copy_n(sync.Members, kMaxMembers, &records.members[1]);
   KeepTopologyTables(sync, records);

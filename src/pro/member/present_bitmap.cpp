@@ -1,5 +1,7 @@
 #include "pro/member/present_bitmap.h"
 
+#include <algorithm>
+
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/shared_count.h"
@@ -26,45 +28,52 @@ u32 g_dad_present;
 u32 g_missing_master_lines;
 u32 g_last_serial;
 
-// A slave that its master has counted lost, while it still hears the master, reports itself again as a joining member
-// does, and the master takes it back. A standby so lost first steps down to slave: the master has forgotten it as its
-// standby, takes it back as a slave and names its standby again. It waits for a few of the master's hellos to leave it
-// out, and then reports at every other one, so that a report that the master has just taken is not followed by a second
-// before the master's next hello can list the member. From the first hello that leaves it out the master has the full
-// 50 steps to take it back; before, the member may have heard nothing for a while. It is taken back so a few times in a
-// row at most: a master that counts it lost again as soon as it takes it, and does so over and over, sees the member
-// restart as before. Each hello counts once, whichever stack port brought it. The steps of the row are those in which
-// the member heard the master: while none of its hellos came for longer than a few lost ones explain, the member's
-// reports could not reach the master either, and such a silence counts as a single step. Only the first silence of a
-// row does: a member that hears its master only now and then, and has reported itself after that silence, counts the
-// rest in full, or a master that has lost it for good would see it restart only after 50 such silences.
-// Nor are the steps of the row those in which the master's hellos reached the member only through a neighbour that is
-// still joining: such a neighbour passes on the master's hellos but none of the member's reports, so the master could
-// not take the member back in them either. A hello that comes over the other port through a running neighbour too
-// counts in full. A joiner may collect for long before the master gives it its ID, so twice as many such steps as
-// the row itself has are passed over at most, and a member that its master has lost for good still restarts when
-// that neighbour never joins.
+// A member that its master has counted lost, while it still hears the master, reports itself again as a joining
+// member does, and the master takes it back. A standby so lost first steps down to slave: the master has forgotten it
+// as its standby, takes it back as a slave and names its standby again. One rule decides how long it waits for that:
+//
+//   Since the master's hellos last listed it, the member counts the steps in which the master could have taken it
+//   back: up to each hello that leaves it out the steps since the hello before, but at most 5, as a longer silence
+//   passed neither the master's hellos nor the member's reports, and none up to one that came only through a neighbour
+//   still joining, which passes on none of its reports. It restarts once 50 are counted, or 150 steps after it was last
+//   listed, whichever comes first; from the third such hello it reports itself at every other one, unless the same
+//   master has taken it back three times within its last 150 hellos.
+//
+// Hellos are told apart by their serial numbers and count once, whichever stack port brought them; a copy that comes
+// through a running neighbour counts the steps that an earlier copy through a joiner could not. A master that the
+// member has just followed, as a standby that took over while the member heard neither, starts the count afresh, and so
+// its take-backs. One loss is counted once: it ends at the first hello that lists the member after a list or an
+// assignment of the master has held it again, so a hello that lists its ID for a newcomer ends the row of hellos but
+// not the loss, and a hello that has not yet caught up with the list does not start another. The first report of a loss
+// forgets the serial numbers of the master's lists and topologies that the member has taken, as a master that restarted
+// unnoticed numbers them afresh; the later reports keep them, so that a late copy of an older list is refused.
 constexpr u32 kUnlistedHellosBeforeReport = 3;
-constexpr u32 kMaxTakesBackInARow = 3;
-constexpr u32 kListedHellosToEndARow = 50;
 constexpr u32 kMostStepsBetweenHellos = 5;
-constexpr u32 kMostStepsBehindAJoiner = 2 * kMissingStepsBeforeReset;
+constexpr u32 kMostStepsOfARow = 3 * kMissingStepsBeforeReset;
+constexpr u32 kMostTakesBack = 3;
+constexpr u32 kHellosOfTheTakesBack = kMostStepsOfARow;
 
-struct Unlisted {
-  u32 master;  // whose hellos they are
+// The master's hellos in a row that leave this member out.
+struct Row {
+  u32 master;
   u32 last_serial;
-  u32 steps_at_last;  // the member's count of steps without its bit at the last of them
-  u32 hellos;         // of the master, in a row, that leave this member out
+  u32 hellos;
+  u32 steps;          // in which the master could have taken the member back
+  u32 steps_at_last;  // the member's count of steps since it was last listed, at the master's last hello
+  u32 held_steps;     // that hello came only through a joiner, and these were not counted for it
   bool reported_at_last;
-  bool reported;
-  bool passed_over_silence;
-  bool behind_joiner;        // the last of them came only through a neighbour that is still joining
-  u32 steps_had;             // the member's count before that hello passed over its steps
-  u32 steps_behind_joiners;  // passed over so in this row
 };
-Unlisted g_unlisted;
-u32 g_takes_back;  // losses in a row that the member has reported itself through
-u32 g_listed_hellos;
+Row g_row;
+
+// The losses that one master has taken this member back from.
+struct TakesBack {
+  u32 master;
+  u32 serials[kMostTakesBack];  // of the master's hellos at the first report of each, the oldest first
+  u32 count;
+  bool in_loss;  // reported itself, and not yet listed by a hello since a list or assignment of the master held it
+  bool held;     // a list or assignment has held it in that loss
+};
+TakesBack g_takes_back;
 
 // A member takes a neighbour's loss into a topology of its own, which can be older than its master's, as when it was
 // cut off from the master while a link came back: it then counts members lost that the master still reaches, and drops
@@ -74,9 +83,10 @@ u32 g_listed_hellos;
 // the same members without their records, as the list that follows a new member's registration can come a step after
 // the first hello that lists it: while members join one after another, each hello may list a newer one than the list
 // before it brought, and none of those is missing for long. It refreshes again only now and then while the list does
-// not come.
+// not come, three times at most: a master of the release before answers no refresh with a list.
 constexpr u32 kUnrecordedHellosBeforeRefresh = 5;
 constexpr u32 kHellosBetweenRefreshes = 10;
+constexpr u32 kMostRefreshes = 3;
 u32 g_unrecorded_hellos;
 u32 g_still_unrecorded;  // listed without a record in each hello of that row
 
@@ -103,8 +113,8 @@ void LogChange(u32 old_bitmap, u32 new_bitmap) {
   STK_PRO_DumpWordByBit(new_bitmap);
 }
 
-void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
-  if (steps < kMissingStepsBeforeReset) {
+void HandleBeingMissing(u32 bitmap, u32 own_id, bool reset_due, u32 steps, u32 serial) {
+  if (!reset_due) {
     log::Debug(
         "[INFO][PRO]  : PresentDevBitmap Check Failed:I(%u) am not in the PresentDevBitmapam(0x%x)(NotPresentCnt:%u, "
         "SPDU-SeriNum:%u).\r\n",
@@ -120,19 +130,6 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, u32 steps, u32 serial) {
 
 bool MayReportAgain() { return (pro::IsSlave() || pro::IsStandby()) && STK_IsBoardSlave() != 1; }
 
-void PassOverSilence(STK_PRO_PRO_INFO_S& info) {
-  if (g_unlisted.hellos > 1 && !g_unlisted.passed_over_silence &&
-      info.SPDUBitMapCount > g_unlisted.steps_at_last + kMostStepsBetweenHellos) {
-    log::Debug(
-        "[INFO][PRO]  : Slave heard no hello of its master for %u steps, which the master could not take it back "
-        "in.\r\n",
-        info.SPDUBitMapCount - g_unlisted.steps_at_last);
-    info.SPDUBitMapCount = g_unlisted.steps_at_last + 1;
-    g_unlisted.passed_over_silence = true;
-  }
-  g_unlisted.steps_at_last = info.SPDUBitMapCount;
-}
-
 // A neighbour that is electing or collecting relays the master's hellos but no member's reports; one that runs relays
 // both. Of a port with no neighbour known, or of no port named, nothing is assumed.
 bool ComesThroughAJoiner(u32 stack_port) {
@@ -145,69 +142,78 @@ bool ComesThroughAJoiner(u32 stack_port) {
   return state == STK_STATE_ELECTING || state == STK_STATE_COLLECTING;
 }
 
-void PassOverStepsBehindAJoiner(STK_PRO_PRO_INFO_S& info, u32 steps_before, u32 stack_port) {
-  g_unlisted.behind_joiner = false;
-  if (g_unlisted.hellos <= 1 || info.SPDUBitMapCount <= steps_before || !ComesThroughAJoiner(stack_port)) return;
-  const u32 steps = info.SPDUBitMapCount - steps_before;
-  if (g_unlisted.steps_behind_joiners + steps > kMostStepsBehindAJoiner) return;
-  if (g_unlisted.steps_behind_joiners == 0) {
-    log::Debug(
-        "[INFO][PRO]  : Slave hears its master only through a neighbor that is still joining, which passes on none "
-        "of its reports: the master could not take it back in those steps.\r\n");
+// Counts a copy of a hello that leaves the member out into the row; `row_steps` is the member's count of the steps
+// since the master last listed it. True for the first copy of a hello.
+bool CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, u32& row_steps) {
+  if (master_id != g_row.master) {
+    g_row = {.master = master_id};
+    if (g_takes_back.held) {
+      g_takes_back.in_loss = false;
+      g_takes_back.held = false;
+    }
+    row_steps = 0;
   }
-  g_unlisted.steps_behind_joiners += steps;
-  g_unlisted.behind_joiner = true;
-  g_unlisted.steps_had = info.SPDUBitMapCount;
-  info.SPDUBitMapCount = steps_before;
-  g_unlisted.steps_at_last = steps_before;
+  const bool through_joiner = ComesThroughAJoiner(stack_port);
+  if (g_row.hellos != 0 && serial == g_row.last_serial) {
+    if (g_row.held_steps != 0 && !through_joiner) {
+      g_row.steps += g_row.held_steps;
+      g_row.held_steps = 0;
+    }
+    return false;
+  }
+  const u32 since_last = std::min(row_steps - g_row.steps_at_last, kMostStepsBetweenHellos);
+  const bool held_before = g_row.held_steps != 0;
+  g_row.held_steps = 0;
+  if (!through_joiner) {
+    g_row.steps += since_last;
+  } else if (since_last != 0) {
+    if (!held_before)
+      log::Debug(
+          "[INFO][PRO]  : Slave hears its master only through a neighbor that is still joining, which passes on none "
+          "of its reports: the master could not take it back in those steps.\r\n");
+    g_row.held_steps = since_last;
+  }
+  g_row.steps_at_last = row_steps;
+  g_row.last_serial = serial;
+  ++g_row.hellos;
+  return true;
 }
 
-// The copy of that hello from the other side came through a running neighbour: the master could take the member
-// back in the steps before it after all.
-void CountStepsAfterAll(STK_PRO_PRO_INFO_S& info, u32 stack_port) {
-  if (!g_unlisted.behind_joiner || !IsStackPortId(stack_port) || ComesThroughAJoiner(stack_port)) return;
-  const u32 passed_over = g_unlisted.steps_had - g_unlisted.steps_at_last;
-  g_unlisted.steps_behind_joiners -= passed_over;
-  info.SPDUBitMapCount += passed_over;
-  g_unlisted.steps_at_last += passed_over;
-  g_unlisted.behind_joiner = false;
+// The take-backs of the master within its hellos up to the one of that serial number.
+u32 RecentTakesBack(u32 serial) {
+  u32 kept = 0;
+  for (u32 i = 0; i < g_takes_back.count; ++i) {
+    if (serial - g_takes_back.serials[i] < kHellosOfTheTakesBack)
+      g_takes_back.serials[kept++] = g_takes_back.serials[i];
+  }
+  g_takes_back.count = kept;
+  return kept;
 }
 
-void CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, STK_PRO_PRO_INFO_S& info) {
-  // A row is one master's. A master that this member has just followed, as a standby that took over while the member
-  // heard neither, has had no chance yet to take it back, whatever the master before it left out. The loss is still
-  // the one that the member has reported, as no hello has listed it since: its reports to the new master count no
-  // other loss of those in a row.
-  if (g_unlisted.hellos != 0 && master_id != g_unlisted.master) {
-    const bool reported = g_unlisted.reported;
-    g_unlisted = {};
-    g_unlisted.reported = reported;
-  }
-  if (g_unlisted.hellos != 0 && serial == g_unlisted.last_serial) {
-    CountStepsAfterAll(info, stack_port);
+void ReportItselfAgain(u32 serial, u32 master_id) {
+  if (!MayReportAgain() || g_row.hellos < kUnlistedHellosBeforeReport) return;
+  if (g_row.reported_at_last) {
+    log::Debug("[INFO][PRO]  : Slave reported itself again at the master's last hello and waits for the next.\r\n");
+    g_row.reported_at_last = false;
     return;
   }
-  g_unlisted.master = master_id;
-  g_unlisted.last_serial = serial;
-  g_listed_hellos = 0;
-  // The cap refuses a further loss, not the reports of the last one that it let through.
-  if (!MayReportAgain() || (g_takes_back >= kMaxTakesBackInARow && !g_unlisted.reported)) return;
-  if (++g_unlisted.hellos == 1) info.SPDUBitMapCount = 0;
-  const u32 steps_before = g_unlisted.steps_at_last;
-  PassOverSilence(info);
-  PassOverStepsBehindAJoiner(info, steps_before, stack_port);
-  // Once the reset is due the member reports nothing more: the master should not take back a member that restarts.
-  if (g_unlisted.hellos < kUnlistedHellosBeforeReport || info.SPDUBitMapCount >= kMissingStepsBeforeReset) return;
-  if (g_unlisted.reported_at_last) {
-    log::Debug("[INFO][PRO]  : Slave reported itself again at the master's last hello and waits for the next.\r\n");
-    g_unlisted.reported_at_last = false;
+  if (g_takes_back.master != master_id) g_takes_back = {.master = master_id};
+  const bool new_loss = !g_takes_back.in_loss;
+  if (new_loss && RecentTakesBack(serial) >= kMostTakesBack) {
+    if (g_row.hellos == kUnlistedHellosBeforeReport) {
+      log::Debug(
+          "[INFO][PRO]  : The master has taken me back %u times within its last %u hellos, report myself no more and "
+          "wait to restart.\r\n",
+          kMostTakesBack, kHellosOfTheTakesBack);
+    }
     return;
   }
   if (pro::IsStandby() && pro::StepDownAsLost() != kOk) return;
-  if (pro::ReportAgainAsJoining() != kOk) return;
-  g_unlisted.reported_at_last = true;
-  if (!g_unlisted.reported) ++g_takes_back;
-  g_unlisted.reported = true;
+  if (pro::ReportAgainAsJoining(new_loss) != kOk) return;
+  g_row.reported_at_last = true;
+  if (!new_loss) return;
+  g_takes_back.serials[g_takes_back.count++] = serial;
+  g_takes_back.in_loss = true;
 }
 
 u32 UnrecordedMembers(u32 bitmap, const pro::Records& records) {
@@ -228,18 +234,10 @@ void AskForUnrecordedMembers(u32 bitmap, const pro::Records& records) {
   g_still_unrecorded = still != 0 ? still : unrecorded;
   if (still == 0) g_unrecorded_hellos = 0;
   const u32 hellos = ++g_unrecorded_hellos;
-  if (hellos < kUnrecordedHellosBeforeRefresh ||
-      (hellos - kUnrecordedHellosBeforeRefresh) % kHellosBetweenRefreshes != 0)
-    return;
+  if (hellos < kUnrecordedHellosBeforeRefresh) return;
+  const u32 since_first = hellos - kUnrecordedHellosBeforeRefresh;
+  if (since_first % kHellosBetweenRefreshes != 0 || since_first / kHellosBetweenRefreshes >= kMostRefreshes) return;
   pro::AskForMembersList(g_still_unrecorded);
-}
-
-void CountListedHello() {
-  g_unlisted = {};
-  if (g_takes_back != 0 && ++g_listed_hellos >= kListedHellosToEndARow) {
-    g_takes_back = 0;
-    g_listed_hellos = 0;
-  }
 }
 
 void TakePresent(u32 bitmap) {
@@ -311,7 +309,8 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
   if (pro::IsMaster()) return kOk;
   if (records.local->State != STK_STATE_RUNNING || records.local->Assigned != 1) {
     records.info->SPDUBitMapCount = 0;
-    g_unlisted = {};
+    g_row = {};
+    g_takes_back = {};
     g_unrecorded_hellos = 0;
     return kFailed;
   }
@@ -333,11 +332,18 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
   g_missing_master_lines = 0;
   if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
   if (!Lists(bitmap, own_id) || IsOwnIdGivenAway(master_id, own_id)) {
-    CountUnlistedHello(serial, master_id, stack_port, *records.info);
-    HandleBeingMissing(bitmap, own_id, records.info->SPDUBitMapCount, serial);
+    u32& row_steps = records.info->SPDUBitMapCount;
+    const bool first_copy = CountUnlistedHello(serial, master_id, stack_port, row_steps);
+    const bool reset_due = g_row.steps >= kMissingStepsBeforeReset || row_steps >= kMostStepsOfARow;
+    HandleBeingMissing(bitmap, own_id, reset_due, g_row.steps, serial);
+    if (!reset_due && first_copy) ReportItselfAgain(serial, master_id);
     return kFailed;
   }
-  CountListedHello();
+  g_row = {.master = master_id};
+  if (g_takes_back.held) {
+    g_takes_back.in_loss = false;
+    g_takes_back.held = false;
+  }
   AskForUnrecordedMembers(bitmap, records);
   records.info->SPDUBitMapCount = 0;
   if (bitmap != g_present) {
@@ -396,6 +402,9 @@ void pro::NoteOwnIdGivenToAnother(u32 master_id, u32 own_id) {
   g_id_given_away = {master_id, own_id};
 }
 
-void pro::ForgetOwnIdGivenToAnother() { g_id_given_away = {}; }
+void pro::NoteHeldByMaster() {
+  g_id_given_away = {};
+  g_takes_back.held = g_takes_back.in_loss;
+}
 
 }  // namespace swarm

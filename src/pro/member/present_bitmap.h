@@ -31,7 +31,9 @@ void ListOnlyRecordedMembers();
 // The master's members' list gives this member's ID to another switch: the master's hellos that list the ID list
 // that switch, and leave this member out. Forgotten when a list of the master holds this member again.
 void NoteOwnIdGivenToAnother(u32 master_id, u32 own_id);
-void ForgetOwnIdGivenToAnother();
+// A list or an assignment of the master holds this member: the loss that it reported itself in, if any, ends at the
+// next hello that lists it.
+void NoteHeldByMaster();
 
 }  // namespace pro
 
