@@ -8,6 +8,7 @@
 #include "lcm/identity.h"
 #include "lcm/link/detect.h"
 #include "lcm/link/hello.h"
+#include "lcm/link/neighbour.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/local_info.h"
 #include "lcm/mng/port_commands.h"
@@ -55,7 +56,10 @@ bool TakeMember(const STK_PRO_SWITCH_INFO_S& member, TopoNode* units) {
     return false;
   }
   if (std::memcmp(&unit->NbrInfo, &member.NbrInfo, sizeof(member.NbrInfo)) == 0) return false;
-  STK_TopoRefreshUnit(unit, &member);
+  STK_PRO_SWITCH_INFO_S record = member;
+  KeepLinksFoundSince(unit->NbrInfo, member.Mac, member.StackId, record.NbrInfo);
+  if (std::memcmp(&unit->NbrInfo, &record.NbrInfo, sizeof(record.NbrInfo)) == 0) return false;
+  STK_TopoRefreshUnit(unit, &record);
   return true;
 }
 

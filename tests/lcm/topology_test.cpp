@@ -344,6 +344,48 @@ TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain
   }
 }
 
+// Member 3's record, which the protocol passes on from its refresh, was sent before the member found the link that its
+// found report has just brought: the record takes the long way, member by member. The master keeps the link while such
+// a record can still be on its way, and takes a record without it after that.
+TEST_F(Topology, ARecordThatLeftBeforeAFoundLinkDoesNotDropTheLinkForAWhile) {
+  using namespace std::chrono_literals;
+  standin::SimulateTime();
+  Start();
+  Self().LocalRole = STK_ROLE_MASTER;
+  Self().State = STK_STATE_RUNNING;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  const Sync chain = Row({2, 3, 4}, false);
+  Sync lost = chain;
+  lost.Unit[1].NbrInfo.ExistFlag[0] = 0;
+  lost.Unit[2].NbrInfo.ExistFlag[1] = 0;
+  ASSERT_EQ(Apply(lost), kOk);
+  const lcm::NeighbourReport found{.Type = lcm::kNeighbourFound,
+                                   .StackId = 3,
+                                   .Mac = MacOf(3),
+                                   .StackPort = lcm::kStackPort1,
+                                   .NbrInfo = chain.Unit[1].NbrInfo};
+  ASSERT_EQ(STK_LCM_FindNbrMasterPro(lcm::kFoundByMember, &found, lcm::kLocalNet, 0), kOk);
+  const Mac member_3 = MacOf(3);
+  const auto unit = [&member_3] { return STK_TopoGetUnit(&member_3, Units()); };
+  const auto unit_has_link = [&unit] { return unit()->NbrInfo.ExistFlag[0] == 1; };
+  ASSERT_TRUE(unit_has_link());
+
+  STK_PRO_SWITCH_INFO_S record{};
+  record.StackId = 3;
+  record.Mac = MacOf(3);
+  record.State = STK_STATE_RUNNING;
+  record.NbrInfo = lost.Unit[1].NbrInfo;
+  record.NbrInfo.NbrState[1] = STK_STATE_RUNNING;  // it differs from the unit in more than the link
+  standin::Sleep(150ms);
+  STK_LCM_RcvStkInfo(&record);
+  EXPECT_TRUE(unit_has_link());
+  EXPECT_EQ(unit()->NbrInfo.NbrState[1], u32{STK_STATE_RUNNING});
+
+  standin::Sleep(3s);
+  STK_LCM_RcvStkInfo(&record);
+  EXPECT_FALSE(unit_has_link());
+}
+
 // A member that counted a chain while the master held its ring blocked the ends of that chain, and its own calculation
 // finds the ring new when the master's sync comes: it acknowledges the settled ring in the first phase of a formation.
 // Only an acknowledgement of the master's latest sync of that ring starts the formation again.
