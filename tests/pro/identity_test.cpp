@@ -8,6 +8,8 @@
 #include "pro/mng/requests.h"
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
+#include "pub/mng/channel.h"
+#include "upg/state.h"
 
 namespace swarm {
 namespace {
@@ -124,6 +126,24 @@ TEST_F(Identity, LoserOfAMergeWaitsLongerWhileManagementSaves) {
     STK_PRO_CheckCfgDifferentTimer();
     EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
   }
+}
+
+// Without a management process that runs, nobody can save or answer, and nothing is unsaved: the loser of a merge
+// resets at the next step, unless it takes part in an upgrade in service, when it waits as before.
+TEST_F(Identity, LoserOfAMergeWithoutAManagementProcessResetsAtTheNextStepOutsideAnUpgrade) {
+  Join(1, 1, 1);
+  STK_ADP_SetMngRunstate(0, pub::kMngKindStack);
+  for (const auto& [upgrading, steps] : {std::pair{0U, 1U}, {1U, 40U}}) {
+    test::Forget();
+    g_stUpgradeInfo.UpgradeState = upgrading;
+    STK_CheckSaveCfgReset();  // the request finds nobody to take it
+    ASSERT_EQ(STK_GetCompeteFailFlag(), 1U);
+    for (u32 step = 1; step < steps; ++step) STK_PRO_CheckCfgDifferentTimer();
+    EXPECT_TRUE(Reboots().empty()) << upgrading;
+    STK_PRO_CheckCfgDifferentTimer();
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed}) << upgrading;
+  }
+  g_stUpgradeInfo.UpgradeState = 0;
 }
 
 }  // namespace
