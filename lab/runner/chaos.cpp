@@ -22,6 +22,11 @@ constexpr uint32_t kLongestPausesMs[] = {100, 2000, 20000, 60000};
 // A busy CPU's queue loses a kind of packet for up to a minute.
 constexpr uint32_t kLongestDropMs = 60000;
 
+// A burst of lost hellos, the gap before the next one, and how many follow the first at most.
+constexpr uint32_t kLongestBurstMs = 8000;
+constexpr uint32_t kLongestBurstGapMs = 4000;
+constexpr uint32_t kMostBurstsAfterTheFirst = 7;
+
 // A switch that joins during a hand-over is switched on that long before it at most: a leaf takes some 10 s to find
 // its parents.
 constexpr int64_t kLongestJoinBeforeSwitchoverMs = 20000;
@@ -119,10 +124,12 @@ class Chaos {
     }
     while (end_ - network_.now() >= 1ms) {
       HealDue();
+      BurstsDue();
       JoinDue();
       UpgradeDue();
       if (HoldsForUpgrade()) {
         while (!faults_.empty()) Heal(0);
+        bursts_.clear();
         Pause(kUpgradeWaitPauseMs);
         continue;
       }
@@ -132,12 +139,13 @@ class Chaos {
         Inflict(*fault);
       }
       int64_t pause = 1 + Draw(kLongestPausesMs[Draw(std::size(kLongestPausesMs))]);
-      for (const Time next : {joins_.empty() ? kNever : joins_.front().at, upgrade_at_}) {
+      for (const Time next : {joins_.empty() ? kNever : joins_.front().at, upgrade_at_, NextBurstAt()}) {
         if (next > network_.now()) pause = std::min<int64_t>(pause, (next - network_.now()) / 1ms);
       }
       Pause(pause);
     }
     while (!faults_.empty()) Heal(0);
+    bursts_.clear();
     while (!joins_.empty()) JoinNext();
     if (upgrade_at_ != kNever) {
       network_.Say("> # the upgrade was passed over: no master and standby ran with every switch on after its time");
@@ -148,8 +156,14 @@ class Chaos {
   struct Fault {
     const void* victim;
     std::string cause;
-    std::string cure;   // empty for a fault that is over once played
-    Time due = kNever;  // when it heals, if not before
+    std::string cure;           // empty for a fault that is over once played
+    Time due = kNever;          // when it heals, if not before
+    uint32_t bursts_after = 0;  // of lost hellos, that follow this one
+  };
+
+  struct NextBurst {
+    Fault last;
+    Time at;
   };
 
   struct Join {
@@ -173,6 +187,12 @@ class Chaos {
     const std::string line = fmt::format("throughout {}ms no-loops", pause);
     network_.Say("> " + line);
     stage_.play(line);
+  }
+
+  Time NextBurstAt() const {
+    Time next = kNever;
+    for (const NextBurst& burst : bursts_) next = std::min(next, burst.at);
+    return next;
   }
 
   bool Waits(const std::string& name) const { return std::ranges::count(joins_, name, &Join::name) != 0; }
@@ -206,11 +226,12 @@ class Chaos {
 
   // Draws nothing more for a switchover, so that what follows is drawn the same whether a standby runs or not.
   std::optional<Fault> DrawFault() {
-    enum Kind { kPower, kPull, kMute, kMuteOneWay, kImpair, kSwitchover, kDrop };
+    enum Kind { kPower, kPull, kMute, kMuteOneWay, kImpair, kSwitchover, kDrop, kBursts };
     std::vector<Kind> kinds = {kPower};
     if (!network_.cables().empty()) kinds.insert(kinds.end(), {kPull, kMute, kMuteOneWay, kImpair});
     if (kinds_.switchover) kinds.push_back(kSwitchover);
     if (kinds_.drop) kinds.push_back(kDrop);
+    if (kinds_.bursts) kinds.push_back(kBursts);
     const Kind kind = kinds.size() == 1 ? kinds.front() : kinds[Draw(kinds.size())];
     if (kind == kSwitchover) {
       if (!stage_.standby_runs()) return std::nullopt;
@@ -221,6 +242,16 @@ class Chaos {
         if (!stage_.standby_runs()) return std::nullopt;
       }
       return Fault{nullptr, "switchover master", ""};
+    }
+    if (kind == kBursts) {
+      Switch& device = network_.switches()[Draw(network_.switches().size())];
+      const std::span<const PacketKindName> sent = KindsSentBy(device, network_.cables());
+      if (std::ranges::none_of(sent, [](const PacketKindName& k) { return k.module == std::string_view("pro"); })) {
+        return std::nullopt;  // a leaf sends no hellos of a stack
+      }
+      Fault burst = Burst(device);
+      burst.bursts_after = Draw(kMostBurstsAfterTheFirst + 1);
+      return burst;
     }
     if (kind == kPower || kind == kDrop) {
       Switch& device = network_.switches()[Draw(network_.switches().size())];
@@ -254,9 +285,34 @@ class Chaos {
     stage_.play(fault.cause);
   }
 
+  // One burst of lost hellos of that switch, from now.
+  Fault Burst(Switch& device) {
+    return Fault{&device.drops, fmt::format("drop {} pro 1", device.name), "undrop " + device.name,
+                 network_.now() + Time(1ms) * (1 + Draw(kLongestBurstMs))};
+  }
+
   void Heal(std::size_t index) {
-    stage_.play(faults_[index].cure);
+    const Fault healed = faults_[index];
+    stage_.play(healed.cure);
     faults_.erase(faults_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (healed.bursts_after != 0) {
+      bursts_.push_back({healed, network_.now() + Time(1ms) * (1 + Draw(kLongestBurstGapMs))});
+    }
+  }
+
+  // The next burst of a row comes unless its switch has another fault of its kind meanwhile.
+  void BurstsDue() {
+    for (std::size_t i = 0; i < bursts_.size();) {
+      if (bursts_[i].at > network_.now()) {
+        ++i;
+        continue;
+      }
+      Fault next = bursts_[i].last;
+      bursts_.erase(bursts_.begin() + static_cast<std::ptrdiff_t>(i));
+      next.due = network_.now() + Time(1ms) * (1 + Draw(kLongestBurstMs));
+      --next.bursts_after;
+      Inflict(next);
+    }
   }
 
   void HealDue() {
@@ -279,6 +335,7 @@ class Chaos {
   Time upgrade_at_ = kNever;
   std::set<std::string> names_;
   std::vector<Fault> faults_;
+  std::vector<NextBurst> bursts_;
 };
 
 }  // namespace

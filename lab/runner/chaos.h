@@ -13,6 +13,9 @@ namespace lab {
 struct ChaosKinds {
   bool switchover = false;  // the master hands over, when a standby runs
   bool drop = false;        // one kind of a switch's control packets is lost, for up to a minute
+  // A switch's hellos are lost in bursts of a few seconds, a few seconds apart, up to eight times in a row: the
+  // members that hear their master through it miss its hellos now and then.
+  bool bursts = false;
   // Switches that are off until the chaos switches them on, each once, at a time drawn in its first two thirds; a
   // switchover may follow a power-on within 20 s.
   std::vector<std::string> joining;

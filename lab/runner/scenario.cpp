@@ -299,8 +299,8 @@ Action Chaos(Words& words) {
     const std::string kind = words.Next("a kind of fault");
     const std::size_t equals = kind.find('=');
     if (equals == std::string::npos) {
-      bool* const wanted[] = {&kinds.switchover, &kinds.drop};
-      *wanted[ParseChoice(kind, {"switchover", "drop"})] = true;
+      bool* const wanted[] = {&kinds.switchover, &kinds.drop, &kinds.bursts};
+      *wanted[ParseChoice(kind, {"switchover", "drop", "bursts"})] = true;
       continue;
     }
     const std::string value = kind.substr(equals + 1);
