@@ -191,6 +191,15 @@ STK_ERRCODE STK_UPG_RecvStandByOver(void* packet, u32 length) {
 
 STK_ERRCODE STK_UPG_RecvStandByOverAck(void* packet, u32 length) {
   return Receive(packet, length, "StandByOverAck", [](Control ctrl) {
+    // Only the old master answers for its half. A member that takes no part, as one that booted the new package and has
+    // not yet joined the side, answers the word as any member outside an upgrade does: taken, it would have the side
+    // open while the old master still forwards. The side tells the old master on until it answers.
+    if (IsOnOldStandbySide() && !upg::IsOldMasterMac(ctrl.SrcMac)) {
+      log::Debug(
+          "[UPG]        : Old Standby drops the answer of %02x:%02x:%02x:%02x:%02x:%02x, which is not the old master.\r\n",
+          ctrl.SrcMac);
+      return kOk;
+    }
     log::Debug(
         "[UPG]        : Old Standby receives old Master ACK , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
         ctrl.MsgKey, STK_GetLogCnt());

@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "pub/board/flags.h"
 #include "pub/board/reboot.h"
+#include "pub/resend.h"
 #include "upg/checks.h"
 #include "upg/ports.h"
 #include "upg/report_file.h"
@@ -270,6 +271,28 @@ TEST_F(UpgradeExchange, TheSideCountsAnOldMasterLostThatItDoesNotHearFrom) {
   Deliver(From<BarePacket>(1, kProPktMasterStartUpg));
   EXPECT_FALSE(upg::HoldsTowardOldMaster());
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+}
+
+// A member that takes no part in the upgrade answers the side's word as any member outside an upgrade does: the side
+// passes that answer on but takes only the old master's.
+TEST_F(UpgradeExchange, TheSideTakesTheAnswerToItsWordOnlyFromTheOldMaster) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  Local().LocalRole = STK_ROLE_MASTER;
+  info_.CfgRestore = info_.OnlineState = 1;
+  STK_UPG_TimerProcess();
+  ASSERT_EQ(Sent(kProPktStandbyOver).size(), 1U);
+  const auto told_again = [this] {
+    around_.Packets.clear();
+    for (u32 tick = 0; tick < 10; ++tick) STK_ResendMessage(kModulePro);
+    return !Sent(kProPktStandbyOver).empty();
+  };
+  Deliver(From<BarePacket>(3, kProPktStandbyOverAck));
+  EXPECT_TRUE(test::Logged("which is not the old master"));
+  EXPECT_TRUE(told_again());
+  Deliver(From<BarePacket>(1, kProPktStandbyOverAck));
+  EXPECT_FALSE(told_again());
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
 }
 
 TEST_F(UpgradeExchange, AHelloOfTheLostOldMasterEndsTheCountUntilItIsCountedLostAgain) {
