@@ -491,11 +491,11 @@ TEST_F(UnlistedMemberTest, AMemberThatHearsItsMasterOnlyNowAndThenResetsAfterTen
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
-// The master's hellos that leave the member out come through a neighbour that is still joining, which passes on
-// none of the member's reports: the steps in which they came are no steps of the row, until the neighbour runs or
-// has been joining for twice the row. A copy of each over the other port, through a running neighbour, counts in
-// full. The member reports itself all along, in a third loss in a row as in the first, and resets at the first hello
-// after 50 steps of the row.
+// The master's hellos that leave the member out come through a neighbour that is still joining, or that they leave
+// out as well, which passes on none of the member's reports: the steps in which they came are no steps of the row,
+// until the neighbour runs or 150 steps have passed. A copy of each over the other port, through a running neighbour,
+// counts in full. The member reports itself all along, in a third loss in a row as in the first, and resets at the
+// first hello after 50 steps of the row.
 struct BehindAJoiner {
   const char* name;
   u32 state_on_1;          // of the neighbour on port 1, by which every hello comes
@@ -503,6 +503,7 @@ struct BehindAJoiner {
   u32 hellos_behind;       // after which the neighbour on port 1 runs
   u32 hellos_until_reset;  // of the row
   u32 losses_before = 0;   // in a row, each taken back at the member's first report
+  u32 id_on_1 = 0;         // of the neighbour on port 1, 0 when not known
 };
 
 class UnlistedMemberBehindAJoiner : public UnlistedMemberTest, public ::testing::WithParamInterface<BehindAJoiner> {};
@@ -517,6 +518,7 @@ TEST_P(UnlistedMemberBehindAJoiner, CountsOnlyTheStepsInWhichItsReportsCouldPass
   around_.Neighbours.ExistFlag[1] = c.state_on_2 != 0 ? 1 : 0;
   around_.Neighbours.NbrState[0] = c.state_on_1;
   around_.Neighbours.NbrState[1] = c.state_on_2;
+  around_.Neighbours.NbrStackId[0] = c.id_on_1;
   STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
   spdu.PresentDevBitmap = pro::MemberBit(1);
   u32 reports = 0;
@@ -551,7 +553,9 @@ INSTANTIATE_TEST_SUITE_P(Neighbours, UnlistedMemberBehindAJoiner,
                                          BehindAJoiner{"electing, a copy through a joiner", STK_STATE_ELECTING,
                                                        STK_STATE_COLLECTING, 80, 130},
                                          BehindAJoiner{"collecting, then running, in the third loss in a row",
-                                                       STK_STATE_COLLECTING, 0, 80, 130, 2}));
+                                                       STK_STATE_COLLECTING, 0, 80, 130, 2},
+                                         BehindAJoiner{"running, left out as well", STK_STATE_RUNNING, 0, 0, 151, 0, 3},
+                                         BehindAJoiner{"running, listed", STK_STATE_RUNNING, 0, 0, 51, 0, 1}));
 
 // The master started again under the same MAC before the member counted its hellos lost, and numbers its lists
 // afresh: the member, left out of its hellos, reports itself again and takes the lists that take it back.
@@ -645,7 +649,7 @@ TEST_F(UnlistedMemberTest, AMemberWhoseIdTheMastersListGivesToAnotherCountsItsel
     Hellos(1, true);
     ++hellos;
   }
-  EXPECT_EQ(hellos, 50U);
+  EXPECT_EQ(hellos, 51U);
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 

@@ -32,12 +32,14 @@ u32 g_last_serial;
 // member does, and the master takes it back. A standby so lost first steps down to slave: the master has forgotten it
 // as its standby, takes it back as a slave and names its standby again. One rule decides how long it waits for that:
 //
-//   Since the master's hellos last listed it, the member counts the steps in which the master could have taken it
-//   back: up to each hello that leaves it out the steps since the hello before, but at most 5, as a longer silence
-//   passed neither the master's hellos nor the member's reports, and none up to one that came only through a neighbour
-//   still joining, which passes on none of its reports. It restarts once 50 are counted, or 150 steps after it was last
-//   listed, whichever comes first; from the third such hello it reports itself at every other one, unless the same
-//   master has taken it back three times within its last 150 hellos.
+//   From the first of the master's hellos that leaves it out, the member counts the steps in which the master could
+//   have taken it back: up to each further such hello the steps since the one before, but at most 5, as a longer
+//   silence passed neither the master's hellos nor the member's reports, and none up to one that came only through a
+//   neighbour still joining, or left out of the master's hellos as well, which passes on none of its reports. It
+//   reports itself at the third such hello and at every other one after, and restarts once 50 are counted, or 150 steps
+//   after the first, whichever comes first. The same master takes it back so three times within 150 of its hellos at
+//   most: a member that may not report itself, by that or as it cannot, restarts 50 steps after the master last listed
+//   it.
 //
 // Hellos are told apart by their serial numbers and count once, whichever stack port brought them; a copy that comes
 // through a running neighbour counts the steps that an earlier copy through a joiner could not. A master that the
@@ -131,52 +133,19 @@ void HandleBeingMissing(u32 bitmap, u32 own_id, bool reset_due, u32 steps, u32 s
 bool MayReportAgain() { return (pro::IsSlave() || pro::IsStandby()) && STK_IsBoardSlave() != 1; }
 
 // A neighbour that is electing or collecting relays the master's hellos but no member's reports; one that runs relays
-// both. Of a port with no neighbour known, or of no port named, nothing is assumed.
-bool ComesThroughAJoiner(u32 stack_port) {
+// both, but one that the master's hellos leave out as well is, like this member, no part of the master's stack just
+// now, and may reach the master only through such a joiner further on. Of a port with no neighbour known, or of no
+// port named, nothing is assumed.
+bool ComesPastTheStack(u32 stack_port, u32 bitmap) {
   if (!IsStackPortId(stack_port)) return false;
   STK_LCM_NBR_INFO_S neighbours{};
   if (STK_PRO_GetMngNbrInfo(&neighbours) != kOk) return false;
   const u32 index = stack_port - 1;
   if (neighbours.ExistFlag[index] != 1) return false;
   const u32 state = neighbours.NbrState[index];
-  return state == STK_STATE_ELECTING || state == STK_STATE_COLLECTING;
-}
-
-// Counts a copy of a hello that leaves the member out into the row; `row_steps` is the member's count of the steps
-// since the master last listed it. True for the first copy of a hello.
-bool CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, u32& row_steps) {
-  if (master_id != g_row.master) {
-    g_row = {.master = master_id};
-    if (g_takes_back.held) {
-      g_takes_back.in_loss = false;
-      g_takes_back.held = false;
-    }
-    row_steps = 0;
-  }
-  const bool through_joiner = ComesThroughAJoiner(stack_port);
-  if (g_row.hellos != 0 && serial == g_row.last_serial) {
-    if (g_row.held_steps != 0 && !through_joiner) {
-      g_row.steps += g_row.held_steps;
-      g_row.held_steps = 0;
-    }
-    return false;
-  }
-  const u32 since_last = std::min(row_steps - g_row.steps_at_last, kMostStepsBetweenHellos);
-  const bool held_before = g_row.held_steps != 0;
-  g_row.held_steps = 0;
-  if (!through_joiner) {
-    g_row.steps += since_last;
-  } else if (since_last != 0) {
-    if (!held_before)
-      log::Debug(
-          "[INFO][PRO]  : Slave hears its master only through a neighbor that is still joining, which passes on none "
-          "of its reports: the master could not take it back in those steps.\r\n");
-    g_row.held_steps = since_last;
-  }
-  g_row.steps_at_last = row_steps;
-  g_row.last_serial = serial;
-  ++g_row.hellos;
-  return true;
+  if (state == STK_STATE_ELECTING || state == STK_STATE_COLLECTING) return true;
+  const u32 neighbour = neighbours.NbrStackId[index];
+  return IsMemberId(neighbour) && !Lists(bitmap, neighbour);
 }
 
 // The take-backs of the master within its hellos up to the one of that serial number.
@@ -190,24 +159,57 @@ u32 RecentTakesBack(u32 serial) {
   return kept;
 }
 
-void ReportItselfAgain(u32 serial, u32 master_id) {
-  if (!MayReportAgain() || g_row.hellos < kUnlistedHellosBeforeReport) return;
+// Whether the member reports itself to that master in this loss: a further loss only while the master has taken it
+// back fewer than three times within its last 150 hellos.
+bool MayReportTo(u32 master_id, u32 serial) {
+  if (!MayReportAgain()) return false;
+  if (g_takes_back.master != master_id) g_takes_back = {.master = master_id};
+  return g_takes_back.in_loss || RecentTakesBack(serial) < kMostTakesBack;
+}
+
+// Counts a copy of a hello that leaves the member out into the row; `row_steps` is the member's count of the steps
+// since the master last listed it, or since the first hello of the row for a member that reports itself. True for the
+// first copy of a hello.
+bool CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, u32 bitmap, bool reports, u32& row_steps) {
+  if (master_id != g_row.master) {
+    g_row = {.master = master_id};
+    row_steps = 0;
+  }
+  const bool through_joiner = ComesPastTheStack(stack_port, bitmap);
+  if (g_row.hellos != 0 && serial == g_row.last_serial) {
+    if (g_row.held_steps != 0 && !through_joiner) {
+      g_row.steps += g_row.held_steps;
+      g_row.held_steps = 0;
+    }
+    return false;
+  }
+  if (g_row.hellos == 0 && reports) row_steps = 0;  // the master dropped it since its last hello
+  const u32 since_last = std::min(row_steps - g_row.steps_at_last, kMostStepsBetweenHellos);
+  const bool held_before = g_row.held_steps != 0;
+  g_row.held_steps = 0;
+  if (!through_joiner) {
+    g_row.steps += since_last;
+  } else if (since_last != 0) {
+    if (!held_before)
+      log::Debug(
+          "[INFO][PRO]  : Slave hears its master only through a neighbor that is still joining or left out as well, "
+          "which passes on none of its reports: the master could not take it back in those steps.\r\n");
+    g_row.held_steps = since_last;
+  }
+  g_row.steps_at_last = row_steps;
+  g_row.last_serial = serial;
+  ++g_row.hellos;
+  return true;
+}
+
+void ReportItselfAgain(u32 serial) {
+  if (g_row.hellos < kUnlistedHellosBeforeReport) return;
   if (g_row.reported_at_last) {
     log::Debug("[INFO][PRO]  : Slave reported itself again at the master's last hello and waits for the next.\r\n");
     g_row.reported_at_last = false;
     return;
   }
-  if (g_takes_back.master != master_id) g_takes_back = {.master = master_id};
   const bool new_loss = !g_takes_back.in_loss;
-  if (new_loss && RecentTakesBack(serial) >= kMostTakesBack) {
-    if (g_row.hellos == kUnlistedHellosBeforeReport) {
-      log::Debug(
-          "[INFO][PRO]  : The master has taken me back %u times within its last %u hellos, report myself no more and "
-          "wait to restart.\r\n",
-          kMostTakesBack, kHellosOfTheTakesBack);
-    }
-    return;
-  }
   if (pro::IsStandby() && pro::StepDownAsLost() != kOk) return;
   if (pro::ReportAgainAsJoining(new_loss) != kOk) return;
   g_row.reported_at_last = true;
@@ -333,10 +335,18 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
   if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
   if (!Lists(bitmap, own_id) || IsOwnIdGivenAway(master_id, own_id)) {
     u32& row_steps = records.info->SPDUBitMapCount;
-    const bool first_copy = CountUnlistedHello(serial, master_id, stack_port, row_steps);
-    const bool reset_due = g_row.steps >= kMissingStepsBeforeReset || row_steps >= kMostStepsOfARow;
-    HandleBeingMissing(bitmap, own_id, reset_due, g_row.steps, serial);
-    if (!reset_due && first_copy) ReportItselfAgain(serial, master_id);
+    const bool reports = MayReportTo(master_id, serial);
+    if (!reports && g_row.hellos + 1 == kUnlistedHellosBeforeReport && MayReportAgain()) {
+      log::Debug(
+          "[INFO][PRO]  : The master has taken me back %u times within its last %u hellos, report myself no more and "
+          "wait to restart.\r\n",
+          kMostTakesBack, kHellosOfTheTakesBack);
+    }
+    const bool first_copy = CountUnlistedHello(serial, master_id, stack_port, bitmap, reports, row_steps);
+    const bool reset_due = reports ? g_row.steps >= kMissingStepsBeforeReset || row_steps >= kMostStepsOfARow
+                                   : row_steps >= kMissingStepsBeforeReset;
+    HandleBeingMissing(bitmap, own_id, reset_due, reports ? g_row.steps : row_steps, serial);
+    if (!reset_due && first_copy && reports) ReportItselfAgain(serial);
     return kFailed;
   }
   g_row = {.master = master_id};
