@@ -51,7 +51,14 @@ STK_ERRCODE Deliver(const Owned<Order>& order, log::Format<u32> forwarded) {
   return kOk;
 }
 
-void GoOnOnceClosed() {
+void CountClosedLeaf(u32 slot, u32 operation) {
+  if (STK_UPG_SetUpgDownPort(slot, operation, g_stUpgradeInfo.MyGroupID) == upg::kAlreadyRecorded) return;
+  upg::GoOnOnceGroupClosed();
+}
+
+}  // namespace
+
+void upg::GoOnOnceGroupClosed() {
   if (STK_UPG_MasterGrpClosePortCheck() != kOk) return;
   if (g_stUpgradeInfo.MstGrpDownPort == upg::kPortOperClosePanel) {
     STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
@@ -60,22 +67,15 @@ void GoOnOnceClosed() {
   }
 }
 
-void CountClosedLeaf(u32 slot, u32 operation) {
-  if (STK_UPG_SetUpgDownPort(slot, operation, g_stUpgradeInfo.MyGroupID) == upg::kAlreadyRecorded) return;
-  GoOnOnceClosed();
-}
-
-}  // namespace
-
-// A leaf of the old master's group that is lost while the group closes its ports has nothing left to close: the
-// old master goes on once the others have closed theirs.
+// A leaf of the old master's group that is lost while the group closes its ports, once lost leaves are passed over,
+// has nothing left to close: the old master goes on once the others have closed theirs.
 void STK_UPG_LeafLostWhileClosing(u32 slot) {
   if (!upg::OnMasterBoard() || !upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP)) return;
-  if (g_stUpgradeInfo.MstGrpDownPort != upg::kPortOperClosePanel) return;
+  if (!upg::PassesOverLostLeaves()) return;
   for (const auto& node : upg::GroupNodes()) {
     // Only one that had not yet closed held the others back.
     if (node.StackID != slot || node.GroupID != g_stUpgradeInfo.MyGroupID) continue;
-    if (node.DownPort != g_stUpgradeInfo.MstGrpDownPort) GoOnOnceClosed();
+    if (node.DownPort != g_stUpgradeInfo.MstGrpDownPort) upg::GoOnOnceGroupClosed();
     return;
   }
 }

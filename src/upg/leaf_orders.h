@@ -27,4 +27,12 @@ STK_API STK_ERRCODE STK_UPG_RecvLeafUpgStateAck(const STK_CTRL_WORD_S* ctrl);
 STK_API STK_ERRCODE STK_UPG_RecvLeafUpgInfoAck(const STK_CTRL_WORD_S* ctrl);
 STK_API void STK_UPG_LeafLostWhileClosing(u32 slot);
 
+namespace upg {
+
+// Once every leaf of the old master's group has closed its ports, or is lost and passed over: the old master's next
+// step of its group's close.
+void GoOnOnceGroupClosed();
+
+}  // namespace upg
+
 }  // namespace swarm

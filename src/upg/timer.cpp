@@ -39,6 +39,27 @@ constexpr TimerFields kTimers[] = {
 
 u32 seconds_counted = 0;
 
+// A leaf that comes back within it, as one that restarts, closes its management ports as the others did.
+constexpr u32 kLostLeafWaitSeconds = 60;
+u32 seconds_closing_management = 0;
+
+// The old master closing its group's management ports counts the seconds of that close, and goes on without its lost
+// leaves once it has waited for them: one absent for good would hold the fabric in two stacks, both parents masters,
+// until the roll-back time.
+void PassOverLostLeavesOnceDue() {
+  if (!upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP) ||
+      g_stUpgradeInfo.MstGrpDownPort != upg::kPortOperCloseManagement) {
+    seconds_closing_management = 0;
+    return;
+  }
+  if (++seconds_closing_management != kLostLeafWaitSeconds) return;
+  log::Debug(
+      "[UPG]        : The master group's management ports have been closing for %u seconds, go on without the "
+      "leaves that are lost.\r\n",
+      kLostLeafWaitSeconds);
+  upg::GoOnOnceGroupClosed();
+}
+
 // False when the timer was not running.
 bool Advance(upg::Timer timer) {
   const TimerFields& fields = kTimers[timer];
@@ -102,6 +123,7 @@ void STK_UPG_TimerProcess() {
     STK_UPG_SendStandByGrpOver();
   }
   STK_UPG_OldMasterRebootDelay();
+  PassOverLostLeavesOnceDue();
   if (upg::OwesMasterGroupCheck() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
     upg::OweMasterGroupCheck(false);
     STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, info.PeerMemberID);
@@ -152,6 +174,12 @@ STK_ERRCODE STK_UPG_OldMasterRebootDelay() {
   return kOk;
 }
 
+bool upg::PassesOverLostLeaves() {
+  const u32 close = g_stUpgradeInfo.MstGrpDownPort;
+  return close == kPortOperClosePanel ||
+         (close == kPortOperCloseManagement && seconds_closing_management >= kLostLeafWaitSeconds);
+}
+
 // Only a stack whose links run directly between line cards waits for its boards, and no model has such links.
 STK_ERRCODE STK_UPG_CheckAllBoardRegist() { return kOk; }
 
@@ -189,10 +217,10 @@ STK_ERRCODE STK_UPG_MasterGrpClosePortCheck() {
   const auto* local = pro::LocalRecord();
   for (const auto& node : upg::GroupNodes()) {
     if (node.GroupID != info.MyGroupID || node.DownPort == info.MstGrpDownPort) continue;
-    // Once the old master's reboot is under way a leaf that it has lost is not taken back: it has no ports here to
-    // close. Before, the old master waits for it, as it comes back.
-    const bool lost = info.MstGrpDownPort == upg::kPortOperClosePanel && local != nullptr &&
-                      node.StackID != local->StackId && VSTK_PRPRO_GetLCInfoPoint(node.StackID) == nullptr;
+    // A leaf that it has lost has no ports here to close; until lost leaves are passed over the old master waits for
+    // it, as it comes back.
+    const bool lost = upg::PassesOverLostLeaves() && local != nullptr && node.StackID != local->StackId &&
+                      VSTK_PRPRO_GetLCInfoPoint(node.StackID) == nullptr;
     if (!lost) return kFailed;
   }
   return kOk;

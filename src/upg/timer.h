@@ -19,6 +19,14 @@ STK_API STK_ERRCODE STK_UPG_MasterGrpClosePortCheck();
 
 namespace upg {
 
+// Whether the old master's close of its group passes over a leaf that it has lost: in the panel close, once its
+// reboot is under way, at once; in the management close once it has waited for such a leaf a minute.
+bool PassesOverLostLeaves();
+
+}  // namespace upg
+
+namespace upg {
+
 enum Timer : u32 { kStandbyTimer = 0, kLeafGroupTimer = 1, kMasterGroupTimer = 2 };
 enum TimerSwitch : u32 { kStopTimer = 0, kStartTimer = 1 };
 
