@@ -299,9 +299,9 @@ STK_ERRCODE STK_UPG_RecvMasterGrpOverAck(void* packet, u32 length) {
 STK_ERRCODE STK_UPG_RecvOldMasterReady(void* packet, u32 length) {
   const auto take = [](Control ctrl) {
     log::Debug("[UPG]        : Old Standby receives old Master online info.\r\n");
-    // The side's master alone ends the half; the old master's neighbour answers it all the same.
-    if (IsOnOldStandbySide() && !upg::SpeaksForSide())
-      return STK_UPG_SendUpgradeAckMsg(kProPktOldMasterReadyAck, &ctrl);
+    // The side's master alone ends the half, and alone answers: the rest of the side passes the word on to it, and
+    // its answer back, so that the old master tells it again until it has the word.
+    if (IsOnOldStandbySide() && !upg::SpeaksForSide()) return kOk;
     return AcknowledgeAndRaise(ctrl, kProPktOldMasterReadyAck, STK_UPG_EVENT_OLD_MASTER_ONLINE);
   };
   return Receive(packet, length, "OldMasterReady", take);
@@ -314,7 +314,7 @@ STK_ERRCODE STK_UPG_RecvOldMasterReadyAck(void* packet, u32 length) {
         ctrl.MsgKey, STK_GetLogCnt());
     return STK_UPG_ClearResendMsg(kProPktOldMasterReady);
   };
-  return Receive(packet, length, "OldMasterReadyAck", settle, {.Side = OnSide::kTakenWhereItLands});
+  return Receive(packet, length, "OldMasterReadyAck", settle, {.Side = OnSide::kPassesOn});
 }
 
 STK_ERRCODE STK_UPG_RecvMasterStartUpg(void* packet, u32 length) {

@@ -205,7 +205,7 @@ TEST_F(UpgradeExchange, OnlyAMemberThatTakesNoPartEndsTheSecondHalf) {
 }
 
 // A member of the old standby side that does not lead it passes the exchange on out of its other stack port, and
-// takes of it only what is for every member.
+// takes of it only what is for every member; what is for the side's master alone it neither takes nor answers.
 TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsSide) {
   BeUpgrading(2);
   info_.OldMasterMac = test::MacOf(1);
@@ -220,7 +220,8 @@ TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsS
       {1, kProPktStandbyOverAck, 0, 1, STK_UPG_STATE_STANDBY},  // and back
       {1, kProPktOpenAllPort, kProPktOpenAllPortAck, 2, STK_UPG_STATE_MASTER_GROUP},  // and as its own
       {3, kProPktOpenAllPortAck, 0, 0, STK_UPG_STATE_MASTER_GROUP},                   // arms no reboot delay here
-      {1, kProPktOldMasterReady, kProPktOldMasterReadyAck, 1, STK_UPG_STATE_MASTER_GROUP},
+      {1, kProPktOldMasterReady, 0, 1, STK_UPG_STATE_MASTER_GROUP},     // answered by the side's master alone
+      {3, kProPktOldMasterReadyAck, 0, 1, STK_UPG_STATE_MASTER_GROUP},  // whose answer it passes on
       {3, kProPktMasterGroupOver, 0, 1, STK_UPG_STATE_MASTER_GROUP},
       {1, kProPktMasterGroupOverAck, 0, 1, STK_UPG_STATE_IDLE},  // the side ends with its master
   };
