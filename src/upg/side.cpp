@@ -29,6 +29,13 @@ bool stack_had_other_old_standbys = false;
 Mac ended_with_old_master{};             // the old master of the last upgrade that this member ended as an old standby
 u32 seconds_awaiting_master_report = 0;  // counts down while an old standby waits for its master's report
 bool master_answered = false;            // the master has answered one of those asks
+u32 seconds_in_master_half = 0;          // of a member of the side that does not lead it
+bool asks_whether_ended = false;         // the ask that waits is that member's
+
+// The old master's answer that ends the upgrade goes through the side once, member by member, and the side's master
+// that has it tells no other: a member of the side asks its master for the side's report now and then through the
+// master's half, and ends its upgrade with the side's once the report says that it has ended.
+constexpr u32 kSideEndAskSeconds = 30;
 
 void Forget() {
   standby_over_sent = false;
@@ -57,6 +64,19 @@ bool IsOfSameUpgrade(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other)
 void AskMasterForReport() {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global != nullptr) upg::SendSideReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
+}
+
+void AskWhetherTheSideHasEnded() {
+  if (!upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) || upg::SpeaksForSide() || pro::IsMaster()) {
+    seconds_in_master_half = 0;
+    return;
+  }
+  if (seconds_awaiting_master_report != 0 || ++seconds_in_master_half % kSideEndAskSeconds != 0) return;
+  log::Debug("[UPG]        : Ask the master of the side whether the side has ended its upgrade.\r\n");
+  seconds_awaiting_master_report = upg::kMasterReportSeconds;
+  master_answered = false;
+  asks_whether_ended = true;
+  AskMasterForReport();
 }
 
 // A member of the side that is ready to carry the traffic: elected into its side, restored and online.
@@ -101,6 +121,7 @@ void upg::TendSide() {
     }
     if (seconds_awaiting_master_report % kMasterAskSeconds == 0) AskMasterForReport();
   }
+  AskWhetherTheSideHasEnded();
   if (!IsStandbyHalf()) {
     old_master_restarted = false;
     return Forget();
@@ -213,6 +234,7 @@ void upg::AwaitMasterReport() {
   if (seconds_awaiting_master_report != 0) return;
   log::Debug(
       "[UPG]        : The master of the stack that this old standby joins takes no part, send it the side's report.\r\n");
+  asks_whether_ended = false;
   seconds_awaiting_master_report = kMasterReportSeconds;
   master_answered = false;
   AskMasterForReport();
@@ -229,6 +251,8 @@ void upg::TakeMasterReport(const STK_UPG_REPORT_S& report) {
     return;
   }
   seconds_awaiting_master_report = 0;
+  // The side's own master that has ended well: a failed end reaches the side as a roll-back.
+  if (asks_whether_ended && report.UpgradeRslt != kResultSuccess) return;
   if (report.UpgradeRslt != kResultRunning) FinishLateOldStandby();
 }
 
