@@ -98,6 +98,12 @@ STK_ERRCODE STK_LCM_NotifyProUpgFailed() {
   return kOk;
 }
 
+STK_ERRCODE lcm::NotifyOldMasterRolledBack() {
+  const auto message = NewProtocolMessage<lcm::OldMasterRolledBackMessage>(pro::kThreadOldMasterRolledBack);
+  if (!message) return kLcmNoMemory;
+  return PostToProtocol(*message);
+}
+
 STK_ERRCODE STK_LCM_NotifyMngKpiCnt() {
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr) return kNullArgument;

@@ -23,6 +23,14 @@ struct UpgradeFailedMessage {
 };
 static_assert(sizeof(UpgradeFailedMessage) == 172);
 
+// To the protocol thread: a member of the old standby side heard the old master's hello as it runs the package from
+// before, having rolled back.
+struct OldMasterRolledBackMessage {
+  STK_MSG_HEAD_S Head;
+  u8 Reserved[156];
+};
+static_assert(sizeof(OldMasterRolledBackMessage) == 172);
+
 // The body of the KPI report holds one of these for each stack port.
 struct HelloCounts {
   be32 Sent;
@@ -33,6 +41,9 @@ struct HelloCounts {
 
 STK_API STK_ERRCODE STK_LCM_NotifyProDelAlone(const lcm::AloneList* alone);
 STK_API STK_ERRCODE STK_LCM_NotifyProUpgFailed();
+namespace lcm {
+STK_ERRCODE NotifyOldMasterRolledBack();
+}  // namespace lcm
 STK_API STK_ERRCODE STK_LCM_NotifyMngKpiCnt();
 STK_API STK_ERRCODE STK_LCM_NotifyMngErrorDown(u32 error_down);
 

@@ -28,6 +28,7 @@
 #include "upg/commands.h"
 #include "upg/exchange.h"
 #include "upg/queries.h"
+#include "upg/side.h"
 #include "upg/state.h"
 #include "vstk/common/adaptation/leaf_messages.h"
 #include "vstk/common/modid/feisw_notice.h"
@@ -120,6 +121,7 @@ constinit const pro::HandlerTable<pro::kThreadTableSize> g_pfSTKRecvTreadMsgProc
         {pro::kThreadStartWork, VSTK_PRO_RecvMngStartWork},
         {pro::kThreadUpgradeFailed, STK_UPG_RecvUpgradeFailed},
         {pro::kThreadBoardSlaveInfoClear, STK_PRO_BoardSlaveInfoClearProc},
+        {pro::kThreadOldMasterRolledBack, STK_UPG_RecvOldMasterRolledBack},
     });
 
 constinit const pro::HandlerTable<pro::kManagementTableSize> g_pfSTKRecvMngMsgProc =

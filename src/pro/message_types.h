@@ -24,6 +24,7 @@ enum ThreadMessageType : u32 {
   kThreadLinkRecords = 10,  // from the link manager: see pro/member/link_records.h
   kThreadUpgradeFailed = 13,
   kThreadBoardSlaveInfoClear = 14,
+  kThreadOldMasterRolledBack = 15,  // from the link manager: a hello of the old master that has rolled back
 };
 
 enum ManagementMessageType : u32 {

@@ -31,6 +31,7 @@ u32 seconds_awaiting_master_report = 0;  // counts down while an old standby wai
 bool master_answered = false;            // the master has answered one of those asks
 u32 seconds_in_master_half = 0;          // of a member of the side that does not lead it
 bool asks_whether_ended = false;         // the ask that waits is that member's
+u32 rolled_back_hellos = 0;              // of the old master, heard through the standby's half
 
 // The old master's answer that ends the upgrade goes through the side once, member by member, and the side's master
 // that has it tells no other: a member of the side asks its master for the side's report now and then through the
@@ -101,6 +102,7 @@ void upg::ReportStandbyOverForSide() {
 
 void upg::TendSide() {
   if (!IsUpgrading() || !IsOldStandby()) {
+    rolled_back_hellos = 0;
     SetOldMasterCountedLost(false);
     old_master_restarted = false;
     seconds_awaiting_master_report = 0;
@@ -123,6 +125,7 @@ void upg::TendSide() {
   }
   AskWhetherTheSideHasEnded();
   if (!IsStandbyHalf()) {
+    rolled_back_hellos = 0;
     old_master_restarted = false;
     return Forget();
   }
@@ -263,6 +266,21 @@ void upg::FinishLateOldStandby() {
   log::Debug("[UPG]        : The stack that this old standby joins has ended its upgrade, so does this member.\r\n");
   if (IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
   STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
+}
+
+// Through the standby's half the old master says no hello: one that does as it runs the package from before has rolled
+// back, and no longer upgrades. It answers the side's word as any member outside an upgrade does and would never open
+// the side's ports, so the side counts its hellos as a lone old standby does, and rolls back with it, telling its
+// members.
+STK_ERRCODE STK_UPG_RecvOldMasterRolledBack(void*, u32) {
+  if (!upg::IsUpgrading() || !upg::IsOldStandby() || !upg::IsStandbyHalf()) return kOk;
+  if (++rolled_back_hellos <= upg::kMaxPacketsWhileIsolated) return kOk;
+  rolled_back_hellos = 0;
+  log::Debug(
+      "[UPG]        : The old master runs the package from before and has left the upgrade, the side rolls "
+      "back with it.\r\n")
+      .KeyEvent();
+  return upg::RollBackWithRolledBackMembers();
 }
 
 }  // namespace swarm

@@ -5,6 +5,10 @@
 #include "upg/report_record.h"
 
 namespace swarm {
+// From the link manager: a member of the old standby side heard a hello of the old master as it runs the package
+// from before.
+STK_API STK_ERRCODE STK_UPG_RecvOldMasterRolledBack(void* message, u32 length);
+
 namespace upg {
 
 // The old standby side of an upgrade is a stack of its own, whose master alone speaks for it to the old master; the

@@ -175,6 +175,8 @@ Held HoldOfOldMaster(const void* packet, u32 length) {
     const Mac* master = STK_PRO_GetMasterMac();
     const bool leads_this_member = master != nullptr && *master == body.SysMac;
     if (body.State == STK_STATE_RUNNING && (leads_this_member || RunsOtherPackage(hello.Ctrl))) {
+      // A side hears it too: its protocol counts those of an old master that has rolled back.
+      if (!leads_this_member && !SeesOnlyOldMaster()) lcm::NotifyOldMasterRolledBack();
       return Held::kCounted;
     }
     upg::NoteOldMasterRestarted();
