@@ -49,6 +49,15 @@ class Topology : public RowFixture {
     EXPECT_EQ(Local().Port(1).SrcModBlockSrcSlot, kOwnId + ring.DroppedOnPort1);
     EXPECT_EQ(Local().Port(2).SrcModBlockSrcSlot, kOwnId + ring.DroppedOnPort2);
   }
+
+  // In simulated time, as the running master of its stack, which takes its members' reports.
+  void StartAsRunningMaster() {
+    standin::SimulateTime();
+    Start();
+    Self().LocalRole = STK_ROLE_MASTER;
+    Self().State = STK_STATE_RUNNING;
+    STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  }
 };
 
 TEST_F(Topology, RingsRouteTheShortWayAndDropTheFarthestMembers) {
@@ -290,11 +299,7 @@ TEST_F(Topology, AMemberThatTheProtocolGivesUpIsCutOff) {
 // records.
 TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain) {
   using namespace std::chrono_literals;
-  standin::SimulateTime();
-  Start();
-  Self().LocalRole = STK_ROLE_MASTER;
-  Self().State = STK_STATE_RUNNING;
-  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  StartAsRunningMaster();
   const Sync chain = Row({2, 3, 4}, false);
   Sync loss_arrived = chain;
   loss_arrived.Unit[1].NbrInfo.ExistFlag[0] = 0;
@@ -349,11 +354,7 @@ TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain
 // a record can still be on its way, and takes a record without it after that.
 TEST_F(Topology, ARecordThatLeftBeforeAFoundLinkDoesNotDropTheLinkForAWhile) {
   using namespace std::chrono_literals;
-  standin::SimulateTime();
-  Start();
-  Self().LocalRole = STK_ROLE_MASTER;
-  Self().State = STK_STATE_RUNNING;
-  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kOwnId;
+  StartAsRunningMaster();
   const Sync chain = Row({2, 3, 4}, false);
   Sync lost = chain;
   lost.Unit[1].NbrInfo.ExistFlag[0] = 0;
