@@ -203,6 +203,7 @@ STK_ERRCODE STK_UPG_RecvStandByOverAck(void* packet, u32 length) {
     log::Debug(
         "[UPG]        : Old Standby receives old Master ACK , delete resend message. Index:%#x,LogCnt :%d.\r\n\r\n",
         ctrl.MsgKey, STK_GetLogCnt());
+    if (IsOnOldStandbySide()) upg::RaiseSideEvent(upg::SideEvent::kWordAnswered);
     return DropResendsAndRaise(kProPktStandbyOver, STK_UPG_EVENT_STANDBY_OVER);
   });
 }
@@ -212,7 +213,10 @@ STK_ERRCODE STK_UPG_RecvOpenAllPort(void* packet, u32 length) {
     const bool opens_side = IsOnOldStandbySide() && upg::IsStandbyHalf();
     // Either the old master's came round by the side, or the side counted the old master lost: the side holds back
     // from the old master until it hears from it again.
-    if (opens_side && !upg::IsOldMasterMac(ctrl.SrcMac)) upg::SetOldMasterCountedLost(true);
+    if (opens_side) {
+      upg::RaiseSideEvent(upg::IsOldMasterMac(ctrl.SrcMac) ? upg::SideEvent::kOpenedByOldMaster
+                                                           : upg::SideEvent::kOpenedBySide);
+    }
     // The side's master keeps telling the old master until the old master answers, as after cut links.
     if (!IsOnOldStandbySide() || upg::IsOldMasterMac(ctrl.SrcMac)) STK_UPG_ClearResendMsg(kProPktStandbyOver);
     AcknowledgeAndRaise(ctrl, kProPktOpenAllPortAck, STK_UPG_EVENT_OPEN_PORT);
@@ -321,7 +325,7 @@ STK_ERRCODE STK_UPG_RecvMasterStartUpg(void* packet, u32 length) {
   return Receive(packet, length, "MasterStartUpg", [](Control ctrl) {
     log::Debug("[UPG]        : Old Standby receives old Master start upgrading.\r\n");
     // The old master is back, on the new release: the side may speak to it as to any member.
-    if (upg::IsOldMasterMac(ctrl.SrcMac)) upg::SetOldMasterCountedLost(false);
+    if (upg::IsOldMasterMac(ctrl.SrcMac)) upg::RaiseSideEvent(upg::SideEvent::kOldMasterBackAgain);
     return AcknowledgeAndRaise(ctrl, kProPktMasterStartUpgAck, STK_UPG_EVENT_MASTER_START);
   });
 }

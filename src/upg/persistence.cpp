@@ -223,6 +223,7 @@ STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
   RestoreRollbackTime();
   g_stUpgradeInfo.MyGroupID = ReadOwnGroup();
   for (u32 group : kGroups) RestoreGroup(group);
+  upg::ResumeSide();
   if (!upg::IsUpgrading()) {
     STK_UPG_ReadReportFromLog();
     return kOk;

@@ -51,6 +51,8 @@ inline constexpr char kKeyUpgradePackage[] = "next_fastupgradefile";
 inline constexpr char kKeyLastBootFile[] = "last_bootfile";
 inline constexpr char kKeyNextBootFile[] = "next_bootfile";
 inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
+// The state of the old standby side (its number, and for a side that ended, the old master's MAC).
+inline constexpr char kKeySideState[] = "upgrade_side_state";
 
 // In NVRAM and in its image. False, with nothing written, when there is no image.
 bool ClearNvramFlag();

@@ -15,15 +15,64 @@ namespace upg {
 // others pass the exchange on between it and the old master. The old master runs the release before, so it hears from
 // the side only what a lone old standby would send it.
 
+// The side as a member of it sees it, in one table of states and events (side.cpp). Each state says what may go
+// toward the old master and what the member passes on through the side; every change of state is logged and saved,
+// so that a restart in the master's half resumes it.
+enum class SideState : u8 {
+  kApart,          // on no side: no upgrade, or not an old standby
+  kElecting,       // the standby's half: the side elects, or this member follows the side's master
+  kLeading,        // the standby's half: this member leads the side, not yet restored and online
+  kWorded,         // the side's master has told the old master that its half is over (11), and counts its silence
+  kAnswered,       // the old master has answered the word (12); the side waits to be opened, counting on
+  kOpen,           // the master's half: the side carries the traffic, opened by the old master or by the end
+  kOpenAlone,      // the side counted the old master lost and opened alone; it holds back until the old master is heard
+  kOldMasterBack,  // the old master is back among the side, on the new release
+  kOwesGroupOver,  // the old master joined again after it was ready: the side tells it the group is over once joined
+  kEnded,          // the side ended this upgrade well with the old master that it remembers
+  kCount,
+};
+
+enum class SideEvent : u8 {
+  kJoinInStandbyHalf,   // this member takes part as an old standby, in the standby's half
+  kJoinInMasterHalf,    // the same, in the master's half
+  kLeave,               // it no longer upgrades as an old standby: the upgrade ended or rolled back
+  kLeads,               // a second of the standby's half in which this member leads its side
+  kFollows,             // one in which it does not
+  kReadyToWord,         // a second in which it leads, restored and online
+  kRestoreReported,     // the management process reports a restore or that the member is online
+  kWordAnswered,        // the old master's 12
+  kOldMasterHeard,      // a second with a link to the old master, or a packet of it
+  kOldMasterSilent,     // a second with neither
+  kOldMasterRestarted,  // a second after the link thread heard the old master elect or run apart from the side
+  kOpenedByOldMaster,   // the old master's OpenAllPort, in the standby's half
+  kOpenedBySide,        // another member's OpenAllPort, in the standby's half
+  kOpenedOtherwise,     // a second of the master's half that found the side still in the standby's
+  kOldMasterBackAgain,  // the old master said hello again after it was counted lost, or asked the side to start it
+  kOldMasterRejoins,    // the old master joins again after it said it was ready
+  kOldMasterJoined,     // a second of the master's half in which the old master is among the side's members
+  kRolledBackHello,     // a hello of the old master as it runs the package from before, in the standby's half
+  kEnds,                // the side's upgrade ended well
+  kCount,
+};
+
+SideState CurrentSideState();
+const char* NameOf(SideState state);
+void RaiseSideEvent(SideEvent event);
+
+// When the protocol thread starts: the state that this member saved, where a restart resumes it (a side that had
+// opened its ports, and the last upgrade that the side ended); the standby's half starts from its election again.
+void ResumeSide();
+
 // This member leads its side: an old standby that has ended its election as master.
 bool SpeaksForSide();
 
-// The side's master tells the old master that the standby's half is over, once it is itself restored and online.
+// On the management process's reports of a restore and of the member online: the side's master tells the old master
+// that the standby's half is over, once it is itself restored and online.
 void ReportStandbyOverForSide();
 
-// Once a second: the side's master says that its half is over when it has not yet, and counts the old master lost
-// when it has neither a link to it nor a word from it for kOldMasterLossSeconds after that. Any member of the side
-// that is ready to carry the traffic counts it lost at once when the old master has restarted.
+// Once a second: the side's events of the second (its leader, the old master's silence, the notes of the link thread).
+// A side that hears nothing of the old master for kOldMasterLossSeconds after its word counts it lost. Any member of
+// the side that is ready to carry the traffic counts it lost at once when the old master has restarted.
 void TendSide();
 
 // The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
@@ -52,10 +101,6 @@ bool StackHadOtherOldStandbys();
 // this member upgrades already, or the report is of no upgrade that runs on its package, or of one that this member has
 // ended with its side since it started, or, on a master, of one that its own report says ended.
 bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
-
-// An old standby ends its upgrade with its side: a copy of the side's report that comes after, as one that went round
-// the ring the other way, starts it no more.
-void NoteSideUpgradeEnded();
 
 // An old standby that a master of no upgrade takes in cannot tell from the assignment whether that master ended this
 // upgrade with the side while this member was away, or booted the side's package without taking part and won the

@@ -29,15 +29,9 @@ bool upg::ReadRolesAtStart(RolesAtStart& roles) {
 
 namespace {
 
-// Written by the protocol's thread: it counted the old master lost when the link thread had heard it that often.
-bool old_master_lost = false;
-u32 heard_when_lost = 0;
-// Written by the link thread alone: how often a lost old master has said hello again.
-u32 old_master_heard = 0;
 // Written by the protocol's thread.
 u32 state_before_restart = STK_UPG_STATE_IDLE;
 bool master_group_check_owed = false;
-bool master_group_over_owed = false;
 
 }  // namespace
 
@@ -71,15 +65,6 @@ bool upg::IsOldMasterMac(const Mac& mac) {
   return IsSet(g_stUpgradeInfo.OldMasterMac) && mac == g_stUpgradeInfo.OldMasterMac;
 }
 
-bool upg::OldMasterCountedLost() { return old_master_lost && heard_when_lost == old_master_heard; }
-
-void upg::SetOldMasterCountedLost(bool lost) {
-  old_master_lost = lost;
-  heard_when_lost = old_master_heard;
-}
-
-void upg::NoteOldMasterHeardAgain() { ++old_master_heard; }
-
 u32 upg::StateBeforeRestart() { return state_before_restart; }
 
 void upg::NoteStateBeforeRestart(u32 state) { state_before_restart = state; }
@@ -87,9 +72,5 @@ void upg::NoteStateBeforeRestart(u32 state) { state_before_restart = state; }
 bool upg::OwesMasterGroupCheck() { return master_group_check_owed; }
 
 void upg::OweMasterGroupCheck(bool owed) { master_group_check_owed = owed; }
-
-bool upg::OwesMasterGroupOver() { return master_group_over_owed; }
-
-void upg::OweMasterGroupOver(bool owed) { master_group_over_owed = owed; }
 
 }  // namespace swarm

@@ -207,10 +207,9 @@ bool IsOldMasterMac(const Mac& mac);
 // An old standby that has waited that long without a word of the old master counts it lost and carries the traffic.
 inline constexpr u32 kOldMasterLossSeconds = 50;
 
-// Whether this old standby counted the old master lost and has not heard from it since. The protocol's thread sets
-// and clears the count; the link thread notes a hello of the lost old master, which ends the count at once.
+// Whether this old standby's side counted the old master lost and has not heard from it since (the side's state
+// kOpenAlone). The link thread notes a hello of the lost old master, which ends the count at once.
 bool OldMasterCountedLost();
-void SetOldMasterCountedLost(bool lost);
 void NoteOldMasterHeardAgain();
 
 // The state that this old master's report had reached before the start that resumed its upgrade: the standby's half

@@ -295,7 +295,7 @@ STK_ERRCODE STK_UPG_OldMasterJoinIn() {
     // It said it was ready before, and has restarted since: what ended its group meanwhile may have found no way to
     // it, and it will not say so again.
     log::Debug("[UPG]        : The old master joins again after it was ready, tell it again once it has joined.\r\n");
-    upg::OweMasterGroupOver(true);
+    upg::RaiseSideEvent(upg::SideEvent::kOldMasterRejoins);
   }
   if (!upg::IsOldMaster()) return kOk;
   g_stUpgradeInfo.OldMasterJoinIn = 1;
@@ -324,7 +324,7 @@ STK_ERRCODE STK_UPG_MasterGroupUpgOver() {
   be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
   if (upg::IsOldStandby()) {
     result = upg::kResultSuccess;
-    upg::NoteSideUpgradeEnded();
+    upg::RaiseSideEvent(upg::SideEvent::kEnds);
   } else if (product.IsChassis()) {
     STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
     upg::OpenChassisPorts();

@@ -128,10 +128,8 @@ void STK_UPG_TimerProcess() {
     upg::OweMasterGroupCheck(false);
     STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, info.PeerMemberID);
   }
-  if (upg::OwesMasterGroupOver() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && OldMasterHasJoined()) {
-    upg::OweMasterGroupOver(false);
-    // A group that is not yet complete sends it as its last member comes online, as always.
-    if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
+  if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && OldMasterHasJoined()) {
+    upg::RaiseSideEvent(upg::SideEvent::kOldMasterJoined);
   }
   upg::TendSide();
   STK_UPG_RealBackupLocalInfo();

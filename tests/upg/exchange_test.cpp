@@ -296,18 +296,35 @@ TEST_F(UpgradeExchange, TheSideTakesTheAnswerToItsWordOnlyFromTheOldMaster) {
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
 }
 
-TEST_F(UpgradeExchange, AHelloOfTheLostOldMasterEndsTheCountUntilItIsCountedLostAgain) {
+// A side opened by another of its members counts the old master lost: it holds back from it until the link thread
+// hears it again, which ends the count at once, and through a restart, which resumes the side's state.
+TEST_F(UpgradeExchange, ASideOpenedWithoutTheOldMasterHoldsBackFromItUntilItIsHeard) {
   BeUpgrading(2);
   info_.OldMasterMac = test::MacOf(1);
-  info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
-  upg::SetOldMasterCountedLost(true);
+  Deliver(From<BarePacket>(3, kProPktOpenAllPort));
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOpenAlone);
   EXPECT_TRUE(upg::HoldsTowardOldMaster());
+
+  upg::ResumeSide();  // as after a restart
+  EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOpenAlone);
+  EXPECT_TRUE(upg::HoldsTowardOldMaster());
+
   upg::NoteOldMasterHeardAgain();  // the link thread's note
   EXPECT_FALSE(upg::OldMasterCountedLost());
   EXPECT_FALSE(upg::HoldsTowardOldMaster());
-  upg::SetOldMasterCountedLost(true);  // lost once more: the earlier hello counts no longer
-  EXPECT_TRUE(upg::HoldsTowardOldMaster());
-  upg::SetOldMasterCountedLost(false);
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOldMasterBack);
+  upg::ResumeSide();
+  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+}
+
+// The old master's own OpenAllPort opens the side as the upgrade means it to: nothing is held back from it.
+TEST_F(UpgradeExchange, ASideOpenedByTheOldMasterHoldsNothingBackFromIt) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  Deliver(From<BarePacket>(1, kProPktOpenAllPort));
+  EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOpen);
   EXPECT_FALSE(upg::HoldsTowardOldMaster());
 }
 
