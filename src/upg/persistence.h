@@ -51,7 +51,7 @@ inline constexpr char kKeyUpgradePackage[] = "next_fastupgradefile";
 inline constexpr char kKeyLastBootFile[] = "last_bootfile";
 inline constexpr char kKeyNextBootFile[] = "next_bootfile";
 inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
-// The state of the old standby side (its number, and for a side that ended, the old master's MAC).
+// The state of the old standby side, as a number (upg::SideState).
 inline constexpr char kKeySideState[] = "upgrade_side_state";
 
 // In NVRAM and in its image. False, with nothing written, when there is no image.

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -230,11 +229,7 @@ bool IsOfMasterHalf(SideState state) {
 bool IsOnSide(SideState state) { return IsOfStandbyHalf(state) || IsOfMasterHalf(state); }
 
 void Save(SideState state) {
-  const u32 number = static_cast<u32>(state);
-  const log::Text text = state == S::kEnded
-                             ? log::Text("%u %02x:%02x:%02x:%02x:%02x:%02x", number, ended_with_old_master)
-                             : log::Text("%u", number);
-  if (pub::WriteEnv(pub::Env::kMemory, upg::kKeySideState, text.c_str()) != kOk ||
+  if (pub::WriteEnvNumber(pub::Env::kMemory, upg::kKeySideState, static_cast<u32>(state)) != kOk ||
       pub::SaveEnv(pub::Env::kMemory) != kOk) {
     log::Debug("[UPG]        : Failed to save the state of the old standby side to env.\r\n");
   }
@@ -340,20 +335,12 @@ void upg::RaiseSideEvent(SideEvent event) {
 void upg::ResumeSide() {
   side_state = S::kApart;
   const pub::EnvValue saved = pub::ReadEnv(pub::Env::kMemory, kKeySideState);
-  if (!saved || saved.IsEmpty()) return;
-  const u32 number = saved.Number();
-  if (number >= static_cast<u32>(S::kCount)) return;
-  const auto state = static_cast<SideState>(number);
-  const char* mac = std::strchr(saved.Text, ' ');
-  if (state == S::kEnded && mac != nullptr && ParseMac(mac + 1, ended_with_old_master)) {
-    side_state = S::kEnded;
-  } else if (IsOfMasterHalf(state) && IsUpgrading() && IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) {
-    side_state = state;
-    if (state == S::kOpenAlone) heard_when_lost = old_master_heard.load();
-  } else {
-    return;
-  }
-  log::Debug("[UPG]        : The old standby side resumes %s.\r\n", NameOf(side_state.load()));
+  if (!saved || saved.Number() >= static_cast<u32>(S::kCount)) return;
+  const auto state = static_cast<SideState>(saved.Number());
+  if (!IsOfMasterHalf(state) || !IsUpgrading() || !IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return;
+  side_state = state;
+  heard_when_lost = old_master_heard.load();
+  log::Debug("[UPG]        : The old standby side resumes %s.\r\n", NameOf(state));
 }
 
 bool upg::OldMasterCountedLost() { return side_state == S::kOpenAlone && heard_when_lost == old_master_heard; }

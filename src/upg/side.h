@@ -59,8 +59,8 @@ SideState CurrentSideState();
 const char* NameOf(SideState state);
 void RaiseSideEvent(SideEvent event);
 
-// When the protocol thread starts: the state that this member saved, where a restart resumes it (a side that had
-// opened its ports, and the last upgrade that the side ended); the standby's half starts from its election again.
+// When the protocol thread starts: the state that this member saved, where a restart resumes it (a side that has
+// opened its ports); the standby's half starts from its election again, and the end of an upgrade is not resumed.
 void ResumeSide();
 
 // This member leads its side: an old standby that has ended its election as master.
