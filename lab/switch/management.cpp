@@ -102,6 +102,7 @@ void Management::Obey(const std::vector<std::string>& words) {
   if (words[0] == "save") save_(Observe().id);
   if (words[0] == "saved") Saved();
   upgrade_.Obey(words);
+  detection_.Obey(words);
 }
 
 // The member takes the ID at its next start. Its saved text names it by its old ID until it is next saved, so that

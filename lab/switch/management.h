@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/switch/dual_active.h"
 #include "lab/switch/upgrade_management.h"
 #include "lab/switch/worker.h"
 
@@ -16,7 +17,10 @@ class Management {
   // Asks the lab to write the saved text of its running configuration under that member ID.
   using Save = std::function<void(uint32_t id)>;
 
-  Management(UpgradeManagement::Ask ask, Save save) : upgrade_(std::move(ask)), save_(std::move(save)) {}
+  Management(const UpgradeManagement::Ask& ask, Save save)
+      : upgrade_(ask, [this] { detection_.Watch(); }),
+        detection_([ask](const std::string& line) { ask(0, line); }),
+        save_(std::move(save)) {}
 
   // Announces itself once the switch runs, and serves from then on.
   void Start();
@@ -35,6 +39,7 @@ class Management {
 
   Worker worker_;
   UpgradeManagement upgrade_;
+  DualActiveDetection detection_;
   Save save_;
   bool library_asked_to_save_ = false;                  // and waits for the result
   std::set<std::pair<uint32_t, uint32_t>> shut_ports_;  // member ID and port

@@ -194,7 +194,9 @@ void UpgradeManagement::Poll() {
 
 void UpgradeManagement::NoteResult(uint32_t result) {
   if (std::exchange(noted_result_, result) != result) NoteInLogbook("upgrade result " + std::to_string(result) + ".");
-  if (result != upg::kResultRunning) polling_ = false;
+  if (result == upg::kResultRunning) return;
+  polling_ = false;
+  ended_();
 }
 
 bool UpgradeManagement::HeadsGroup(uint32_t parent) const {

@@ -19,7 +19,10 @@ class UpgradeManagement {
   // management processes of a fabric speak to each other so.
   using Ask = std::function<void(uint32_t id, const std::string& command)>;
 
-  explicit UpgradeManagement(Ask ask) : ask_(std::move(ask)) {}
+  // Called, from any thread, each time that an answer to the status query says that no upgrade runs.
+  using Ended = std::function<void()>;
+
+  UpgradeManagement(Ask ask, Ended ended) : ask_(std::move(ask)), ended_(std::move(ended)) {}
 
   // Once the management process has announced itself.
   void Start();
@@ -45,6 +48,7 @@ class UpgradeManagement {
   std::vector<uint32_t> LeavesOf(uint32_t parent) const;
 
   Ask ask_;
+  Ended ended_;
   std::map<uint32_t, std::vector<uint32_t>> groups_;  // by group ID: the parent, then its leaves
   std::map<uint32_t, uint32_t> awaited_leaves_;       // their slots, and the stage that last awaited them
   std::atomic<bool> polling_ = false;

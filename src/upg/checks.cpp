@@ -48,11 +48,22 @@ bool MasterRunsLocalPackage() {
   return TextOf(global->Version) == TextOf(local->Version);
 }
 
-bool KeepsLeafPortsDown() {
+// A master that ended its upgrade alone keeps its ports down until the host's dual-active detection has found no
+// other master active.
+bool AwaitsDualActiveWord() {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  if (!upg::IsUpgrading()) return info.SetDADErrorDown == 1 && info.DADIsErrordown == 0;
+  return info.SetDADErrorDown == 1 && info.DADIsErrordown == 0;
+}
+
+bool YieldsAsShutByDetection() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && local->DadEnhancedFlag == 1 && local->ErrordownFlag == 1;
+}
+
+bool KeepsLeafPortsDown() {
+  if (!upg::IsUpgrading()) return AwaitsDualActiveWord();
   if (upg::IsOldStandby()) return upg::IsStandbyHalf();
-  return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && info.OldMasterJoinIn != 1;
+  return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.OldMasterJoinIn != 1;
 }
 
 }  // namespace
@@ -158,6 +169,12 @@ STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
     if (upg::RestartedInStandbyHalf() && MasterRunsLocalPackage()) {
       log::Debug("[UPG]        : The master runs the package that this old master booted, it keeps the package.\r\n");
       upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
+    } else if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && MasterRunsLocalPackage()) {
+      // It booted that package in its turn, once its side had opened: the side ended the upgrade with this master, or
+      // is joining it. The old master asks it as an old standby would, which has it take part when it took none, and
+      // goes on with it as with the side's own master.
+      upg::AwaitMasterReport();
+      return kOk;
     }
     STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
   }
@@ -199,14 +216,18 @@ STK_ERRCODE STK_UPG_OldVersionStandByCheck(u8 peer_state, const Mac* mac) {
 
 STK_ERRCODE STK_UPG_StackDetectCheck(const Mac* mac) {
   if (mac == nullptr) return kFailed;
-  if (!upg::IsUpgrading()) return g_stUpgradeInfo.SetDADErrorDown == 1 ? kFailed : kOk;
+  // That member stacks again with those that come back once the host has found no other master active, or once its
+  // detection has shut it down so that it yields to any other master.
+  if (!upg::IsUpgrading()) return AwaitsDualActiveWord() && !YieldsAsShutByDetection() ? kFailed : kOk;
   // The old master joins the old standby side by whichever member of it is its neighbour.
   return kOk;
 }
 
 STK_ERRCODE STK_UPG_LtfDetectCheck(const Mac* mac, u32 slot) {
   if (mac == nullptr) return kFailed;
-  if (!upg::IsUpgrading()) return kOk;
+  // That member stacks again with those that come back once the host has found no other master active, or once its
+  // detection has shut it down so that it yields to any other master.
+  if (!upg::IsUpgrading()) return AwaitsDualActiveWord() && !YieldsAsShutByDetection() ? kFailed : kOk;
   switch (g_stUpgradeInfo.FsmState) {
     case STK_UPG_STATE_STANDBY:
       return upg::IsOldMaster() ? STK_UPG_IsInGroupList(slot, mac, upg::kNoGroup) : kFailed;

@@ -356,7 +356,7 @@ void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
 
 void upg::TendSide() {
   FollowRecord();
-  if (!IsOnSide(side_state)) seconds_awaiting_master_report = 0;
+  if (!IsOnSide(side_state) && !IsOldMaster()) seconds_awaiting_master_report = 0;
   if (!TendAsk()) return;
   AskWhetherTheSideHasEnded();
   if (!IsOnSide(side_state) || !IsStandbyHalf()) {
@@ -454,15 +454,22 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
 
 void upg::AwaitMasterReport() {
   if (seconds_awaiting_master_report != 0) return;
-  log::Debug(
-      "[UPG]        : The master of the stack that this old standby joins takes no part, send it the side's report.\r\n");
+  if (IsOldMaster()) {
+    log::Debug(
+        "[UPG]        : The master runs the package that this old master booted and takes no part, send it the report.\r\n");
+  } else {
+    log::Debug(
+        "[UPG]        : The master of the stack that this old standby joins takes no part, send it the side's report.\r\n");
+  }
   asks_whether_ended = false;
   seconds_awaiting_master_report = kMasterReportSeconds;
   master_answered = false;
   AskMasterForReport();
 }
 
-bool upg::AwaitsMasterReport() { return seconds_awaiting_master_report != 0 && IsUpgrading() && IsOldStandby(); }
+bool upg::AwaitsMasterReport() {
+  return seconds_awaiting_master_report != 0 && IsUpgrading() && (IsOldStandby() || IsOldMaster());
+}
 
 void upg::TakeMasterReport(const STK_UPG_REPORT_S& report) {
   // A master that has not taken part yet, and may not: the next ask or the time settles it, counted from its first
@@ -482,7 +489,8 @@ void upg::ForgetMasterReport() { seconds_awaiting_master_report = 0; }
 
 void upg::FinishLateOldStandby() {
   seconds_awaiting_master_report = 0;
-  log::Debug("[UPG]        : The stack that this old standby joins has ended its upgrade, so does this member.\r\n");
+  log::Debug("[UPG]        : The stack that this %s joins has ended its upgrade, so does this member.\r\n",
+             IsOldMaster() ? "old master" : "old standby");
   if (IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
   STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
 }

@@ -1,6 +1,8 @@
 #include "upg/checks.h"
 
+#include "base/text.h"
 #include "upg/notify.h"
+#include "upg/side.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -63,7 +65,9 @@ TEST_F(UpgradeChecks, AnOldMasterJoinsItsSideByAnyNeighbourUnderAnyMasterOfIt) {
   EXPECT_EQ(info_.OldMasterJoinIn, 1U);
   EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
 
-  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);  // by a master that takes no part
+  // By a master that takes no part: one of another package ends the upgrade.
+  CopyText(Global().Version, "V100R001");
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
   EXPECT_FALSE(upg::IsUpgrading());
 }
 
@@ -86,10 +90,21 @@ TEST_F(UpgradeChecks, AMemberThatDoesNotUpgradeEndsTheUpgradeUnlessItsReleaseCan
     EXPECT_EQ(info_.Report.UpgradeRslt, result) << release;
   }
 
-  Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
-  for (u8 master_state : {1, 0}) {
+  // The old master, rebooted in its turn, goes on under a master that takes part, or that takes none but runs the
+  // package that it booted (it asks that one for its report); under a master of another package it ends.
+  const struct {
+    u8 MasterState;
+    const char* MasterVersion;
+    bool GoesOn;
+  } kMasters[] = {{1, "V100R001", true}, {0, "V200R005", true}, {0, "V100R001", false}};
+  for (const auto& [master_state, version, goes_on] : kMasters) {
+    SCOPED_TRACE(version);
+    Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+    CopyText(Global().Version, version);
     STK_UPG_OldMasterAssignCheck(master_state);
-    EXPECT_EQ(upg::IsUpgrading(), master_state == 1);
+    EXPECT_EQ(upg::IsUpgrading(), goes_on);
+    EXPECT_EQ(upg::AwaitsMasterReport(), master_state == 0 && goes_on);
+    upg::ForgetMasterReport();
   }
 }
 

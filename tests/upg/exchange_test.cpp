@@ -1,6 +1,7 @@
 #include "upg/exchange.h"
 
 #include "base/text.h"
+#include "pro/election/dad.h"
 #include "pub/board/flags.h"
 #include "pub/board/reboot.h"
 #include "pub/resend.h"
@@ -171,6 +172,8 @@ TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfGoesBackOnlyWithAMaster
   }
 }
 
+// It stacks again with a member that comes back once the host's dual-active detection has shut the board down, so
+// that it yields to any other master, or has found no other master active.
 TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut) {
   BeUpgrading(1);
   info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
@@ -181,8 +184,16 @@ TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut
   const Mac neighbour = test::MacOf(2);
   EXPECT_EQ(STK_UPG_StackDetectCheck(&neighbour), kFailed);
 
+  STK_PRO_SetBoardDadEnhancedStat(1);
+  STK_PRO_SetBoardErrorDownStat(1);
+  EXPECT_EQ(STK_UPG_StackDetectCheck(&neighbour), kOk);
+  STK_PRO_SetBoardErrorDownStat(0);
+  EXPECT_EQ(STK_UPG_StackDetectCheck(&neighbour), kFailed);
+  EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsKeptShut);
+
   Command(pro::kMngDadOver, be32(0));
   EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+  EXPECT_EQ(STK_UPG_StackDetectCheck(&neighbour), kOk);
 }
 
 // An old standby that comes up late registers in the second half too; one that takes no part is turned away when it
