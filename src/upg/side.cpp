@@ -421,9 +421,11 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
     log::Debug("[UPG]        : This master ended the upgrade of the side already, it takes no part again.\r\n");
     return false;
   }
-  // A member that ended this same upgrade itself took part: the end reached it while members of its side missed it,
-  // and they still upgrade. Taken in again, it would count as cut off by its next restart.
-  if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) && g_stUpgradeInfo.Report.UpgradeRslt == kResultSuccess) {
+  // A member that ended this same upgrade itself took part: the end, or a roll-back, reached it while members of its
+  // side missed it, and they still upgrade. Taken in again, it would count as cut off by its next restart, or report
+  // a success for an upgrade that it rolled back.
+  const be32 own_result = g_stUpgradeInfo.Report.UpgradeRslt;
+  if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) && own_result != kResultNone && own_result != kResultRunning) {
     log::Debug("[UPG]        : This member ended the upgrade of its side already, it takes no part again.\r\n");
     return false;
   }

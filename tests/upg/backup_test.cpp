@@ -309,5 +309,26 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultSuccess);
 }
 
+// A member that booted the side's package without taking part joins the side from its master's report, but not one
+// that ended this same upgrade itself, well or by a roll-back.
+TEST_F(UpgradeReports, OnlyAMemberThatHasNotEndedThisUpgradeJoinsTheSideFromTheMastersReport) {
+  const struct {
+    upg::Result Own;
+    bool Joins;
+  } kCases[] = {{upg::kResultNone, true}, {upg::kResultSuccess, false}, {upg::kResultStandbyTimeout, false}};
+  for (const auto& [own, joins] : kCases) {
+    SCOPED_TRACE(own);
+    Be(2);
+    STK_UPG_ClearUpgVar();
+    info_.Report = SideReport();
+    info_.Report.UpgradeRslt = own;
+    STK_UPG_BACKUP_REPORT_S image{};
+    STK_UPG_SendBackupReport(&image);
+    image.Report = SideReport();
+    STK_UPG_RecvBackupReport(&image);
+    EXPECT_EQ(upg::IsUpgrading(), joins);
+  }
+}
+
 }  // namespace
 }  // namespace swarm
