@@ -276,6 +276,15 @@ bool IsOfSameUpgrade(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other)
          TextOf(one.UpgradePackeage) == TextOf(other.UpgradePackeage);
 }
 
+// A member that ended this upgrade by a roll-back, so that it boots the package that the upgrade started from.
+bool WentBackFrom(const STK_UPG_REPORT_S& report) {
+  const be32 result = g_stUpgradeInfo.Report.UpgradeRslt;
+  if (result == upg::kResultNone || result == upg::kResultRunning || TextOf(report.BasePacket).empty()) return false;
+  char base[sizeof(report.BasePacket) + 1];
+  CopyText(base, TextOf(report.BasePacket));
+  return pub::ReadEnv(pub::Env::kPersistent, upg::kKeyNextBootFile).Is(base);
+}
+
 void AskMasterForReport() {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global != nullptr) upg::SendSideReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
@@ -421,11 +430,11 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
     log::Debug("[UPG]        : This master ended the upgrade of the side already, it takes no part again.\r\n");
     return false;
   }
-  // A member that ended this same upgrade itself took part: the end, or a roll-back, reached it while members of its
-  // side missed it, and they still upgrade. Taken in again, it would count as cut off by its next restart, or report
-  // a success for an upgrade that it rolled back.
-  const be32 own_result = g_stUpgradeInfo.Report.UpgradeRslt;
-  if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) && own_result != kResultNone && own_result != kResultRunning) {
+  // A member that ended this same upgrade itself took part: the end reached it while members of its side missed it,
+  // and they still upgrade. Taken in again, it would count as cut off by its next restart. So with one that rolled it
+  // back and boots the package that it started from: taken in, it would report a success for that roll-back.
+  if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) &&
+      (g_stUpgradeInfo.Report.UpgradeRslt == kResultSuccess || WentBackFrom(report))) {
     log::Debug("[UPG]        : This member ended the upgrade of its side already, it takes no part again.\r\n");
     return false;
   }

@@ -310,15 +310,21 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
 }
 
 // A member that booted the side's package without taking part joins the side from its master's report, but not one
-// that ended this same upgrade itself, well or by a roll-back.
+// that ended this same upgrade itself, well or by a roll-back that took it back to the package before. One that
+// failed it on the side's package joins again.
 TEST_F(UpgradeReports, OnlyAMemberThatHasNotEndedThisUpgradeJoinsTheSideFromTheMastersReport) {
   const struct {
     upg::Result Own;
+    const char* Boots;
     bool Joins;
-  } kCases[] = {{upg::kResultNone, true}, {upg::kResultSuccess, false}, {upg::kResultStandbyTimeout, false}};
-  for (const auto& [own, joins] : kCases) {
+  } kCases[] = {{upg::kResultNone, "new.pkg", true},
+                {upg::kResultSuccess, "new.pkg", false},
+                {upg::kResultStandbyTimeout, "old.pkg", false},
+                {upg::kResultUnknownException, "new.pkg", true}};
+  for (const auto& [own, boots, joins] : kCases) {
     SCOPED_TRACE(own);
     Be(2);
+    standin::SetEnv(upg::kKeyNextBootFile, boots);
     STK_UPG_ClearUpgVar();
     info_.Report = SideReport();
     info_.Report.UpgradeRslt = own;
