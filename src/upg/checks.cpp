@@ -225,9 +225,7 @@ STK_ERRCODE STK_UPG_StackDetectCheck(const Mac* mac) {
 
 STK_ERRCODE STK_UPG_LtfDetectCheck(const Mac* mac, u32 slot) {
   if (mac == nullptr) return kFailed;
-  // That member stacks again with those that come back once the host has found no other master active, or once its
-  // detection has shut it down so that it yields to any other master.
-  if (!upg::IsUpgrading()) return AwaitsDualActiveWord() && !YieldsAsShutByDetection() ? kFailed : kOk;
+  if (!upg::IsUpgrading()) return kOk;
   switch (g_stUpgradeInfo.FsmState) {
     case STK_UPG_STATE_STANDBY:
       return upg::IsOldMaster() ? STK_UPG_IsInGroupList(slot, mac, upg::kNoGroup) : kFailed;
