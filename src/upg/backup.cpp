@@ -274,7 +274,13 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   if (batch->RequestOrReply == upg::kBatchRequest) return SendBatch();
   if (batch->RequestOrReply != upg::kBatchReply) return kOk;
   if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
-  return IsAskOfOldStandby(*batch, length) ? AnswerOldStandby(*batch, length) : StoreBatch(*batch, length);
+  if (IsAskOfOldStandby(*batch, length)) return AnswerOldStandby(*batch, length);
+  // Only this member's master backs the upgrade up to it. An old standby's ask that reaches a member which is not
+  // master, sent to the master that the old standby has lost, is no backup: taken as one, it would stand for this
+  // member's own report of an upgrade that it may have ended.
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global == nullptr || batch->Ctrl.SrcMac != global->ActiveMasterMac) return kOk;
+  return StoreBatch(*batch, length);
 }
 
 STK_ERRCODE STK_UPG_RealBackupGrpInfo(const STK_UPG_GROUP_PAIR_S* pair, const Mac* mac) {

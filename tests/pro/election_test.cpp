@@ -969,6 +969,24 @@ TEST_F(ElectionTest, ASwitchoverSwapsTheRolesAndNeedsAStandby) {
   EXPECT_EQ(Sent(kProPktMasterDegradeAck).size(), 1U);
 }
 
+// Standby 2 missed the master's last list, the 22nd, when master 1 hands the stack over: it numbers its lists from 21.
+TEST_F(ElectionTest, AMasterThatHandsOverTakesTheListsOfTheNewMasterFromItsCount) {
+  Join(1, 3, 1, 2);
+  Local().InfoSyncSeriNum = 22;
+  ASSERT_EQ(STK_PRO_SendStkInfoSynReport(), kOk);
+  SwitchOver();
+  ASSERT_TRUE(pro::IsStandby());
+  Deliver(MembersList(2, 21, {1, 2, 3, 4}));
+  EXPECT_EQ(Local().InfoSyncSeriNum, 21U);
+  EXPECT_TRUE(pro::IsInUse(Member(4)));
+  EXPECT_FALSE(test::Logged("Slave receive old info-sync packet"));
+
+  // The new master's lists are old by its own count.
+  Deliver(MembersList(2, 20, {1, 2, 3}));
+  EXPECT_TRUE(pro::IsInUse(Member(4)));
+  EXPECT_TRUE(test::Logged("Slave receive old info-sync packet"));
+}
+
 TEST_F(ElectionTest, TheOldMasterOfAnUpgradeHandsNothingOver) {
   Join(1, 3, 1, 2);
   g_stUpgradeInfo.UpgradeState = 1;

@@ -42,18 +42,25 @@ TEST_F(UpgradeBackup, TheStandbyStoresOfABatchWhatArrivedWhole) {
   std::memset(reply.Image.Report.BasePacket, 'x', sizeof(reply.Image.Report.BasePacket));
 
   Local().Mac = test::MacOf(2);
+  // The last is not the master's: an old standby's ask, sent to the master that it has lost, reaching this member.
   const struct {
     u32 Count;
     u32 Missing;
+    u32 From;
     bool Entries;
     bool Image;
-  } cases[] = {{1, 0, true, true}, {1, 1, true, false}, {1, 3669, false, false}, {0x24924925, 0, false, false}};
-  for (const auto& [count, missing, entries, image] : cases) {
-    SCOPED_TRACE(testing::Message() << count << " entries, " << missing << " bytes missing");
+  } cases[] = {{1, 0, 1, true, true},
+               {1, 1, 1, true, false},
+               {1, 3669, 1, false, false},
+               {0x24924925, 0, 1, false, false},
+               {1, 0, 3, false, false}};
+  for (const auto& [count, missing, from, entries, image] : cases) {
+    SCOPED_TRACE(testing::Message() << count << " entries from " << from << ", " << missing << " bytes missing");
     STK_UPG_ClearLocalGroupInfo();
     STK_UPG_ClearLocalReportInfo();
     info_.BatchGroupOver = info_.ConfigTimerCnt = 0;
     reply.Count = count;
+    reply.Ctrl.SrcMac = test::MacOf(from);
     STK_UPG_RcvBatchBackupUpgInfo(&reply.Ctrl, kFullLength<BatchOfOne> - missing);
     EXPECT_EQ(info_.BatchGroupOver, entries ? 1U : 0U);
     EXPECT_EQ(info_.ConfigTimerCnt, entries ? 60U : 0U);

@@ -27,9 +27,16 @@ using SyncAck = STK_PRO_INFO_SYN_ACK_PKT_S;
 u32 g_acks_taken;
 std::atomic<bool> g_members_asked_again;
 
-// An equal number is a repeat after a lost acknowledgement.
+// Whose lists the serial number counts: the sender of the last list taken, or this member once it sends its own.
+Mac g_numbered_by;
+
+// An equal number is a repeat after a lost acknowledgement. Each master numbers its lists from its own count, so only
+// those of the master that the number counts can be old. A master that hands the stack over keeps the number of its
+// own lists, and the new master's count is lower when it missed the last of them: refused, its lists would leave the
+// old master blind to every member that joins or leaves from then on.
 bool IsOlder(const Sync& sync, const pro::Records& records) {
-  return sync.Ctrl.SerialNumber < records.local->InfoSyncSeriNum || sync.Ctrl.SerialNumber == 0;
+  if (sync.Ctrl.SerialNumber == 0) return true;
+  return sync.Ctrl.SrcMac == g_numbered_by && sync.Ctrl.SerialNumber < records.local->InfoSyncSeriNum;
 }
 
 // A slave that missed the standby's designation knows no standby, and when it misses the degrade packet of the
@@ -213,6 +220,7 @@ void TakeOver(const Sync& sync, const pro::Records& records) {
     STK_PRO_ClearStandByInfo();
   }
   records.local->InfoSyncSeriNum = sync.Ctrl.SerialNumber;
+  g_numbered_by = sync.Ctrl.SrcMac;
   const u32 standby_id = global.StandbyMasterStackId;
   held.StandbyStillMarked = pub::IsLegalStackId(standby_id) && records.members[standby_id].Mac == held.Standby &&
                             STK_PRO_GetBoardStkRole(standby_id) == STK_ROLE_STANDBY;
@@ -309,6 +317,7 @@ STK_ERRCODE STK_PRO_SendStkInfoSynReport() {
     log::Debug("[INFO][PRO]  : Master plus info-sync packet serial number. SeriNumber: %u.\r\n", local.InfoSyncSeriNum);
   }
   sync->Ctrl.SerialNumber = local.InfoSyncSeriNum;
+  g_numbered_by = local.Mac;
   log::Debug("[INFO][PRO]  : Master send info-sync packet. PacketSeriNum: %u.\r\n", local.InfoSyncSeriNum)
       .Startup(log::kTwoEnds);
   STK_PRO_InfoSynHostToNet(&sync->Ctrl);
