@@ -277,6 +277,25 @@ TEST_F(MemberTest, AJoinerWithATakenIdGetsItsOldOneThenANewOneThenAVacantOne) {
   EXPECT_EQ(Global().StackSwitchNum, 4U);
 }
 
+// Its own record is published only as its election ends, but an electing master holds its ID from its start: a joiner
+// that reports it is registered once under another, and stays counted once after.
+TEST_F(MemberTest, AnElectingMasterGivesAJoinerThatReportsItsOwnIdAnother) {
+  Start(1);
+  ASSERT_FALSE(pro::IsInUse(Member(1)));
+  Deliver(Report(8, 1));
+  EXPECT_FALSE(pro::IsInUse(Member(1)));
+  EXPECT_EQ(Member(2).Mac, MacOf(8));
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+
+  // The assign waits for the election's end.
+  RunSteps(30);
+  EXPECT_EQ(Member(1).Mac, MacOf(1));
+  EXPECT_EQ(Member(2).Mac, MacOf(8));
+  EXPECT_EQ(Global().StackSwitchNum, 2U);
+  EXPECT_EQ(LastAssign().StackId, 2U);
+  EXPECT_EQ(LastAssign().Mac, MacOf(8));
+}
+
 TEST_F(MemberTest, AJoinerWithAnIllegalIdIsGivenAFreeOneOrRefused) {
   Join(1, 3, 1, 0, kDeviceVB274HI);  // a model of four members
   for (const u32 illegal : {0U, 5U, 200U}) {

@@ -64,6 +64,14 @@ u32 ResolveConflict(const Report& report, const STK_PRO_SWITCH_INFO_S& holder) {
   return new_id;
 }
 
+// Registers a switch that reported the ID of `holder` under another, or refuses it when none is free.
+STK_ERRCODE Reassign(Report& report, const STK_PRO_SWITCH_INFO_S& holder) {
+  const u32 new_id = ResolveConflict(report, holder);
+  if (!pub::IsLegalStackId(new_id)) return AssignId(new_id, report);
+  RegisterAs(new_id, report);
+  return kOk;
+}
+
 STK_ERRCODE ReplaceIllegalId(Report& report) {
   const u32 new_id = STK_PRO_GetNewStackId(&report.Mac);
   log::Key(": The stack id(%u) in info packet from slave is illegal. Master re-allocates new stack id: %u\r\n\r\n",
@@ -93,11 +101,22 @@ STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& local, STK_PRO_SWITCH_INFO_S& me
   return AssignId(report.StackId, report);
 }
 
+// The record that holds the ID a switch reports, or nullptr when the ID is free. The master holds its own ID from its
+// start, though its record is published under it only as its election ends; a refresh, answered only after that, needs
+// no such care.
+const STK_PRO_SWITCH_INFO_S* HolderOf(const STK_PRO_SWITCH_INFO_S& local, const STK_PRO_SWITCH_INFO_S& member,
+                                      const Report& report) {
+  if (pro::IsInUse(member)) return &member;
+  return report.StackId == local.StackId ? &local : nullptr;
+}
+
 STK_ERRCODE Admit(STK_PRO_SWITCH_INFO_S& local, STK_PRO_SWITCH_INFO_S& member, Report& report) {
-  if (!pro::IsInUse(member)) {
+  const STK_PRO_SWITCH_INFO_S* holder = HolderOf(local, member, report);
+  if (holder == nullptr) {
     STK_PRO_RegisterSlaveInfo(&report.Ctrl);
     return kOk;
   }
+  if (holder != &member) return Reassign(report, *holder);
   if (member.StackId != report.StackId) {
     log::FailureRecord(log::kPro, kProBadParameter,
                        "Master's local member device information error. INFO: [%u], STACKID: %u, "
@@ -110,10 +129,7 @@ STK_ERRCODE Admit(STK_PRO_SWITCH_INFO_S& local, STK_PRO_SWITCH_INFO_S& member, R
     return kOk;
   }
   if (member.Mac == report.Mac) return RepeatAssign(local, member, report);
-  const u32 new_id = ResolveConflict(report, member);
-  if (!pub::IsLegalStackId(new_id)) return AssignId(new_id, report);
-  RegisterAs(new_id, report);
-  return kOk;
+  return Reassign(report, member);
 }
 
 STK_ERRCODE Refresh(STK_PRO_SWITCH_INFO_S& member, Report& report) {
