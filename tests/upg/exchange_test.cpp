@@ -308,7 +308,8 @@ TEST_F(UpgradeExchange, TheSideTakesTheAnswerToItsWordOnlyFromTheOldMaster) {
 }
 
 // A side opened by another of its members counts the old master lost: it holds back from it until the link thread
-// hears it again, which ends the count at once, and through a restart, which resumes the side's state.
+// hears it again, which ends the count at once, and through a restart, which resumes the side's state while the
+// upgrade runs.
 TEST_F(UpgradeExchange, ASideOpenedWithoutTheOldMasterHoldsBackFromItUntilItIsHeard) {
   BeUpgrading(2);
   info_.OldMasterMac = test::MacOf(1);
@@ -328,6 +329,11 @@ TEST_F(UpgradeExchange, ASideOpenedWithoutTheOldMasterHoldsBackFromItUntilItIsHe
   EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOldMasterBack);
   upg::ResumeSide();
   EXPECT_FALSE(upg::HoldsTowardOldMaster());
+
+  // A member that loses power as its upgrade ends, before the row that ends it is saved, resumes nothing.
+  info_.UpgradeState = 0;
+  upg::ResumeSide();
+  EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kApart);
 }
 
 // The old master's own OpenAllPort opens the side as the upgrade means it to: nothing is held back from it.
