@@ -68,15 +68,16 @@ bool KeepsLeafPortsDown() {
 
 }  // namespace
 
-bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it, bool peer_is_old_master) {
+bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it) {
   if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || peer_state == kPeerUpgrades) return false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (local == nullptr || peer_version.empty() || peer_version == TextOf(local->Version)) return false;
   // Once the side has opened its ports, a member of the package from before that joins it either comes from a
-  // rolled-back side or took no part at all; either way the stack would run two packages if the side kept its own. An
-  // old master that booted another package is the exception: the side ends the upgrade with it, as it is.
+  // rolled-back side or took no part at all; either way the stack would run two packages if the side kept its own. So
+  // does the old master, whether it rolled back or booted the package from before in its turn: the side cannot tell
+  // the two apart, and either way it goes back with it.
   const bool opened = g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP;
-  if (!joins_it && !(opened && (OldMasterCountedLost() || !peer_is_old_master))) return false;
+  if (!joins_it && !opened) return false;
   char version[pro::kVersionSize + 1];
   CopyText(version, peer_version);
   log::Debug("[UPG]        : A member that takes no part in the upgrade runs %s, the upgrade was rolled back.\r\n",
