@@ -303,6 +303,14 @@ STK_ERRCODE STK_UPG_RecvMasterGrpOverAck(void* packet, u32 length) {
 STK_ERRCODE STK_UPG_RecvOldMasterReady(void* packet, u32 length) {
   const auto take = [](Control ctrl) {
     log::Debug("[UPG]        : Old Standby receives old Master online info.\r\n");
+    // The old master says that it is ready only once it has rebooted and joined. A member of the side that has it in
+    // the standby's half missed the OpenAllPort, or took the answer of a restarted old master for a word answered: it
+    // opens as on the old master's restart, and the old master tells it again until the side's master, open by then,
+    // answers. Answered now, it would be taken in a state that ignores it, and the old master would wait for ever.
+    if (IsOnOldStandbySide() && upg::IsStandbyHalf()) {
+      if (upg::IsOldMasterMac(ctrl.SrcMac)) upg::NoteOldMasterRestarted();
+      return kOk;
+    }
     // The side's master alone ends the half, and alone answers: the rest of the side passes the word on to it, and
     // its answer back, so that the old master tells it again until it has the word.
     if (IsOnOldStandbySide() && !upg::SpeaksForSide()) return kOk;

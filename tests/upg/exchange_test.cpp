@@ -307,6 +307,35 @@ TEST_F(UpgradeExchange, TheSideTakesTheAnswerToItsWordOnlyFromTheOldMaster) {
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
 }
 
+// The old master says that it is ready only after its reboot. A side's master that has it still in the standby's half,
+// as one that missed the OpenAllPort and took a restarted old master's answer to its word, leaves it unanswered, opens
+// as on the old master's restart, and answers the copy that the old master sends again.
+TEST_F(UpgradeExchange, AnOldMasterReadyInTheStandbysHalfOpensTheSideBeforeItIsAnswered) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  Local().LocalRole = STK_ROLE_MASTER;
+  info_.CfgRestore = info_.OnlineState = 1;
+  STK_UPG_TimerProcess();
+  ASSERT_EQ(Sent(kProPktStandbyOver).size(), 1U);
+  Deliver(From<BarePacket>(1, kProPktStandbyOverAck));
+  ASSERT_EQ(upg::CurrentSideState(), upg::SideState::kAnswered);
+
+  around_.Packets.clear();
+  Deliver(From<BarePacket>(1, kProPktOldMasterReady));
+  EXPECT_TRUE(Sent(kProPktOldMasterReadyAck).empty());
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
+
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  EXPECT_EQ(Sent(kProPktOpenAllPort).size(), 1U);
+  EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOpenAlone);
+
+  around_.Packets.clear();
+  Deliver(From<BarePacket>(1, kProPktOldMasterReady));
+  EXPECT_EQ(Sent(kProPktOldMasterReadyAck).size(), 1U);
+  EXPECT_EQ(info_.PeerOnlineState, 1);
+}
+
 // A side opened by another of its members counts the old master lost: it holds back from it until the link thread
 // hears it again, which ends the count at once, and through a restart, which resumes the side's state while the
 // upgrade runs.
