@@ -16,7 +16,17 @@
 namespace swarm {
 namespace {
 
-using UpgradeExchange = test::UpgradeTest;
+struct UpgradeExchange : test::UpgradeTest {
+  // The side's master, restored and online, tells the old master that its half is over.
+  void WordTheOldMaster() {
+    BeUpgrading(2);
+    info_.OldMasterMac = test::MacOf(1);
+    Local().LocalRole = STK_ROLE_MASTER;
+    info_.CfgRestore = info_.OnlineState = 1;
+    STK_UPG_TimerProcess();
+    ASSERT_EQ(Sent(kProPktStandbyOver).size(), 1U);
+  }
+};
 
 struct WithPayload {
   STK_PKT_HEAD_S Head;
@@ -288,12 +298,7 @@ TEST_F(UpgradeExchange, TheSideCountsAnOldMasterLostThatItDoesNotHearFrom) {
 // A member that takes no part in the upgrade answers the side's word as any member outside an upgrade does: the side
 // passes that answer on but takes only the old master's.
 TEST_F(UpgradeExchange, TheSideTakesTheAnswerToItsWordOnlyFromTheOldMaster) {
-  BeUpgrading(2);
-  info_.OldMasterMac = test::MacOf(1);
-  Local().LocalRole = STK_ROLE_MASTER;
-  info_.CfgRestore = info_.OnlineState = 1;
-  STK_UPG_TimerProcess();
-  ASSERT_EQ(Sent(kProPktStandbyOver).size(), 1U);
+  ASSERT_NO_FATAL_FAILURE(WordTheOldMaster());
   const auto told_again = [this] {
     around_.Packets.clear();
     for (u32 tick = 0; tick < 10; ++tick) STK_ResendMessage(kModulePro);
@@ -311,12 +316,7 @@ TEST_F(UpgradeExchange, TheSideTakesTheAnswerToItsWordOnlyFromTheOldMaster) {
 // as one that missed the OpenAllPort and took a restarted old master's answer to its word, leaves it unanswered, opens
 // as on the old master's restart, and answers the copy that the old master sends again.
 TEST_F(UpgradeExchange, AnOldMasterReadyInTheStandbysHalfOpensTheSideBeforeItIsAnswered) {
-  BeUpgrading(2);
-  info_.OldMasterMac = test::MacOf(1);
-  Local().LocalRole = STK_ROLE_MASTER;
-  info_.CfgRestore = info_.OnlineState = 1;
-  STK_UPG_TimerProcess();
-  ASSERT_EQ(Sent(kProPktStandbyOver).size(), 1U);
+  ASSERT_NO_FATAL_FAILURE(WordTheOldMaster());
   Deliver(From<BarePacket>(1, kProPktStandbyOverAck));
   ASSERT_EQ(upg::CurrentSideState(), upg::SideState::kAnswered);
 
