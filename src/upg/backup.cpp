@@ -228,6 +228,7 @@ STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
       info.UpgradeMode = own_mode;
     }
   }
+  upg::NoteAskedBy(ask.Ctrl.SrcMac);
   const u32 sender = STK_PRO_GetStackIdByMac(&ask.Ctrl.SrcMac);
   if (pub::IsLegalStackId(sender)) upg::SendOwnReportTo(sender, ask.Ctrl.SrcMac);
   return kOk;
@@ -341,7 +342,10 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     log::Debug("[UPG]        : The report msg is invalid, type is %d, length is %d.\r\n", image->Kind, image->Length);
     return kFailed;
   }
-  if (TakePartFrom(*image)) return kOk;
+  if (TakePartFrom(*image)) {
+    upg::AskMasterInTurn();
+    return kOk;
+  }
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
   // own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby side.
   if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) return kFailed;

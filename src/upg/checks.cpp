@@ -97,7 +97,7 @@ bool upg::TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_versio
              stack_id)
       .KeyEvent();
   AddMemberReport(stack_id, kNoGroup, kStatusFinished);
-  SendSideReportTo(stack_id, mac);
+  SendReportUntilAsked(stack_id, mac);
   return true;
 }
 

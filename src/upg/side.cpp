@@ -40,6 +40,10 @@ std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted t
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
 bool stack_had_other_old_standbys = false;
+
+// Of the side's master: the members that it took in and that have not asked for its report yet, by member ID.
+std::array<Mac, pro::kRecordCount> taken_in_unheard{};
+u32 seconds_sending_to_taken_in = 0;
 u32 seconds_awaiting_master_report = 0;  // counts down while an old standby waits for its master's report
 bool master_answered = false;            // the master has answered one of those asks
 u32 seconds_in_master_half = 0;          // of a member of the side that does not lead it
@@ -330,7 +334,45 @@ bool TendAsk() {
   return true;
 }
 
+// The side's report again to each member taken in that has not asked yet, while this member leads the upgrade as its
+// master; a member that left, or whose ID another holds now, is passed over.
+void SendReportToTakenIn() {
+  const bool leads = upg::IsUpgrading() && upg::IsOldStandby() && pro::IsMaster();
+  const bool due = ++seconds_sending_to_taken_in % upg::kMasterAskSeconds == 0;
+  const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  for (u32 id = 0; id < taken_in_unheard.size(); ++id) {
+    Mac& mac = taken_in_unheard[id];
+    if (!upg::IsSet(mac)) continue;
+    if (!leads || records == nullptr || !pro::IsInUse(records[id]) || records[id].Mac != mac) {
+      mac = Mac{};
+    } else if (due) {
+      upg::SendSideReportTo(id, mac);
+    }
+  }
+}
+
 }  // namespace
+
+void upg::SendReportUntilAsked(u32 stack_id, const Mac& mac) {
+  if (!pub::IsLegalStackId(stack_id)) return;
+  taken_in_unheard[stack_id] = mac;
+  seconds_sending_to_taken_in = 0;
+  SendSideReportTo(stack_id, mac);
+}
+
+void upg::NoteAskedBy(const Mac& mac) {
+  for (Mac& unheard : taken_in_unheard) {
+    if (unheard == mac) unheard = Mac{};
+  }
+}
+
+void upg::AskMasterInTurn() {
+  log::Debug("[UPG]        : This member took part from the report of its master, it asks for the report in turn.\r\n");
+  asks_whether_ended = true;
+  seconds_awaiting_master_report = kMasterReportSeconds;
+  master_answered = false;
+  AskMasterForReport();
+}
 
 upg::SideState upg::CurrentSideState() { return side_state; }
 
@@ -365,6 +407,7 @@ void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
 
 void upg::TendSide() {
   FollowRecord();
+  SendReportToTakenIn();
   if (!IsOnSide(side_state) && !IsOldMaster()) seconds_awaiting_master_report = 0;
   if (!TendAsk()) return;
   AskWhetherTheSideHasEnded();

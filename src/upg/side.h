@@ -102,6 +102,15 @@ bool StackHadOtherOldStandbys();
 // ended with its side since it started, or, on a master, of one that its own report says ended.
 bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
 
+// The side's report goes to a member that the side's master takes in every kMasterAskSeconds, until that member asks
+// for the master's report in turn, as a member of the side asks whether the side has ended: a single copy lost on the
+// way would leave it out of the side's upgrade, and of its end. The master stops for a member that leaves, and for all
+// once it no longer leads an upgrade. The member asks once it has taken part from the report, and asks on until the
+// master answers.
+void SendReportUntilAsked(u32 stack_id, const Mac& mac);
+void NoteAskedBy(const Mac& mac);
+void AskMasterInTurn();
+
 // An old standby that a master of no upgrade takes in cannot tell from the assignment whether that master ended this
 // upgrade with the side while this member was away, or booted the side's package without taking part and won the
 // side's election. It sends the master the side's report, every kMasterAskSeconds until the master answers with its

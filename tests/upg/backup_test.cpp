@@ -316,6 +316,51 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultSuccess);
 }
 
+// The side's master sends its report to a member that it takes in until that member asks for the master's in turn, and
+// no longer once the member has left; the member asks as it takes part.
+TEST_F(UpgradeReports, TheSidesMasterSendsItsReportToAMemberTakenInUntilThatMemberAsks) {
+  Be(1);
+  Deliver(ReportFrom(2, 1, SideReport()));
+  ASSERT_TRUE(upg::SpeaksForSide());
+  const std::string version(TextOf(Local().Version));
+  for (const bool asks : {true, false}) {
+    SCOPED_TRACE(asks ? "asks" : "leaves");
+    around_.Packets.clear();
+    ASSERT_TRUE(upg::TakesInMemberOnSidePackage(0, version, 2, test::MacOf(2)));
+    ExpectSideReportSentTo(2);
+    for (u32 second = 0; second < 2 * upg::kMasterAskSeconds; ++second) upg::TendSide();
+    EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 2U);
+    around_.Packets.clear();
+
+    if (asks) {
+      Deliver(ReportFrom(2, 1, SideReport()));
+      ExpectSideReportSentTo(2);  // the answer
+    } else {
+      Member(2).StackId = 0;
+    }
+    for (u32 second = 0; second < 2 * upg::kMasterAskSeconds; ++second) upg::TendSide();
+    EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(UpgradeReports, AMemberThatTakesPartFromItsMastersReportAsksForItInTurn) {
+  Be(2);
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report = SideReport();
+  image.Report.ReportFsmState = STK_UPG_STATE_MASTER_GROUP;
+  ASSERT_EQ(STK_UPG_RecvBackupReport(&image), kOk);
+  ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+  ExpectSideReportSentTo(1);
+  // Its asks go on until the master answers.
+  for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendSide();
+  ExpectSideReportSentTo(1);
+  Deliver(ReportFrom(1, 2, SideReport()));
+  for (u32 second = 0; second < 2 * upg::kMasterAskSeconds; ++second) upg::TendSide();
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+  EXPECT_TRUE(upg::IsUpgrading());
+}
+
 // A member that booted the side's package without taking part joins the side from its master's report, but not one
 // that ended this same upgrade itself, well or by a roll-back that took it back to the package before. One that
 // failed it on the side's package joins again.
