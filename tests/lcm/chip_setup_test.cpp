@@ -165,6 +165,37 @@ TEST_F(ChipSetup, ACableWhoseCarrierGoesLastBlocksTheStackPortWhenTheFarEndHasDr
   }
 }
 
+// When the far end takes a cable of a port so blocked up again before any topology has given the port a block, it may
+// never have lost the link (its detect saying that it took the cable was on the way as our last cable went), and no
+// topology would follow to open the port: the link is reported as found, and the port stays blocked until the topology
+// that follows. A port that a topology has set since waits for nothing more.
+TEST_F(ChipSetup, AStackPortBlockedForTheFarEndReportsTheLinkFoundWhenACableComesBack) {
+  StartOnChip();
+  Self().State = STK_STATE_RUNNING;
+  Local().NbrInfo.ExistFlag[0] = 1;
+  for (const bool set_since : {false, true}) {
+    SCOPED_TRACE(set_since ? "a topology set the port since" : "no topology since");
+    Plug(1, 0);
+    Plug(1, 1);
+    ASSERT_EQ(STK_SetSTPBlockState(kLocalNet, 1, kUnblocked), kOk);
+    PeerSays(1, 1, kPortDown);
+    PeerSays(1, 0, kPortDown);
+    ASSERT_EQ(Local().Port(1).STPBlockState, kBlocked);
+    if (set_since) {
+      ASSERT_EQ(STK_SetSTPBlockState(kLocalNet, 1, kBlocked), kOk);
+    }
+    Local().Port(1).NbrInfoAckFlag = 0;
+
+    PeerSays(1, 0, kPortUp);
+    EXPECT_TRUE(IsInTrunk(1, 0));
+    EXPECT_EQ(Local().Port(1).STPBlockState, kBlocked);
+    EXPECT_EQ(Local().Port(1).NbrInfoAckFlag == kFoundPending, !set_since);
+    Local().Port(1).NbrInfoAckFlag = 0;
+    PeerSays(1, 1, kPortUp);
+    EXPECT_NE(Local().Port(1).NbrInfoAckFlag, kFoundPending) << "asked once";
+  }
+}
+
 // A cell-fabric port joins only an open stack port, so there the block keeps the cable out of the trunk.
 TEST_F(ChipSetup, ACellFabricStackPortIsBlockedLikeAnyOtherWhenTheFarEndLeavesEveryCable) {
   StartOnChip(kDeviceKM2470EI);

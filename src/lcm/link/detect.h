@@ -31,6 +31,13 @@ bool IsShutDown(u32 net, STK_PANEL_PORT port);
 // not open the port before a topology calculation does. Called when a cable leaves the trunk.
 void BlockWhenTheFarEndHasLeft(u32 stack_port);
 
+// When a cable of a port so blocked joins the trunk (or, on a cell fabric, could join it), before any topology has
+// given the port a block state: the far end holds a cable again. It may never have lost the link, when its detect
+// saying that it took the cable up was still on the way as our last cable went, and then no topology would follow to
+// open the port. So the link is reported as found, as when the port comes up: the master works it into a topology and
+// sends it, and the port takes that topology's block, open or blocked. Nothing opens the port before then.
+void ReportFoundWhenTheFarEndIsBack(u32 stack_port);
+
 }  // namespace lcm
 
 // One detect out of every member port. The protocol thread calls it too.

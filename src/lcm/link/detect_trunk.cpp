@@ -4,6 +4,7 @@
 #include "base/model.h"
 #include "lcm/link/detect.h"
 #include "lcm/link/detect_packet.h"
+#include "lcm/link/neighbour.h"
 #include "lcm/local_info.h"
 #include "lcm/packets.h"
 #include "lcm/port/trunk.h"
@@ -116,7 +117,16 @@ namespace lcm {
 void BlockWhenTheFarEndHasLeft(u32 stack_port) {
   const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr || !IsStackPortId(stack_port)) return;
-  if (FarEndHoldsNoCable(local->Port(stack_port))) STK_SetSTPBlockState(kLocalNet, stack_port, kBlocked);
+  if (FarEndHoldsNoCable(local->Port(stack_port))) BlockForTheFarEnd(stack_port);
+}
+
+void ReportFoundWhenTheFarEndIsBack(u32 stack_port) {
+  const STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr || !EndBlockForTheFarEnd(stack_port)) return;
+  if (local->NbrInfo.ExistFlag[stack_port - 1] != 1) return;
+  log::Debug("[INFO][LCM]  : The far end holds a cable of stack port %u again, report the link as found.\r\n\r\n",
+             stack_port);
+  STK_LCM_FindNbrPro(kLocalNet, static_cast<u8>(stack_port), 0);
 }
 
 }  // namespace lcm
@@ -146,6 +156,7 @@ STK_ERRCODE STK_LCM_PortStateChg(void* packet, STK_LCM_MEMPORT_S* member) {
     STK_SetPhyPortSTPBlock(port, change.Record().STPBlockState);
     STK_UpdataRouteTablebyPannelPort(port, kRoutePortUp);
     STK_LCM_CheckLogicSinlgePortAlarm(change.StackPort());
+    ReportFoundWhenTheFarEndIsBack(change.StackPort());
   }
   return kOk;
 }
@@ -164,7 +175,9 @@ STK_ERRCODE STK_LCM_ProcKM2470PortStateChg(void* packet, STK_LCM_MEMPORT_S* memb
     // the link has been negotiated again: this is where its having dropped the last cable shows. Blocked, the stack
     // port lets no member port join before a topology opens it.
     BlockWhenTheFarEndHasLeft(change.StackPort());
-  } else if (change.MayJoin() && change.Record().STPBlockState == kUnblocked && !change.PeerTraps()) {
+  } else if (change.MayJoin() && change.Record().STPBlockState != kUnblocked) {
+    ReportFoundWhenTheFarEndIsBack(change.StackPort());
+  } else if (change.MayJoin() && !change.PeerTraps()) {
     change.BeginJoining();
     if (const STK_ERRCODE rc = STK_LCM_AddOrDelTrunkMCGroup(port, change.StackPort(), kJoinTrunk); rc != kOk) {
       log::Debug("[ERR][LCM]   : Failed to join trunk and mc group, Ret: %x, PanelPort: %x \r\n\r\n", rc, port);

@@ -1,6 +1,8 @@
 #include "lcm/topology/blocking.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "adp/chip/blocks.h"
 #include "adp/chip/module_ids.h"
@@ -21,6 +23,9 @@
 
 namespace swarm {
 namespace {
+
+// By stack port: blocked for a far end that seemed to hold none of its cables, with no block state set since.
+std::array<bool, kStackPortCount> blocked_for_far_end{};
 
 bool Holds(const adp::SlotModIds& mods, u32 mod) {
   return mods && std::find(mods.begin(), mods.end(), mod) != mods.end();
@@ -235,6 +240,7 @@ STK_ERRCODE STK_SetSTPBlockState(u32 net, u32 stack_port, u32 state) {
     return rc;
   }
   record->STPBlockState = state;
+  blocked_for_far_end[stack_port - 1] = false;
   return kOk;
 }
 
@@ -246,7 +252,20 @@ STK_ERRCODE STK_SetSTPBlockStateFlag(u32 stack_port, u32 state) {
   STK_LCM_STACKPORT_S* record = RecordOf(lcm::kLocalNet, stack_port);
   if (record == nullptr) return kFailed;
   record->STPBlockState = state;
+  blocked_for_far_end[stack_port - 1] = false;
   return kOk;
+}
+
+void lcm::BlockForTheFarEnd(u32 stack_port) {
+  const STK_LCM_STACKPORT_S* record = RecordOf(kLocalNet, stack_port);
+  if (record == nullptr) return;
+  // A port that a topology blocked waits for a topology to open it anyway.
+  const bool for_far_end = record->STPBlockState != kBlocked || blocked_for_far_end[stack_port - 1];
+  if (STK_SetSTPBlockState(kLocalNet, stack_port, kBlocked) == kOk) blocked_for_far_end[stack_port - 1] = for_far_end;
+}
+
+bool lcm::EndBlockForTheFarEnd(u32 stack_port) {
+  return IsStackPortId(stack_port) && std::exchange(blocked_for_far_end[stack_port - 1], false);
 }
 
 STK_ERRCODE STK_SetAllSrcBlockPoint(u32 net, u32 stack_port) {

@@ -10,6 +10,12 @@ namespace lcm {
 // Every module ID that a member of this stack can have.
 Numbers StackModIds();
 
+// Blocks a stack port for a far end that seems to hold none of its cables any more. Where the port was open, the block
+// lasts until the next block state that a topology gives the port; till then EndBlockForTheFarEnd is true, once, for
+// the moment when the far end holds a cable again and the topology that the port waits for may never come.
+void BlockForTheFarEnd(u32 stack_port);
+bool EndBlockForTheFarEnd(u32 stack_port);
+
 }  // namespace lcm
 
 // Sets the blocks of both stack ports for the calculated topology.
