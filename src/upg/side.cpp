@@ -403,6 +403,8 @@ bool upg::SpeaksForSide() {
   return IsOldStandby() && local != nullptr && pro::IsMaster() && pro::HasFinishedElection(*local);
 }
 
+bool upg::SideNamesStandbyAtOnce() { return IsUpgrading() && IsOldStandby() && pro::IsMaster(); }
+
 void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
 
 void upg::TendSide() {

@@ -66,6 +66,11 @@ void ResumeSide();
 // This member leads its side: an old standby that has ended its election as master.
 bool SpeaksForSide();
 
+// The master of a side names its standby at once, without the wait that lets a stack of members of any release
+// settle first: its side holds no member of the release before, and its designations are held back from the old
+// master. Its members, which lose it as the side opens its ports, would otherwise reset for want of a standby.
+bool SideNamesStandbyAtOnce();
+
 // On the management process's reports of a restore and of the member online: the side's master tells the old master
 // that the standby's half is over, once it is itself restored and online.
 void ReportStandbyOverForSide();
