@@ -186,9 +186,12 @@ constexpr Row kMasterHalf = RowOf({
 });
 
 constexpr Row kRows[] = {
-    // Apart: nothing goes toward the old master but what any member outside an upgrade sends.
+    // Apart: nothing goes toward the old master but what any member outside an upgrade sends. A member that joins its
+    // side in the master's half, as one taken in, cannot tell whether the old master opened the side or the side
+    // opened alone: it holds back from the old master as an open side that counted it lost does, until it hears it,
+    // for an old master that still runs the package from before counts the hellos of any member it hears.
     RowOf({{E::kJoinInStandbyHalf, S::kElecting},
-           {E::kJoinInMasterHalf, S::kOpen},
+           {E::kJoinInMasterHalf, S::kOpenAlone},
            {E::kEnds, S::kEnded, nullptr, RememberEnd}}),
     // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
     // its own toward the old master; its election hellos are held back from it.
@@ -218,7 +221,7 @@ constexpr Row kRows[] = {
          {{E::kOldMasterRejoins, S::kOwesGroupOver}, {E::kOldMasterJoined, S::kOldMasterBack, nullptr, TellGroupOver}}),
     // Ended: the side ended the upgrade of the old master that it remembers; a late copy of its report, as one that
     // went round the ring the other way, starts this member no more. A new upgrade starts it again.
-    RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpen}}),
+    RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpenAlone}}),
 };
 static_assert(std::size(kRows) == static_cast<size_t>(SideState::kCount));
 

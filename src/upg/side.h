@@ -25,7 +25,8 @@ enum class SideState : u8 {
   kWorded,         // the side's master has told the old master that its half is over (11), and counts its silence
   kAnswered,       // the old master has answered the word (12); the side waits to be opened, counting on
   kOpen,           // the master's half: the side carries the traffic, opened by the old master or by the end
-  kOpenAlone,      // the side counted the old master lost and opened alone; it holds back until the old master is heard
+  kOpenAlone,      // the side counted the old master lost and opened alone, or this member joined it open; it holds
+                   // back until the old master is heard
   kOldMasterBack,  // the old master is back among the side, on the new release
   kOwesGroupOver,  // the old master joined again after it was ready: the side tells it the group is over once joined
   kEnded,          // the side ended this upgrade well with the old master that it remembers
