@@ -28,7 +28,7 @@ enum class SideState : u8 {
   kOpenAlone,      // the side counted the old master lost and opened alone, or this member joined it open; it holds
                    // back until the old master is heard
   kOldMasterBack,  // the old master is back among the side, on the new release
-  kOwesGroupOver,  // the old master joined again after it was ready: the side tells it the group is over once joined
+  kOwesGroupOver,  // the old master was ready: the member that leads the side tells it the group is over once joined
   kEnded,          // the side ended this upgrade well with the old master that it remembers
   kCount,
 };
@@ -50,6 +50,7 @@ enum class SideEvent : u8 {
   kOpenedOtherwise,     // a second of the master's half that found the side still in the standby's
   kOldMasterBackAgain,  // the old master said hello again after it was counted lost, or asked the side to start it
   kOldMasterRejoins,    // the old master joins again after it said it was ready
+  kOldMasterReady,      // the old master says it is ready (50), to a member that does not answer for the side
   kOldMasterJoined,     // a second of the master's half in which the old master is among the side's members
   kRolledBackHello,     // a hello of the old master as it runs the package from before, in the standby's half
   kEnds,                // the side's upgrade ended well

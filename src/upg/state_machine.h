@@ -42,6 +42,9 @@ bool IsStandbyHalfRollBack(u32 result);
 // it too, whatever its state, and reports the failure of the standby's half.
 STK_ERRCODE RollBackWithRolledBackMembers();
 
+// An old standby notes that the old master has said it is ready: its part of the master group is complete.
+void NoteOldMasterOnline();
+
 }  // namespace upg
 
 STK_API const STK_UPG_FSM_ENTRY_S g_astStkUpgFsmProc[upg::kStateCount][STK_UPG_EVENT_BUTT];
