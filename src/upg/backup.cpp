@@ -9,6 +9,7 @@
 #include "pro/send.h"
 #include "pub/board/limits.h"
 #include "pub/debug_log.h"
+#include "upg/boot_files.h"
 #include "upg/exchange.h"
 #include "upg/groups.h"
 #include "upg/product.h"
@@ -356,6 +357,7 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     ClearReserved(member);
     STK_UPG_AddReportNode(&member);
   }
+  upg::FollowMastersReport(image->Report);
   return kOk;
 }
 

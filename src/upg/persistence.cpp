@@ -13,6 +13,7 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
+#include "upg/boot_files.h"
 #include "upg/exchange.h"
 #include "upg/notify.h"
 #include "upg/ports.h"
@@ -220,6 +221,7 @@ STK_ERRCODE STK_UPG_BaseVersionCheck() {
 }
 
 STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
+  upg::KeepBootedPackage();
   RestoreRollbackTime();
   g_stUpgradeInfo.MyGroupID = ReadOwnGroup();
   for (u32 group : kGroups) RestoreGroup(group);

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "pro/election/degrade.h"
+#include "pub/board/reboot.h"
 #include "upg/checks.h"
 #include "upg/commands.h"
 #include "upg/groups.h"
@@ -87,6 +88,36 @@ TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
     EXPECT_EQ(STK_UPG_RecvBackupReport(&image), own == 3 ? kFailed : kOk);
     EXPECT_EQ(info_.Report.UpgradeRslt, own == 3 ? upg::kResultSuccess : upg::kResultMasterTimeout);
   }
+}
+
+// A standby that kept no package from before, as on its first boot of this release, and boots the package of an
+// upgrade that ended badly under a master of another package goes back to the upgrade's base; under a master of its
+// own package, or after a success, it stays.
+TEST_F(UpgradeBackup, AStandbyThatKeptNoPackageFromBeforeGoesBackToTheBaseOfAFailedUpgrade) {
+  Be(2);
+  CopyText(Local().Version, "V200R005");
+  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report.OldMasterMAC = test::MacOf(1);
+  image.Report.OldStandByMAC = Local().Mac;
+  CopyText(image.Report.BasePacket, "old.pkg");
+  CopyText(image.Report.UpgradePackeage, "new.pkg");
+  const struct {
+    const char* MasterVersion;
+    upg::Result Result;
+    const char* NextBoot;
+  } kCases[] = {{"V200R005", upg::kResultHeardWhileIsolated, "new.pkg"},
+                {"V100R001", upg::kResultSuccess, "new.pkg"},
+                {"V100R001", upg::kResultHeardWhileIsolated, "old.pkg"}};
+  for (const auto& [version, result, next_boot] : kCases) {
+    SCOPED_TRACE(version);
+    CopyText(Global().Version, version);
+    image.Report.UpgradeRslt = result;
+    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+  }
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
 }
 
 TEST_F(UpgradeBackup, AChangeWithABadLengthUsesUpNoSequenceNumber) {
