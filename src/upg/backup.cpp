@@ -198,6 +198,8 @@ bool TakePartFrom(const Image& image) {
     ClearReserved(member);
     STK_UPG_AddReportNode(&member);
   }
+  // A restart resumes its part only where its report bears the saved keys out.
+  STK_UPG_WriteReportToLog();
   return true;
 }
 

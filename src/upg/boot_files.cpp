@@ -77,6 +77,18 @@ void upg::KeepBootedPackage() {
   if (!saved) log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
 }
 
+bool upg::BootedPlannedPackageFrom(std::string_view base, std::string_view planned) {
+  // Without a package kept from before, the host's word of the version that ran before is all there is.
+  if (!knew_last_boot) {
+    const EnvValue ran_before = pub::ReadEnv(Env::kMemory, kKeyLastPackageVersion);
+    return !ran_before || ran_before.IsEmpty() || std::string_view(ran_before.Text) != OwnVersion();
+  }
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const EnvValue before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  return booted && before && !before.IsEmpty() && std::string_view(booted.Text) == planned &&
+         std::string_view(before.Text) == base;
+}
+
 void upg::FollowMastersPackage() {
   const std::string_view master = VersionOfMasterOnOtherPackage();
   const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);

@@ -15,6 +15,11 @@ namespace swarm::upg {
 // become the package that this member ran before, until it boots yet another.
 void KeepBootedPackage();
 
+// Whether this member's last change of package took it from the file `base` to the file `planned` that it boots now,
+// as the upgrade from the one to the other would. When no boot before this one kept its package, as on the first boot
+// of this release, whether the host says that another version ran before.
+bool BootedPlannedPackageFrom(std::string_view base, std::string_view planned);
+
 // On an assignment by a master that takes no part in an upgrade, while this member takes none either: when the
 // master runs the package that this member ran before its last change of package, this member boots that one again
 // and resets (0x8000002E), so that the stack ends on one package. A master of the release before sees it as any

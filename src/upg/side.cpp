@@ -11,6 +11,7 @@
 #include "pro/records.h"
 #include "pub/os/environment.h"
 #include "upg/backup.h"
+#include "upg/boot_files.h"
 #include "upg/exchange.h"
 #include "upg/persistence.h"
 #include "upg/product.h"
@@ -479,6 +480,12 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) &&
       (g_stUpgradeInfo.Report.UpgradeRslt == kResultSuccess || WentBackFrom(report))) {
     log::Debug("[UPG]        : This member ended the upgrade of its side already, it takes no part again.\r\n");
+    return false;
+  }
+  // Stored upgrade state from elsewhere would have a member that runs the package from before take part as well.
+  if (!BootedPlannedPackageFrom(TextOf(report.BasePacket), TextOf(report.UpgradePackeage))) {
+    log::Debug(
+        "[UPG]        : This member did not boot the package of that upgrade from its base, it takes no part.\r\n");
     return false;
   }
   log::Debug(

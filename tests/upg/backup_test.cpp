@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "pro/election/degrade.h"
 #include "pub/board/reboot.h"
+#include "upg/boot_files.h"
 #include "upg/checks.h"
 #include "upg/commands.h"
 #include "upg/groups.h"
@@ -345,6 +346,27 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   const auto answers = Sent<ReportAlone>(kProPktUpgBatchBackup);
   ASSERT_EQ(answers.size(), 1U);
   EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultSuccess);
+}
+
+// A master of no upgrade takes part from an old standby's report only where its own last change of package was the
+// side's, from its base to its planned package: one that has run its package since before takes none.
+TEST_F(UpgradeReports, AMasterOfNoUpgradeTakesPartOnlyWhereItBootedTheSidesPackageFromItsBase) {
+  const struct {
+    const char* FirstBoot;
+    bool TakesPart;
+  } kCases[] = {{"old.pkg", true}, {"new.pkg", false}, {"older.pkg", false}};
+  for (const auto& [first_boot, takes_part] : kCases) {
+    SCOPED_TRACE(first_boot);
+    Be(1);
+    standin::SetEnv(upg::kKeyLastBootFile, first_boot);
+    upg::KeepBootedPackage();
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    upg::KeepBootedPackage();
+    Deliver(ReportFrom(2, 1, SideReport()));
+    EXPECT_EQ(upg::IsUpgrading(), takes_part);
+    STK_UPG_ClearUpgVar();
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
 }
 
 // The side's master sends its report to a member that it takes in until that member asks for the master's in turn, and

@@ -114,6 +114,26 @@ TEST_F(UpgradePersistence, AnOldStandbyDownInTheMiddleOfItsRollBackResumesNoUpgr
   EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "");
 }
 
+// Keys of an old standby whose side has opened, with no report of that upgrade beside them, came from elsewhere: the
+// member resumes nothing, clears them, and a restart finds none.
+TEST_F(UpgradePersistence, UpgradeKeysThatTheOwnReportDoesNotBearOutResumeNothing) {
+  Be(2);
+  for (const auto& [key, value] : {std::pair{upg::kKeyUpgrading, "1"},
+                                   {upg::kKeyOldMasterMac, "02:00:00:00:09:09"},
+                                   {upg::kKeyBasePackage, "older.pkg"},
+                                   {upg::kKeyUpgradePackage, "new.pkg"}}) {
+    standin::SetEnv(key, value);
+  }
+  for (int boot = 0; boot < 2; ++boot) {
+    ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    STK_UPG_ReadUpgradeInfo();
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "");
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyOldMasterMac), "");
+  }
+}
+
 // A member switched off just after its next boot file was set boots the new package with no upgrade of its own. It
 // goes back to the package that it ran before only under a master of that package that takes no part.
 TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToTheOneItsMasterRuns) {
