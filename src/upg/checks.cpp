@@ -70,7 +70,11 @@ bool KeepsLeafPortsDown() {
 }  // namespace
 
 bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it) {
-  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || peer_state == kPeerUpgrades) return false;
+  if (!OnMasterBoard() || !IsUpgrading() || peer_state == kPeerUpgrades) return false;
+  // The old master that has booted the new package goes back as an old standby does when the master that it joins
+  // runs another package: its side rolled back while it was away, and their roll-back could not reach it.
+  const bool booted_new = IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && joins_it;
+  if (!IsOldStandby() && !booted_new) return false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (local == nullptr || peer_version.empty() || peer_version == TextOf(local->Version)) return false;
   // Once the side has opened its ports, a member of the package from before that joins it either comes from a

@@ -99,8 +99,9 @@ bool upg::IsStandbyHalfRollBack(u32 result) {
 STK_ERRCODE upg::RollBackWithRolledBackMembers() {
   const upg::Product product;
   if (!product) return kFailed;
-  const upg::Stage stage =
-      g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY_GROUP ? upg::kStageStandbyGroup : upg::kStageStandby;
+  // An old master that restarted out of turn reports the stage of its old standbys' half in which it went down.
+  const u32 state = RollsBackWithStandbyHalf() ? upg::StateBeforeRestart() : u32{g_stUpgradeInfo.FsmState};
+  const upg::Stage stage = state == STK_UPG_STATE_STANDBY_GROUP ? upg::kStageStandbyGroup : upg::kStageStandby;
   // Its roll-back tells the members of its side that take it after they have opened their ports to go back as well.
   be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
   if (!IsStandbyHalfRollBack(result)) {

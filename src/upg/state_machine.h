@@ -39,7 +39,8 @@ enum Stage : u32 { kStageStandby = 0, kStageStandbyGroup = 1, kStageMasterGroup 
 bool IsStandbyHalfRollBack(u32 result);
 
 // An old standby that finds the upgrade rolled back among members that it meets goes back to the package from before
-// it too, whatever its state, and reports the failure of the standby's half.
+// it too, whatever its state, and reports the failure of the standby's half; so does an old master that has booted the
+// new package.
 STK_ERRCODE RollBackWithRolledBackMembers();
 
 }  // namespace upg

@@ -155,6 +155,25 @@ TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfRollsBackWithItsOldStan
   EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], upg::kResultMasterStateInvalid);
 }
 
+// An old master that its half reset has booted the new package. A master that takes no part and runs another package
+// has rolled back while it was away, and the old master goes back with the stack that it joins.
+TEST_F(UpgradeExchange, AnOldMasterOnTheNewPackageGoesBackWithTheMasterOfAnotherPackage) {
+  BeUpgrading(1);
+  ASSERT_NO_FATAL_FAILURE(RestartAsOldMaster(info_, STK_UPG_STATE_MASTER_GROUP));
+  around_.Packets.clear();
+  EXPECT_FALSE(upg::RollsBackWithMember(0, "V200R005", true));   // the package that it booted
+  EXPECT_FALSE(upg::RollsBackWithMember(1, "V200R004", true));   // a master that upgrades
+  EXPECT_FALSE(upg::RollsBackWithMember(0, "V200R004", false));  // a member that joins it
+  EXPECT_TRUE(upg::IsUpgrading());
+  EXPECT_TRUE(Reboots().empty());
+
+  EXPECT_TRUE(upg::RollsBackWithMember(0, "V200R004", true));
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
+}
+
 // A master that takes no part and assigns the old master that restarted before its half has either rolled back, on
 // the package from before, or runs the new one, which the old master booted: it goes back only with the first.
 TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfGoesBackOnlyWithAMasterOnThePackageBefore) {
