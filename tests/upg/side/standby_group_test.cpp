@@ -14,6 +14,7 @@
 #include "upg/mng/notify.h"
 #include "upg/mng/queries.h"
 #include "upg/ports.h"
+#include "upg/side/side.h"
 #include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
 
@@ -31,6 +32,7 @@ class UpgradeStandbyGroup : public test::UpgradeTest {
     leaf_ = &AttachLeaf(102);
     for (u32 member : {1, 101}) PutInGroup(member, 1);
     for (u32 member : {2, 102}) PutInGroup(member, 2);
+    for (u32 member : OtherLeavesOfTheGroup()) PutInGroup(member, 2);
     ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
     Local().LocalRole = STK_ROLE_MASTER;
     info_.PeerMemberID = 1;
@@ -41,6 +43,8 @@ class UpgradeStandbyGroup : public test::UpgradeTest {
     Deliver(From<BarePacket>(1, kProPktStandbyOverAck));
     ASSERT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
   }
+
+  virtual std::vector<u32> OtherLeavesOfTheGroup() const { return {}; }
 
   static void Restored(upg::Stage stage, u32 member, u32 restored = 1) {
     Command(pro::kMngUpgradeCfgRestore, STK_UPG_CFG_RESTORE_MSG_S{stage, member, restored});
@@ -115,7 +119,7 @@ TEST_P(UpgradeStandbyGroupMng, TheMasterGroupIsCheckedOnceTheManagementProcessRu
 
 INSTANTIATE_TEST_SUITE_P(Running, UpgradeStandbyGroupMng, testing::Bool());
 
-TEST_F(UpgradeStandbyGroup, ALeafThatNeverReturnsSendsTheStandbyBackToTheOldPackage) {
+TEST_F(UpgradeStandbyGroup, ALeafThatItHoldsButThatNeverComesOnlineSendsTheStandbyBackToTheOldPackage) {
   for (u32 second = 1; second < upg::kDefaultRollbackSeconds; ++second) STK_UPG_ProcessTimeOut();
   EXPECT_TRUE(upg::IsUpgrading());
   STK_UPG_ProcessTimeOut();
@@ -123,6 +127,58 @@ TEST_F(UpgradeStandbyGroup, ALeafThatNeverReturnsSendsTheStandbyBackToTheOldPack
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
   EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
   EXPECT_EQ(Sent(kProPktRollBack).size(), 1U);
+}
+
+// Leaf 103 of the standby's group is not on the standby's list: off, or back to the old master alone. The standby
+// waits for it a minute once it waits for it alone, not while leaf 102 is still upgrading, and goes on without it; so
+// does the new master for leaf 101 of the old master's group, once the old master is online.
+class UpgradeLostLeafOfAGroup : public UpgradeStandbyGroup {
+ protected:
+  std::vector<u32> OtherLeavesOfTheGroup() const override { return {103}; }
+
+  // The old master stays linked, so that the side does not count it lost.
+  u32 SecondsUntilSent(u32 type, u32 at_most) const {
+    for (u32 second = 1; second <= at_most; ++second) {
+      upg::NoteLinkToOldMaster(true);
+      STK_UPG_TimerProcess();
+      if (!Sent(type).empty()) return second;
+    }
+    return 0;
+  }
+
+  static u32 StatusOf(u32 leaf) { return STK_UPG_GetReportByStackID(leaf)->Status; }
+};
+
+TEST_F(UpgradeLostLeafOfAGroup, EachStepGoesOnWithoutALostLeafAMinuteAfterItWaitsForItAlone) {
+  Restored(upg::kStageStandbyGroup, 102);
+  EXPECT_EQ(SecondsUntilSent(kProPktStandbyGroupOver, 30), 0U);
+  STK_UPG_RecvLeafOnlineState(102, 1, 2);
+  EXPECT_TRUE(Sent(kProPktStandbyGroupOver).empty());
+  EXPECT_EQ(SecondsUntilSent(kProPktStandbyGroupOver, 100), 60U);
+  EXPECT_TRUE(test::Logged("The standby group has waited 60 seconds for leaves that it does not hold"));
+  EXPECT_EQ(StatusOf(103), upg::kStatusFailed);
+  EXPECT_EQ(StatusOf(102), upg::kStatusFinished);
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+
+  Deliver(From<BarePacket>(1, kProPktStandbyGroupOverAck));
+  Deliver(From<BarePacket>(1, kProPktOpenAllPort));
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
+  for (u32 member : {1, 101}) Restored(upg::kStageMasterGroup, member);
+  EXPECT_EQ(SecondsUntilSent(kProPktMasterGroupOver, 100), 0U);
+  Deliver(From<BarePacket>(1, kProPktOldMasterReady));
+  EXPECT_EQ(SecondsUntilSent(kProPktMasterGroupOver, 100), 60U);
+  EXPECT_EQ(StatusOf(101), upg::kStatusFailed);
+  Deliver(From<BarePacket>(1, kProPktMasterGroupOverAck));
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
+}
+
+// A leaf that the standby holds is waited for as long as the roll-back time allows, even beside one that is lost.
+TEST_F(UpgradeLostLeafOfAGroup, ALeafThatItHoldsIsNeverPassedOver) {
+  Restored(upg::kStageStandbyGroup, 102);
+  EXPECT_EQ(SecondsUntilSent(kProPktStandbyGroupOver, 300), 0U);
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+  EXPECT_EQ(StatusOf(103), upg::kStatusUpgrading);
 }
 
 TEST_F(UpgradeStandbyGroup, PortsTakeTheFirstStepOfOpeningWhileTheConfigurationIsRestored) {
