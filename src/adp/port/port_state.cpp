@@ -13,7 +13,7 @@
 #include "base/port_codes.h"
 #include "base/text.h"
 #include "cfg/image.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
 #include "lcm/queries.h"
 #include "pub/board/attributes.h"
 #include "pub/fabric/run_state.h"

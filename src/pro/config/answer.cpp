@@ -1,6 +1,6 @@
 #include "cfg/image.h"
-#include "cfg/member_config.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
+#include "cfg/text/member_config.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/mng/notify.h"

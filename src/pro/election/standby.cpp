@@ -15,7 +15,7 @@
 #include "pub/board/stack_role.h"
 #include "pub/debug_log.h"
 #include "pub/os/environment.h"
-#include "upg/backup.h"
+#include "upg/stored/backup.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {
