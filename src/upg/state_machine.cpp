@@ -306,13 +306,17 @@ STK_ERRCODE STK_UPG_OldMasterJoinIn() {
   return kOk;
 }
 
-STK_ERRCODE STK_UPG_OldMasterOnline() {
-  if (!upg::IsOldStandby()) return kOk;
+void upg::NoteOldMasterOnline() {
   g_stUpgradeInfo.PeerOnlineState = 1;
   if (const Mac& mac = g_stUpgradeInfo.OldMasterMac; upg::IsSet(mac)) {
     const u32 member = STK_PRO_GetStackIdByMac(&mac);
     if (member != pro::kNoValue) STK_UPG_SetUpgOnlineState(member, 1, STK_UPG_GetGroupIDByMemberID(member));
   }
+}
+
+STK_ERRCODE STK_UPG_OldMasterOnline() {
+  if (!upg::IsOldStandby()) return kOk;
+  upg::NoteOldMasterOnline();
   if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
   return kOk;
 }

@@ -43,6 +43,9 @@ bool IsStandbyHalfRollBack(u32 result);
 // new package.
 STK_ERRCODE RollBackWithRolledBackMembers();
 
+// An old standby notes that the old master has said it is ready: its part of the master group is complete.
+void NoteOldMasterOnline();
+
 }  // namespace upg
 
 STK_API const STK_UPG_FSM_ENTRY_S g_astStkUpgFsmProc[upg::kStateCount][STK_UPG_EVENT_BUTT];

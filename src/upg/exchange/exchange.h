@@ -113,6 +113,9 @@ enum LineCardOrder : u32 {
 // The least that is accepted of the packets of which only the front of the control block is read.
 inline constexpr u32 kShortestBareLength = 112;
 
+// The event that a failure raises in each state of an upgrade, as a roll-back received there does.
+u32 ErrorEventOf(u32 state);
+
 // With a fresh key of the protocol's resend list.
 STK_RESEND_MSG_INFO_S NewResendRecord(u32 type, u32 query_key, u32 times, u32 step);
 

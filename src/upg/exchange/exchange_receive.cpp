@@ -113,19 +113,6 @@ void TakeLeafReport(const STK_UPG_LEAF_REPORT_TLV_S& entry) {
   log::Debug("[UPG]        : End report member %d success.\r\n", entry.LeafID);
 }
 
-u32 ErrorEventOf(u32 state) {
-  switch (state) {
-    case STK_UPG_STATE_STANDBY:
-      return STK_UPG_EVENT_STANDBY_ERROR;
-    case STK_UPG_STATE_STANDBY_GROUP:
-      return STK_UPG_EVENT_STANDBY_GROUP_ERROR;
-    case STK_UPG_STATE_MASTER_GROUP:
-      return STK_UPG_EVENT_MASTER_GROUP_ERROR;
-    default:
-      return STK_UPG_EVENT_BUTT;
-  }
-}
-
 STK_ERRCODE AcknowledgeAndRaise(Control request, u32 ack_type, u32 event) {
   STK_UPG_SendUpgradeAckMsg(ack_type, &request);
   STK_UPG_FsmTansfer(event);
@@ -152,6 +139,19 @@ STK_ERRCODE ReportStandbyParentDone() {
 
 }  // namespace
 
+u32 upg::ErrorEventOf(u32 state) {
+  switch (state) {
+    case STK_UPG_STATE_STANDBY:
+      return STK_UPG_EVENT_STANDBY_ERROR;
+    case STK_UPG_STATE_STANDBY_GROUP:
+      return STK_UPG_EVENT_STANDBY_GROUP_ERROR;
+    case STK_UPG_STATE_MASTER_GROUP:
+      return STK_UPG_EVENT_MASTER_GROUP_ERROR;
+    default:
+      return STK_UPG_EVENT_BUTT;
+  }
+}
+
 STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
   const auto roll_back = [length](Control ctrl) {
     if (const u32 claimed = ClaimedPayload(ctrl); claimed > sizeof(STK_UPG_ROLLBACK_TLV_S)) {
@@ -159,7 +159,7 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
       return kFailed;
     }
     ForEachEntry<STK_UPG_ROLLBACK_TLV_S>(ctrl, ReceivedPayload(ctrl, length), upg::kEntryRollBack, TakeRollType);
-    return AcknowledgeAndRaise(ctrl, kProPktRollBackAck, ErrorEventOf(g_stUpgradeInfo.FsmState));
+    return AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
   };
   return Receive(packet, length, "ProRollBack", roll_back, {.MinLength = kBareLength + kEntryHeadSize});
 }
@@ -312,8 +312,12 @@ STK_ERRCODE STK_UPG_RecvOldMasterReady(void* packet, u32 length) {
       return kOk;
     }
     // The side's master alone ends the half, and alone answers: the rest of the side passes the word on to it, and
-    // its answer back, so that the old master tells it again until it has the word.
-    if (IsOnOldStandbySide() && !upg::SpeaksForSide()) return kOk;
+    // its answer back, so that the old master tells it again until it has the word. Each of them notes the word, so
+    // that the member that comes to lead the side when its master is lost knows that the old master was ready.
+    if (IsOnOldStandbySide() && !upg::SpeaksForSide()) {
+      if (upg::IsOldMasterMac(ctrl.SrcMac)) upg::RaiseSideEvent(upg::SideEvent::kOldMasterReady);
+      return kOk;
+    }
     return AcknowledgeAndRaise(ctrl, kProPktOldMasterReadyAck, STK_UPG_EVENT_OLD_MASTER_ONLINE);
   };
   return Receive(packet, length, "OldMasterReady", take);

@@ -73,6 +73,7 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "opened otherwise",
                                        "old master back again",
                                        "old master rejoins",
+                                       "old master ready",
                                        "old master joined",
                                        "rolled-back hello",
                                        "ends"};
@@ -126,7 +127,9 @@ void RollBackWithOldMaster() {
 }
 
 // What ended the master group while the old master was away may have found no way to it, and it will not say that it
-// is ready again. A group that is not yet complete sends it as its last member comes online, as always.
+// is ready again; nor will it when the side's master that answered it is lost before the end reached the rest of the
+// side. The member that leads the side then tells it. A group that is not yet complete sends it as its last member
+// comes online, as always.
 void TellGroupOver() {
   if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
 }
@@ -176,19 +179,25 @@ constexpr Row kStandbyHalf = RowOf({
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
 });
 
-// And of the master's half: a second of the standby's half means that the opening did not go through.
+// And of the master's half: a second of the standby's half means that the opening did not go through. The old
+// master's word that it is ready goes to the side's master, which answers it and ends the group; each of the rest
+// notes it as well, and so owes the old master the end should it come to lead the side before the end has reached it.
 constexpr Row kMasterHalf = RowOf({
     {E::kLeave, S::kApart},
     {E::kLeads, S::kLeading},
     {E::kFollows, S::kElecting},
     {E::kOldMasterRejoins, S::kOwesGroupOver},
+    {E::kOldMasterReady, S::kOwesGroupOver, nullptr, upg::NoteOldMasterOnline},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
 });
 
 constexpr Row kRows[] = {
-    // Apart: nothing goes toward the old master but what any member outside an upgrade sends.
+    // Apart: nothing goes toward the old master but what any member outside an upgrade sends. A member that joins its
+    // side in the master's half, as one taken in, cannot tell whether the old master opened the side or the side
+    // opened alone: it holds back from the old master as an open side that counted it lost does, until it hears it,
+    // for an old master that still runs the package from before counts the hellos of any member it hears.
     RowOf({{E::kJoinInStandbyHalf, S::kElecting},
-           {E::kJoinInMasterHalf, S::kOpen},
+           {E::kJoinInMasterHalf, S::kOpenAlone},
            {E::kEnds, S::kEnded, nullptr, RememberEnd}}),
     // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
     // its own toward the old master; its election hellos are held back from it.
@@ -212,13 +221,14 @@ constexpr Row kRows[] = {
     Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}}),
     // Old master back: it came back on the new release and joins the side, which speaks to it as to any member.
     kMasterHalf,
-    // Owes group over: the old master joined again after it said it was ready; once it is among the side's members
-    // the side tells it that the master group is over.
-    Plus(kMasterHalf,
-         {{E::kOldMasterRejoins, S::kOwesGroupOver}, {E::kOldMasterJoined, S::kOldMasterBack, nullptr, TellGroupOver}}),
+    // Owes group over: the old master said it was ready, and joined again since, or was answered by another member;
+    // once this member leads the side and the old master is among its members, it tells the old master that the
+    // master group is over.
+    Plus(kMasterHalf, {{E::kOldMasterRejoins, S::kOwesGroupOver},
+                       {E::kOldMasterJoined, S::kOldMasterBack, upg::SpeaksForSide, TellGroupOver}}),
     // Ended: the side ended the upgrade of the old master that it remembers; a late copy of its report, as one that
     // went round the ring the other way, starts this member no more. A new upgrade starts it again.
-    RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpen}}),
+    RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpenAlone}}),
 };
 static_assert(std::size(kRows) == static_cast<size_t>(SideState::kCount));
 
@@ -403,12 +413,15 @@ bool upg::SpeaksForSide() {
   return IsOldStandby() && local != nullptr && pro::IsMaster() && pro::HasFinishedElection(*local);
 }
 
+bool upg::SideNamesStandbyAtOnce() { return IsUpgrading() && IsOldStandby() && pro::IsMaster(); }
+
 void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
 
 void upg::TendSide() {
   FollowRecord();
   SendReportToTakenIn();
-  if (!IsOnSide(side_state) && !IsOldMaster()) seconds_awaiting_master_report = 0;
+  // A member that has become master has no master left to ask.
+  if ((!IsOnSide(side_state) && !IsOldMaster()) || pro::IsMaster()) seconds_awaiting_master_report = 0;
   if (!TendAsk()) return;
   AskWhetherTheSideHasEnded();
   if (!IsOnSide(side_state) || !IsStandbyHalf()) {
@@ -534,9 +547,20 @@ void upg::TakeMasterReport(const STK_UPG_REPORT_S& report) {
     return;
   }
   seconds_awaiting_master_report = 0;
-  // The side's own master that has ended well: a failed end reaches the side as a roll-back.
-  if (asks_whether_ended && report.UpgradeRslt != kResultSuccess) return;
-  if (report.UpgradeRslt != kResultRunning) FinishLateOldStandby();
+  const u32 result = report.UpgradeRslt;
+  if (result == kResultRunning) return;
+  // A master that has ended this upgrade in failure sent its roll-back, which this member missed. Once its side has
+  // opened, the report stands for that roll-back, and the member ends as the roll-back would have it: on the new
+  // package, unless the standby's half was rolled back.
+  if (result != kResultSuccess && result != kResultNone && IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) {
+    log::Debug("[UPG]        : The master has ended the upgrade with result %u, so does this member.\r\n", result)
+        .KeyEvent();
+    g_stUpgradeInfo.Report.UpgradeRslt = result;
+    STK_UPG_FsmTansfer(ErrorEventOf(g_stUpgradeInfo.FsmState));
+    return;
+  }
+  if (asks_whether_ended && result != kResultSuccess) return;
+  FinishLateOldStandby();
 }
 
 void upg::ForgetMasterReport() { seconds_awaiting_master_report = 0; }

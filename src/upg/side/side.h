@@ -25,9 +25,10 @@ enum class SideState : u8 {
   kWorded,         // the side's master has told the old master that its half is over (11), and counts its silence
   kAnswered,       // the old master has answered the word (12); the side waits to be opened, counting on
   kOpen,           // the master's half: the side carries the traffic, opened by the old master or by the end
-  kOpenAlone,      // the side counted the old master lost and opened alone; it holds back until the old master is heard
+  kOpenAlone,      // the side counted the old master lost and opened alone, or this member joined it open; it holds
+                   // back until the old master is heard
   kOldMasterBack,  // the old master is back among the side, on the new release
-  kOwesGroupOver,  // the old master joined again after it was ready: the side tells it the group is over once joined
+  kOwesGroupOver,  // the old master was ready: the member that leads the side tells it the group is over once joined
   kEnded,          // the side ended this upgrade well with the old master that it remembers
   kCount,
 };
@@ -49,6 +50,7 @@ enum class SideEvent : u8 {
   kOpenedOtherwise,     // a second of the master's half that found the side still in the standby's
   kOldMasterBackAgain,  // the old master said hello again after it was counted lost, or asked the side to start it
   kOldMasterRejoins,    // the old master joins again after it said it was ready
+  kOldMasterReady,      // the old master says it is ready (50), to a member that does not answer for the side
   kOldMasterJoined,     // a second of the master's half in which the old master is among the side's members
   kRolledBackHello,     // a hello of the old master as it runs the package from before, in the standby's half
   kEnds,                // the side's upgrade ended well
@@ -65,6 +67,11 @@ void ResumeSide();
 
 // This member leads its side: an old standby that has ended its election as master.
 bool SpeaksForSide();
+
+// The master of a side names its standby at once, without the wait that lets a stack of members of any release
+// settle first: its side holds no member of the release before, and its designations are held back from the old
+// master. Its members, which lose it as the side opens its ports, would otherwise reset for want of a standby.
+bool SideNamesStandbyAtOnce();
 
 // On the management process's reports of a restore and of the member online: the side's master tells the old master
 // that the standby's half is over, once it is itself restored and online.
