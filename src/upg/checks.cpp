@@ -17,6 +17,7 @@
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
+#include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
 
 namespace swarm {
@@ -172,7 +173,11 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 }
 
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
-  if (peer_state == kPeerUpgrades || !upg::IsUpgrading()) return kOk;
+  if (peer_state == kPeerUpgrades) return kOk;
+  if (!upg::IsUpgrading()) {
+    upg::FollowMastersPackage();
+    return kOk;
+  }
   if (upg::IsOldMaster()) {
     // An old master that restarted out of turn goes back with its old standbys when their half fails. A master that
     // takes no part and runs the package that this old master booted has not rolled back: it ended the upgrade, or

@@ -17,6 +17,7 @@
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
+#include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
 #include "upg/timer.h"
 
@@ -492,6 +493,12 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) &&
       (g_stUpgradeInfo.Report.UpgradeRslt == kResultSuccess || WentBackFrom(report))) {
     log::Debug("[UPG]        : This member ended the upgrade of its side already, it takes no part again.\r\n");
+    return false;
+  }
+  // Stored upgrade state from elsewhere would have a member that runs the package from before take part as well.
+  if (!BootedPlannedPackageFrom(TextOf(report.BasePacket), TextOf(report.UpgradePackeage))) {
+    log::Debug(
+        "[UPG]        : This member did not boot the package of that upgrade from its base, it takes no part.\r\n");
     return false;
   }
   log::Debug(

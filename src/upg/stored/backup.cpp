@@ -16,6 +16,7 @@
 #include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
+#include "upg/stored/boot_files.h"
 
 namespace swarm {
 namespace {
@@ -197,6 +198,8 @@ bool TakePartFrom(const Image& image) {
     ClearReserved(member);
     STK_UPG_AddReportNode(&member);
   }
+  // A restart resumes its part only where its report bears the saved keys out.
+  STK_UPG_WriteReportToLog();
   return true;
 }
 
@@ -356,6 +359,7 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     ClearReserved(member);
     STK_UPG_AddReportNode(&member);
   }
+  upg::FollowMastersReport(image->Report);
   return kOk;
 }
 

@@ -21,6 +21,7 @@
 #include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
+#include "upg/stored/boot_files.h"
 #include "upg/timer.h"
 
 namespace swarm {
@@ -110,9 +111,27 @@ void Resume(upg::Role role, STK_UPG_STATE_E state, upg::OpenPortType ports = upg
 // down in the middle of its roll-back finds the two alike, and is not resumed.
 bool OpenedPortsWithItsSide(const EnvValue& planned) {
   if (pub::ReadEnv(Env::kMemory, upg::kKeyUpgrading).Number() != 1) return false;
-  if (pub::ReadEnv(Env::kMemory, upg::kKeyOldMasterMac, upg::kMacTextSize).IsEmpty()) return false;
+  const EnvValue old_master = pub::ReadEnv(Env::kMemory, upg::kKeyOldMasterMac, upg::kMacTextSize);
+  if (old_master.IsEmpty()) return false;
   const EnvValue base = pub::ReadEnv(Env::kMemory, upg::kKeyBasePackage);
-  return base && !base.IsEmpty() && !planned.Is(base.Text);
+  if (!base || base.IsEmpty() || planned.Is(base.Text)) return false;
+  // Such a member wrote its report of the upgrade as its side opened, or as it joined the side. Keys that its report
+  // does not bear out came from elsewhere, as with a board moved from another stack: they name no upgrade that this
+  // member took part in.
+  Mac mac{};
+  STK_UPG_REPORT_S report{};
+  if (upg::ParseMac(old_master.Text, mac) && upg::ReadStoredReport(report) &&
+      report.UpgradeRslt == upg::kResultRunning && report.OldMasterMAC == mac &&
+      TextOf(report.UpgradePackeage) == std::string_view(planned.Text)) {
+    return true;
+  }
+  log::Debug(
+      "[UPG]        : The upgrade state in env names an upgrade that this member's report does not hold, it takes no "
+      "part and clears it.\r\n")
+      .KeyEvent();
+  for (const char* key : {upg::kKeyUpgrading, upg::kKeyOldMasterMac}) pub::WriteEnv(Env::kMemory, key, "");
+  pub::SaveEnv(Env::kMemory);
+  return false;
 }
 
 u32 LogFailure(log::Format<u32> line, u32 rc) {
@@ -220,6 +239,7 @@ STK_ERRCODE STK_UPG_BaseVersionCheck() {
 }
 
 STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
+  upg::KeepBootedPackage();
   RestoreRollbackTime();
   g_stUpgradeInfo.MyGroupID = ReadOwnGroup();
   for (u32 group : kGroups) RestoreGroup(group);

@@ -7,10 +7,12 @@
 
 #include "base/text.h"
 #include "pro/election/degrade.h"
+#include "pub/board/reboot.h"
 #include "upg/checks.h"
 #include "upg/groups/groups.h"
 #include "upg/mng/commands.h"
 #include "upg/side/side.h"
+#include "upg/stored/boot_files.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -87,6 +89,36 @@ TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
     EXPECT_EQ(STK_UPG_RecvBackupReport(&image), own == 3 ? kFailed : kOk);
     EXPECT_EQ(info_.Report.UpgradeRslt, own == 3 ? upg::kResultSuccess : upg::kResultMasterTimeout);
   }
+}
+
+// A standby that kept no package from before, as on its first boot of this release, and boots the package of an
+// upgrade that ended badly under a master of another package goes back to the upgrade's base; under a master of its
+// own package, or after a success, it stays.
+TEST_F(UpgradeBackup, AStandbyThatKeptNoPackageFromBeforeGoesBackToTheBaseOfAFailedUpgrade) {
+  Be(2);
+  CopyText(Local().Version, "V200R005");
+  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report.OldMasterMAC = test::MacOf(1);
+  image.Report.OldStandByMAC = Local().Mac;
+  CopyText(image.Report.BasePacket, "old.pkg");
+  CopyText(image.Report.UpgradePackeage, "new.pkg");
+  const struct {
+    const char* MasterVersion;
+    upg::Result Result;
+    const char* NextBoot;
+  } kCases[] = {{"V200R005", upg::kResultHeardWhileIsolated, "new.pkg"},
+                {"V100R001", upg::kResultSuccess, "new.pkg"},
+                {"V100R001", upg::kResultHeardWhileIsolated, "old.pkg"}};
+  for (const auto& [version, result, next_boot] : kCases) {
+    SCOPED_TRACE(version);
+    CopyText(Global().Version, version);
+    image.Report.UpgradeRslt = result;
+    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+  }
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
 }
 
 TEST_F(UpgradeBackup, AChangeWithABadLengthUsesUpNoSequenceNumber) {
@@ -314,6 +346,27 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   const auto answers = Sent<ReportAlone>(kProPktUpgBatchBackup);
   ASSERT_EQ(answers.size(), 1U);
   EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultSuccess);
+}
+
+// A master of no upgrade takes part from an old standby's report only where its own last change of package was the
+// side's, from its base to its planned package: one that has run its package since before takes none.
+TEST_F(UpgradeReports, AMasterOfNoUpgradeTakesPartOnlyWhereItBootedTheSidesPackageFromItsBase) {
+  const struct {
+    const char* FirstBoot;
+    bool TakesPart;
+  } kCases[] = {{"old.pkg", true}, {"new.pkg", false}, {"older.pkg", false}};
+  for (const auto& [first_boot, takes_part] : kCases) {
+    SCOPED_TRACE(first_boot);
+    Be(1);
+    standin::SetEnv(upg::kKeyLastBootFile, first_boot);
+    upg::KeepBootedPackage();
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    upg::KeepBootedPackage();
+    Deliver(ReportFrom(2, 1, SideReport()));
+    EXPECT_EQ(upg::IsUpgrading(), takes_part);
+    STK_UPG_ClearUpgVar();
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
 }
 
 // The side's master sends its report to a member that it takes in until that member asks for the master's in turn, and

@@ -1,10 +1,14 @@
 #include <cerrno>
 
+#include "base/text.h"
 #include "lcm/notifications.h"
 #include "pro/election/spdu.h"
 #include "pro/message_types.h"
+#include "pub/board/reboot.h"
+#include "upg/checks.h"
 #include "upg/mng/notify.h"
 #include "upg/report/report_file.h"
+#include "upg/stored/boot_files.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -108,6 +112,52 @@ TEST_F(UpgradePersistence, AnOldStandbyDownInTheMiddleOfItsRollBackResumesNoUpgr
   STK_UPG_ReadUpgradeInfo();
   EXPECT_FALSE(upg::IsUpgrading());
   EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "");
+}
+
+// Keys of an old standby whose side has opened, with no report of that upgrade beside them, came from elsewhere: the
+// member resumes nothing, clears them, and a restart finds none.
+TEST_F(UpgradePersistence, UpgradeKeysThatTheOwnReportDoesNotBearOutResumeNothing) {
+  Be(2);
+  for (const auto& [key, value] : {std::pair{upg::kKeyUpgrading, "1"},
+                                   {upg::kKeyOldMasterMac, "02:00:00:00:09:09"},
+                                   {upg::kKeyBasePackage, "older.pkg"},
+                                   {upg::kKeyUpgradePackage, "new.pkg"}}) {
+    standin::SetEnv(key, value);
+  }
+  for (int boot = 0; boot < 2; ++boot) {
+    ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    STK_UPG_ReadUpgradeInfo();
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "");
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyOldMasterMac), "");
+  }
+}
+
+// A member switched off just after its next boot file was set boots the new package with no upgrade of its own. It
+// goes back to the package that it ran before only under a master of that package that takes no part.
+TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToTheOneItsMasterRuns) {
+  Be(2);
+  CopyText(Local().Version, "V100R001");
+  upg::KeepBootedPackage();
+  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  CopyText(Local().Version, "V200R005");
+  upg::KeepBootedPackage();
+  const struct {
+    u8 MasterState;
+    const char* MasterVersion;
+    const char* NextBoot;
+  } kMasters[] = {
+      {1, "V100R001", "new.pkg"}, {0, "V300R002", "new.pkg"}, {0, "V200R005", "new.pkg"}, {0, "V100R001", "old.pkg"}};
+  for (const auto& [state, version, next_boot] : kMasters) {
+    SCOPED_TRACE(version);
+    CopyText(Global().Version, version);
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(state), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+    EXPECT_EQ(Reboots().empty(), std::string_view(next_boot) == "new.pkg");
+  }
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+  EXPECT_FALSE(upg::IsUpgrading());
 }
 
 TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
