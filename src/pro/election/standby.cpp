@@ -15,7 +15,8 @@
 #include "pub/board/stack_role.h"
 #include "pub/debug_log.h"
 #include "pub/os/environment.h"
-#include "upg/backup.h"
+#include "upg/side/side.h"
+#include "upg/stored/backup.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {
@@ -170,7 +171,8 @@ void STK_PRO_StandbyDesignatedCheck() {
     global->StandbyCount = 0;
     return;
   }
-  if (++global->StandbyCount <= kDesignationDelay || STK_PRO_IssuDelayVoteStandbyCheck() != 1) return;
+  const bool waits = ++global->StandbyCount <= kDesignationDelay && !upg::SideNamesStandbyAtOnce();
+  if (waits || STK_PRO_IssuDelayVoteStandbyCheck() != 1) return;
   if (global->StandbyCount % kDesignationPeriod == 0 && global->StackSwitchNum > 1) {
     STK_PRO_StandbyDesignatedCheckFurther();
   }
