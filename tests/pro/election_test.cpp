@@ -603,8 +603,9 @@ TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewL
 
 // Member 2 took a loss into a topology older than its master's and dropped member 3, which the master still reaches and
 // lists in every hello, each over both stack ports. From the fifth such hello in a row the member refreshes itself to
-// the master, and at every tenth after while the list does not come, three times in all, as a master of the release
-// before answers no refresh with a list; once the list has brought member 3 back it
+// the master, and at every tenth after while the list does not come, three times, and then at every sixtieth, as a
+// refresh may be lost every time for a while and a master of the release before answers no refresh with a list; once
+// the list has brought member 3 back it
 // refreshes no more. Hellos that list only members that it has records of are none of these, nor are hellos of members
 // joining one after another, each of which lists a newer joiner than the last list brought.
 TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilTheListComes) {
@@ -630,7 +631,7 @@ TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilT
 
   Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {3}});
   ASSERT_EQ(Global().StackSwitchNum, 2U);
-  EXPECT_THAT(refreshed_at(45), ElementsAre(5, 15, 25));
+  EXPECT_THAT(refreshed_at(150), ElementsAre(5, 15, 25, 85, 145));
   EXPECT_THAT(Reboots(), IsEmpty());
 
   Deliver(MembersList(1, Local().InfoSyncSeriNum + 1, {1, 2, 3}));
