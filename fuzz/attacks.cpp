@@ -7,9 +7,9 @@
 
 #include "adp/frame/frame.h"
 #include "cfg/image.h"
-#include "cfg/module_id_block.h"
-#include "cfg/saved_text.h"
-#include "cfg/startup_check.h"
+#include "cfg/nvram/module_id_block.h"
+#include "cfg/startup/startup_check.h"
+#include "cfg/text/saved_text.h"
 #include "lab/common/channel.h"
 #include "lab/switch/library.h"
 #include "pub/crc32.h"
@@ -18,7 +18,7 @@
 #include "standin/folder.h"
 #include "standin/kernel/kernel.h"
 #include "standin/ports.h"
-#include "upg/report_file.h"
+#include "upg/report/report_file.h"
 #include "vstk/common/config/saved_config.h"
 
 namespace fuzz {

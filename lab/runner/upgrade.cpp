@@ -5,8 +5,8 @@
 #include "lab/runner/errors.h"
 #include "lab/runner/provisioning.h"
 #include "pub/stack/nvram_layout.h"
-#include "upg/persistence.h"
-#include "upg/report_file.h"
+#include "upg/report/report_file.h"
+#include "upg/stored/persistence.h"
 
 namespace lab {
 namespace {

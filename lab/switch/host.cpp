@@ -5,7 +5,7 @@
 #include <sstream>
 #include <utility>
 
-#include "cfg/member_port_table.h"
+#include "cfg/ports/member_port_table.h"
 #include "lab/switch/library.h"
 #include "lab/switch/logbook.h"
 #include "lab/switch/readers.h"

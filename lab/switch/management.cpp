@@ -3,7 +3,7 @@
 #include "base/panel_port.h"
 #include "base/text.h"
 #include "cfg/image.h"
-#include "cfg/nvram_store.h"
+#include "cfg/nvram/nvram_store.h"
 #include "lab/switch/fabric_management.h"
 #include "lab/switch/library.h"
 #include "lab/switch/logbook.h"

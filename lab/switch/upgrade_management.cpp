@@ -9,11 +9,11 @@
 #include "pro/message_types.h"
 #include "standin/boot_env.h"
 #include "standin/kernel/kernel.h"
-#include "upg/commands.h"
-#include "upg/notify.h"
-#include "upg/persistence.h"
-#include "upg/queries.h"
+#include "upg/mng/commands.h"
+#include "upg/mng/notify.h"
+#include "upg/mng/queries.h"
 #include "upg/state_machine.h"
+#include "upg/stored/persistence.h"
 #include "vstk/leaf/pro/messages.h"
 
 namespace lab {

@@ -2,9 +2,9 @@
 
 #include "base/log.h"
 #include "base/stack_limits.h"
-#include "cfg/member_ports.h"
-#include "cfg/nvram_store.h"
-#include "cfg/port_lists.h"
+#include "cfg/nvram/nvram_store.h"
+#include "cfg/ports/member_ports.h"
+#include "cfg/ports/port_lists.h"
 
 namespace swarm {
 namespace {

@@ -5,11 +5,11 @@
 #include "base/model.h"
 #include "base/record_pool.h"
 #include "base/stack_limits.h"
-#include "cfg/member_config.h"
-#include "cfg/nvram_device.h"
-#include "cfg/nvram_store.h"
-#include "cfg/port_arrays.h"
-#include "cfg/port_lists.h"
+#include "cfg/nvram/nvram_device.h"
+#include "cfg/nvram/nvram_store.h"
+#include "cfg/ports/port_arrays.h"
+#include "cfg/ports/port_lists.h"
+#include "cfg/text/member_config.h"
 #include "pub/board/limits.h"
 
 namespace swarm {

@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "base/record_pool.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/local_info.h"
 #include "lcm/port/handed_downs.h"
 #include "lcm/port/quit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/member_port.h"
 #include "pub/stack/neighbour_table.h"
 

@@ -16,7 +16,7 @@
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
 #include "pub/fabric/run_state.h"
-#include "upg/exchange.h"
+#include "upg/exchange/exchange.h"
 #include "upg/state.h"
 
 namespace swarm {

@@ -21,7 +21,7 @@
 #include "pub/os/queue.h"
 #include "pub/os/threads.h"
 #include "pub/startup.h"
-#include "upg/persistence.h"
+#include "upg/stored/persistence.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/modid/store.h"
 

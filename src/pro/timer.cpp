@@ -5,7 +5,7 @@
 #include "adp/frame/defence.h"
 #include "base/log.h"
 #include "base/model.h"
-#include "cfg/attributes.h"
+#include "cfg/text/attributes.h"
 #include "pro/config/clash.h"
 #include "pro/config/exchange.h"
 #include "pro/election/degrade.h"

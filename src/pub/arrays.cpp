@@ -1,7 +1,7 @@
 #include "pub/arrays.h"
 
 #include "base/ranges.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 
 namespace swarm {
 

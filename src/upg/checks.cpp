@@ -3,20 +3,21 @@
 #include "adp/port/port_state.h"
 #include "base/log.h"
 #include "base/text.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
-#include "upg/backup.h"
-#include "upg/board_table.h"
-#include "upg/exchange.h"
-#include "upg/persistence.h"
+#include "upg/chassis/board_table.h"
+#include "upg/exchange/exchange.h"
 #include "upg/product.h"
-#include "upg/report.h"
-#include "upg/side.h"
+#include "upg/report/report.h"
+#include "upg/side/side.h"
 #include "upg/state_machine.h"
+#include "upg/stored/backup.h"
+#include "upg/stored/boot_files.h"
+#include "upg/stored/persistence.h"
 
 namespace swarm {
 namespace {
@@ -69,7 +70,11 @@ bool KeepsLeafPortsDown() {
 }  // namespace
 
 bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it) {
-  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || peer_state == kPeerUpgrades) return false;
+  if (!OnMasterBoard() || !IsUpgrading() || peer_state == kPeerUpgrades) return false;
+  // The old master that has booted the new package goes back as an old standby does when the master that it joins
+  // runs another package: its side rolled back while it was away, and their roll-back could not reach it.
+  const bool booted_new = IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && joins_it;
+  if (!IsOldStandby() && !booted_new) return false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (local == nullptr || peer_version.empty() || peer_version == TextOf(local->Version)) return false;
   // Once the side has opened its ports, a member of the package from before that joins it either comes from a
@@ -162,7 +167,11 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 }
 
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
-  if (peer_state == kPeerUpgrades || !upg::IsUpgrading()) return kOk;
+  if (peer_state == kPeerUpgrades) return kOk;
+  if (!upg::IsUpgrading()) {
+    upg::FollowMastersPackage();
+    return kOk;
+  }
   if (upg::IsOldMaster()) {
     // An old master that restarted out of turn goes back with its old standbys when their half fails. A master that
     // takes no part and runs the package that this old master booted has not rolled back: it ended the upgrade, or

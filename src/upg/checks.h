@@ -39,7 +39,8 @@ enum AssignPortState : u8 { kAssignPortsOpen = 1, kAssignPortsDown = 2 };
 // one that takes no part in the upgrade and runs another package has gone back to the package from before, so the
 // upgrade was rolled back there. This member then rolls back too, and the other checks of the assignment are not due.
 // It does so whenever it joins such a master, and when such a member joins it once its side has opened its ports, the
-// old master too (before that, the upgrade fails and rolls back as it always did).
+// old master too (before that, the upgrade fails and rolls back as it always did). An old master that has booted the
+// new package goes back so too when it joins such a master.
 bool RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it);
 
 // On an old standby that speaks for its side, for the member that an acknowledgement shows: one that takes no part in

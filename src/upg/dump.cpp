@@ -2,9 +2,9 @@
 
 #include "base/dump_printer.h"
 #include "base/log.h"
-#include "upg/groups.h"
-#include "upg/report.h"
-#include "upg/report_time.h"
+#include "upg/groups/groups.h"
+#include "upg/report/report.h"
+#include "upg/report/report_time.h"
 
 namespace swarm {
 namespace {

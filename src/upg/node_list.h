@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "base/memory.h"
-#include "upg/groups.h"
+#include "upg/groups/groups.h"
 
 // The singly linked lists of the upgrade record. Nodes stay in the order of their arrival.
 namespace swarm::upg {

@@ -5,18 +5,18 @@
 #include "pub/board/flags.h"
 #include "pub/board/reboot.h"
 #include "pub/os/environment.h"
-#include "upg/backup.h"
-#include "upg/board_orders.h"
-#include "upg/exchange.h"
-#include "upg/leaf_orders.h"
-#include "upg/notify.h"
-#include "upg/persistence.h"
+#include "upg/chassis/board_orders.h"
+#include "upg/exchange/exchange.h"
+#include "upg/groups/leaf_orders.h"
+#include "upg/mng/notify.h"
 #include "upg/ports.h"
 #include "upg/product.h"
-#include "upg/report.h"
-#include "upg/report_file.h"
-#include "upg/side.h"
+#include "upg/report/report.h"
+#include "upg/report/report_file.h"
+#include "upg/side/side.h"
 #include "upg/state_machine.h"
+#include "upg/stored/backup.h"
+#include "upg/stored/persistence.h"
 #include "upg/timer.h"
 
 namespace swarm {
@@ -99,8 +99,9 @@ bool upg::IsStandbyHalfRollBack(u32 result) {
 STK_ERRCODE upg::RollBackWithRolledBackMembers() {
   const upg::Product product;
   if (!product) return kFailed;
-  const upg::Stage stage =
-      g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY_GROUP ? upg::kStageStandbyGroup : upg::kStageStandby;
+  // An old master that restarted out of turn reports the stage of its old standbys' half in which it went down.
+  const u32 state = RollsBackWithStandbyHalf() ? upg::StateBeforeRestart() : u32{g_stUpgradeInfo.FsmState};
+  const upg::Stage stage = state == STK_UPG_STATE_STANDBY_GROUP ? upg::kStageStandbyGroup : upg::kStageStandby;
   // Its roll-back tells the members of its side that take it after they have opened their ports to go back as well.
   be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
   if (!IsStandbyHalfRollBack(result)) {

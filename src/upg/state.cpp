@@ -4,7 +4,7 @@
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
-#include "upg/persistence.h"
+#include "upg/stored/persistence.h"
 
 namespace swarm {
 

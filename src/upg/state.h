@@ -3,7 +3,7 @@
 #include "base/codes.h"
 #include "base/mac.h"
 #include "base/wire.h"
-#include "upg/report_record.h"
+#include "upg/report/report_record.h"
 
 namespace swarm {
 

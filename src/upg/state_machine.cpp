@@ -9,17 +9,17 @@
 #include "pub/board/flags.h"
 #include "pub/board/reboot.h"
 #include "pub/mng/channel.h"
-#include "upg/backup.h"
-#include "upg/board_orders.h"
-#include "upg/exchange.h"
-#include "upg/leaf_orders.h"
-#include "upg/notify.h"
-#include "upg/persistence.h"
+#include "upg/chassis/board_orders.h"
+#include "upg/exchange/exchange.h"
+#include "upg/groups/leaf_orders.h"
+#include "upg/mng/notify.h"
 #include "upg/ports.h"
 #include "upg/product.h"
-#include "upg/report.h"
-#include "upg/report_file.h"
-#include "upg/side.h"
+#include "upg/report/report.h"
+#include "upg/report/report_file.h"
+#include "upg/side/side.h"
+#include "upg/stored/backup.h"
+#include "upg/stored/persistence.h"
 #include "upg/timer.h"
 
 namespace swarm {
@@ -306,13 +306,17 @@ STK_ERRCODE STK_UPG_OldMasterJoinIn() {
   return kOk;
 }
 
-STK_ERRCODE STK_UPG_OldMasterOnline() {
-  if (!upg::IsOldStandby()) return kOk;
+void upg::NoteOldMasterOnline() {
   g_stUpgradeInfo.PeerOnlineState = 1;
   if (const Mac& mac = g_stUpgradeInfo.OldMasterMac; upg::IsSet(mac)) {
     const u32 member = STK_PRO_GetStackIdByMac(&mac);
     if (member != pro::kNoValue) STK_UPG_SetUpgOnlineState(member, 1, STK_UPG_GetGroupIDByMemberID(member));
   }
+}
+
+STK_ERRCODE STK_UPG_OldMasterOnline() {
+  if (!upg::IsOldStandby()) return kOk;
+  upg::NoteOldMasterOnline();
   if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
   return kOk;
 }

@@ -39,8 +39,12 @@ enum Stage : u32 { kStageStandby = 0, kStageStandbyGroup = 1, kStageMasterGroup 
 bool IsStandbyHalfRollBack(u32 result);
 
 // An old standby that finds the upgrade rolled back among members that it meets goes back to the package from before
-// it too, whatever its state, and reports the failure of the standby's half.
+// it too, whatever its state, and reports the failure of the standby's half; so does an old master that has booted the
+// new package.
 STK_ERRCODE RollBackWithRolledBackMembers();
+
+// An old standby notes that the old master has said it is ready: its part of the master group is complete.
+void NoteOldMasterOnline();
 
 }  // namespace upg
 

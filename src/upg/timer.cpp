@@ -1,21 +1,26 @@
 #include "upg/timer.h"
 
+#include <utility>
+
 #include "adp/port/manager.h"
+#include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/mng/channel.h"
-#include "upg/backup.h"
-#include "upg/board_table.h"
-#include "upg/exchange.h"
-#include "upg/leaf_orders.h"
-#include "upg/notify.h"
-#include "upg/persistence.h"
-#include "upg/report.h"
-#include "upg/side.h"
+#include "upg/chassis/board_table.h"
+#include "upg/exchange/exchange.h"
+#include "upg/groups/groups.h"
+#include "upg/groups/leaf_orders.h"
+#include "upg/mng/notify.h"
+#include "upg/product.h"
+#include "upg/report/report.h"
+#include "upg/side/side.h"
 #include "upg/state_machine.h"
+#include "upg/stored/backup.h"
+#include "upg/stored/persistence.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {
@@ -39,25 +44,131 @@ constexpr TimerFields kTimers[] = {
 
 u32 seconds_counted = 0;
 
-// A leaf that comes back within it, as one that restarts, closes its management ports as the others did.
-constexpr u32 kLostLeafWaitSeconds = 60;
-u32 seconds_closing_management = 0;
+// The steps in which a parent waits for the leaves of a group: the old master's close of its group's ports before its
+// OpenAllPort, the old standby's wait for its own group in the standby's half, and the new master's wait for the old
+// master's group. One rule serves them all: a step waits for a leaf that this parent no longer holds (none on its list:
+// off, or serving the other parent alone) only kLostLeafWaitSeconds, counted while such leaves are all that it waits
+// for; it then goes on without them, and each follows the stack as any leaf does once it is back. Without the bound
+// one absent for good would hold the fabric in two stacks, or the end of the upgrade, until the roll-back time. A leaf
+// that is back within the wait, as one that restarts, takes its part as the others did. The panel close, once the old
+// master's reboot is under way, passes over them at once.
+enum class GroupStep : u8 { kNone, kClosing, kStandbyGroup, kMasterGroup };
 
-// The old master closing its group's management ports counts the seconds of that close, and goes on without its lost
-// leaves once it has waited for them: one absent for good would hold the fabric in two stacks, both parents masters,
-// until the roll-back time.
-void PassOverLostLeavesOnceDue() {
-  if (!upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP) ||
-      g_stUpgradeInfo.MstGrpDownPort != upg::kPortOperCloseManagement) {
-    seconds_closing_management = 0;
+constexpr u32 kLostLeafWaitSeconds = 60;
+
+struct LostLeafWait {
+  GroupStep Step = GroupStep::kNone;
+  u32 Seconds = 0;        // those in which the step waited for lost leaves alone
+  bool OnlyLost = false;  // in the last second
+};
+LostLeafWait lost_leaf_wait;
+
+GroupStep CurrentGroupStep() {
+  if (!upg::OnMasterBoard()) return GroupStep::kNone;
+  if (upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP)) {
+    const u32 close = g_stUpgradeInfo.MstGrpDownPort;
+    const bool closing = close == upg::kPortOperCloseManagement || close == upg::kPortOperCloseAll;
+    return closing ? GroupStep::kClosing : GroupStep::kNone;
+  }
+  if (upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY_GROUP)) return GroupStep::kStandbyGroup;
+  if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return GroupStep::kMasterGroup;
+  return GroupStep::kNone;
+}
+
+bool IsBack(const STK_UPG_GROUP_NODE_S& node) { return node.CfgRestore == 1 && node.OnlineState == 1; }
+
+bool IsLost(const STK_UPG_GROUP_NODE_S& node) {
+  return vstk::IsLeafSlot(node.StackID) && VSTK_PRPRO_GetLCInfoPoint(node.StackID) == nullptr;
+}
+
+// The node has yet to take its part in the step.
+bool IsAwaited(GroupStep step, const STK_UPG_GROUP_NODE_S& node, u32 local_id) {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  const bool own_group = node.GroupID == info.MyGroupID;
+  switch (step) {
+    case GroupStep::kClosing:
+      return own_group && node.StackID != local_id && node.DownPort != info.MstGrpDownPort;
+    case GroupStep::kStandbyGroup:
+      return own_group && !IsBack(node);
+    case GroupStep::kMasterGroup:
+      return !own_group && !IsBack(node);
+    case GroupStep::kNone:
+      break;
+  }
+  return false;
+}
+
+// The new master waits for the old master itself, as for any member, however long.
+bool WaitsForLostLeavesAlone(GroupStep step) {
+  const auto* local = pro::LocalRecord();
+  if (step == GroupStep::kNone || local == nullptr) return false;
+  if (step == GroupStep::kMasterGroup && g_stUpgradeInfo.PeerOnlineState != 1) return false;
+  bool any = false;
+  for (const auto& node : upg::GroupNodes()) {
+    if (!IsAwaited(step, node, local->StackId)) continue;
+    if (!IsLost(node)) return false;
+    any = true;
+  }
+  return any;
+}
+
+const char* NameOf(GroupStep step) {
+  switch (step) {
+    case GroupStep::kClosing:
+      return "The close of the master group's ports";
+    case GroupStep::kStandbyGroup:
+      return "The standby group";
+    case GroupStep::kMasterGroup:
+      return "The master group";
+    case GroupStep::kNone:
+      break;
+  }
+  return "No group";
+}
+
+// The report of a leaf passed over says that it failed, until it is back and done.
+void GoOnWithoutLostLeaves(GroupStep step) {
+  log::Debug(
+      "[UPG]        : %s has waited %u seconds for leaves that it does not hold, go on without the leaves that are "
+      "lost.\r\n",
+      NameOf(step), kLostLeafWaitSeconds);
+  const auto* local = pro::LocalRecord();
+  for (const auto& node : upg::GroupNodes()) {
+    if (local == nullptr || !IsAwaited(step, node, local->StackId) || !IsLost(node)) continue;
+    auto* report = STK_UPG_GetReportByStackID(node.StackID);
+    if (report == nullptr || report->Status == upg::kStatusFinished) continue;
+    report->Status = upg::kStatusFailed;
+    log::Debug("[UPG]        : Set report member %d upgrade failed.\r\n", node.StackID);
+  }
+  switch (step) {
+    case GroupStep::kClosing:
+      upg::GoOnOnceGroupClosed();
+      break;
+    case GroupStep::kStandbyGroup:
+      if (STK_UPG_StandbyGroupCheck() == kOk) STK_UPG_SendStandByGrpOver();
+      break;
+    case GroupStep::kMasterGroup:
+      if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
+      break;
+    case GroupStep::kNone:
+      break;
+  }
+}
+
+// Once a second. The step goes on when its wait is over, and again whenever it comes to wait for lost leaves alone
+// after that, as when a leaf that it held is lost in turn.
+void TendLostLeafWait() {
+  const GroupStep step = CurrentGroupStep();
+  if (step != lost_leaf_wait.Step) lost_leaf_wait = {step, 0, false};
+  const bool only_lost = WaitsForLostLeavesAlone(step);
+  const bool was_only_lost = std::exchange(lost_leaf_wait.OnlyLost, only_lost);
+  if (!only_lost) return;
+  if (lost_leaf_wait.Seconds < kLostLeafWaitSeconds) {
+    if (++lost_leaf_wait.Seconds < kLostLeafWaitSeconds) return;
+  } else if (was_only_lost) {
     return;
   }
-  if (++seconds_closing_management != kLostLeafWaitSeconds) return;
-  log::Debug(
-      "[UPG]        : The master group's management ports have been closing for %u seconds, go on without the "
-      "leaves that are lost.\r\n",
-      kLostLeafWaitSeconds);
-  upg::GoOnOnceGroupClosed();
+  GoOnWithoutLostLeaves(step);
 }
 
 // False when the timer was not running.
@@ -83,12 +194,13 @@ enum class Side { kOwn, kOther };
 
 // Ends the report of every member of that side that is back, also while others are not.
 bool AllAreBack(Side side) {
+  const bool passes_over_lost = upg::PassesOverLostLeaves();
   bool all = true;
   for (const auto& node : upg::GroupNodes()) {
     if ((node.GroupID == g_stUpgradeInfo.MyGroupID) != (side == Side::kOwn)) continue;
-    if (node.CfgRestore == 1 && node.OnlineState == 1) {
+    if (IsBack(node)) {
       STK_UPG_EndReportByID(node.StackID);
-    } else {
+    } else if (!passes_over_lost || !IsLost(node)) {
       all = false;
     }
   }
@@ -123,7 +235,7 @@ void STK_UPG_TimerProcess() {
     STK_UPG_SendStandByGrpOver();
   }
   STK_UPG_OldMasterRebootDelay();
-  PassOverLostLeavesOnceDue();
+  TendLostLeafWait();
   if (upg::OwesMasterGroupCheck() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
     upg::OweMasterGroupCheck(false);
     STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, info.PeerMemberID);
@@ -173,9 +285,9 @@ STK_ERRCODE STK_UPG_OldMasterRebootDelay() {
 }
 
 bool upg::PassesOverLostLeaves() {
-  const u32 close = g_stUpgradeInfo.MstGrpDownPort;
-  return close == kPortOperClosePanel ||
-         (close == kPortOperCloseManagement && seconds_closing_management >= kLostLeafWaitSeconds);
+  if (IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP) && g_stUpgradeInfo.MstGrpDownPort == kPortOperClosePanel) return true;
+  const GroupStep step = CurrentGroupStep();
+  return step != GroupStep::kNone && step == lost_leaf_wait.Step && lost_leaf_wait.Seconds >= kLostLeafWaitSeconds;
 }
 
 // Only a stack whose links run directly between line cards waits for its boards, and no model has such links.
@@ -212,14 +324,12 @@ STK_ERRCODE STK_UPG_MasterGrpClosePortCheck() {
     log::Debug("[UPG]        : Check master group upgrade state in wrong device, role is %d.\r\n", info.UpgradeRole);
     return kFailed;
   }
-  const auto* local = pro::LocalRecord();
+  const bool passes_over_lost = upg::PassesOverLostLeaves();
   for (const auto& node : upg::GroupNodes()) {
     if (node.GroupID != info.MyGroupID || node.DownPort == info.MstGrpDownPort) continue;
     // A leaf that it has lost has no ports here to close; until lost leaves are passed over the old master waits for
     // it, as it comes back.
-    const bool lost = upg::PassesOverLostLeaves() && local != nullptr && node.StackID != local->StackId &&
-                      VSTK_PRPRO_GetLCInfoPoint(node.StackID) == nullptr;
-    if (!lost) return kFailed;
+    if (!passes_over_lost || !IsLost(node)) return kFailed;
   }
   return kOk;
 }

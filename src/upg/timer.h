@@ -19,8 +19,9 @@ STK_API STK_ERRCODE STK_UPG_MasterGrpClosePortCheck();
 
 namespace upg {
 
-// Whether the old master's close of its group passes over a leaf that it has lost: in the panel close, once its
-// reboot is under way, at once; in the management close once it has waited for such a leaf a minute.
+// Whether the step in which this parent waits for a group's leaves passes over a leaf that it no longer holds: in the
+// old master's panel close, once its reboot is under way, at once; in its close before the OpenAllPort, and in the old
+// standby's waits for its own group and for the old master's, once it has waited a minute for such leaves alone.
 bool PassesOverLostLeaves();
 
 }  // namespace upg

@@ -116,6 +116,9 @@ TEST(Send, CountsEachFailureByItsCause) {
   EXPECT_EQ(failures.BadSendMode, 1U);
   EXPECT_EQ(send(STK_SEND_MODE_PANEL_PORT, kPort + 4), AdpError(adp::kLinkDown));
   EXPECT_EQ(failures.Other, 1U);
+  standin::Refuse("CPM_Cpmi_TypeCardPortToUnitPort", FE_E_PORT, 1);  // the port has no chip port
+  EXPECT_EQ(send(), AdpError(adp::kLinkUnreadable));
+  EXPECT_EQ(failures.Other, 2U);
   standin::Refuse("FE_XGS_QOS_Get_StackQueue8Enable", 0, 1);
   EXPECT_EQ(send(), AdpError(adp::kSendQueueClosed));
   EXPECT_EQ(failures.MayNotSend, 1U);
@@ -127,7 +130,7 @@ TEST(Send, CountsEachFailureByItsCause) {
   standin::Refuse("FE_XGS_NI_SendPkt", FE_E_INTERNAL, 1);
   EXPECT_NE(send(), kOk);
   EXPECT_EQ(g_stSTKPktStat.SendStackSuccessTotal, 1U) << "it counts hand-offs";
-  EXPECT_EQ(g_stSTKPktStat.SendHelloTotal, 5U);
+  EXPECT_EQ(g_stSTKPktStat.SendHelloTotal, 6U);
   EXPECT_EQ(g_stSTKPktStat.SendHelloSuccessTotal, 0U);
   EXPECT_EQ(standin::Host().Allocations, allocations);
 }

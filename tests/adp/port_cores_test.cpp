@@ -4,8 +4,8 @@
 #include "base/port_codes.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"
-#include "cfg/member_port_table.h"
-#include "cfg/nvram_store.h"
+#include "cfg/nvram/nvram_store.h"
+#include "cfg/ports/member_port_table.h"
 #include "support/switch.h"
 
 namespace swarm {

@@ -9,7 +9,7 @@
 #include "base/model.h"
 #include "base/port_codes.h"
 #include "cfg/image.h"
-#include "cfg/member_port_table.h"
+#include "cfg/ports/member_port_table.h"
 #include "pro/records.h"
 #include "pub/fabric/run_state.h"
 #include "running_switch.h"

@@ -2,7 +2,7 @@
 
 #include "adp/frame/heartbeat.h"
 #include "adp/port/port_state.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/link/detect.h"
 #include "lcm/link/timeouts.h"
 #include "lcm/mng/port_commands.h"

@@ -7,7 +7,7 @@
 
 #include "adp/port/port_state.h"
 #include "base/text.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/mng/port_commands.h"
 #include "lcm/port/card_table.h"
 #include "lcm/port/cards.h"

@@ -2,7 +2,7 @@
 #include "base/model.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
 #include "pro/config/check.h"
 #include "pro/config/clash.h"
 #include "pro/config/exchange.h"

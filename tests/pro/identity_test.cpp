@@ -1,5 +1,5 @@
 #include "cfg/image.h"
-#include "cfg/nvram_store.h"
+#include "cfg/nvram/nvram_store.h"
 #include "pro/election/dad.h"
 #include "pro/election/lost_merge.h"
 #include "pro/member/card_bitmap.h"

@@ -1,6 +1,6 @@
 #include "pub/mng/reports.h"
 #include "cfg/image.h"
-#include "cfg/port_arrays.h"
+#include "cfg/ports/port_arrays.h"
 #include "lcm/local_info.h"
 #include "pub/mng/channel.h"
 #include "pub/mng/port_config_message.h"

@@ -1,7 +1,7 @@
 #include "pub/startup.h"
 #include "adp/board/system_mac.h"
 #include "base/stack_limits.h"
-#include "cfg/nvram_store.h"
+#include "cfg/nvram/nvram_store.h"
 #include "platform/chip.h"
 #include "pub/board/stack_role.h"
 #include "support/switch.h"

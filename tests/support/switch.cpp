@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "base/packet.h"
 #include "cfg/image.h"
-#include "cfg/member_port_table.h"
+#include "cfg/ports/member_port_table.h"
 #include "platform/messages.h"
 #include "pro/dispatch.h"
 #include "pro/thread.h"

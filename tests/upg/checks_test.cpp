@@ -1,8 +1,8 @@
 #include "upg/checks.h"
 
 #include "base/text.h"
-#include "upg/notify.h"
-#include "upg/side.h"
+#include "upg/mng/notify.h"
+#include "upg/side/side.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {

@@ -2,9 +2,9 @@
 
 #include "base/model.h"
 #include "pro/protocol_fixture.h"
-#include "upg/persistence.h"
-#include "upg/report.h"
+#include "upg/report/report.h"
 #include "upg/state_machine.h"
+#include "upg/stored/persistence.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/parent/protocol/lc_list.h"
 

@@ -6,7 +6,7 @@
 #include "adp/port/chip_port.h"
 #include "base/log.h"
 #include "base/model.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "platform/chip.h"
 
 namespace swarm {

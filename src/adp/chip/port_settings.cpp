@@ -5,7 +5,7 @@
 #include "adp/port/manager.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 
 namespace swarm {
 namespace {

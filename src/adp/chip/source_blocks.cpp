@@ -12,7 +12,7 @@
 #include "base/model.h"
 #include "base/port_codes.h"
 #include "base/stack_limits.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/member_port.h"
 #include "lcm/queries.h"
 #include "pub/board/limits.h"

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "base/port_codes.h"
 #include "base/stack_limits.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/member_port.h"
 #include "lcm/queries.h"
 #include "pub/debug_log.h"

@@ -5,8 +5,10 @@
 #include "adp/frame/descriptor.h"
 #include "adp/frame/statistics.h"
 #include "adp/other_devices.h"
+#include "adp/port/manager.h"
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/memory.h"
 #include "base/port_codes.h"
 #include "base/shared_count.h"
 #include "cfg/image.h"
@@ -25,11 +27,6 @@
 namespace swarm {
 namespace {
 
-struct SendBuffer {
-  STK_MAC_HEAD_S Link;
-  u8 Packet[adp::kMaxPacketLength];
-};
-
 STK_ERRCODE ChooseMemberPort(const STK_CTRL_WORD_S& ctrl, STK_PANEL_PORT* port) {
   const auto logic_port = static_cast<u8>(ctrl.OutPort);
   switch (ctrl.SendMode) {
@@ -47,14 +44,31 @@ STK_ERRCODE ChooseMemberPort(const STK_CTRL_WORD_S& ctrl, STK_PANEL_PORT* port) 
   }
 }
 
-STK_ERRCODE FindUsableOutPort(STK_CTRL_WORD_S& ctrl, STK_PANEL_PORT* port) {
+// STK_CheckPreSendCond once the chip port is known.
+STK_ERRCODE MaySendFrom(const adp::ChipPort& chip) {
+  if (VSTK_ADP_IsDevice3955() == 1) return kOk;
+  return FE_XGS_QOS_Get_StackQueue8Enable(chip.Unit, chip.Port) == 1 ? kOk : AdpError(adp::kSendQueueClosed);
+}
+
+// STK_ADP_SendPacket once the chip port is known.
+STK_ERRCODE HandOff(u32 nego_type, const adp::ChipPort& chip, u32 length, const u8* frame) {
+  if (nego_type == VSTK_LEAF_TYPE_CHASSIS) return adp::Transmit(adp::OutOfEthernetPort(chip), length, frame);
+  return adp::Transmit(adp::OutOfPort(platform::kTxToPorts, chip), length, frame);
+}
+
+// The port is turned into its chip port once, by the link check, which fails first when it cannot be: the checks and
+// the hand-off that follow use that one answer.
+STK_ERRCODE FindUsableOutPort(STK_CTRL_WORD_S& ctrl, STK_PANEL_PORT* port, adp::ChipPort* chip) {
   STK_ERRCODE rc = STK_GetSrcUnitPort(&ctrl, port);
-  if (rc == kOk) rc = STK_PhyPortStatusCheck(*port);
+  if (rc == kOk) {
+    *chip = adp::ChipPortForLinkState(*port);
+    rc = adp::PhyPortStatusCheck(*port, *chip);
+  }
   if (rc != kOk) {
     STK_StackPktErrSort(rc, &g_stStackPktSendFailCount);
     return rc;
   }
-  rc = STK_CheckPreSendCond(*port);
+  rc = MaySendFrom(*chip);
   if (rc != kOk) CountShared(g_stStackPktSendFailCount.MayNotSend);
   return rc;
 }
@@ -87,10 +101,13 @@ STK_ERRCODE STK_SendPacket(void* packet, u32 length) {
   CountShared(g_stSTKPktStat.SendStackTotal);  // every thread sends its own packets
 
   STK_PANEL_PORT port = kInvalidPort;
-  if (const STK_ERRCODE rc = FindUsableOutPort(start.Ctrl, &port); rc != kOk) return rc;
+  adp::ChipPort chip;
+  if (const STK_ERRCODE rc = FindUsableOutPort(start.Ctrl, &port, &chip); rc != kOk) return rc;
 
-  // The packet is copied whole behind the link head, and the driver reads no further: only the head is zeroed.
-  const auto buffer = NewBuffer<SendBuffer>(kModuleOther, sizeof(STK_MAC_HEAD_S));
+  // The buffer holds the frame and no more, so that the host's allocator serves it from its small blocks. The packet is
+  // copied whole behind the link head, and the driver reads no further: only the head is zeroed.
+  const u32 frame_length = sizeof(STK_MAC_HEAD_S) + length;
+  const Owned<adp::Frame> buffer(kModuleOther, frame_length, sizeof(STK_MAC_HEAD_S));
   if (!buffer) {
     log::Debug("[ERR]        : Failed to malloc memory.\r\n");
     CountShared(g_stStackPktSendFailCount.NoMemory);
@@ -103,14 +120,12 @@ STK_ERRCODE STK_SendPacket(void* packet, u32 length) {
 
   CompleteControlBlock(start);
   STK_ADP_ProcSndVerComFor3955(&module_head, &type_head, &start.Ctrl);
-  const u32 frame_length = sizeof(STK_MAC_HEAD_S) + length;
-  std::memcpy(buffer->Packet, packet, length);
+  u8* const frame = reinterpret_cast<u8*>(buffer.get());
+  std::memcpy(frame + sizeof(STK_MAC_HEAD_S), packet, length);
   // The CRC, computed over its own field at zero, is all that the copy then lacks.
-  auto& copy = *reinterpret_cast<BarePacket*>(buffer->Packet);
-  start.Ctrl.Crc = copy.Ctrl.Crc = STK_CalculateCrc32(buffer.get(), frame_length);
+  start.Ctrl.Crc = buffer->Packet.Ctrl.Crc = STK_CalculateCrc32(frame, frame_length);
 
-  const STK_ERRCODE answer =
-      STK_ADP_SendPacket(VSTK_RMLCM_GetCurrentNegoType(), port, frame_length, reinterpret_cast<u8*>(buffer.get()));
+  const STK_ERRCODE answer = HandOff(VSTK_RMLCM_GetCurrentNegoType(), chip, frame_length, frame);
   if (answer == kOk) STK_SendPktStat(&module_head, &type_head, kPacketSent);
   CountShared(g_stSTKPktStat.SendStackSuccessTotal);  // counts hand-offs, whatever the driver made of them
   return STK_ChgFEErrCode(static_cast<i32>(answer));
@@ -141,8 +156,7 @@ STK_ERRCODE STK_CheckPreSendCond(STK_PANEL_PORT port) {
     log::Debug("[ERR]        : Failed to get unit port when check pre send condition\r\n");
     return kFailed;
   }
-  if (VSTK_ADP_IsDevice3955() == 1) return kOk;
-  return FE_XGS_QOS_Get_StackQueue8Enable(chip.Unit, chip.Port) == 1 ? kOk : AdpError(adp::kSendQueueClosed);
+  return MaySendFrom(chip);
 }
 
 STK_ERRCODE STK_ADP_SendPacket(u32 nego_type, STK_PANEL_PORT port, u32 length, const u8* frame) {
@@ -152,8 +166,7 @@ STK_ERRCODE STK_ADP_SendPacket(u32 nego_type, STK_PANEL_PORT port, u32 length, c
                chip.Result);
     return chip.Result;
   }
-  if (nego_type == VSTK_LEAF_TYPE_CHASSIS) return adp::Transmit(adp::OutOfEthernetPort(chip), length, frame);
-  return adp::Transmit(adp::OutOfPort(platform::kTxToPorts, chip), length, frame);
+  return HandOff(nego_type, chip, length, frame);
 }
 
 STK_ERRCODE STK_SendPacketDelayCheck() { return kOk; }

@@ -6,8 +6,8 @@
 #include "base/ranges.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"
-#include "cfg/member_port_table.h"
-#include "cfg/stored_port_list.h"
+#include "cfg/nvram/stored_port_list.h"
+#include "cfg/ports/member_port_table.h"
 #include "pub/mng/trouble.h"
 
 namespace swarm {

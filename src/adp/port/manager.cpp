@@ -15,12 +15,6 @@ namespace {
 
 using LinkQuery = i32 (*)(u32 unit, u32 port, u32* up);
 
-adp::ChipPort ChipPortForLinkState(STK_PANEL_PORT port) {
-  const adp::ChipPort chip = adp::ChipPortOf(port);
-  if (!chip) log::Failure(log::kAdp, chip.Result, "Failed to get unit and port. PANELPORT: 0x%x.", port);
-  return chip;
-}
-
 STK_ERRCODE AskLinkState(LinkQuery query, STK_PANEL_PORT port, const adp::ChipPort& chip, u32* state) {
   const STK_ERRCODE rc = query(chip.Unit, chip.Port, state);
   if (rc != kOk) {
@@ -43,17 +37,12 @@ adp::ChipPort ChipPortForSettingType(STK_PANEL_PORT port) {
 
 STK_ERRCODE STK_CPM_GetPortLinkState(STK_PANEL_PORT port, u32* state) {
   if (state == nullptr) return kAdpNullArgument;
-  const adp::ChipPort chip = ChipPortForLinkState(port);
-  if (!chip) return chip.Result;
-  u32 up = 0;
-  const STK_ERRCODE rc = AskLinkState(CPM_Cpmi_GetPortLinkStatus, port, chip, &up);
-  if (rc == kOk) *state = up;
-  return rc;
+  return adp::LinkStateOf(port, adp::ChipPortForLinkState(port), state);
 }
 
 STK_ERRCODE STK_CPM_GetPortLinkStateByHoldTime(STK_PANEL_PORT port, u32* state) {
   if (state == nullptr) return kAdpNullArgument;
-  const adp::ChipPort chip = ChipPortForLinkState(port);
+  const adp::ChipPort chip = adp::ChipPortForLinkState(port);
   if (!chip) return chip.Result;
   *state = 0;
   return AskLinkState(CPM_Cpmi_GetPortLinkStatusWithConfig, port, chip, state);
@@ -367,5 +356,23 @@ u32 STK_CPM_IsNeedDelayElectTime() {
   u32 negotiating = 0;
   return CPM_Cpmi_StkGet40GCopIsAnMode(&negotiating) == FE_E_NONE && negotiating == 1;
 }
+
+namespace adp {
+
+ChipPort ChipPortForLinkState(STK_PANEL_PORT port) {
+  const ChipPort chip = ChipPortOf(port);
+  if (!chip) log::Failure(log::kAdp, chip.Result, "Failed to get unit and port. PANELPORT: 0x%x.", port);
+  return chip;
+}
+
+STK_ERRCODE LinkStateOf(STK_PANEL_PORT port, const ChipPort& chip, u32* state) {
+  if (!chip) return chip.Result;
+  u32 up = 0;
+  const STK_ERRCODE rc = AskLinkState(CPM_Cpmi_GetPortLinkStatus, port, chip, &up);
+  if (rc == kOk) *state = up;
+  return rc;
+}
+
+}  // namespace adp
 
 }  // namespace swarm

@@ -1,6 +1,7 @@
 // Thin wrappers over the port and card manager. The stacking logic mostly goes through port_state.h instead.
 #pragma once
 
+#include "adp/port/chip_port.h"
 #include "base/codes.h"
 #include "base/panel_port.h"
 
@@ -47,6 +48,11 @@ STK_API u32 STK_CPM_IsNeedDelayElectTime();
 namespace adp {
 
 bool IsCardUsable(u32 card);
+
+// The chip port of a port whose link is asked for; a failure is logged as such.
+ChipPort ChipPortForLinkState(STK_PANEL_PORT port);
+// STK_CPM_GetPortLinkState of a port that the former has already turned into its chip port.
+STK_ERRCODE LinkStateOf(STK_PANEL_PORT port, const ChipPort& chip, u32* state);
 
 }  // namespace adp
 

@@ -8,7 +8,7 @@
 #include "base/ranges.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "pub/board/limits.h"
 #include "pub/mng/trouble.h"
 

@@ -4,7 +4,7 @@
 
 #include "base/codes.h"
 #include "base/panel_port.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "pub/stack/member_port_info.h"
 
 namespace swarm {

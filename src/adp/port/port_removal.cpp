@@ -5,9 +5,9 @@
 
 #include "base/log.h"
 #include "base/stack_limits.h"
-#include "cfg/member_ports.h"
-#include "cfg/port_arrays.h"
-#include "cfg/stored_port_list.h"
+#include "cfg/nvram/stored_port_list.h"
+#include "cfg/ports/member_ports.h"
+#include "cfg/ports/port_arrays.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"
 

@@ -13,7 +13,7 @@
 #include "base/port_codes.h"
 #include "base/text.h"
 #include "cfg/image.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
 #include "lcm/queries.h"
 #include "pub/board/attributes.h"
 #include "pub/fabric/run_state.h"
@@ -60,12 +60,16 @@ STK_ERRCODE STK_GetPortLinkStateByHoldTime(STK_PANEL_PORT port, u32* state) {
 }
 
 STK_ERRCODE STK_PhyPortStatusCheck(STK_PANEL_PORT port) {
+  return adp::PhyPortStatusCheck(port, adp::ChipPortForLinkState(port));
+}
+
+STK_ERRCODE adp::PhyPortStatusCheck(STK_PANEL_PORT port, const ChipPort& chip) {
   u32 link = 0;
-  if (const STK_ERRCODE rc = STK_CPM_GetPortLinkState(port, &link); rc != kOk) {
+  if (const STK_ERRCODE rc = LinkStateOf(port, chip, &link); rc != kOk) {
     log::Debug("[ERR]        : Get link state fail. Port: %x, Ret:0x%x.\r\n", port, rc);
-    return AdpError(adp::kLinkUnreadable);
+    return AdpError(kLinkUnreadable);
   }
-  return link == adp::kLinkIsUp ? kOk : AdpError(adp::kLinkDown);
+  return link == kLinkIsUp ? kOk : AdpError(kLinkDown);
 }
 
 STK_ERRCODE STK_SetPortLightEnable(STK_PANEL_PORT port, u32 operation) {

@@ -1,6 +1,7 @@
 // Link, enable and cable state of this member's ports.
 #pragma once
 
+#include "adp/port/chip_port.h"
 #include "base/codes.h"
 #include "base/panel_port.h"
 
@@ -16,6 +17,10 @@ inline constexpr u32 kEnableUnknown = 2;  // what a failed read gives
 
 inline constexpr u32 kLightOn = 0;
 inline constexpr u32 kLightOff = 1;
+
+// STK_PhyPortStatusCheck of a port whose chip port ChipPortForLinkState has given, so that a sender that needs the
+// chip port as well converts the port once.
+STK_ERRCODE PhyPortStatusCheck(STK_PANEL_PORT port, const ChipPort& chip);
 
 }  // namespace adp
 

@@ -6,9 +6,9 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "base/text.h"
-#include "cfg/combined_ports.h"
 #include "cfg/image.h"
-#include "cfg/member_port_table.h"
+#include "cfg/ports/combined_ports.h"
+#include "cfg/ports/member_port_table.h"
 
 namespace swarm {
 namespace {

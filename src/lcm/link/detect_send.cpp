@@ -2,7 +2,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "cfg/conflict.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
 #include "lcm/board/sip_state.h"
 #include "lcm/byte_order.h"
 #include "lcm/link/detect.h"

@@ -18,7 +18,7 @@
 #include "pro/records.h"
 #include "pub/board/compatibility.h"
 #include "pub/board/version.h"
-#include "upg/side.h"
+#include "upg/side/side.h"
 #include "upg/state.h"
 
 namespace swarm {

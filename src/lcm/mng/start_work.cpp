@@ -21,7 +21,7 @@
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"
 #include "pub/stack/member_record.h"
-#include "upg/notify.h"
+#include "upg/mng/notify.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/front/link_front.h"
 #include "vstk/parent/topology/events.h"

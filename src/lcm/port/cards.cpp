@@ -7,7 +7,7 @@
 #include "base/model.h"
 #include "base/ranges.h"
 #include "cfg/image.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
 #include "lcm/port/card_table.h"

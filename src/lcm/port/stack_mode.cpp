@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "base/text.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/port/config_change.h"
 #include "lcm/port/saved_attributes.h"
 #include "lcm/topology/blocking.h"

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "base/stack_limits.h"
 #include "cfg/image.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/member_port.h"
 #include "lcm/stack_port.h"
 #include "pub/board/device_type.h"

@@ -10,7 +10,7 @@
 #include "base/model.h"
 #include "base/ranges.h"
 #include "base/stack_limits.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
 #include "lcm/queues.h"

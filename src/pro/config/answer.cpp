@@ -1,5 +1,6 @@
-#include "cfg/member_config.h"
-#include "cfg/port_options.h"
+#include "cfg/image.h"
+#include "cfg/ports/port_options.h"
+#include "cfg/text/member_config.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/mng/notify.h"
@@ -12,10 +13,24 @@
 namespace swarm {
 namespace {
 
+// The saved text names each member by the ID that it was saved under. A member renumbered since keeps that ID as its
+// old one until its next save, and finds its own lines under it; so does the master.
+u32 SavedIdOf(u8 old_id, u32 running_id) { return pub::IsLegalStackId(old_id) ? old_id : running_id; }
+
+u32 OwnSavedId() {
+  u8 old_id = cfg::kNoOldStackId;
+  STK_CFG_GetOldStackID(&old_id);
+  return SavedIdOf(old_id, STK_PRO_GetLocalStackID());
+}
+
+// The lines under the master's own saved ID are the master's, whoever asks under that ID: they say nothing of the
+// member that asks, whose own lines, if any, are those under its saved ID.
 void AnswerFromSavedText(STK_PRO_CFG_PKT_S& request) {
   STK_PRO_SHUTDOWN_LIST_S list = pro::EmptyShutdownList();
+  const u32 saved_id = SavedIdOf(request.Member.Cfg.OldStackID, request.StackId);
+  const u32 read_as = saved_id == OwnSavedId() ? 0 : saved_id;  // 0 names no member: the ports come back empty
   u32 interface_seen = 0;
-  if (STK_CFG_ProcReadCfgByStackID(&request.Member, list.Port, request.StackId, &interface_seen) == kOk &&
+  if (STK_CFG_ProcReadCfgByStackID(&request.Member, list.Port, read_as, &interface_seen) == kOk &&
       interface_seen == 0) {
     log::Debug("[INFO]       : Did not exist off cfg of stack %lu.\r\n", request.StackId);
     request.NoOffCfg = 1;

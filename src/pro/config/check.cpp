@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cfg/image.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/queries.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"

@@ -2,7 +2,7 @@
 
 #include "adp/other_devices.h"
 #include "cfg/conflict.h"
-#include "cfg/sip_ports.h"
+#include "cfg/text/sip_ports.h"
 #include "lcm/queries.h"
 #include "pro/config/check.h"
 #include "pro/config/exchange.h"

@@ -1,8 +1,8 @@
 #include "pro/config/exchange.h"
 
 #include "adp/port/manager.h"
-#include "cfg/attributes.h"
 #include "cfg/image.h"
+#include "cfg/text/attributes.h"
 #include "pro/config/check.h"
 #include "pro/config/clash.h"
 #include "pro/converters.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/packet.h"
-#include "cfg/member_config_layout.h"
+#include "cfg/text/member_config_layout.h"
 
 namespace swarm {
 

@@ -9,7 +9,7 @@
 #include "base/model.h"
 #include "base/stack_limits.h"
 #include "cfg/board_names.h"
-#include "cfg/port_options.h"
+#include "cfg/ports/port_options.h"
 #include "pro/config/clash.h"
 #include "pro/config/packets.h"
 #include "pub/board/port_facts.h"

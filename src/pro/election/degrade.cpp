@@ -14,8 +14,8 @@
 #include "pub/board/stack_role.h"
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
-#include "upg/backup.h"
 #include "upg/state.h"
+#include "upg/stored/backup.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {

@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "base/ranges.h"
 #include "cfg/board_names.h"
-#include "cfg/nvram_store.h"
+#include "cfg/nvram/nvram_store.h"
 #include "lcm/link/neighbour.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/protocol_messages.h"

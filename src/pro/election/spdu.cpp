@@ -26,7 +26,7 @@
 #include "pub/debug_log.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/packets/lc_record.h"
-#include "upg/exchange.h"
+#include "upg/exchange/exchange.h"
 #include "upg/state.h"
 #include "vstk/common/front/protocol_front.h"
 

@@ -15,7 +15,8 @@
 #include "pub/board/stack_role.h"
 #include "pub/debug_log.h"
 #include "pub/os/environment.h"
-#include "upg/backup.h"
+#include "upg/side/side.h"
+#include "upg/stored/backup.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {
@@ -187,7 +188,7 @@ void STK_PRO_StandbyDesignatedCheck() {
     return;
   }
   if (g_delay_served && global->StandbyCount <= kDesignationDelay) global->StandbyCount = kFirstDesignationStep - 1;
-  if (++global->StandbyCount <= kDesignationDelay) return;
+  if (++global->StandbyCount <= kDesignationDelay && !upg::SideNamesStandbyAtOnce()) return;
   g_delay_served = true;
   if (STK_PRO_IssuDelayVoteStandbyCheck() != 1) return;
   if (global->StandbyCount % kDesignationPeriod == 0 && global->StackSwitchNum > 1) {

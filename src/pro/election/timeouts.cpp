@@ -20,7 +20,7 @@
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
 #include "pub/os/queue.h"
-#include "upg/side.h"
+#include "upg/side/side.h"
 #include "upg/state.h"
 
 namespace swarm {

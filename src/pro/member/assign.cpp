@@ -6,7 +6,7 @@
 #include "adp/chip/module_ids.h"
 #include "base/fabric_limits.h"
 #include "base/text.h"
-#include "cfg/member_port_table.h"
+#include "cfg/ports/member_port_table.h"
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/master_change.h"

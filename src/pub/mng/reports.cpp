@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "cfg/image.h"
-#include "cfg/port_arrays.h"
+#include "cfg/ports/port_arrays.h"
 #include "lcm/member_port.h"
 #include "lcm/queries.h"
 #include "lcm/report/stack_alarms.h"

@@ -4,7 +4,7 @@
 
 #include "base/board_types.h"
 #include "base/log.h"
-#include "cfg/nvram_store.h"
+#include "cfg/nvram/nvram_store.h"
 #include "pub/board/reboot.h"
 #include "pub/fabric/run_state.h"
 #include "pub/os/device_node.h"

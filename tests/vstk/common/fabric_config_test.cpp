@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "cfg/forward_model.h"
-#include "cfg/port_arrays.h"
+#include "cfg/ports/port_arrays.h"
 #include "vstk/common/chip/port_block.h"
 #include "vstk/common/chip/port_list.h"
 #include "vstk/common/config/changes.h"

@@ -1,7 +1,7 @@
 #include "vstk/common/fabric_fixture.h"
 
 #include "adp/frame/frame.h"
-#include "cfg/module_id_block.h"
+#include "cfg/nvram/module_id_block.h"
 #include "pro/start_values.h"
 #include "vstk/common/modid/arrangement.h"
 

@@ -1,5 +1,5 @@
 #include "base/log.h"
-#include "cfg/module_id_block.h"
+#include "cfg/nvram/module_id_block.h"
 #include "pro/packet_types.h"
 #include "pro/thread.h"
 #include "pro/timer.h"

@@ -1,5 +1,5 @@
 #include "cfg/image.h"
-#include "cfg/port_arrays.h"
+#include "cfg/ports/port_arrays.h"
 #include "lcm/local_info.h"
 #include "pub/crc32.h"
 #include "support/switch.h"

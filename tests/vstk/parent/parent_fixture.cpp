@@ -1,6 +1,6 @@
 #include "vstk/parent/parent_fixture.h"
 
-#include "cfg/module_id_block.h"
+#include "cfg/nvram/module_id_block.h"
 #include "pro/start_values.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/parent/protocol/lc_list.h"

@@ -6,7 +6,7 @@
 #include "base/panel_port.h"
 #include "base/ranges.h"
 #include "base/stack_limits.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "pro/message_types.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"

@@ -8,7 +8,7 @@
 #include "base/model.h"
 #include "base/text.h"
 #include "cfg/image.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "platform/ports.h"
 #include "pub/board/device_type.h"
 #include "pub/board/limits.h"

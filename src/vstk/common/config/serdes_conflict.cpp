@@ -6,7 +6,7 @@
 #include "base/log.h"
 #include "base/ranges.h"
 #include "cfg/image.h"
-#include "cfg/port_arrays.h"
+#include "cfg/ports/port_arrays.h"
 #include "pub/arrays.h"
 #include "pub/board/limits.h"
 #include "pub/stack/nvram_layout.h"

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "base/port_codes.h"
 #include "base/ranges.h"
-#include "cfg/port_arrays.h"
+#include "cfg/ports/port_arrays.h"
 #include "pub/fabric/run_state.h"
 #include "pub/stack/alone_list.h"
 #include "vstk/common/front/dispatch.h"

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "base/log.h"
-#include "cfg/nvram_store.h"
-#include "cfg/saved_text.h"
+#include "cfg/nvram/nvram_store.h"
+#include "cfg/text/saved_text.h"
 #include "platform/host.h"
 #include "pub/fabric/ability_role.h"
 #include "pub/fabric/board_model.h"

@@ -5,7 +5,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "base/ranges.h"
-#include "cfg/module_id_block.h"
+#include "cfg/nvram/module_id_block.h"
 #include "lcm/topology/protocol_records.h"
 #include "pro/member/chassis.h"
 #include "pro/records.h"

@@ -5,7 +5,7 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/ranges.h"
-#include "cfg/module_id_block.h"
+#include "cfg/nvram/module_id_block.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/packets/lc_record.h"

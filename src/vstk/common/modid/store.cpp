@@ -3,7 +3,7 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/ranges.h"
-#include "cfg/module_id_block.h"
+#include "cfg/nvram/module_id_block.h"
 #include "pub/board/limits.h"
 #include "pub/crc32.h"
 #include "pub/fabric/enable_mode.h"

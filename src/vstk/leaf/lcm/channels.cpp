@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "cfg/image.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/port/stack_mode.h"
 #include "lcm/records.h"
 #include "lcm/topology/unit.h"

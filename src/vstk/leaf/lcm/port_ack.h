@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/panel_port.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "pub/mng/port_config_message.h"
 #include "pub/mng/reports.h"
 

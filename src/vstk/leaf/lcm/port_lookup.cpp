@@ -1,7 +1,7 @@
 #include "vstk/leaf/lcm/port_lookup.h"
 
 #include "base/log.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/member_search.h"
 #include "vstk/leaf/lcm/walks.h"

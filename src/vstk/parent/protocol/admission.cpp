@@ -13,7 +13,7 @@
 #include "pub/fabric/packets/lc_record.h"
 #include "pub/stack/member_record.h"
 #include "upg/checks.h"
-#include "upg/groups.h"
+#include "upg/groups/groups.h"
 #include "upg/state.h"
 #include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/front/byte_order.h"

@@ -7,7 +7,7 @@
 #include "base/log.h"
 #include "base/model.h"
 #include "base/record_pool.h"
-#include "cfg/saved_text.h"
+#include "cfg/text/saved_text.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/packets/lc_record.h"

@@ -6,7 +6,7 @@
 #include "pro/records.h"
 #include "pub/fabric/packets/lc_record.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
-#include "upg/leaf_orders.h"
+#include "upg/groups/leaf_orders.h"
 #include "vstk/parent/protocol/lc_list.h"
 #include "vstk/parent/protocol/packets.h"
 #include "vstk/parent/protocol/relay.h"

@@ -4,7 +4,7 @@
 #include "pub/board/stack_role.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/mng/reports.h"
-#include "upg/leaf_orders.h"
+#include "upg/groups/leaf_orders.h"
 #include "vstk/common/adaptation/virtual_chassis.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/lc_list.h"

@@ -3,7 +3,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "cfg/forward_model.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/mng/block_info.h"
 #include "pub/mng/report_lists.h"
 #include "pub/stack/member_port_info.h"

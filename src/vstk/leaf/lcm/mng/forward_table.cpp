@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/log.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "pro/records.h"
 #include "pub/mng/report_lists.h"
 #include "pub/stack/member_port_info.h"

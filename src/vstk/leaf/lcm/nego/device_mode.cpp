@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "cfg/image.h"
-#include "cfg/nvram_store.h"
+#include "cfg/nvram/nvram_store.h"
 #include "pro/election/state_machine.h"
 #include "pro/records.h"
 #include "pub/board/attributes.h"

@@ -5,7 +5,7 @@
 #include "adp/port/manager.h"
 #include "adp/port/port_state.h"
 #include "adp/port/port_type.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/port/chip_setup.h"
 #include "lcm/port/stack_mode.h"
 #include "platform/ports.h"

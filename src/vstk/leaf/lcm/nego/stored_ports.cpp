@@ -6,7 +6,7 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "cfg/image.h"
-#include "cfg/stored_port_list.h"
+#include "cfg/nvram/stored_port_list.h"
 #include "pub/fabric/board_model.h"
 #include "pub/stack/nvram_layout.h"
 #include "vstk/common/chip/port_list.h"

@@ -1,7 +1,7 @@
 #include "vstk/leaf/lcm/port/sending_port.h"
 
 #include "base/log.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "vstk/common/chip/port_list.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/member_search.h"

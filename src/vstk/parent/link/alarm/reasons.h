@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/format.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/member_port.h"
 #include "pub/mng/trouble.h"
 #include "pub/mng/user_log.h"

@@ -4,7 +4,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/local_info.h"
 #include "lcm/mng/block_info.h"
 #include "pub/mng/report_lists.h"

@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "cfg/conflict.h"
 #include "cfg/image.h"
-#include "cfg/interface_name.h"
+#include "cfg/ports/interface_name.h"
 #include "lcm/member_port.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/card_bitmap.h"

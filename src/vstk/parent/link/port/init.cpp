@@ -6,7 +6,7 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "cfg/image.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "lcm/local_info.h"
 #include "lcm/member_port.h"
 #include "lcm/port/config_change.h"

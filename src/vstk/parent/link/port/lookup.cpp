@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 #include "base/port_codes.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "vstk/parent/link/ports.h"
 
 namespace swarm {

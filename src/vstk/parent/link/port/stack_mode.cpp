@@ -3,7 +3,7 @@
 #include "adp/chip/port_settings.h"
 #include "adp/port/port_type.h"
 #include "base/log.h"
-#include "cfg/startup_check.h"
+#include "cfg/startup/startup_check.h"
 #include "platform/ports.h"
 #include "pub/mng/channel.h"
 #include "vstk/common/chip/port_block.h"

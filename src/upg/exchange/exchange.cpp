@@ -1,0 +1,216 @@
+#include "upg/exchange/exchange.h"
+
+#include <cstring>
+
+#include "base/log.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/resend.h"
+#include "upg/groups/leaf_orders.h"
+#include "upg/mng/commands.h"
+#include "upg/ports.h"
+#include "upg/product.h"
+#include "upg/report/report.h"
+#include "upg/report/report_time.h"
+#include "vstk/parent/protocol/lc_list.h"
+
+namespace swarm {
+namespace {
+
+constexpr u32 kResendTimes = 2000;
+constexpr u32 kIsolatedRollBackTimes = 30;
+constexpr u32 kResendStep = 4;  // passes of 500 ms
+
+template <typename Entry>
+constexpr u32 kValueLength = sizeof(Entry) - sizeof(STK_TLV_HEAD_S);
+
+struct RollBackRequest {
+  STK_UPG_SEND_MSG_S Head;
+  STK_UPG_ROLLBACK_TLV_S Entry;
+};
+
+struct GroupOverRequest {
+  STK_UPG_SEND_MSG_S Head;
+  STK_UPG_LEAF_REPORT_TLV_S Leaves[vstk::kMaxLeaves];
+};
+
+bool IsRequest(u32 type) {
+  switch (type) {
+    case kProPktRollBack:
+    case kProPktStandbyOver:
+    case kProPktOpenAllPort:
+    case kProPktStandbyGroupOver:
+    case kProPktMasterGroupOver:
+    case kProPktOldMasterReady:
+    case kProPktMasterStartUpg:
+      return true;
+    default:
+      return false;
+  }
+}
+
+STK_ERRCODE SendBareRequest(u32 type, log::Format<> line) {
+  if (!upg::OnMasterBoard()) return kOk;
+  log::Debug(line);
+  const STK_UPG_SEND_MSG_S request{type, 0};
+  STK_UPG_SendUpgradeMsg(&request);
+  return kOk;
+}
+
+STK_UPG_LEAF_REPORT_TLV_S DescribeLeaf(const STK_UPG_MEMBER_REPORT_S& leaf) {
+  u32 end = 0;
+  upg::SecondsOf(leaf.EndTime, end);
+  log::Debug("[UPG]        : Set leaf end time success, leafID is %d, LocTime is %d.\r\n", leaf.StackID, end);
+  return {
+      upg::kEntryLeafReport, kValueLength<STK_UPG_LEAF_REPORT_TLV_S>, leaf.StackID, leaf.GroupID, end, leaf.Status, {}};
+}
+
+}  // namespace
+
+STK_ERRCODE STK_UPG_SendUpgradeMsg(const STK_UPG_SEND_MSG_S* request) {
+  if (request == nullptr) return kFailed;
+  STK_UPG_ClearResendMsg(request->MsgType);
+  auto packet = pro::NewProPacket<BarePacket>(request->MsgType, sizeof(BarePacket) + request->MsgLen);
+  if (!packet) return kProNoMemory;
+  packet->Ctrl.OutPort = pro::kBothStackPorts;
+  packet->Ctrl.DestMember = pro::kAllMembers;
+  std::memcpy(static_cast<void*>(packet.get() + 1), request + 1, request->MsgLen);
+  if (STK_PRO_SendMsg(packet.get()) != kOk) return kProSendFailed;
+  log::Debug("[UPG]        : Send upgrade msg success, the msg type is %d, packet index is %d, msgLen is %d.\r\n",
+             request->MsgType, packet->Ctrl.MsgKey, request->MsgLen);
+  return packet.Free() == kOk ? kOk : kFailed;
+}
+
+STK_ERRCODE STK_UPG_SendUpgradeAckMsg(u32 type, const STK_CTRL_WORD_S* request) {
+  if (request == nullptr) return kFailed;
+  auto packet = pro::NewProPacket<BarePacket>(type);
+  if (!packet) return kProNoMemory;
+  packet->Ctrl.DestMember = pro::kAllMembers;
+  packet->Ctrl.MsgKey = request->MsgKey;
+  packet->Ctrl.OutPort = request->RecvStackPort;
+  if (STK_PRO_SendMsg(packet.get()) != kOk) return kProSendFailed;
+  log::Debug("[UPG]        : Send upgrade ack msg success, the msg type is %d.\r\n", type);
+  return packet.Free() == kOk ? kOk : kFailed;
+}
+
+STK_ERRCODE STK_UPG_ResendUpgradeMsg(void* packet) {
+  if (packet == nullptr) return kOk;
+  BarePacket& sent = *static_cast<BarePacket*>(packet);
+  const u32 type = sent.Head.Type;
+  if (!IsRequest(type)) return kOk;
+  const u32 times = type == kProPktRollBack && upg::IsIsolated() ? kIsolatedRollBackTimes : kResendTimes;
+  const STK_RESEND_MSG_INFO_S record = upg::NewResendRecord(type, type, times, kResendStep);
+  sent.Ctrl.MsgKey = record.MessageKey;
+  STK_RecordResendMessage(&record, packet, sent.Head.Total());
+  log::Debug(
+      "[UPG]        : Resend upgrade msg success, the msg type is %d, packet index is %d, msgLen is %d, port is %d, netID is %d.\r\n",
+      type, record.MessageKey, sent.Head.Total(), sent.Ctrl.OutPort, sent.Ctrl.NetId);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_ClearResendMsg(u32 type) {
+  STK_RESEND_MSG_INFO_S query{};
+  query.ModuleId = kModulePro;
+  query.MessageType = type;
+  query.MessageQueryKey = type;
+  u32 keys[pub::kMaxResendKeys] = {};
+  u32 count = 0;
+  if (STK_QueryAllResendKey(&query, CountOf(keys), keys, &count) != kOk) return kOk;
+  log::Debug("[UPG]        : Succeeded to query upg resend message. MsgType: %x, RealMsgCnt: %u\r\n", type, count);
+  for (u32 key : FirstOf(keys, count)) STK_DeleteResendMessage(key, kModulePro, type, pub::kResendDeleteFirst);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_SendStandByOver() {
+  return SendBareRequest(kProPktStandbyOver,
+                         "[UPG]        : Old standby upgrade over, notice master upgrade over.\r\n\r\n");
+}
+
+STK_ERRCODE STK_UPG_SendOpenAllPort() {
+  return SendBareRequest(kProPktOpenAllPort, "[UPG]        : Notify peer device open all port\r\n");
+}
+
+STK_ERRCODE STK_UPG_SendMasterGrpOver() {
+  return SendBareRequest(kProPktMasterGroupOver,
+                         "[UPG]        : Old master group upgrade over, notice old master upgrade over.\r\n\r\n");
+}
+
+STK_ERRCODE STK_UPG_SendOldMasterReady() {
+  return SendBareRequest(kProPktOldMasterReady, "[UPG]        : Old master state is ready, notice old standby.\r\n");
+}
+
+STK_ERRCODE STK_UPG_SendMasterStartUpg() {
+  return SendBareRequest(kProPktMasterStartUpg, "[UPG]        : Old master start upgrade, notice old standby.\r\n");
+}
+
+STK_ERRCODE STK_UPG_SendProRollBack(u32 roll_type) {
+  if (!upg::OnMasterBoard()) return kOk;
+  log::Debug("[UPG]        : Notify peer device back msg, RollType is %d.\r\n", roll_type);
+  const auto request = New<RollBackRequest>(kModulePro);
+  if (!request) return kProNoMemory;
+  request->Head = {kProPktRollBack, sizeof(request->Entry)};
+  request->Entry = {upg::kEntryRollBack, kValueLength<STK_UPG_ROLLBACK_TLV_S>, roll_type, {}};
+  STK_UPG_SendUpgradeMsg(&request->Head);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_SendStandByGrpOver() {
+  if (!upg::OnMasterBoard()) return kOk;
+  log::Debug("[UPG]        : Old standby group upgrade over, notice master upgrade over.\r\n\r\n");
+  const u32 group = g_stUpgradeInfo.MyGroupID;
+  u32 leaves = 0;
+  STK_UPG_GetLeafNumByGroupID(group, &leaves);
+  if (leaves > vstk::kMaxLeaves) {
+    log::Debug("[UPG]        : Failed to get leaf number.\r\n");
+    return kOk;
+  }
+
+  const auto request = New<GroupOverRequest>(kModulePro);
+  if (!request) return kProNoMemory;
+  request->Head = {kProPktStandbyGroupOver, static_cast<u32>(leaves * sizeof(STK_UPG_LEAF_REPORT_TLV_S))};
+  u32 filled = 0;
+  for (const auto& [member, next] : upg::ReportNodes()) {
+    if (filled < leaves && member.GroupID == group && vstk::IsLeafSlot(member.StackID)) {
+      request->Leaves[filled++] = DescribeLeaf(member);
+    }
+  }
+  STK_UPG_SendUpgradeMsg(&request->Head);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_SendLpuFastUpgrade(u32) { return kOk; }
+
+STK_ERRCODE STK_UPG_SendOpenPortStepOne(const STK_UPG_CFG_RESTORE_MSG_S* restore) {
+  if (restore == nullptr) return kFailed;
+  if (upg::OnSlaveBoard() || !upg::IsStandbyHalf()) return kOk;
+  const auto* local = pro::LocalRecord();
+  if (local == nullptr) return kFailed;
+  const upg::Product product;
+  if (!product) return kFailed;
+
+  const u32 member = restore->MemberID;
+  if (member == local->StackId) {
+    if (product.IsChassis()) return STK_UPG_SendLpuFastUpgrade(upg::kLineCardOpenStepOne);
+    STK_UPG_ShutDownEthernetPort(upg::kPortsOpenStepOne);
+    return kOk;
+  }
+  if (!vstk::IsFabricEnabled() || STK_UPG_SendLeafOperPort(member, upg::kPortOperOpenStepOne) != kOk) return kOk;
+  VSTK_PRPRO_LC_INFO_S* leaf = VSTK_PRPRO_GetLCInfoPoint(member);
+  if (leaf == nullptr) return kFailed;
+  leaf->OperPortType = upg::kPortOperOpenStepOne;
+  return kOk;
+}
+
+STK_RESEND_MSG_INFO_S upg::NewResendRecord(u32 type, u32 query_key, u32 times, u32 step) {
+  STK_RESEND_MSG_INFO_S record{};
+  STK_GetMsgIndexBuModule(kModulePro, &record.MessageKey);
+  record.ModuleId = kModulePro;
+  record.MessageType = type;
+  record.MessageQueryKey = query_key;
+  record.ResendTimes = times;
+  record.ResendStep = step;
+  record.MemoryProc = pub::kResendNoValue;
+  return record;
+}
+
+}  // namespace swarm

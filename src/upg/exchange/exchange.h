@@ -1,0 +1,124 @@
+#pragma once
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/codes.h"
+#include "base/packet.h"
+#include "pro/packet_types.h"
+
+namespace swarm {
+
+struct STK_RESEND_MSG_INFO_S;
+struct STK_UPG_CFG_RESTORE_MSG_S;
+
+// A request to the other half of the stack. MsgLen bytes of payload follow it.
+struct STK_UPG_SEND_MSG_S {
+  u32 MsgType;
+  u32 MsgLen;
+};
+
+// Payloads are runs of type-length entries; a receiver skips the types that it does not know.
+struct STK_UPG_ROLLBACK_TLV_S {
+  be32 Type;
+  be32 Length;
+  be32 RollType;  // the sender's upg::Result
+  u8 Reserved[28];
+};
+static_assert(sizeof(STK_UPG_ROLLBACK_TLV_S) == 40);
+
+struct STK_UPG_LEAF_REPORT_TLV_S {
+  be32 Type;
+  be32 Length;
+  be32 LeafID;
+  be32 GroupID;
+  be32 LocTime;  // the end of the leaf's upgrade, in seconds since 1970
+  be32 Status;
+  u8 Reserved[32];
+};
+static_assert(sizeof(STK_UPG_LEAF_REPORT_TLV_S) == 56);
+
+namespace upg {
+
+// The packets that the two halves of an upgrade exchange, requests and acknowledgements.
+inline constexpr u32 kExchangePackets[] = {
+    kProPktRollBack,        kProPktStandbyOver,        kProPktStandbyOverAck,   kProPktOpenAllPort,
+    kProPktOpenAllPortAck,  kProPktRollBackAck,        kProPktStandbyGroupOver, kProPktStandbyGroupOverAck,
+    kProPktMasterGroupOver, kProPktMasterGroupOverAck, kProPktOldMasterReady,   kProPktOldMasterReadyAck,
+    kProPktMasterStartUpg,  kProPktMasterStartUpgAck,
+};
+
+// Those that a lone old standby sends its old master: its requests, and its answers to the old master's.
+inline constexpr u32 kPacketsForOldMaster[] = {
+    kProPktRollBack,         kProPktStandbyOver,     kProPktOpenAllPortAck,    kProPktRollBackAck,
+    kProPktStandbyGroupOver, kProPktMasterGroupOver, kProPktOldMasterReadyAck, kProPktMasterStartUpgAck,
+};
+
+constexpr bool IsExchangePacket(u32 type) {
+  return std::ranges::find(kExchangePackets, type) != std::end(kExchangePackets);
+}
+constexpr bool IsForOldMaster(u32 type) {
+  return std::ranges::find(kPacketsForOldMaster, type) != std::end(kPacketsForOldMaster);
+}
+
+}  // namespace upg
+
+// Requests go out of both stack ports and are resent until acknowledged; a new one replaces the last of its type.
+STK_API STK_ERRCODE STK_UPG_SendUpgradeMsg(const STK_UPG_SEND_MSG_S* request);
+// Goes back out of the port on which the request came.
+STK_API STK_ERRCODE STK_UPG_SendUpgradeAckMsg(u32 type, const STK_CTRL_WORD_S* request);
+// Records a whole packet, as just sent on one port, if it is an upgrade request. Writes the key into it.
+STK_API STK_ERRCODE STK_UPG_ResendUpgradeMsg(void* packet);
+STK_API STK_ERRCODE STK_UPG_ClearResendMsg(u32 type);
+
+STK_API STK_ERRCODE STK_UPG_SendStandByOver();
+STK_API STK_ERRCODE STK_UPG_SendStandByGrpOver();
+STK_API STK_ERRCODE STK_UPG_SendMasterGrpOver();
+STK_API STK_ERRCODE STK_UPG_SendOpenAllPort();
+STK_API STK_ERRCODE STK_UPG_SendMasterStartUpg();
+STK_API STK_ERRCODE STK_UPG_SendOldMasterReady();
+STK_API STK_ERRCODE STK_UPG_SendProRollBack(u32 roll_type);
+// Takes an upg::LineCardOrder. No line card of this product needs one.
+STK_API STK_ERRCODE STK_UPG_SendLpuFastUpgrade(u32 order);
+STK_API STK_ERRCODE STK_UPG_SendOpenPortStepOne(const STK_UPG_CFG_RESTORE_MSG_S* restore);
+
+STK_API STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvProRollBackAck(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvStandByOver(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvStandByOverAck(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvOpenAllPort(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvOpenAllPortAck(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvStandByGrpOver(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvStandByGrpOverAck(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvMasterGrpOver(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvMasterGrpOverAck(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvOldMasterReady(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvOldMasterReadyAck(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvMasterStartUpg(void* packet, u32 length);
+STK_API STK_ERRCODE STK_UPG_RecvMasterStartUpgAck(void* packet, u32 length);
+// An isolated member has heard too much of the other half. The arguments are not read.
+STK_API STK_ERRCODE STK_UPG_RecvUpgradeFailed(void* message, u32 length);
+
+namespace upg {
+
+enum EntryType : u32 { kEntryLeafReport = 1, kEntryRollBack = 2, kEntryReportImage = 3 };
+
+enum LineCardOrder : u32 {
+  kLineCardOpenPorts = 14,
+  kLineCardClosePorts = 16,
+  kLineCardUpgradeOver = 34,
+  kLineCardOpenStepOne = 35,
+};
+
+// The least that is accepted of the packets of which only the front of the control block is read.
+inline constexpr u32 kShortestBareLength = 112;
+
+// The event that a failure raises in each state of an upgrade, as a roll-back received there does.
+u32 ErrorEventOf(u32 state);
+
+// With a fresh key of the protocol's resend list.
+STK_RESEND_MSG_INFO_S NewResendRecord(u32 type, u32 query_key, u32 times, u32 step);
+
+}  // namespace upg
+
+}  // namespace swarm

@@ -1,0 +1,590 @@
+#include "upg/side/side.h"
+
+#include <array>
+#include <atomic>
+#include <initializer_list>
+#include <iterator>
+#include <utility>
+
+#include "base/log.h"
+#include "base/text.h"
+#include "pro/records.h"
+#include "pub/os/environment.h"
+#include "upg/exchange/exchange.h"
+#include "upg/product.h"
+#include "upg/report/report.h"
+#include "upg/report/report_file.h"
+#include "upg/state.h"
+#include "upg/state_machine.h"
+#include "upg/stored/backup.h"
+#include "upg/stored/boot_files.h"
+#include "upg/stored/persistence.h"
+#include "upg/timer.h"
+
+namespace swarm {
+namespace {
+
+using upg::SideEvent;
+using upg::SideState;
+
+// What the link thread and the exchange note between two seconds, which the next second raises.
+std::atomic<bool> linked_to_old_master = false;  // written by the link thread
+std::atomic<bool> old_master_restarted = false;  // written by the link thread
+std::atomic<u32> old_master_heard = 0;           // written by the link thread: hellos of a lost old master
+bool heard_from_old_master = false;
+
+// The side's state, read by the link thread too, and what its rows count.
+std::atomic<SideState> side_state = SideState::kApart;
+u32 seconds_unheard = 0;               // since the word, of the old master
+u32 rolled_back_hellos = 0;            // of the old master, through the standby's half
+std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted the old master lost
+Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
+
+bool stack_had_other_old_standbys = false;
+
+// Of the side's master: the members that it took in and that have not asked for its report yet, by member ID.
+std::array<Mac, pro::kRecordCount> taken_in_unheard{};
+u32 seconds_sending_to_taken_in = 0;
+u32 seconds_awaiting_master_report = 0;  // counts down while an old standby waits for its master's report
+bool master_answered = false;            // the master has answered one of those asks
+u32 seconds_in_master_half = 0;          // of a member of the side that does not lead it
+bool asks_whether_ended = false;         // the ask that waits is that member's
+
+// The old master's answer that ends the upgrade goes through the side once, member by member, and the side's master
+// that has it tells no other: a member of the side asks its master for the side's report now and then through the
+// master's half, and ends its upgrade with the side's once the report says that it has ended.
+constexpr u32 kSideEndAskSeconds = 30;
+
+constexpr const char* kStateNames[] = {"apart", "electing",   "leading",         "worded",          "answered",
+                                       "open",  "open alone", "old master back", "owes group over", "ended"};
+static_assert(std::size(kStateNames) == static_cast<size_t>(SideState::kCount));
+constexpr const char* kEventNames[] = {"join in the standby's half",
+                                       "join in the master's half",
+                                       "leave",
+                                       "leads",
+                                       "follows",
+                                       "ready to word",
+                                       "restore reported",
+                                       "word answered",
+                                       "old master heard",
+                                       "old master silent",
+                                       "old master restarted",
+                                       "opened by the old master",
+                                       "opened by the side",
+                                       "opened otherwise",
+                                       "old master back again",
+                                       "old master rejoins",
+                                       "old master ready",
+                                       "old master joined",
+                                       "rolled-back hello",
+                                       "ends"};
+static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
+
+const char* NameOf(SideEvent event) { return kEventNames[static_cast<size_t>(event)]; }
+
+bool IsRestoredAndOnline() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  return info.CfgRestore == 1 && info.OnlineState == 1;
+}
+
+// As on the old master's OpenAllPort: this member carries the traffic, and has its side open with it.
+void OpenWithoutOldMaster() {
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
+  STK_UPG_SendOpenAllPort();
+}
+
+// The actions of the table. A guard decides whether the cell's state is entered; the effect runs once it is.
+
+bool Leads() { return STK_UPG_StandbyStateCheck() == kOk && upg::SpeaksForSide(); }
+void Word() { STK_UPG_SendStandByOver(); }
+
+bool SilentTooLong() { return ++seconds_unheard >= upg::kOldMasterLossSeconds; }
+void HearOldMaster() { seconds_unheard = 0; }
+void OpenOnSilence() {
+  log::Debug("[UPG]        : No word of the old master for %u seconds, the old standby side opens its ports.\r\n",
+             upg::kOldMasterLossSeconds)
+      .KeyEvent();
+  OpenWithoutOldMaster();
+}
+
+// An old master that has restarted will never open this side's ports: whichever member of the side heard it opens
+// them, as after its loss, and tells the rest of its side; the old master then joins the side.
+void OpenOnRestart() {
+  log::Debug("[UPG]        : The old master has restarted, the old standby side opens its ports.\r\n").KeyEvent();
+  OpenWithoutOldMaster();
+}
+
+// Through the standby's half the old master says no hello: one that does as it runs the package from before has rolled
+// back, and no longer upgrades. It answers the side's word as any member outside an upgrade does and would never open
+// the side's ports, so the side counts its hellos as a lone old standby does, and rolls back with it, telling its
+// members.
+bool OldMasterRolledBack() { return ++rolled_back_hellos > upg::kMaxPacketsWhileIsolated; }
+void RollBackWithOldMaster() {
+  log::Debug(
+      "[UPG]        : The old master runs the package from before and has left the upgrade, the side rolls "
+      "back with it.\r\n")
+      .KeyEvent();
+  upg::RollBackWithRolledBackMembers();
+}
+
+// What ended the master group while the old master was away may have found no way to it, and it will not say that it
+// is ready again; nor will it when the side's master that answered it is lost before the end reached the rest of the
+// side. The member that leads the side then tells it. A group that is not yet complete sends it as its last member
+// comes online, as always.
+void TellGroupOver() {
+  if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
+}
+
+void RememberEnd() { ended_with_old_master = g_stUpgradeInfo.OldMasterMac; }
+
+struct Cell {
+  bool Handled = false;
+  SideState Next = SideState::kApart;
+  bool (*Guard)() = nullptr;  // none: always
+  void (*Effect)() = nullptr;
+};
+
+struct Entry {
+  SideEvent Event;
+  SideState Next;
+  bool (*Guard)() = nullptr;
+  void (*Effect)() = nullptr;
+};
+
+constexpr size_t kEvents = static_cast<size_t>(SideEvent::kCount);
+using Row = std::array<Cell, kEvents>;
+
+// A row: those of another row, and the events that the state handles beside them or otherwise; it ignores the rest.
+constexpr Row Plus(Row row, std::initializer_list<Entry> entries) {
+  for (const Entry& entry : entries) {
+    row[static_cast<size_t>(entry.Event)] = {true, entry.Next, entry.Guard, entry.Effect};
+  }
+  return row;
+}
+
+constexpr Row RowOf(std::initializer_list<Entry> entries) { return Plus(Row{}, entries); }
+
+using E = SideEvent;
+using S = SideState;
+
+// What every state of the standby's half does alike.
+constexpr Row kStandbyHalf = RowOf({
+    {E::kLeave, S::kApart},
+    {E::kFollows, S::kElecting},
+    {E::kRestoreReported, S::kWorded, Leads, Word},
+    {E::kOldMasterRestarted, S::kOpenAlone, nullptr, OpenOnRestart},
+    {E::kOpenedByOldMaster, S::kOpen},
+    {E::kOpenedBySide, S::kOpenAlone},
+    {E::kOpenedOtherwise, S::kOpen},
+    {E::kRolledBackHello, S::kApart, OldMasterRolledBack, RollBackWithOldMaster},
+    {E::kEnds, S::kEnded, nullptr, RememberEnd},
+});
+
+// And of the master's half: a second of the standby's half means that the opening did not go through. The old
+// master's word that it is ready goes to the side's master, which answers it and ends the group; each of the rest
+// notes it as well, and so owes the old master the end should it come to lead the side before the end has reached it.
+constexpr Row kMasterHalf = RowOf({
+    {E::kLeave, S::kApart},
+    {E::kLeads, S::kLeading},
+    {E::kFollows, S::kElecting},
+    {E::kOldMasterRejoins, S::kOwesGroupOver},
+    {E::kOldMasterReady, S::kOwesGroupOver, nullptr, upg::NoteOldMasterOnline},
+    {E::kEnds, S::kEnded, nullptr, RememberEnd},
+});
+
+constexpr Row kRows[] = {
+    // Apart: nothing goes toward the old master but what any member outside an upgrade sends. A member that joins its
+    // side in the master's half, as one taken in, cannot tell whether the old master opened the side or the side
+    // opened alone: it holds back from the old master as an open side that counted it lost does, until it hears it,
+    // for an old master that still runs the package from before counts the hellos of any member it hears.
+    RowOf({{E::kJoinInStandbyHalf, S::kElecting},
+           {E::kJoinInMasterHalf, S::kOpenAlone},
+           {E::kEnds, S::kEnded, nullptr, RememberEnd}}),
+    // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
+    // its own toward the old master; its election hellos are held back from it.
+    Plus(kStandbyHalf, {{E::kLeads, S::kLeading}}),
+    // Leading: as electing, until restored and online; then its word (11) goes, resent until the old master answers.
+    Plus(kStandbyHalf, {{E::kReadyToWord, S::kWorded, Leads, Word}}),
+    // Worded: the side's master counts the seconds without a link to the old master or a packet of it, and opens the
+    // side alone after kOldMasterLossSeconds. A new report of the management process sends the word again.
+    Plus(kStandbyHalf, {{E::kRestoreReported, S::kWorded, Leads, Word},
+                        {E::kWordAnswered, S::kAnswered},
+                        {E::kOldMasterHeard, S::kWorded, nullptr, HearOldMaster},
+                        {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}}),
+    // Answered: the old master took the word; the side waits for its OpenAllPort and counts its silence on.
+    Plus(kStandbyHalf, {{E::kRestoreReported, S::kAnswered, Leads, Word},
+                        {E::kOldMasterHeard, S::kAnswered, nullptr, HearOldMaster},
+                        {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}}),
+    // Open: the side carries the traffic and speaks to the old master, rebooted on the new release, as to any member.
+    Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}}),
+    // Open alone: the old master was counted lost; the side holds back from it all but the upgrade's packets, as a
+    // lone old standby would, until it is heard again.
+    Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}}),
+    // Old master back: it came back on the new release and joins the side, which speaks to it as to any member.
+    kMasterHalf,
+    // Owes group over: the old master said it was ready, and joined again since, or was answered by another member;
+    // once this member leads the side and the old master is among its members, it tells the old master that the
+    // master group is over.
+    Plus(kMasterHalf, {{E::kOldMasterRejoins, S::kOwesGroupOver},
+                       {E::kOldMasterJoined, S::kOldMasterBack, upg::SpeaksForSide, TellGroupOver}}),
+    // Ended: the side ended the upgrade of the old master that it remembers; a late copy of its report, as one that
+    // went round the ring the other way, starts this member no more. A new upgrade starts it again.
+    RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpenAlone}}),
+};
+static_assert(std::size(kRows) == static_cast<size_t>(SideState::kCount));
+
+bool IsOfStandbyHalf(SideState state) {
+  return state == S::kElecting || state == S::kLeading || state == S::kWorded || state == S::kAnswered;
+}
+
+bool IsOfMasterHalf(SideState state) {
+  return state == S::kOpen || state == S::kOpenAlone || state == S::kOldMasterBack || state == S::kOwesGroupOver;
+}
+
+bool IsOnSide(SideState state) { return IsOfStandbyHalf(state) || IsOfMasterHalf(state); }
+
+void Save(SideState state) {
+  if (pub::WriteEnvNumber(pub::Env::kMemory, upg::kKeySideState, static_cast<u32>(state)) != kOk ||
+      pub::SaveEnv(pub::Env::kMemory) != kOk) {
+    log::Debug("[UPG]        : Failed to save the state of the old standby side to env.\r\n");
+  }
+}
+
+// Each state counts afresh what it counts as the side enters it.
+void Enter(SideState to) {
+  if (to == S::kWorded) seconds_unheard = 0;
+  if (!IsOfStandbyHalf(to)) rolled_back_hellos = 0;
+  if (to == S::kOpenAlone) heard_when_lost = old_master_heard.load();
+  side_state = to;
+}
+
+// Every change of the side's state goes through here: logged, and saved once its effect has run.
+void Run(SideEvent event) {
+  const SideState from = side_state;
+  const Cell& cell = kRows[static_cast<size_t>(from)][static_cast<size_t>(event)];
+  if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard())) return;
+  const bool changes = cell.Next != from;
+  if (changes) {
+    log::Debug("[UPG]        : The old standby side goes from %s to %s on %s.\r\n", upg::NameOf(from),
+               upg::NameOf(cell.Next), NameOf(event));
+    Enter(cell.Next);
+  }
+  if (cell.Effect != nullptr) cell.Effect();
+  if (changes) Save(cell.Next);
+}
+
+// The table follows the record: a member that upgrades as an old standby is on a side, in the half of its record.
+void FollowRecord() {
+  const SideState state = side_state;
+  const bool on_side = upg::IsUpgrading() && upg::IsOldStandby();
+  if (!on_side) {
+    if (IsOnSide(state)) Run(E::kLeave);
+    return;
+  }
+  if (!IsOnSide(state)) Run(upg::IsStandbyHalf() ? E::kJoinInStandbyHalf : E::kJoinInMasterHalf);
+  if (!upg::IsStandbyHalf() && IsOfStandbyHalf(side_state)) Run(E::kOpenedOtherwise);
+}
+
+// Two reports of one upgrade name the same old master and the same package. Their start times are each member's own.
+bool IsOfSameUpgrade(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
+  return upg::IsSet(one.OldMasterMAC) && one.OldMasterMAC == other.OldMasterMAC &&
+         TextOf(one.UpgradePackeage) == TextOf(other.UpgradePackeage);
+}
+
+// A member that ended this upgrade by a roll-back, so that it boots the package that the upgrade started from.
+bool WentBackFrom(const STK_UPG_REPORT_S& report) {
+  const be32 result = g_stUpgradeInfo.Report.UpgradeRslt;
+  if (result == upg::kResultNone || result == upg::kResultRunning || TextOf(report.BasePacket).empty()) return false;
+  char base[sizeof(report.BasePacket) + 1];
+  CopyText(base, TextOf(report.BasePacket));
+  return pub::ReadEnv(pub::Env::kPersistent, upg::kKeyNextBootFile).Is(base);
+}
+
+void AskMasterForReport() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global != nullptr) upg::SendSideReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
+}
+
+void AskWhetherTheSideHasEnded() {
+  if (!upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) || upg::SpeaksForSide() || pro::IsMaster()) {
+    seconds_in_master_half = 0;
+    return;
+  }
+  if (seconds_awaiting_master_report != 0 || ++seconds_in_master_half % kSideEndAskSeconds != 0) return;
+  log::Debug("[UPG]        : Ask the master of the side whether the side has ended its upgrade.\r\n");
+  seconds_awaiting_master_report = upg::kMasterReportSeconds;
+  master_answered = false;
+  asks_whether_ended = true;
+  AskMasterForReport();
+}
+
+// A member of the side that is ready to carry the traffic: elected into its side, restored and online.
+bool IsReadyToCarry() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && pro::HasFinishedElection(*local) && IsRestoredAndOnline();
+}
+
+// The ask of an old standby that waits for its master's report. False once the member has ended its upgrade.
+bool TendAsk() {
+  if (seconds_awaiting_master_report == 0) return true;
+  if (--seconds_awaiting_master_report == 0) {
+    if (master_answered) {
+      log::Debug(
+          "[UPG]        : No report of the master for %u seconds, take its stack as one that ended the upgrade.\r\n",
+          upg::kMasterReportSeconds);
+      upg::FinishLateOldStandby();
+      return false;
+    }
+    // A master of this member's package answers every ask: its silence is a loss on the way and tells nothing of
+    // its upgrade. The member asks on, for as long as the roll-back time of its half allows.
+    log::Debug("[UPG]        : The master has not answered for %u seconds, ask it again.\r\n",
+               upg::kMasterReportSeconds);
+    seconds_awaiting_master_report = upg::kMasterReportSeconds;
+  }
+  if (seconds_awaiting_master_report % upg::kMasterAskSeconds == 0) AskMasterForReport();
+  return true;
+}
+
+// The side's report again to each member taken in that has not asked yet, while this member leads the upgrade as its
+// master; a member that left, or whose ID another holds now, is passed over.
+void SendReportToTakenIn() {
+  const bool leads = upg::IsUpgrading() && upg::IsOldStandby() && pro::IsMaster();
+  const bool due = ++seconds_sending_to_taken_in % upg::kMasterAskSeconds == 0;
+  const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  for (u32 id = 0; id < taken_in_unheard.size(); ++id) {
+    Mac& mac = taken_in_unheard[id];
+    if (!upg::IsSet(mac)) continue;
+    if (!leads || records == nullptr || !pro::IsInUse(records[id]) || records[id].Mac != mac) {
+      mac = Mac{};
+    } else if (due) {
+      upg::SendSideReportTo(id, mac);
+    }
+  }
+}
+
+}  // namespace
+
+void upg::SendReportUntilAsked(u32 stack_id, const Mac& mac) {
+  if (!pub::IsLegalStackId(stack_id)) return;
+  taken_in_unheard[stack_id] = mac;
+  seconds_sending_to_taken_in = 0;
+  SendSideReportTo(stack_id, mac);
+}
+
+void upg::NoteAskedBy(const Mac& mac) {
+  for (Mac& unheard : taken_in_unheard) {
+    if (unheard == mac) unheard = Mac{};
+  }
+}
+
+void upg::AskMasterInTurn() {
+  log::Debug("[UPG]        : This member took part from the report of its master, it asks for the report in turn.\r\n");
+  asks_whether_ended = true;
+  seconds_awaiting_master_report = kMasterReportSeconds;
+  master_answered = false;
+  AskMasterForReport();
+}
+
+upg::SideState upg::CurrentSideState() { return side_state; }
+
+const char* upg::NameOf(SideState state) { return kStateNames[static_cast<size_t>(state)]; }
+
+void upg::RaiseSideEvent(SideEvent event) {
+  FollowRecord();
+  Run(event);
+}
+
+void upg::ResumeSide() {
+  side_state = S::kApart;
+  const pub::EnvValue saved = pub::ReadEnv(pub::Env::kMemory, kKeySideState);
+  if (!saved || saved.Number() >= static_cast<u32>(S::kCount)) return;
+  const auto state = static_cast<SideState>(saved.Number());
+  if (!IsOfMasterHalf(state) || !IsUpgrading() || !IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return;
+  side_state = state;
+  heard_when_lost = old_master_heard.load();
+  log::Debug("[UPG]        : The old standby side resumes %s.\r\n", NameOf(state));
+}
+
+bool upg::OldMasterCountedLost() { return side_state == S::kOpenAlone && heard_when_lost == old_master_heard; }
+
+void upg::NoteOldMasterHeardAgain() { ++old_master_heard; }
+
+bool upg::SpeaksForSide() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return IsOldStandby() && local != nullptr && pro::IsMaster() && pro::HasFinishedElection(*local);
+}
+
+bool upg::SideNamesStandbyAtOnce() { return IsUpgrading() && IsOldStandby() && pro::IsMaster(); }
+
+void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
+
+void upg::TendSide() {
+  FollowRecord();
+  SendReportToTakenIn();
+  // A member that has become master has no master left to ask.
+  if ((!IsOnSide(side_state) && !IsOldMaster()) || pro::IsMaster()) seconds_awaiting_master_report = 0;
+  if (!TendAsk()) return;
+  AskWhetherTheSideHasEnded();
+  if (!IsOnSide(side_state) || !IsStandbyHalf()) {
+    old_master_restarted = false;
+    heard_from_old_master = false;
+    if (side_state == S::kOpenAlone && !OldMasterCountedLost()) Run(E::kOldMasterBackAgain);
+    return;
+  }
+  if (old_master_restarted && IsReadyToCarry()) {
+    old_master_restarted = false;
+    return Run(E::kOldMasterRestarted);
+  }
+  if (!SpeaksForSide()) {
+    heard_from_old_master = false;
+    return Run(E::kFollows);
+  }
+  Run(E::kLeads);
+  Run(linked_to_old_master || std::exchange(heard_from_old_master, false) ? E::kOldMasterHeard : E::kOldMasterSilent);
+  if (IsRestoredAndOnline()) Run(E::kReadyToWord);
+}
+
+void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
+
+void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
+
+void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
+
+void upg::RecallOldStandbysAtStart() {
+  stack_had_other_old_standbys = false;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  STK_UPG_REPORT_S started{};
+  if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
+  // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
+  // one other beside it, whose links may come up later than those to the old master.
+  const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
+  stack_had_other_old_standbys = of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
+  if (stack_had_other_old_standbys) {
+    log::Debug(
+        "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
+        started.OldStandByMAC);
+  }
+}
+
+bool upg::StackHadOtherOldStandbys() { return stack_had_other_old_standbys; }
+
+bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (IsUpgrading() || local == nullptr || global == nullptr) return false;
+  const u32 state = report.ReportFsmState;
+  const bool side_upgrades =
+      state == STK_UPG_STATE_STANDBY || state == STK_UPG_STATE_STANDBY_GROUP || state == STK_UPG_STATE_MASTER_GROUP;
+  // A member whose master is the old master has its start still to come: only a side led by another takes one in.
+  if (!side_upgrades || report.UpgradeRslt != kResultRunning || !IsSet(report.OldMasterMAC) ||
+      report.OldMasterMAC == local->Mac || report.OldMasterMAC == global->ActiveMasterMac ||
+      (side_state == S::kEnded && report.OldMasterMAC == ended_with_old_master) ||
+      TextOf(global->Version) != TextOf(local->Version)) {
+    return false;
+  }
+  if (pro::IsMaster() && IsOfSameUpgrade(g_stUpgradeInfo.Report, report) &&
+      g_stUpgradeInfo.Report.UpgradeRslt != kResultNone) {
+    log::Debug("[UPG]        : This master ended the upgrade of the side already, it takes no part again.\r\n");
+    return false;
+  }
+  // A member that ended this same upgrade itself took part: the end reached it while members of its side missed it,
+  // and they still upgrade. Taken in again, it would count as cut off by its next restart. So with one that rolled it
+  // back and boots the package that it started from: taken in, it would report a success for that roll-back.
+  if (IsOfSameUpgrade(g_stUpgradeInfo.Report, report) &&
+      (g_stUpgradeInfo.Report.UpgradeRslt == kResultSuccess || WentBackFrom(report))) {
+    log::Debug("[UPG]        : This member ended the upgrade of its side already, it takes no part again.\r\n");
+    return false;
+  }
+  // Stored upgrade state from elsewhere would have a member that runs the package from before take part as well.
+  if (!BootedPlannedPackageFrom(TextOf(report.BasePacket), TextOf(report.UpgradePackeage))) {
+    log::Debug(
+        "[UPG]        : This member did not boot the package of that upgrade from its base, it takes no part.\r\n");
+    return false;
+  }
+  log::Debug(
+      "[UPG]        : This member runs the package of its side and took no part, it joins as an old standby.\r\n")
+      .KeyEvent();
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  info.UpgradeState = 1;
+  info.UpgradeRole = kRoleOldStandby;
+  info.FsmState = static_cast<u8>(state);
+  info.OldMasterMac = report.OldMasterMAC;
+  info.PeerMemberID = report.OldMasterID;
+  // It runs its package and was elected into the side already.
+  info.CfgRestore = 1;
+  info.OnlineState = 1;
+  AdoptReport(report);
+  // A roll-back takes it back to the package that the side started from, which it never saved for itself.
+  char base[sizeof(report.BasePacket) + 1];
+  CopyText(base, TextOf(report.BasePacket));
+  if (base[0] != '\0') pub::WriteEnv(pub::Env::kMemory, kKeyBasePackage, base);
+  // Its half is bounded by the roll-back time, as for an old standby that restarts in that state: one that misses the
+  // end of the upgrade gives it up then instead of upgrading for ever.
+  STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
+  // The side may make it restart before the upgrade ends, by a merge it loses or the loss of its master.
+  SaveJoinedUpgrade(state);
+  return true;
+}
+
+void upg::AwaitMasterReport() {
+  if (seconds_awaiting_master_report != 0) return;
+  if (IsOldMaster()) {
+    log::Debug(
+        "[UPG]        : The master runs the package that this old master booted and takes no part, send it the report.\r\n");
+  } else {
+    log::Debug(
+        "[UPG]        : The master of the stack that this old standby joins takes no part, send it the side's report.\r\n");
+  }
+  asks_whether_ended = false;
+  seconds_awaiting_master_report = kMasterReportSeconds;
+  master_answered = false;
+  AskMasterForReport();
+}
+
+bool upg::AwaitsMasterReport() {
+  return seconds_awaiting_master_report != 0 && IsUpgrading() && (IsOldStandby() || IsOldMaster());
+}
+
+void upg::TakeMasterReport(const STK_UPG_REPORT_S& report) {
+  // A master that has not taken part yet, and may not: the next ask or the time settles it, counted from its first
+  // answer.
+  if (!IsOfSameUpgrade(report, g_stUpgradeInfo.Report)) {
+    if (!master_answered) seconds_awaiting_master_report = kMasterReportSeconds;
+    master_answered = true;
+    return;
+  }
+  seconds_awaiting_master_report = 0;
+  const u32 result = report.UpgradeRslt;
+  if (result == kResultRunning) return;
+  // A master that has ended this upgrade in failure sent its roll-back, which this member missed. Once its side has
+  // opened, the report stands for that roll-back, and the member ends as the roll-back would have it: on the new
+  // package, unless the standby's half was rolled back.
+  if (result != kResultSuccess && result != kResultNone && IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) {
+    log::Debug("[UPG]        : The master has ended the upgrade with result %u, so does this member.\r\n", result)
+        .KeyEvent();
+    g_stUpgradeInfo.Report.UpgradeRslt = result;
+    STK_UPG_FsmTansfer(ErrorEventOf(g_stUpgradeInfo.FsmState));
+    return;
+  }
+  if (asks_whether_ended && result != kResultSuccess) return;
+  FinishLateOldStandby();
+}
+
+void upg::ForgetMasterReport() { seconds_awaiting_master_report = 0; }
+
+void upg::FinishLateOldStandby() {
+  seconds_awaiting_master_report = 0;
+  log::Debug("[UPG]        : The stack that this %s joins has ended its upgrade, so does this member.\r\n",
+             IsOldMaster() ? "old master" : "old standby");
+  if (IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
+}
+
+// The link thread's post of a hello of the old master as it runs the package from before.
+STK_ERRCODE STK_UPG_RecvOldMasterRolledBack(void*, u32) {
+  if (upg::IsUpgrading() && upg::IsOldStandby() && upg::IsStandbyHalf())
+    upg::RaiseSideEvent(SideEvent::kRolledBackHello);
+  return kOk;
+}
+
+}  // namespace swarm

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "base/codes.h"
+#include "base/mac.h"
+#include "upg/report/report_record.h"
+
+namespace swarm {
+// From the link manager: a member of the old standby side heard a hello of the old master as it runs the package
+// from before.
+STK_API STK_ERRCODE STK_UPG_RecvOldMasterRolledBack(void* message, u32 length);
+
+namespace upg {
+
+// The old standby side of an upgrade is a stack of its own, whose master alone speaks for it to the old master; the
+// others pass the exchange on between it and the old master. The old master runs the release before, so it hears from
+// the side only what a lone old standby would send it.
+
+// The side as a member of it sees it, in one table of states and events (side.cpp). Each state says what may go
+// toward the old master and what the member passes on through the side; every change of state is logged and saved,
+// so that a restart in the master's half resumes it.
+enum class SideState : u8 {
+  kApart,          // on no side: no upgrade, or not an old standby
+  kElecting,       // the standby's half: the side elects, or this member follows the side's master
+  kLeading,        // the standby's half: this member leads the side, not yet restored and online
+  kWorded,         // the side's master has told the old master that its half is over (11), and counts its silence
+  kAnswered,       // the old master has answered the word (12); the side waits to be opened, counting on
+  kOpen,           // the master's half: the side carries the traffic, opened by the old master or by the end
+  kOpenAlone,      // the side counted the old master lost and opened alone, or this member joined it open; it holds
+                   // back until the old master is heard
+  kOldMasterBack,  // the old master is back among the side, on the new release
+  kOwesGroupOver,  // the old master was ready: the member that leads the side tells it the group is over once joined
+  kEnded,          // the side ended this upgrade well with the old master that it remembers
+  kCount,
+};
+
+enum class SideEvent : u8 {
+  kJoinInStandbyHalf,   // this member takes part as an old standby, in the standby's half
+  kJoinInMasterHalf,    // the same, in the master's half
+  kLeave,               // it no longer upgrades as an old standby: the upgrade ended or rolled back
+  kLeads,               // a second of the standby's half in which this member leads its side
+  kFollows,             // one in which it does not
+  kReadyToWord,         // a second in which it leads, restored and online
+  kRestoreReported,     // the management process reports a restore or that the member is online
+  kWordAnswered,        // the old master's 12
+  kOldMasterHeard,      // a second with a link to the old master, or a packet of it
+  kOldMasterSilent,     // a second with neither
+  kOldMasterRestarted,  // a second after the link thread heard the old master elect or run apart from the side
+  kOpenedByOldMaster,   // the old master's OpenAllPort, in the standby's half
+  kOpenedBySide,        // another member's OpenAllPort, in the standby's half
+  kOpenedOtherwise,     // a second of the master's half that found the side still in the standby's
+  kOldMasterBackAgain,  // the old master said hello again after it was counted lost, or asked the side to start it
+  kOldMasterRejoins,    // the old master joins again after it said it was ready
+  kOldMasterReady,      // the old master says it is ready (50), to a member that does not answer for the side
+  kOldMasterJoined,     // a second of the master's half in which the old master is among the side's members
+  kRolledBackHello,     // a hello of the old master as it runs the package from before, in the standby's half
+  kEnds,                // the side's upgrade ended well
+  kCount,
+};
+
+SideState CurrentSideState();
+const char* NameOf(SideState state);
+void RaiseSideEvent(SideEvent event);
+
+// When the protocol thread starts: the state that this member saved, where a restart resumes it (a side that has
+// opened its ports); the standby's half starts from its election again, and the end of an upgrade is not resumed.
+void ResumeSide();
+
+// This member leads its side: an old standby that has ended its election as master.
+bool SpeaksForSide();
+
+// The master of a side names its standby at once, without the wait that lets a stack of members of any release
+// settle first: its side holds no member of the release before, and its designations are held back from the old
+// master. Its members, which lose it as the side opens its ports, would otherwise reset for want of a standby.
+bool SideNamesStandbyAtOnce();
+
+// On the management process's reports of a restore and of the member online: the side's master tells the old master
+// that the standby's half is over, once it is itself restored and online.
+void ReportStandbyOverForSide();
+
+// Once a second: the side's events of the second (its leader, the old master's silence, the notes of the link thread).
+// A side that hears nothing of the old master for kOldMasterLossSeconds after its word counts it lost. Any member of
+// the side that is ready to carry the traffic counts it lost at once when the old master has restarted.
+void TendSide();
+
+// The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
+// master arrived.
+void NoteLinkToOldMaster(bool linked);
+void NoteHeardFromOldMaster();
+
+// The link manager heard the old master say hello during the standby's half, while it elects or runs in a stack that
+// does not hold this member: it has restarted, or ended its part with another side, for the old master keeps silent
+// then, and runs its stack of one.
+void NoteOldMasterRestarted();
+
+// When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
+// the upgrade left names another member as the standby, so that the stack had more than this old standby and its old
+// master. Such an old standby waits for its side as long as any election takes, even with no link up but those to
+// the old master; the standby itself cannot tell, and leads a side of its own at once.
+void RecallOldStandbysAtStart();
+bool StackHadOtherOldStandbys();
+
+// A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
+// boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the
+// report of the side's master, it takes part as one from the state that the report names, and follows the side to
+// its end. It saves the upgrade as the side's own old standbys did at its start, so that a restart before the end
+// resumes it in the side's state, and the end or a roll-back clears what it saved as theirs. The report may also reach
+// such a member that won the side's election, from the old standbys that it assigns: it then leads the side. False when
+// this member upgrades already, or the report is of no upgrade that runs on its package, or of one that this member has
+// ended with its side since it started, or, on a master, of one that its own report says ended.
+bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
+
+// The side's report goes to a member that the side's master takes in every kMasterAskSeconds, until that member asks
+// for the master's report in turn, as a member of the side asks whether the side has ended: a single copy lost on the
+// way would leave it out of the side's upgrade, and of its end. The master stops for a member that leaves, and for all
+// once it no longer leads an upgrade. The member asks once it has taken part from the report, and asks on until the
+// master answers.
+void SendReportUntilAsked(u32 stack_id, const Mac& mac);
+void NoteAskedBy(const Mac& mac);
+void AskMasterInTurn();
+
+// An old standby that a master of no upgrade takes in cannot tell from the assignment whether that master ended this
+// upgrade with the side while this member was away, or booted the side's package without taking part and won the
+// side's election. It sends the master the side's report, every kMasterAskSeconds until the master answers with its
+// own: a master that took no part takes part from the side's report and answers that it leads the side; one that ended
+// this upgrade answers so, and this member ends its own upgrade as the side did. When the master's answers settle
+// neither for kMasterReportSeconds from the first, it ends its upgrade as in the second case. A master that has not
+// answered at all has not heard it, for it runs this member's package: the member asks on, within the roll-back time
+// of its half.
+inline constexpr u32 kMasterAskSeconds = 2;
+inline constexpr u32 kMasterReportSeconds = 30;
+void AwaitMasterReport();
+bool AwaitsMasterReport();
+void TakeMasterReport(const STK_UPG_REPORT_S& report);
+// Once the upgrade is over.
+void ForgetMasterReport();
+
+// An old standby that joins a stack that no longer upgrades ends its own upgrade on the package that it booted.
+void FinishLateOldStandby();
+
+}  // namespace upg
+}  // namespace swarm

@@ -1,0 +1,373 @@
+#include "upg/stored/backup.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/log.h"
+#include "pro/member/query.h"
+#include "pro/records.h"
+#include "pro/send.h"
+#include "pub/board/limits.h"
+#include "pub/debug_log.h"
+#include "upg/exchange/exchange.h"
+#include "upg/groups/groups.h"
+#include "upg/product.h"
+#include "upg/report/report.h"
+#include "upg/report/report_file.h"
+#include "upg/side/side.h"
+#include "upg/state.h"
+#include "upg/stored/boot_files.h"
+
+namespace swarm {
+namespace {
+
+using Batch = STK_UPG_GROUP_REQUEST_PKT_S;
+using Change = STK_UPG_INFO_REAL_BACKUP_PKT_S;
+using Entry = STK_UPG_GROUP_ENTRY_S;
+using Image = STK_UPG_BACKUP_REPORT_S;
+
+constexpr u32 kImageLength = kFullLength<Image>;
+
+// What follows a record in its packet.
+template <typename Next, typename Record>
+Next* After(Record* record) {
+  return static_cast<Next*>(static_cast<void*>(record + 1));
+}
+
+template <typename Next>
+Next* AfterEntries(Batch* batch, u32 count) {
+  return static_cast<Next*>(static_cast<void*>(After<Entry>(batch) + count));
+}
+
+void AddressToStandby(STK_CTRL_WORD_S& ctrl) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global != nullptr) pro::AddressTo(ctrl, global->StandbyMasterStackId, global->StandbyMasterMac);
+}
+
+// A packet for somebody else travels on round the stack, and ends at the master.
+bool KeepOrRelay(const STK_CTRL_WORD_S& ctrl, u32 type, u32 length) {
+  if (pro::IsForMe(ctrl)) return true;
+  if (!pro::IsMaster()) STK_PRO_ForwardPacket(&ctrl, type, length - sizeof(STK_TLV_HEAD_S));
+  return false;
+}
+
+void PassToSlaveBoard() {
+  if (upg::IsChassisDevice()) STK_UPG_SendBackupInfo(upg::kBoardBackupRealTime);
+}
+
+void ClearReserved(STK_UPG_MEMBER_REPORT_S& member) { std::memset(member.Reserved, 0, sizeof(member.Reserved)); }
+
+STK_ERRCODE SendBatch() {
+  const u32 count = upg::CountNodes(upg::GroupNodes());
+  const u32 size = sizeof(Batch) + count * sizeof(Entry) + sizeof(Image);
+  const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, size);
+  if (!reply) return kProNoMemory;
+  AddressToStandby(reply->Ctrl);
+  reply->RequestOrReply = upg::kBatchReply;
+  reply->Count = count;
+  reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
+  reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
+  Entry* entry = After<Entry>(reply.get());
+  for (const auto& node : upg::GroupNodes()) *entry++ = {node.StackID, node.Mac, {}, node.GroupID, {}};
+  STK_UPG_SendBackupReport(AfterEntries<Image>(reply.get(), count));
+
+  log::Debug(
+      "[UPG]        : Send upgrade group ack pkt to slave. StackID: %lu, backupNum is %d, msgLen is %d, LogCnt:%u.\r\n",
+      STK_PRO_GetLocalStackID(), count, size, STK_GetLogCnt());
+  STK_UPG_GroupRequestHostToNet(&reply->Ctrl);
+  if (STK_PRO_SendMsg(reply.get()) != kOk) return kProSendFailed;
+  g_stUpgradeInfo.BatchGroupOver = 1;
+  return kOk;
+}
+
+STK_ERRCODE StoreBatch(Batch& reply, u32 length) {
+  const u32 arrived = length - kFullLength<Batch>;
+  const u32 count = reply.Count;
+  if (count > arrived / sizeof(Entry)) return kOk;
+  g_stUpgradeInfo.ConfigTimerCnt = reply.RollTime;
+  g_stUpgradeInfo.UpgradeMode = reply.UpgradeMode;
+  for (const Entry& entry : Entries<Entry>{After<Entry>(&reply), count}) {
+    if (!upg::SaveGroupEntry(entry.StackID, entry.GroupID, entry.Mac)) return kFailed;
+  }
+
+  const u32 entries_size = count * sizeof(Entry);
+  if (reply.Ctrl.BodyLength > pro::kBodyLength<Batch> + entries_size && arrived - entries_size >= sizeof(Image)) {
+    STK_UPG_RecvBackupReport(AfterEntries<Image>(&reply, count));
+    STK_UPG_WriteReportToLog();
+  }
+  g_stUpgradeInfo.BatchGroupOver = 1;
+  PassToSlaveBoard();
+  return kOk;
+}
+
+Owned<Change> NewChange(upg::RealBackupDirection direction, u32 data_type, u32 data_length) {
+  Owned<Change> change = pro::NewProPacket<Change>(kProPktUpgRealBackup, sizeof(Change) + data_length);
+  if (!change) return change;
+  change->BackupOrAck = direction;
+  change->DataType = data_type;
+  change->DataLength = data_length;
+  return change;
+}
+
+u32 NextSeqNum() { return g_stUpgradeInfo.SeqNum + 1; }
+
+template <typename Data>
+STK_ERRCODE SendChange(upg::RealBackupData data_type, const Data& data) {
+  const auto change = NewChange(upg::kRealBackup, data_type, sizeof(data));
+  if (!change) return kProNoMemory;
+  AddressToStandby(change->Ctrl);
+  change->SeqNum = NextSeqNum();
+  *After<Data>(change.get()) = data;
+  STK_UPG_InfoRealBackupHostToNet(&change->Ctrl);
+  if (STK_PRO_SendMsg(change.get()) != kOk) return kProSendFailed;
+  g_stUpgradeInfo.SeqNum = change->SeqNum;
+  return kOk;
+}
+
+// The bytes of the data that have a meaning.
+u32 UsedLength(u32 data_type) {
+  if (data_type == upg::kDataGroupEntry) return offsetof(STK_UPG_GROUP_BACKUP_S, Reserved);
+  return data_type == upg::kDataLocalInfo ? offsetof(STK_UPG_LOCAL_BACKUP_S, Reserved) : 0;
+}
+
+STK_ERRCODE StoreChange(Change& change) {
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  if (change.SeqNum <= info.SeqNum) return kOk;
+  info.SeqNum = change.SeqNum;
+  auto ack = NewChange(upg::kRealBackupAck, change.DataType, change.DataLength);
+  if (!ack) return kProNoMemory;
+  pro::AddressToMaster(ack->Ctrl);
+  std::memcpy(After<u8>(ack.get()), After<u8>(&change), UsedLength(change.DataType));
+
+  if (change.DataType == upg::kDataGroupEntry) {
+    const auto& entry = *After<STK_UPG_GROUP_BACKUP_S>(&change);
+    if (!upg::SaveGroupEntry(entry.MemberID, entry.GroupID, entry.Mac)) return kFailed;
+    log::Debug("[UPG]        : Send upgrade real backup group ack pkt to Master. StackID: %lu, GroupID: %lu.\r\n\r\n",
+               entry.MemberID, entry.GroupID);
+  } else if (change.DataType == upg::kDataLocalInfo) {
+    const auto& settings = *After<STK_UPG_LOCAL_BACKUP_S>(&change);
+    info.ConfigTimerCnt = settings.RollTime;
+    info.UpgradeMode = settings.UpgradeMode;
+    log::Debug(
+        "[UPG]        : Send upgrade real backup info ack pkt to Master. RollTime: %lu, UpgradeMode: %lu.\r\n\r\n",
+        settings.RollTime, settings.UpgradeMode);
+    PassToSlaveBoard();
+  }
+  STK_UPG_InfoRealBackupHostToNet(&ack->Ctrl);
+  return pro::Send(ack);
+}
+
+void SettleChange(Change& ack) {
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  if (ack.DataType == upg::kDataGroupEntry) {
+    const auto& entry = *After<STK_UPG_GROUP_BACKUP_S>(&ack);
+    STK_UPG_DelGroupRsdNode(entry.MemberID, entry.GroupID, &entry.Mac);
+  } else if (ack.DataType == upg::kDataLocalInfo) {
+    const auto& settings = *After<STK_UPG_LOCAL_BACKUP_S>(&ack);
+    if (settings.RollTime == info.ConfigTimerCnt && settings.UpgradeMode == info.UpgradeMode) info.LocalInfoBackup = 0;
+  }
+}
+
+// A batch of no groups: the report alone, for one member.
+STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac) {
+  const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
+  if (!reply) return kProNoMemory;
+  pro::AddressTo(reply->Ctrl, stack_id, mac);
+  reply->RequestOrReply = upg::kBatchReply;
+  reply->Count = 0;
+  reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
+  reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
+  STK_UPG_SendBackupReport(AfterEntries<Image>(reply.get(), 0));
+  STK_UPG_GroupRequestHostToNet(&reply->Ctrl);
+  return STK_PRO_SendMsg(reply.get()) == kOk ? kOk : kProSendFailed;
+}
+
+// The report of a batch of no groups, when it arrived whole.
+const Image* ReportAloneOf(Batch& reply, u32 length) {
+  const u32 arrived = length - kFullLength<Batch>;
+  const u32 entries_size = reply.Count * sizeof(Entry);
+  if (reply.Count > arrived / sizeof(Entry) || arrived - entries_size < sizeof(Image)) return nullptr;
+  const Image* image = AfterEntries<Image>(&reply, reply.Count);
+  return image->Kind == upg::kEntryReportImage && image->Length == kImageLength ? image : nullptr;
+}
+
+// A member that booted its side's package without taking part joins the side from the report of the side's master.
+bool TakePartFrom(const Image& image) {
+  if (!upg::JoinSideAsOldStandby(image.Report)) return false;
+  for (STK_UPG_MEMBER_REPORT_S member : FirstOf(image.Members, std::min<u32>(image.Count, upg::kMaxStoredReports))) {
+    ClearReserved(member);
+    STK_UPG_AddReportNode(&member);
+  }
+  // A restart resumes its part only where its report bears the saved keys out.
+  STK_UPG_WriteReportToLog();
+  return true;
+}
+
+// The report that an old standby waits for from its master stands for itself: the master's settings are not this
+// member's upgrade's.
+STK_ERRCODE TakeMasterReply(Batch& reply, u32 length) {
+  if (const Image* image = ReportAloneOf(reply, length)) upg::TakeMasterReport(image->Report);
+  return kOk;
+}
+
+// A batch of no groups whose report is of an upgrade that runs, sent to a master: an old standby's ask. The master
+// takes part from it when it took none, and answers with its own report.
+bool IsAskOfOldStandby(Batch& reply, u32 length) {
+  const Image* image = reply.Count == 0 ? ReportAloneOf(reply, length) : nullptr;
+  return pro::IsMaster() && image != nullptr && image->Report.UpgradeRslt == upg::kResultRunning;
+}
+
+STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
+  const Image& image = *ReportAloneOf(ask, length);
+  if (!upg::IsUpgrading()) {
+    // Taken up before it takes part, so that its half runs for the side's roll-back time and saves that one.
+    STK_UPG_INFO_S& info = g_stUpgradeInfo;
+    const u32 own_time = info.ConfigTimerCnt;
+    const u32 own_mode = info.UpgradeMode;
+    info.ConfigTimerCnt = ask.RollTime;
+    info.UpgradeMode = ask.UpgradeMode;
+    if (!TakePartFrom(image)) {
+      info.ConfigTimerCnt = own_time;
+      info.UpgradeMode = own_mode;
+    }
+  }
+  upg::NoteAskedBy(ask.Ctrl.SrcMac);
+  const u32 sender = STK_PRO_GetStackIdByMac(&ask.Ctrl.SrcMac);
+  if (pub::IsLegalStackId(sender)) upg::SendOwnReportTo(sender, ask.Ctrl.SrcMac);
+  return kOk;
+}
+
+}  // namespace
+
+STK_ERRCODE STK_UPG_RequestBatchBackup() {
+  const pro::Records records;
+  if (!records) return upg::kNoMemberRecords;
+  if (!pro::IsStandby() || records.global->StackSwitchNum == 1 || upg::IsUpgrading()) return kOk;
+  auto request = pro::NewProPacket<Batch>(kProPktUpgBatchBackup);
+  if (!request) return kProNoMemory;
+  pro::AddressToMaster(request->Ctrl);
+  request->RequestOrReply = upg::kBatchRequest;
+  log::Debug("[UPG]        : Send upgrade group request pkt to master. StackID: %lu.\r\n\r\n", records.local->StackId);
+  STK_UPG_GroupRequestHostToNet(&request->Ctrl);
+  return pro::Send(request);
+}
+
+STK_ERRCODE upg::SendSideReportTo(u32 stack_id, const Mac& mac) {
+  log::Debug("[UPG]        : Send the side's report to member %u, which takes part as an old standby.\r\n", stack_id);
+  return SendReportTo(stack_id, mac);
+}
+
+STK_ERRCODE upg::SendOwnReportTo(u32 stack_id, const Mac& mac) {
+  log::Debug("[UPG]        : Send the master's report to member %u, which upgrades.\r\n", stack_id);
+  return SendReportTo(stack_id, mac);
+}
+
+void upg::TakeGroupsFromMaster(u32 stack_members) {
+  if (upg::IsUpgrading() || stack_members == 1) return;
+  g_stUpgradeInfo.BatchGroupOver = 0;
+  STK_UPG_ClearLocalGroupInfo();
+  STK_UPG_RequestBatchBackup();
+}
+
+STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
+  Batch* batch = ViewPacket<Batch>(packet);
+  if (batch == nullptr) return kProNullArgument;
+  if (!upg::OnMasterBoard() || pro::IsShortPacket<Batch>(length, "BatchBackupUpgInfo")) return kOk;
+  if (!KeepOrRelay(batch->Ctrl, kProPktUpgBatchBackup, length)) return kOk;
+  STK_UPG_GroupRequestNetToHost(&batch->Ctrl);
+  if (batch->RequestOrReply == upg::kBatchRequest) return SendBatch();
+  if (batch->RequestOrReply != upg::kBatchReply) return kOk;
+  if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
+  if (IsAskOfOldStandby(*batch, length)) return AnswerOldStandby(*batch, length);
+  // Only this member's master backs the upgrade up to it. An old standby's ask that reaches a member which is not
+  // master, sent to the master that the old standby has lost, is no backup: taken as one, it would stand for this
+  // member's own report of an upgrade that it may have ended.
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global == nullptr || batch->Ctrl.SrcMac != global->ActiveMasterMac) return kOk;
+  return StoreBatch(*batch, length);
+}
+
+STK_ERRCODE STK_UPG_RealBackupGrpInfo(const STK_UPG_GROUP_PAIR_S* pair, const Mac* mac) {
+  if (pair == nullptr || mac == nullptr) return kProFailed;
+  if (!pro::IsMaster() || g_stUpgradeInfo.BatchGroupOver != 1) return kOk;
+  log::Debug(
+      "[UPG]        : Send upgrade group real backup pkt to Standby. StackID: %lu, groupID: %lu, Seqnum: %lu.\r\n\r\n",
+      pair->MemberID, pair->GroupID, NextSeqNum());
+  return SendChange(upg::kDataGroupEntry, STK_UPG_GROUP_BACKUP_S{pair->MemberID, pair->GroupID, *mac, {}});
+}
+
+STK_ERRCODE STK_UPG_RealBackupLocalInfo() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  if (!pro::IsMaster() || info.BatchGroupOver != 1 || info.LocalInfoBackup != 1) return kOk;
+  log::Debug(
+      "[UPG]        : Send upgrade group local info backup pkt to Standby. RollTime: %lu, UpgMode: %lu, Seqnum: %lu.\r\n\r\n",
+      info.ConfigTimerCnt, info.UpgradeMode, NextSeqNum());
+  return SendChange(upg::kDataLocalInfo, STK_UPG_LOCAL_BACKUP_S{info.ConfigTimerCnt, info.UpgradeMode, {}});
+}
+
+STK_ERRCODE STK_UPG_RcvRealBackupUpgInfo(void* packet, u32 length) {
+  Change* change = ViewPacket<Change>(packet);
+  if (change == nullptr) return kProNullArgument;
+  if (!upg::OnMasterBoard() || pro::IsShortPacket<Change>(length, "RealBackupUpgInfo")) return kOk;
+  if (STK_PRO_GetStkSwitchGlobalInfo() == nullptr) return upg::kNoMemberRecords;
+  if (!KeepOrRelay(change->Ctrl, kProPktUpgRealBackup, length)) return kOk;
+  STK_UPG_InfoRealBackupNetToHost(&change->Ctrl);
+  if (change->DataLength > length - kFullLength<Change> || change->DataLength < UsedLength(change->DataType))
+    return kOk;
+  if (change->BackupOrAck == upg::kRealBackup) return StoreChange(*change);
+  if (change->BackupOrAck == upg::kRealBackupAck) SettleChange(*change);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_ResendUpgGroup() {
+  if (!pro::IsMaster()) upg::ClearGroupResendList();
+  for (const auto& node : upg::GroupResendNodes()) {
+    const STK_UPG_GROUP_PAIR_S pair{node.GroupID, node.StackID};
+    STK_UPG_RealBackupGrpInfo(&pair, &node.Mac);
+  }
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_SendBackupReport(STK_UPG_BACKUP_REPORT_S* image) {
+  if (image == nullptr) return kFailed;
+  image->Kind = upg::kEntryReportImage;
+  image->Length = kImageLength;
+  image->Report = g_stUpgradeInfo.Report;
+  image->Count = upg::CopyMemberReports(image->Members);
+  for (auto& member : image->Members) ClearReserved(member);
+  return kOk;
+}
+
+STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (image == nullptr || local == nullptr) return kProNullArgument;
+  if (image->Kind != upg::kEntryReportImage || image->Length != kImageLength) {
+    log::Debug("[UPG]        : The report msg is invalid, type is %d, length is %d.\r\n", image->Kind, image->Length);
+    return kFailed;
+  }
+  if (TakePartFrom(*image)) {
+    upg::AskMasterInTurn();
+    return kOk;
+  }
+  // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
+  // own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby side.
+  if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) return kFailed;
+  STK_UPG_ClearLocalReportInfo();
+  if (image->Count > upg::kMaxStoredReports) return kOk;
+  upg::AdoptReport(image->Report);
+  for (STK_UPG_MEMBER_REPORT_S member : FirstOf(image->Members, image->Count)) {
+    ClearReserved(member);
+    STK_UPG_AddReportNode(&member);
+  }
+  upg::FollowMastersReport(image->Report);
+  return kOk;
+}
+
+void STK_UPG_GroupRequestHostToNet(STK_CTRL_WORD_S*) {}
+void STK_UPG_GroupRequestNetToHost(STK_CTRL_WORD_S*) {}
+void STK_UPG_InfoRealBackupHostToNet(STK_CTRL_WORD_S*) {}
+void STK_UPG_InfoRealBackupNetToHost(STK_CTRL_WORD_S*) {}
+void STK_UPG_BatchBackupHostToNet(STK_CTRL_WORD_S*) {}
+void STK_UPG_BatchBackupNetToHost(STK_CTRL_WORD_S*) {}
+
+}  // namespace swarm

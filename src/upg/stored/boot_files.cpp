@@ -1,0 +1,123 @@
+#include "upg/stored/boot_files.h"
+
+#include "base/log.h"
+#include "base/text.h"
+#include "pro/records.h"
+#include "pub/board/reboot.h"
+#include "pub/os/environment.h"
+#include "upg/product.h"
+#include "upg/state.h"
+#include "upg/stored/persistence.h"
+
+namespace swarm {
+namespace {
+
+using pub::Env;
+using pub::EnvValue;
+
+constexpr char kKeyBootedFile[] = "upgrade_booted_file";
+constexpr char kKeyBootedVersion[] = "upgrade_booted_version";
+constexpr char kKeyFileBefore[] = "upgrade_file_before";
+constexpr char kKeyVersionBefore[] = "upgrade_version_before";
+
+// Whether a boot before this one kept its package.
+bool knew_last_boot = false;
+
+std::string_view OwnVersion() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr) return {};
+  const std::string_view version = TextOf(local->Version);
+  // A version that could not be read is marked by a byte that is no letter.
+  return version.size() == 1 && version[0] < ' ' ? std::string_view{} : version;
+}
+
+bool Write(const char* key, std::string_view text) {
+  char value[EnvValue::kSize];
+  CopyText(value, text);
+  return pub::WriteEnv(Env::kMemory, key, value) == kOk;
+}
+
+// The version of a master that takes no part in an upgrade and runs another package than this member, which takes
+// none either; empty when that is not so.
+std::string_view VersionOfMasterOnOtherPackage() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  const std::string_view own = OwnVersion();
+  if (!upg::OnMasterBoard() || upg::IsUpgrading() || global == nullptr || own.empty()) return {};
+  const std::string_view master = TextOf(global->Version);
+  return master == own ? std::string_view{} : master;
+}
+
+void BootAgain(const char* file) {
+  if (pub::WriteEnv(Env::kPersistent, upg::kKeyNextBootFile, file) != kOk || pub::SaveEnv(Env::kPersistent) != kOk) {
+    log::Debug("[UPG]        : Failed to set next boot file to env.\r\n");
+    return;
+  }
+  STK_MemberReset(kRebootStandbyUpgradeFailed);
+  g_stUpgradeInfo.UpgradeReboot = 1;
+}
+
+}  // namespace
+
+void upg::KeepBootedPackage() {
+  knew_last_boot = false;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const std::string_view version = OwnVersion();
+  if (!booted || booted.IsEmpty() || version.empty()) return;
+  const EnvValue kept_file = pub::ReadEnv(Env::kMemory, kKeyBootedFile);
+  const EnvValue kept_version = pub::ReadEnv(Env::kMemory, kKeyBootedVersion);
+  knew_last_boot = kept_file && !kept_file.IsEmpty();
+  if (knew_last_boot && kept_file.Is(booted.Text) && std::string_view(kept_version.Text) == version) return;
+  bool saved = true;
+  if (knew_last_boot) {
+    log::Debug("[UPG]        : This member boots %s, %s before.\r\n", booted.Text, kept_file.Text);
+    saved = Write(kKeyFileBefore, kept_file.Text) && Write(kKeyVersionBefore, kept_version.Text);
+  }
+  saved = saved && Write(kKeyBootedFile, booted.Text) && Write(kKeyBootedVersion, version) &&
+          pub::SaveEnv(Env::kMemory) == kOk;
+  if (!saved) log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
+}
+
+bool upg::BootedPlannedPackageFrom(std::string_view base, std::string_view planned) {
+  // Without a package kept from before, the host's word of the version that ran before is all there is.
+  if (!knew_last_boot) {
+    const EnvValue ran_before = pub::ReadEnv(Env::kMemory, kKeyLastPackageVersion);
+    return !ran_before || ran_before.IsEmpty() || std::string_view(ran_before.Text) != OwnVersion();
+  }
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const EnvValue before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  return booted && before && !before.IsEmpty() && std::string_view(booted.Text) == planned &&
+         std::string_view(before.Text) == base;
+}
+
+void upg::FollowMastersPackage() {
+  const std::string_view master = VersionOfMasterOnOtherPackage();
+  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
+  if (master.empty() || file_before.IsEmpty() || std::string_view(version_before.Text) != master) return;
+  log::Debug(
+      "[UPG]        : The master runs %s, which this member ran before it booted another package without taking part "
+      "in an upgrade: it boots %s again.\r\n",
+      version_before.Text, file_before.Text)
+      .KeyEvent();
+  BootAgain(file_before.Text);
+}
+
+void upg::FollowMastersReport(const STK_UPG_REPORT_S& report) {
+  if (knew_last_boot || VersionOfMasterOnOtherPackage().empty()) return;
+  const u32 result = report.UpgradeRslt;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  char base[sizeof(report.BasePacket) + 1];
+  CopyText(base, TextOf(report.BasePacket));
+  if (result == kResultNone || result == kResultRunning || result == kResultSuccess || !booted || base[0] == '\0' ||
+      booted.Is(base) || TextOf(report.UpgradePackeage) != std::string_view(booted.Text)) {
+    return;
+  }
+  log::Debug(
+      "[UPG]        : The master's report ends the upgrade to %s, which this member boots without taking part, with "
+      "result %u on another package: it boots %s, the upgrade's base.\r\n",
+      booted.Text, result, base)
+      .KeyEvent();
+  BootAgain(base);
+}
+
+}  // namespace swarm

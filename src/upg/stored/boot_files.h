@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+#include "upg/report/report_record.h"
+
+namespace swarm::upg {
+
+// What a member kept of the packages that it booted: the boot file and the version of this boot, and those of the
+// boot before its last change of package. The host keeps only the file that boots next and the one that booted last,
+// and an upgrade saves the one that it started from only on the members that it reaches: a member switched off just
+// after its next boot file was set boots the new package knowing nothing else of the upgrade.
+
+// Once the protocol thread starts. When this boot runs another file or version than the last one kept, those kept
+// become the package that this member ran before, until it boots yet another.
+void KeepBootedPackage();
+
+// Whether this member's last change of package took it from the file `base` to the file `planned` that it boots now,
+// as the upgrade from the one to the other would. When no boot before this one kept its package, as on the first boot
+// of this release, whether the host says that another version ran before.
+bool BootedPlannedPackageFrom(std::string_view base, std::string_view planned);
+
+// On an assignment by a master that takes no part in an upgrade, while this member takes none either: when the
+// master runs the package that this member ran before its last change of package, this member boots that one again
+// and resets (0x8000002E), so that the stack ends on one package. A master of the release before sees it as any
+// member's restart. Such a member booted the file that an upgrade set while it was away, and the upgrade ended
+// without it on the package from before, as a rolled-back upgrade does.
+void FollowMastersPackage();
+
+// The same for a member that kept no package from before, as on its first boot of this release, by the master's
+// report that it takes as standby: a report of an upgrade that ended, not well, under a master of another package,
+// to the package that this member boots, names the upgrade's base, which this member boots again.
+void FollowMastersReport(const STK_UPG_REPORT_S& report);
+
+}  // namespace swarm::upg

@@ -1,0 +1,133 @@
+#include <algorithm>
+
+#include "pub/fabric/packets/leaf_upgrade.h"
+#include "upg/checks.h"
+#include "upg/groups/leaf_orders.h"
+#include "upg/mng/commands.h"
+#include "upg/mng/notify.h"
+#include "upg/timer.h"
+#include "upg/upgrade_fixture.h"
+#include "vstk/parent/protocol/lost_leaf.h"
+#include "vstk/parent/protocol/task.h"
+
+namespace swarm {
+namespace {
+
+using PortOrder = VSTK_PRO_LEAF_OPER_PORT_PKT_S;
+
+class UpgradeLeafGroups : public test::UpgradeTest {
+ protected:
+  // Member 1, the master, and leaf 101 make group 1, member 2 group 2; the upgrade starts and the standby's half is
+  // over.
+  void StartAsOldMasterOfLeaf101() {
+    PutInGroup(1, 1);
+    PutInGroup(101, 1);
+    PutInGroup(2, 2);
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
+    STK_UPG_TimerProcess();
+    Deliver(From<BarePacket>(2, kProPktStandbyOver));
+  }
+};
+
+void Acknowledge(PortOrder order) {
+  order.AckFlag = 1;
+  STK_UPG_RecvLeafOperPortAck(&order.Ctrl);
+}
+
+TEST_F(UpgradeLeafGroups, TheOldMasterGoesOnOnlyWhenItsLeavesHaveClosedTheirPorts) {
+  Be(1, kParent);
+  const VSTK_PRPRO_LC_INFO_S& leaf = AttachLeaf(101);
+  StartAsOldMasterOfLeaf101();
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+  EXPECT_EQ(info_.LeafGrpTimerOut, 3599U);
+  EXPECT_EQ(STK_UPG_LtfDetectCheck(&leaf.MAC, 101), kOk);
+  EXPECT_EQ(STK_UPG_LtfDetectCheck(&leaf.MAC, 102), kFailed);
+
+  Deliver(From<BarePacket>(2, kProPktStandbyGroupOver));
+  STK_UPG_TimerProcess();
+  ASSERT_EQ(AllSent(kProPktLeafOperPort).size(), 2U);
+  EXPECT_TRUE(Sent(kProPktOpenAllPort).empty());
+  Acknowledge(AllSent<PortOrder>(kProPktLeafOperPort).back());
+  EXPECT_EQ(Sent(kProPktOpenAllPort).size(), 1U);
+
+  Deliver(From<BarePacket>(2, kProPktOpenAllPortAck));
+  for (u32 second = 0; second < upg::kRebootDelaySeconds; ++second) STK_UPG_TimerProcess();
+  const PortOrder last = AllSent<PortOrder>(kProPktLeafOperPort).back();
+  EXPECT_EQ(last.OperType, upg::kPortOperClosePanel);
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+  Acknowledge(last);
+  EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).back()).ResetType, upg::kResetOldMaster);
+}
+
+// A leaf of the old master's group that is lost before it closes its panel ports has none left to close: the old
+// master restarts without its acknowledgement, once, whenever in the step the leaf goes.
+enum class Lost { kDuringTheRebootDelay, kBeforeItsAcknowledgement };
+
+class UpgradeLostLeaf : public UpgradeLeafGroups, public testing::WithParamInterface<Lost> {};
+
+TEST_P(UpgradeLostLeaf, TheOldMasterGoesOnWithoutALeafThatItHasLost) {
+  Be(1, kParent);
+  g_stVstkCfg.EnableFlag = 1;
+  ASSERT_EQ(VSTK_PRPRO_Init(), kOk);
+  const VSTK_PRPRO_LC_INFO_S record{.Slot = 101, .MAC = test::MacOf(101), .Assigned = 1};
+  ASSERT_EQ(VSTK_PRPRO_AddLCInfobyLCNode(&record), kOk);
+  StartAsOldMasterOfLeaf101();
+  Deliver(From<BarePacket>(2, kProPktStandbyGroupOver));
+  Acknowledge(AllSent<PortOrder>(kProPktLeafOperPort).back());
+  Deliver(From<BarePacket>(2, kProPktOpenAllPortAck));
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+
+  const auto resets = [] {
+    return std::ranges::count_if(test::MngMessages(37), [](const auto& message) {
+      return test::As<STK_UPG_RESET_NOTICE_S>(message).ResetType == upg::kResetOldMaster;
+    });
+  };
+  if (GetParam() == Lost::kDuringTheRebootDelay) {
+    STK_UPG_TimerProcess();
+    ASSERT_EQ(VSTK_PRPRO_NbrLostDelAloneLC(101), kOk);
+    for (u32 second = 1; second < upg::kRebootDelaySeconds; ++second) STK_UPG_TimerProcess();
+  } else {
+    for (u32 second = 0; second < upg::kRebootDelaySeconds; ++second) STK_UPG_TimerProcess();
+    const PortOrder order = AllSent<PortOrder>(kProPktLeafOperPort).back();
+    ASSERT_EQ(order.OperType, upg::kPortOperClosePanel);
+    ASSERT_EQ(resets(), 0);
+    ASSERT_EQ(VSTK_PRPRO_NbrLostDelAloneLC(101), kOk);
+    ASSERT_EQ(resets(), 1);
+    Acknowledge(order);
+  }
+  STK_UPG_TimerProcess();
+  EXPECT_EQ(resets(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UpgradeLostLeaf,
+                         testing::Values(Lost::kDuringTheRebootDelay, Lost::kBeforeItsAcknowledgement));
+
+TEST_F(UpgradeLeafGroups, ALeafIsToldItsGroupUntilItAcknowledgesThatGroup) {
+  Be(1, kParent);
+  AttachLeaf(101);
+  Command(pro::kMngUpgradeGroup, STK_UPG_GROUP_MSG_S{{2, 101}});
+  auto ack = AllSent<VSTK_PRO_LEAF_UPG_INFO_PKT_S>(kProPktLeafUpgInfo).at(0);
+  EXPECT_EQ(ack.GroupID, 2U);
+  ack.AckFlag = 1;
+  for (u32 group : {1, 2}) {
+    ack.GroupID = group;
+    STK_UPG_RecvLeafUpgInfoAck(&ack.Ctrl);
+    STK_UPG_ResendLeafUpgLocalInfo();
+    EXPECT_EQ(AllSent(kProPktLeafUpgInfo).size(), 2U);
+  }
+}
+
+// The sanitizer build shows the fault: the link thread may stand on a node at the moment it is taken out.
+TEST_F(UpgradeLeafGroups, ARemovedGroupNodeStaysReadable) {
+  Be(1, kParent);
+  PutInGroup(101, 1);
+  PutInGroup(102, 1);
+  const STK_UPG_GROUP_NODE_S* held = info_.GroupList;
+  STK_UPG_ClearLocalGroupInfo();
+  PutInGroup(103, 2);
+  EXPECT_EQ(held->StackID, 101U);
+  EXPECT_EQ(held->Next->StackID, 102U);
+}
+
+}  // namespace
+}  // namespace swarm

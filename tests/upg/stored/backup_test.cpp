@@ -1,0 +1,445 @@
+#include "upg/stored/backup.h"
+
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <string>
+
+#include "base/text.h"
+#include "pro/election/degrade.h"
+#include "pub/board/reboot.h"
+#include "upg/checks.h"
+#include "upg/groups/groups.h"
+#include "upg/mng/commands.h"
+#include "upg/side/side.h"
+#include "upg/stored/boot_files.h"
+#include "upg/upgrade_fixture.h"
+
+namespace swarm {
+namespace {
+
+using UpgradeBackup = test::UpgradeTest;
+
+struct BatchOfOne : STK_UPG_GROUP_REQUEST_PKT_S {
+  STK_UPG_GROUP_ENTRY_S Entry;
+  STK_UPG_BACKUP_REPORT_S Image;
+};
+
+struct ReportAlone : STK_UPG_GROUP_REQUEST_PKT_S {
+  STK_UPG_BACKUP_REPORT_S Image;
+};
+
+struct GroupChange : STK_UPG_INFO_REAL_BACKUP_PKT_S {
+  STK_UPG_GROUP_BACKUP_S Data;
+};
+
+TEST_F(UpgradeBackup, TheStandbyStoresOfABatchWhatArrivedWhole) {
+  BeUpgrading(1);
+  PutInGroup(101, 2);
+  Deliver(From<STK_UPG_GROUP_REQUEST_PKT_S>(2, kProPktUpgBatchBackup, test::MacOf(1)));
+  BatchOfOne reply = Sent<BatchOfOne>(kProPktUpgBatchBackup).at(0);
+  ASSERT_EQ(reply.Head.Total(), 3896U + 56);
+  reply.Ctrl.BodyLength = reply.Head.BodyLength;
+  reply.RollTime = 60;
+  std::memset(reply.Image.Report.BasePacket, 'x', sizeof(reply.Image.Report.BasePacket));
+
+  Local().Mac = test::MacOf(2);
+  // The last is not the master's: an old standby's ask, sent to the master that it has lost, reaching this member.
+  const struct {
+    u32 Count;
+    u32 Missing;
+    u32 From;
+    bool Entries;
+    bool Image;
+  } cases[] = {{1, 0, 1, true, true},
+               {1, 1, 1, true, false},
+               {1, 3669, 1, false, false},
+               {0x24924925, 0, 1, false, false},
+               {1, 0, 3, false, false}};
+  for (const auto& [count, missing, from, entries, image] : cases) {
+    SCOPED_TRACE(testing::Message() << count << " entries from " << from << ", " << missing << " bytes missing");
+    STK_UPG_ClearLocalGroupInfo();
+    STK_UPG_ClearLocalReportInfo();
+    info_.BatchGroupOver = info_.ConfigTimerCnt = 0;
+    reply.Count = count;
+    reply.Ctrl.SrcMac = test::MacOf(from);
+    STK_UPG_RcvBatchBackupUpgInfo(&reply.Ctrl, kFullLength<BatchOfOne> - missing);
+    EXPECT_EQ(info_.BatchGroupOver, entries ? 1U : 0U);
+    EXPECT_EQ(info_.ConfigTimerCnt, entries ? 60U : 0U);
+    EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), entries ? 2U : 0U);
+    EXPECT_EQ(upg::CountNodes(upg::ReportNodes()), image ? 2U : 0U);
+    EXPECT_EQ(std::strlen(info_.Report.BasePacket), image ? 255U : 0U);
+  }
+}
+
+// A standby that was neither the old master nor the old standby, as a member of a larger old standby side, keeps the
+// report of its own upgrade; one of the two takes the master's.
+TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
+  Be(2);
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report.OldMasterMAC = test::MacOf(1);
+  image.Report.OldStandByMAC = test::MacOf(2);
+  image.Report.UpgradeRslt = upg::kResultMasterTimeout;
+  for (const u32 own : {1U, 2U, 3U}) {
+    SCOPED_TRACE(own);
+    Local().Mac = test::MacOf(own);
+    STK_UPG_ClearLocalReportInfo();
+    info_.Report.UpgradeRslt = upg::kResultSuccess;
+    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), own == 3 ? kFailed : kOk);
+    EXPECT_EQ(info_.Report.UpgradeRslt, own == 3 ? upg::kResultSuccess : upg::kResultMasterTimeout);
+  }
+}
+
+// A standby that kept no package from before, as on its first boot of this release, and boots the package of an
+// upgrade that ended badly under a master of another package goes back to the upgrade's base; under a master of its
+// own package, or after a success, it stays.
+TEST_F(UpgradeBackup, AStandbyThatKeptNoPackageFromBeforeGoesBackToTheBaseOfAFailedUpgrade) {
+  Be(2);
+  CopyText(Local().Version, "V200R005");
+  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report.OldMasterMAC = test::MacOf(1);
+  image.Report.OldStandByMAC = Local().Mac;
+  CopyText(image.Report.BasePacket, "old.pkg");
+  CopyText(image.Report.UpgradePackeage, "new.pkg");
+  const struct {
+    const char* MasterVersion;
+    upg::Result Result;
+    const char* NextBoot;
+  } kCases[] = {{"V200R005", upg::kResultHeardWhileIsolated, "new.pkg"},
+                {"V100R001", upg::kResultSuccess, "new.pkg"},
+                {"V100R001", upg::kResultHeardWhileIsolated, "old.pkg"}};
+  for (const auto& [version, result, next_boot] : kCases) {
+    SCOPED_TRACE(version);
+    CopyText(Global().Version, version);
+    image.Report.UpgradeRslt = result;
+    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+  }
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+}
+
+TEST_F(UpgradeBackup, AChangeWithABadLengthUsesUpNoSequenceNumber) {
+  Be(2);
+  const struct {
+    u32 DataType;
+    u32 Claimed;
+    u32 Arrived;
+    bool Taken;
+  } cases[] = {{1, 96, 95, false}, {1, 0xFFFFFF20, 96, false}, {1, 13, 96, false},
+               {2, 7, 96, false},  {1, 14, 14, true},          {2, 8, 8, true}};
+  for (const auto& [type, claimed, arrived, taken] : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << type << ", length " << claimed);
+    around_.Packets.clear();
+    info_.SeqNum = 4;
+    auto change = From<GroupChange>(1, kProPktUpgRealBackup, test::MacOf(2));
+    change.DataType = type;
+    change.SeqNum = 5;
+    change.DataLength = claimed;
+    change.Data = {101, 1, test::MacOf(101)};
+    STK_UPG_RcvRealBackupUpgInfo(&change.Ctrl, kFullLength<STK_UPG_INFO_REAL_BACKUP_PKT_S> + arrived);
+    EXPECT_EQ(info_.SeqNum, taken ? 5U : 4U);
+    EXPECT_EQ(Sent(kProPktUpgRealBackup).size(), taken ? 1U : 0U);
+  }
+}
+
+TEST_F(UpgradeBackup, AGroupResetIsResentMemberByMemberUntilAcknowledged) {
+  Be(1);
+  info_.BatchGroupOver = 1;
+  for (u32 slot : Numbers(101, 104)) PutInGroup(slot, slot == 102 ? 2 : 1);
+  Command(pro::kMngUpgradeGroupReset, be32(1));
+  std::vector<GroupChange> changes = Sent<GroupChange>(kProPktUpgRealBackup);
+  std::vector<u32> members;
+  for (const GroupChange& change : changes) members.push_back(change.Data.MemberID);
+  ASSERT_EQ(members, (std::vector<u32>{101, 103, 104}));
+  EXPECT_EQ(upg::CountNodes(upg::GroupNodes()), 1U);
+
+  changes[1].BackupOrAck = upg::kRealBackupAck;
+  changes[1].Ctrl.DestMac = test::MacOf(1);
+  STK_UPG_RcvRealBackupUpgInfo(&changes[1].Ctrl, kFullLength<GroupChange>);
+  around_.Packets.clear();
+  STK_UPG_ResendUpgGroup();
+  changes = Sent<GroupChange>(kProPktUpgRealBackup);
+  ASSERT_EQ(changes.size(), 2U);
+  EXPECT_EQ(changes[1].Data.MemberID, 104U);
+  EXPECT_EQ(changes[1].SeqNum, 5U);
+}
+
+// The new master of a hand-over sends its standby no change before it has sent it a batch, which the standby asks
+// for; the old master, standby now, had sent its own batch as master and asks all the same.
+TEST_F(UpgradeBackup, AfterAHandOverTheGroupsThatTheNewMasterIsGivenReachTheOldMaster) {
+  Be(1);
+  PutInGroup(101, 1);
+  info_.BatchGroupOver = 1;
+  Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{});
+  ASSERT_TRUE(pro::IsStandby());
+  EXPECT_EQ(info_.BatchGroupOver, 0U);
+  EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 0U) << "until the new master's batch brings it";
+  const auto degrade = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade).at(0);
+  const auto request = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup).at(0);
+  EXPECT_EQ(request.RequestOrReply, upg::kBatchRequest);
+  EXPECT_EQ(request.Ctrl.DestMac, test::MacOf(2));
+
+  Be(2);
+  PutInGroup(101, 1);
+  info_.BatchGroupOver = 1;  // the old master's batch, taken as standby
+  Deliver(degrade);
+  ASSERT_TRUE(pro::IsMaster());
+  EXPECT_EQ(info_.BatchGroupOver, 0U);
+  Deliver(request);
+  const BatchOfOne reply = Sent<BatchOfOne>(kProPktUpgBatchBackup).at(0);
+  EXPECT_EQ(reply.Ctrl.DestMac, test::MacOf(1));
+  EXPECT_EQ(reply.Count, 1U);
+  EXPECT_EQ(reply.Entry.StackID, 101U);
+  Command(pro::kMngUpgradeGroup, STK_UPG_GROUP_MSG_S{{2, 1}});
+  const auto changes = Sent<GroupChange>(kProPktUpgRealBackup);
+  ASSERT_EQ(changes.size(), 1U);
+  EXPECT_EQ(changes[0].Ctrl.DestMac, test::MacOf(1));
+  EXPECT_EQ(changes[0].Data.MemberID, 1U);
+  EXPECT_EQ(changes[0].Data.GroupID, 2U);
+}
+
+// During an upgrade the groups stay as they are: they are what the halves upgrade by.
+TEST_F(UpgradeBackup, AHandOverDuringAnUpgradeKeepsTheGroups) {
+  BeUpgrading(1);
+  PutInGroup(101, 1);
+  Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{});
+  EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+}
+
+// The report of an upgrade to new.pkg that old master 5 started, as its side knows it in the standby's half.
+STK_UPG_REPORT_S SideReport() {
+  STK_UPG_REPORT_S report{};
+  report.UpgradeRslt = upg::kResultRunning;
+  report.ReportFsmState = STK_UPG_STATE_STANDBY;
+  report.OldMasterID = 5;
+  report.OldMasterMAC = test::MacOf(5);
+  CopyText(report.BasePacket, "old.pkg");
+  CopyText(report.UpgradePackeage, "new.pkg");
+  return report;
+}
+
+class UpgradeReports : public test::UpgradeTest {
+ protected:
+  static constexpr u32 kSidesRollTime = 77;
+
+  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report) {
+    auto packet = From<ReportAlone>(sender, kProPktUpgBatchBackup, test::MacOf(addressee));
+    packet.RequestOrReply = upg::kBatchReply;
+    packet.RollTime = kSidesRollTime;
+    STK_UPG_SendBackupReport(&packet.Image);
+    packet.Image.Report = report;
+    return packet;
+  }
+
+  // The one report sent since the last look, the side's of an upgrade that still runs, to this member.
+  void ExpectSideReportSentTo(u32 member) {
+    const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].Ctrl.DestMac, test::MacOf(member));
+    EXPECT_EQ(sent[0].Image.Report.OldMasterMAC, test::MacOf(5));
+    EXPECT_EQ(sent[0].Image.Report.UpgradeRslt, upg::kResultRunning);
+    around_.Packets.clear();
+  }
+};
+
+// An old standby that a master of no upgrade takes in sends the master the side's report until the master's answer
+// says that it ended this upgrade or leads the side; with answers that say neither it ends its upgrade in the end,
+// and with no answer at all it asks on.
+TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMastersReportSettlesIt) {
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  STK_UPG_REPORT_S earlier = ended;
+  CopyText(earlier.UpgradePackeage, "older.pkg");
+  const struct {
+    const char* Name;
+    std::optional<STK_UPG_REPORT_S> Answer;
+    bool UpgradesAfterAnswer;
+    bool AsksAgain;
+    bool UpgradesAfterTime;
+  } kCases[] = {{"ended this upgrade", ended, false, false, false},
+                {"ended another upgrade", earlier, true, true, false},
+                {"took no part", STK_UPG_REPORT_S{}, true, true, false},
+                {"leads the side", SideReport(), true, false, true},
+                {"no answer", std::nullopt, true, true, true}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    BeUpgrading(2);
+    info_.OldMasterMac = test::MacOf(5);
+    info_.Report = SideReport();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    ASSERT_TRUE(upg::IsUpgrading());
+    ExpectSideReportSentTo(1);
+
+    if (row.Answer) Deliver(ReportFrom(1, 2, *row.Answer));
+    EXPECT_EQ(upg::IsUpgrading(), row.UpgradesAfterAnswer);
+    for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendSide();
+    EXPECT_EQ(Sent(kProPktUpgBatchBackup).empty(), !row.AsksAgain);
+    for (u32 second = upg::kMasterAskSeconds; second < upg::kMasterReportSeconds; ++second) upg::TendSide();
+    EXPECT_EQ(upg::IsUpgrading(), row.UpgradesAfterTime);
+    STK_UPG_ClearUpgVar();
+  }
+}
+
+// A master of this member's package answers every ask: while none comes back the asks or the answers are lost, and the
+// member asks on, however long that lasts, and ends its upgrade with the answer that comes in the end.
+TEST_F(UpgradeReports, AnOldStandbyAsksOnWhileItsAsksGoUnanswered) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(5);
+  info_.Report = SideReport();
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  for (u32 second = 0; second < 3 * upg::kMasterReportSeconds; ++second) upg::TendSide();
+  ASSERT_TRUE(upg::IsUpgrading());
+  EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 1 + 3 * upg::kMasterReportSeconds / upg::kMasterAskSeconds);
+
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  Deliver(ReportFrom(1, 2, ended));
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+}
+
+// The old master, which takes no part as an old standby, asks the old standby that it takes in nothing: having ended
+// its upgrade, it ends the member's at once, with nothing sent to it, whatever release it runs.
+TEST_F(UpgradeReports, AnOldStandbyTakenInByTheOldMasterEndsAtOnceAndAsksNothing) {
+  BeUpgrading(2);
+  info_.OldMasterMac = test::MacOf(1);
+  info_.Report = SideReport();
+  info_.Report.OldMasterID = 1;
+  info_.Report.OldMasterMAC = test::MacOf(1);
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+}
+
+// A master that took no part leads the side from the side's report, with the side's roll-back time, and answers each
+// report with its own; one that ended this same upgrade stays out of it and says so.
+TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
+  Be(1);
+  Deliver(ReportFrom(2, 1, SideReport()));
+  ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+  EXPECT_TRUE(upg::IsUpgrading());
+  EXPECT_EQ(info_.OldMasterMac, test::MacOf(5));
+  EXPECT_EQ(info_.PeerMemberID, 5U);
+  EXPECT_EQ(info_.ConfigTimerCnt, kSidesRollTime);
+  // Its half is bounded by the side's roll-back time, also until a restart takes that time up again.
+  EXPECT_EQ(info_.StandbyTimerOut, kSidesRollTime);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyRollTime), std::to_string(kSidesRollTime));
+  EXPECT_EQ(standin::Env(upg::kKeyBasePackage), "old.pkg");
+  for (int ask = 0; ask < 2; ++ask) {
+    ExpectSideReportSentTo(2);
+    Deliver(ReportFrom(2, 1, SideReport()));
+  }
+  STK_UPG_ClearUpgVar();
+
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  info_.Report = ended;
+  around_.Packets.clear();
+  Deliver(ReportFrom(2, 1, SideReport()));
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.ConfigTimerCnt, upg::kDefaultRollbackSeconds);
+  const auto answers = Sent<ReportAlone>(kProPktUpgBatchBackup);
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0].Image.Report.UpgradeRslt, upg::kResultSuccess);
+}
+
+// A master of no upgrade takes part from an old standby's report only where its own last change of package was the
+// side's, from its base to its planned package: one that has run its package since before takes none.
+TEST_F(UpgradeReports, AMasterOfNoUpgradeTakesPartOnlyWhereItBootedTheSidesPackageFromItsBase) {
+  const struct {
+    const char* FirstBoot;
+    bool TakesPart;
+  } kCases[] = {{"old.pkg", true}, {"new.pkg", false}, {"older.pkg", false}};
+  for (const auto& [first_boot, takes_part] : kCases) {
+    SCOPED_TRACE(first_boot);
+    Be(1);
+    standin::SetEnv(upg::kKeyLastBootFile, first_boot);
+    upg::KeepBootedPackage();
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    upg::KeepBootedPackage();
+    Deliver(ReportFrom(2, 1, SideReport()));
+    EXPECT_EQ(upg::IsUpgrading(), takes_part);
+    STK_UPG_ClearUpgVar();
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
+}
+
+// The side's master sends its report to a member that it takes in until that member asks for the master's in turn, and
+// no longer once the member has left; the member asks as it takes part.
+TEST_F(UpgradeReports, TheSidesMasterSendsItsReportToAMemberTakenInUntilThatMemberAsks) {
+  Be(1);
+  Deliver(ReportFrom(2, 1, SideReport()));
+  ASSERT_TRUE(upg::SpeaksForSide());
+  const std::string version(TextOf(Local().Version));
+  for (const bool asks : {true, false}) {
+    SCOPED_TRACE(asks ? "asks" : "leaves");
+    around_.Packets.clear();
+    ASSERT_TRUE(upg::TakesInMemberOnSidePackage(0, version, 2, test::MacOf(2)));
+    ExpectSideReportSentTo(2);
+    for (u32 second = 0; second < 2 * upg::kMasterAskSeconds; ++second) upg::TendSide();
+    EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 2U);
+    around_.Packets.clear();
+
+    if (asks) {
+      Deliver(ReportFrom(2, 1, SideReport()));
+      ExpectSideReportSentTo(2);  // the answer
+    } else {
+      Member(2).StackId = 0;
+    }
+    for (u32 second = 0; second < 2 * upg::kMasterAskSeconds; ++second) upg::TendSide();
+    EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+  }
+}
+
+TEST_F(UpgradeReports, AMemberThatTakesPartFromItsMastersReportAsksForItInTurn) {
+  Be(2);
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report = SideReport();
+  image.Report.ReportFsmState = STK_UPG_STATE_MASTER_GROUP;
+  ASSERT_EQ(STK_UPG_RecvBackupReport(&image), kOk);
+  ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+  ExpectSideReportSentTo(1);
+  // Its asks go on until the master answers.
+  for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendSide();
+  ExpectSideReportSentTo(1);
+  Deliver(ReportFrom(1, 2, SideReport()));
+  for (u32 second = 0; second < 2 * upg::kMasterAskSeconds; ++second) upg::TendSide();
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+  EXPECT_TRUE(upg::IsUpgrading());
+}
+
+// A member that booted the side's package without taking part joins the side from its master's report, but not one
+// that ended this same upgrade itself, well or by a roll-back that took it back to the package before. One that
+// failed it on the side's package joins again.
+TEST_F(UpgradeReports, OnlyAMemberThatHasNotEndedThisUpgradeJoinsTheSideFromTheMastersReport) {
+  const struct {
+    upg::Result Own;
+    const char* Boots;
+    bool Joins;
+  } kCases[] = {{upg::kResultNone, "new.pkg", true},
+                {upg::kResultSuccess, "new.pkg", false},
+                {upg::kResultStandbyTimeout, "old.pkg", false},
+                {upg::kResultUnknownException, "new.pkg", true}};
+  for (const auto& [own, boots, joins] : kCases) {
+    SCOPED_TRACE(own);
+    Be(2);
+    standin::SetEnv(upg::kKeyNextBootFile, boots);
+    STK_UPG_ClearUpgVar();
+    info_.Report = SideReport();
+    info_.Report.UpgradeRslt = own;
+    STK_UPG_BACKUP_REPORT_S image{};
+    STK_UPG_SendBackupReport(&image);
+    image.Report = SideReport();
+    STK_UPG_RecvBackupReport(&image);
+    EXPECT_EQ(upg::IsUpgrading(), joins);
+  }
+}
+
+}  // namespace
+}  // namespace swarm

@@ -1,0 +1,222 @@
+#include <cerrno>
+
+#include "base/text.h"
+#include "lcm/notifications.h"
+#include "pro/election/spdu.h"
+#include "pro/message_types.h"
+#include "pub/board/reboot.h"
+#include "upg/checks.h"
+#include "upg/mng/notify.h"
+#include "upg/report/report_file.h"
+#include "upg/stored/boot_files.h"
+#include "upg/upgrade_fixture.h"
+
+namespace swarm {
+namespace {
+
+using UpgradePersistence = test::UpgradeTest;
+
+TEST_F(UpgradePersistence, GroupsPeerAndTimeSurviveTheReboot) {
+  Be(2);
+  PutInGroup(1, 1);
+  PutInGroup(2, 2);
+  PutInGroup(101, 2);
+  info_.ConfigTimerCnt = 600;
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_EQ(standin::SavedEnv("groupidstr2"), "2;101");
+  standin::SetEnv("groupidstr1", "0;17;1");
+  STK_UPG_ClearLocalReportInfo();
+
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  const Mac leaf = test::MacOf(101);
+  EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(info_.MyGroupID, 2U);
+  EXPECT_EQ(upg::CountNodes(upg::GroupNodes()), 3U);
+  EXPECT_EQ(STK_UPG_IsInGroupList(101, &leaf, 2), kOk);
+  EXPECT_EQ(info_.OldMasterMac, test::MacOf(1));
+  EXPECT_EQ(info_.StandbyTimerOut, 600U);
+  EXPECT_EQ(STK_UPG_GetReportByStackID(2)->Status, upg::kStatusUpgrading);
+}
+
+TEST_F(UpgradePersistence, AGroupNumberBeyond32BitsIsSkippedAndDoesNotWrapToAMember) {
+  Be(2);
+  for (const u32 member : {3U, 5U}) upg::StoreMemberMac(member, test::MacOf(member), upg::kKeepMac);
+  standin::SetEnv("groupidstr1", "4294967299;5");  // 2^32 + 3
+  STK_UPG_ReadUpgradeInfo();
+  std::vector<u32> restored;
+  for (const auto& node : upg::GroupNodes()) restored.push_back(node.StackID);
+  EXPECT_EQ(restored, std::vector<u32>{5});
+}
+
+TEST_F(UpgradePersistence, AForeignPackageIsReportedAlsoWhereTheRestoreRunsTwice) {
+  BeUpgrading(2);
+  STK_UPG_ClearLocalReportInfo();
+  standin::SetEnv(upg::kKeyNextBootFile, "other.pkg");
+  STK_UPG_InitUpgInfo();
+  STK_UPG_InitUpgInfo();
+  STK_UPG_ReadUpgradeInfo();
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultInvalidSoftware);
+  EXPECT_EQ(Sent(kProPktRollBack).size(), 1U);
+}
+
+// The old standby clears its flag when its side opens its ports; a restart before the upgrade ends comes back with
+// its half done and its ports open, one after the end comes back with no upgrade.
+TEST_F(UpgradePersistence, AnOldStandbyDownOnceItsSideOpenedComesBackWithItsHalfDone) {
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "after the end" : "before the end");
+    BeUpgrading(2);
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT), kOk);
+    ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+    if (ended) {
+      ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER), kOk);
+    }
+    STK_UPG_ClearLocalReportInfo();
+
+    STK_UPG_InitUpgInfo();  // with no upgrade it finds no planned package
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    STK_UPG_ReadUpgradeInfo();
+    EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
+    EXPECT_EQ(upg::IsUpgrading(), !ended);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), ended ? "" : "1");
+    if (ended) continue;
+    EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+    EXPECT_EQ(info_.OldMasterMac, test::MacOf(1));
+    EXPECT_EQ(info_.MasterGrpTimer, 1U);
+    EXPECT_EQ(info_.StandbyTimer, 0U);
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning);
+
+    // It ends with its side.
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER), kOk);
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  }
+}
+
+// A roll-back that is cut short after the flag has gone, its keys still stored, leaves the planned package pointing
+// back at the base: the next boot, into the base package, resumes no upgrade and forgets it.
+TEST_F(UpgradePersistence, AnOldStandbyDownInTheMiddleOfItsRollBackResumesNoUpgrade) {
+  BeUpgrading(2);
+  ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+  ASSERT_EQ(STK_UPG_RollbackFile(), kOk);
+  ASSERT_TRUE(upg::ClearNvramFlag());
+  ASSERT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "1");
+  ASSERT_FALSE(standin::SavedEnv(upg::kKeyOldMasterMac).empty());
+  STK_UPG_ClearLocalReportInfo();
+
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "");
+}
+
+// Keys of an old standby whose side has opened, with no report of that upgrade beside them, came from elsewhere: the
+// member resumes nothing, clears them, and a restart finds none.
+TEST_F(UpgradePersistence, UpgradeKeysThatTheOwnReportDoesNotBearOutResumeNothing) {
+  Be(2);
+  for (const auto& [key, value] : {std::pair{upg::kKeyUpgrading, "1"},
+                                   {upg::kKeyOldMasterMac, "02:00:00:00:09:09"},
+                                   {upg::kKeyBasePackage, "older.pkg"},
+                                   {upg::kKeyUpgradePackage, "new.pkg"}}) {
+    standin::SetEnv(key, value);
+  }
+  for (int boot = 0; boot < 2; ++boot) {
+    ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    STK_UPG_ReadUpgradeInfo();
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), "");
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyOldMasterMac), "");
+  }
+}
+
+// A member switched off just after its next boot file was set boots the new package with no upgrade of its own. It
+// goes back to the package that it ran before only under a master of that package that takes no part.
+TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToTheOneItsMasterRuns) {
+  Be(2);
+  CopyText(Local().Version, "V100R001");
+  upg::KeepBootedPackage();
+  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  CopyText(Local().Version, "V200R005");
+  upg::KeepBootedPackage();
+  const struct {
+    u8 MasterState;
+    const char* MasterVersion;
+    const char* NextBoot;
+  } kMasters[] = {
+      {1, "V100R001", "new.pkg"}, {0, "V300R002", "new.pkg"}, {0, "V200R005", "new.pkg"}, {0, "V100R001", "old.pkg"}};
+  for (const auto& [state, version, next_boot] : kMasters) {
+    SCOPED_TRACE(version);
+    CopyText(Global().Version, version);
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(state), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+    EXPECT_EQ(Reboots().empty(), std::string_view(next_boot) == "new.pkg");
+  }
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+  EXPECT_FALSE(upg::IsUpgrading());
+}
+
+TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
+  Be(2);
+  standin::Refuse("write /dev/nvram", EIO);
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kFailed);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_TRUE(test::MngMessages(37).empty());
+}
+
+// A standby that has taken over from the master that it lost is master before its members know it: they take the
+// start as old standbys of the lost master, and so does it, naming the lost master as theirs and itself the standby.
+// Once its first SPDU is out they know it, and it takes a start as the old master.
+class UpgradeStartAfterTakeOver : public test::UpgradeTest {
+ protected:
+  void TakeOverFromLostMaster() {
+    Be(2);
+    lcm::AloneList lost{};
+    lost.StackId[lost.AloneNum++] = 1;
+    ASSERT_EQ(Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost), kOk);
+    ASSERT_TRUE(pro::IsMaster());
+    ASSERT_EQ(Global().ActiveMasterStackId, 2U);
+  }
+};
+
+TEST_F(UpgradeStartAfterTakeOver, BeforeItsFirstSpduItTakesTheStartAsAnOldStandbyOfTheLostMaster) {
+  TakeOverFromLostMaster();
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_TRUE(upg::IsOldStandby());
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldStandby);
+  EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).at(0)).ResetType, upg::kResetOldStandby);
+  EXPECT_EQ(info_.Report.OldMasterID, 1U);
+  EXPECT_EQ(info_.Report.OldStandByID, 2U);
+
+  STK_UPG_ClearLocalReportInfo();
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(info_.OldMasterMac, test::MacOf(1));
+  EXPECT_EQ(info_.PeerMemberID, 1U);
+}
+
+TEST_F(UpgradeStartAfterTakeOver, OnceItsFirstSpduIsOutItTakesTheStartAsTheOldMaster) {
+  TakeOverFromLostMaster();
+  ASSERT_EQ(STK_PRO_SendSpdu(), kOk);
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldMaster);
+  EXPECT_TRUE(test::MngMessages(37).empty());
+  EXPECT_EQ(info_.Report.OldMasterID, 2U);
+}
+
+TEST(UpgradeBaseRelease, TheServicePackTagDoesNotCount) {
+  const std::pair<const char*, bool> cases[] = {
+      {"REL-4.3.0-b0071", false},       {"REL-4.3.0-b0070", true}, {"REL-4.3.0-bFXP1230070", true},
+      {"REL-4.3.0-bFXP0000071", false}, {"REL-4.3.0-bFXP", true},  {"", true},
+  };
+  for (const auto& [version, is_before] : cases) EXPECT_EQ(upg::IsBeforeBaseRelease(version), is_before) << version;
+}
+
+}  // namespace
+}  // namespace swarm
