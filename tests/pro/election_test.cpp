@@ -962,6 +962,24 @@ TEST_F(ElectionTest, AMasterThatLosesItsStandbyNamesTheNextAtOnce) {
   EXPECT_EQ(Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate)[0].IsDelayVote, 1U);
 }
 
+// A master that has been alone serves the delay afresh for the member that joins it.
+TEST_F(ElectionTest, AMasterLeftAloneWaitsAgainForItsNextStandby) {
+  Join(1, 2, 1);
+  RunSteps(132);
+  ASSERT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
+  Deliver(Designation(pro::kDesignateAck, 2, MacOf(1)));
+  const STK_PRO_SWITCH_INFO_S member = Member(2);
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {2}});
+  RunSteps(5);
+  Member(2) = member;  // registered again
+  Global().StackSwitchNum = 2;
+  around_.Packets.clear();
+  RunSteps(131);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+  RunSteps(1);
+  EXPECT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
+}
+
 TEST_F(ElectionTest, AnInServiceUpgradeGetsThePreviousStandbyBackLater) {
   Join(1, 3, 1, 3);
   STK_PRO_ClearStandByInfo();

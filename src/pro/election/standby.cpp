@@ -180,11 +180,12 @@ void STK_PRO_StandbyDesignatedCheck() {
     g_delay_served = false;
     return;
   }
-  if (STK_PRO_ReSendStandbyDesignate() == 0 || global->StandbyIsDesignated == 1) return;
   const bool has_second_board = STK_GetStkBoardSlaveRegFlag() == 1;
-  if (global->StackSwitchNum <= 1 && !has_second_board) {
+  const bool is_alone = global->StackSwitchNum <= 1 && !has_second_board;
+  if (is_alone) g_delay_served = false;
+  if (STK_PRO_ReSendStandbyDesignate() == 0 || global->StandbyIsDesignated == 1) return;
+  if (is_alone) {
     global->StandbyCount = 0;
-    g_delay_served = false;
     return;
   }
   if (g_delay_served && global->StandbyCount <= kDesignationDelay) global->StandbyCount = kFirstDesignationStep - 1;
