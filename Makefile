@@ -7,7 +7,10 @@
 
 BUILDS := native sanitize powerpc tsan
 JOBS ?= $(shell nproc)
-SEEDS ?= 1-1000
+# By default the soak plays the newest kind of seed, which begins at the highest threshold in the head of tools/soak:
+# as many of them as a round plays natively.
+NEWEST_SEED = $(shell grep -oE '\[ "\$$1" -ge [0-9]+ \]' tools/soak | grep -oE '[0-9]+' | sort -n | tail -1)
+SEEDS ?= $(NEWEST_SEED)-$(shell expr $(NEWEST_SEED) + 299)
 SOAK_CPU ?= native
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= $(JOBS)

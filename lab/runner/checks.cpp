@@ -108,17 +108,29 @@ bool IsNamed(Network& network, const std::vector<std::string>& names, const Swit
 }
 
 // Resets since the last mark. With "except CAUSE", each switch may have reset once with that cause, as the losers of
-// a merge do.
+// a merge do; with "except CAUSE,CAUSE...", once for each time that a cause is named.
 Check NoResetsCheck(Words& words) {
-  const std::optional<uint32_t> excepted =
-      words.Take("except") ? std::optional(ParseNumber(words.Next("a cause"))) : std::nullopt;
+  std::vector<uint32_t> excepted;
+  if (words.Take("except")) {
+    const std::string causes = words.Next("a cause");
+    for (std::size_t start = 0; start <= causes.size();) {
+      const std::size_t end = std::min(causes.find(',', start), causes.size());
+      excepted.push_back(ParseNumber(std::string_view(causes).substr(start, end - start)));
+      start = end + 1;
+    }
+  }
   return [excepted, names = words.SwitchNames()](Network& network) {
     std::vector<std::string> resets;
     for (const Switch& device : network.switches()) {
       if (!IsNamed(network, names, device)) continue;
-      bool spared = false;
+      std::vector<bool> spared(excepted.size(), false);
       for (std::size_t i = device.marked_resets; i < device.resets.size(); ++i) {
-        if (device.resets[i] == excepted && !std::exchange(spared, true)) continue;
+        std::size_t cause = 0;
+        while (cause < excepted.size() && (spared[cause] || excepted[cause] != device.resets[i])) ++cause;
+        if (cause < excepted.size()) {
+          spared[cause] = true;
+          continue;
+        }
         resets.push_back(fmt::format("{} reset with {:#010x}", device.name, device.resets[i]));
       }
     }

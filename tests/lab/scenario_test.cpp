@@ -37,6 +37,7 @@ TEST(Scenario, ALineThatCannotBePlayedIsNamedWithItsReason) {
       {"expect one-reset s9", "there is no switch s9"},
       {"expect no-resets except", "a cause is missing"},
       {"expect no-resets except merge", "'merge' is not a number"},
+      {"expect no-resets except 0x80000021,merge", "'merge' is not a number"},
   };
   for (const auto& [line, reason] : cases) {
     std::istringstream scenario(std::string("ring 2  # a comment\n\n") + line);
