@@ -42,6 +42,14 @@ class CountedLostTest : public test::ProtocolTest {
     return reports;
   }
 
+  // A copy of one of the master's earlier hellos, which leaves the member out, held up on its way.
+  void LateHello(u32 serial) {
+    STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+    spdu.PresentDevBitmap = pro::MemberBit(1);
+    spdu.Ctrl.SerialNumber = serial;
+    Deliver(spdu);
+  }
+
  private:
   u32 serial_ = 0;
   u32 list_serial_ = 0;
@@ -111,6 +119,19 @@ TEST_F(CountedLostTest, OnlyTheFirstReportOfALossForgetsTheNumberOfTheListsTaken
   Deliver(MembersList(1, 11, {1, 2, 3}));
   EXPECT_TRUE(test::Logged("Slave receive old info-sync packet"));
   EXPECT_EQ(Global().StackSwitchNum, 2U);
+}
+
+// Taken back three times, the member reports itself no more in a fourth loss, and a late copy of a hello older than
+// the take-backs does not wipe them out of the count.
+TEST_F(CountedLostTest, ALateCopyOfAnOlderHelloLeavesTheTakesBackCounted) {
+  JoinAs(STK_ROLE_SLAVE);
+  for (u32 loss = 1; loss <= 3; ++loss) {
+    ASSERT_EQ(Hellos(3, false), 1U) << loss;
+    TakenBack();
+    ASSERT_EQ(Hellos(10, true), 0U) << loss;
+  }
+  LateHello(1);
+  EXPECT_EQ(Hellos(6, false), 0U);
 }
 
 // The first take-back of three drops out of the count 150 of the master's hellos after the member's report in it.

@@ -17,12 +17,12 @@
 //    that the hello leaves out as well, as such a neighbour passes on none of its reports; a later copy of that hello
 //    through any other neighbour counts them after all. A hello of no known port or neighbour counts in full.
 // 5. It reports itself at the third hello that leaves it out and at every other one after (a report that cannot go is
-//    tried at the next), while it may: it is a slave or a standby on the main board, and it has reported itself in
-//    this loss already, or the master has taken it back fewer than three times within its last 150 hellos. A
-//    take-back counts from the first report of a loss, by that hello's serial number, until a hello of the master is
-//    150 numbers past it. The first report of a loss forgets the serial numbers of the master's lists and topologies
-//    that the member has taken, as a master that restarted unnoticed numbers them afresh; the later reports keep them,
-//    so that a late copy of an older list is refused.
+//    tried at the next), while it may: it is a slave or a standby on the main board, and it has reported itself in this
+//    loss already, or the master has taken it back fewer than three times within its last 150 hellos. A take-back
+//    counts from the first report of a loss, by that hello's serial number, until a hello of the master is 150 numbers
+//    from it, later or earlier. The first report of a loss forgets the serial numbers of the master's lists and
+//    topologies that the member has taken, as a master that restarted unnoticed numbers them afresh; the later reports
+//    keep them, so that a late copy of an older list is refused.
 // 6. A member that reports itself restarts once 50 steps are counted, or 150 of its own steps after the first hello
 //    that left it out, whichever comes first; one that may not report itself, by that or as it cannot, restarts 50
 //    steps after the master last listed it. It restarts, as a fault of its communication with the master, at a copy of
@@ -128,12 +128,14 @@ bool ComesPastTheStack(u32 stack_port, u32 bitmap) {
   return IsMemberId(neighbour) && !Lists(bitmap, neighbour);
 }
 
-// The take-backs of the master within its hellos up to the one of that serial number.
+// The take-backs of the master within its hellos up to the one of that serial number. A late copy of an older hello
+// comes before them and keeps them: its distance is counted the other way round, as the numbers wrap.
 u32 RecentTakesBack(u32 serial) {
   u32 kept = 0;
   for (u32 i = 0; i < g_takes_back.count; ++i) {
-    if (serial - g_takes_back.serials[i] < kHellosOfTheTakesBack)
-      g_takes_back.serials[kept++] = g_takes_back.serials[i];
+    const u32 taken = g_takes_back.serials[i];
+    if (serial - taken < kHellosOfTheTakesBack || taken - serial < kHellosOfTheTakesBack)
+      g_takes_back.serials[kept++] = taken;
   }
   g_takes_back.count = kept;
   return kept;
