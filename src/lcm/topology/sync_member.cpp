@@ -121,6 +121,11 @@ STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, T
 
 // The topology is the master's: a member takes it, and passes it on, from its own master alone, and not from another
 // stack's master that a cable between two stacks has made its neighbour's. The sync names its sender.
+// The master whose numbering the local unit's sequence number follows: each master counts its syncs on from its own
+// unit's number, so a number stored under another master, or counted by this member while it led, orders nothing.
+// Link thread only.
+Mac numbered_by{};
+
 bool IsFromOwnMaster(const TopoSyncBody& sync) {
   const Mac* master = STK_PRO_GetMasterMac();
   if (master != nullptr && *master == sync.SysMac) return true;
@@ -178,12 +183,13 @@ STK_ERRCODE STK_LCM_RcvTopoSyncPkt(void* packet, STK_LCM_LOCAL_INFO_S* local, co
 
   TopoNode* own_unit = STK_LCM_GetTopoUnitInfo();
   if (own_unit == nullptr) return kFailed;
-  if (own_unit->SeqNum > sync.SeqNum) {
+  if (own_unit->SeqNum > sync.SeqNum && sync.SysMac == numbered_by) {
     log::Debug("[INFO][LCM]  : Topo-syn-packet has already been processed:\nLocalSeqnum(%u) > PktSeqnum(%u)\r\n\r\n",
                own_unit->SeqNum, sync.SeqNum);
     STK_LCM_SndTopoAck();
     return kFailed;
   }
+  numbered_by = sync.SysMac;
   STK_LCM_SlaveRecordLastNbr(&sync);
 
   if (sync.RingPhase == kRingOpening && local->RingPhase == kRingBlocking) {
