@@ -9,7 +9,9 @@
 #include "cfg/nvram/nvram_store.h"
 #include "cfg/ports/port_arrays.h"
 #include "cfg/ports/port_lists.h"
+#include "cfg/text/block_reader.h"
 #include "cfg/text/member_config.h"
+#include "cfg/text/text_scan.h"
 #include "pub/board/limits.h"
 
 namespace swarm {
@@ -50,6 +52,20 @@ void DumpPorts(std::span<const be32> ports) {
       log::Untimed(log::kDebugStream, "%s\r\n", line);
     }
   }
+}
+
+// Whether the saved text configures that member: a view of an interface of its own, or one of its attributes.
+bool TextNamesMember(u32 stack_id) {
+  cfg::BlockReader text(cfg::BlockReader::kKeepSpaces);
+  if (!text.IsOpen() || !text.HasBuffer()) return false;
+  cfg::LineHead attribute;
+  log::FormatTo(attribute, "stack member %u ", stack_id);
+  while (const char* block = text.Next()) {
+    u32 interface_seen = 0;
+    STK_CFG_OffCfgExist(block, stack_id, &interface_seen);
+    if (interface_seen == 1 || std::strstr(block, attribute) != nullptr) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -139,11 +155,7 @@ void cfg::KeepOldStackIdToTheSave() {
   const u32 saved_id = image->StackID;
   const u8 wanted = next_id == saved_id ? kNoOldStackId : static_cast<u8>(saved_id);
   if (old_id == wanted || (!pub::IsLegalStackId(old_id) && wanted == kNoOldStackId)) return;
-  const auto work = New<STK_CFG_MEMBER_CFG_S>(kModuleAdp);
-  if (!work) return;
-  u32 interface_seen = 0;
-  if (STK_CFG_ProcReadCfgByStackID(work.get(), nullptr, saved_id, &interface_seen) != kOk) return;
-  if (interface_seen == 0 && work->Cfg.DomainID == 0) return;  // no interface of it, nor its attributes
+  if (!TextNamesMember(saved_id)) return;
   if (wanted == kNoOldStackId) {
     log::Debug(
         "[INFO]       : The saved CFG holds the configuration of member %u, the old stack ID %u is no longer needed.\r\n",
@@ -153,6 +165,19 @@ void cfg::KeepOldStackIdToTheSave() {
                saved_id, next_id);
   }
   STK_CFG_SetOldStackID(wanted);
+}
+
+void cfg::ForgetOldStackIdThatTheTextDropped() {
+  u8 old_id = kNoOldStackId;
+  u32 stack_id = 0;
+  if (STK_CFG_GetOldStackID(&old_id) != kOk || !pub::IsLegalStackId(old_id) || ReadRow(kRowStackId, &stack_id) != kOk ||
+      !pub::IsLegalStackId(stack_id) || stack_id == old_id) {
+    return;
+  }
+  if (TextNamesMember(old_id) || !TextNamesMember(stack_id)) return;
+  log::Debug("[INFO]       : The saved CFG holds the configuration of member %u and none of the old stack ID %u.\r\n",
+             stack_id, old_id);
+  STK_CFG_SetOldStackID(kNoOldStackId);
 }
 
 STK_ERRCODE STK_UpdateNvramVar() {

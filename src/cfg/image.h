@@ -43,6 +43,11 @@ namespace cfg {
 // that it had; when it takes another ID at its next start, the ID that it runs with becomes its old stack ID. A save
 // that did not write the text under that ID leaves the old lines, and the old stack ID with them.
 void KeepOldStackIdToTheSave();
+// At start-up, before the saved text is read: a save that ended only after the member reset, as a lost merge's wait
+// can run out first, wrote the text under the ID that the member runs with and left the old stack ID stored. When the
+// text names nothing under the old stack ID and names the member's ID, the member forgets the old one and finds its
+// lines under its ID.
+void ForgetOldStackIdThatTheTextDropped();
 
 }  // namespace cfg
 }  // namespace swarm

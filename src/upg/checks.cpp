@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "cfg/ports/port_options.h"
 #include "pro/election/state_machine.h"
+#include "pro/member/info_report.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
@@ -49,25 +50,23 @@ bool MasterRunsLocalPackage() {
   return TextOf(global->Version) == TextOf(local->Version);
 }
 
-// A master that ended its upgrade alone keeps its ports down until the host's dual-active detection has found no
-// other master active.
-bool AwaitsDualActiveWord() {
-  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  return info.SetDADErrorDown == 1 && info.DADIsErrordown == 0;
-}
-
 bool YieldsAsShutByDetection() {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   return local != nullptr && local->DadEnhancedFlag == 1 && local->ErrordownFlag == 1;
 }
 
 bool KeepsLeafPortsDown() {
-  if (!upg::IsUpgrading()) return AwaitsDualActiveWord();
+  if (!upg::IsUpgrading()) return upg::AwaitsDualActiveWord();
   if (upg::IsOldStandby()) return upg::IsStandbyHalf();
   return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.OldMasterJoinIn != 1;
 }
 
 }  // namespace
+
+bool upg::AwaitsDualActiveWord() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  return info.SetDADErrorDown == 1 && info.DADIsErrordown == 0;
+}
 
 bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it) {
   if (!OnMasterBoard() || !IsUpgrading() || peer_state == kPeerUpgrades) return false;
@@ -123,6 +122,13 @@ void STK_UPG_ChangeToMasterCheck() {
   constexpr u32 kMaxReboots = 3;
   constexpr u32 kCountTextSize = 20;
   if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldMaster()) return;
+  // Once it runs the new package, no member of the release before counts its restarts, and one helps only while it
+  // hears the stack that it failed to join. Left alone, it asks the host's dual-active detection at once whether that
+  // stack runs elsewhere, and carries the traffic when it does not.
+  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && STK_PRO_IsMngNbrExist() != 1) {
+    log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
+    return FailAsSecondMaster();
+  }
   const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
   if (reboots >= kMaxReboots) return FailAsSecondMaster();
   if (pub::WriteEnvNumber(Env::kMemory, upg::kKeyBootTryCount, reboots + 1) != kOk) {
@@ -228,7 +234,7 @@ STK_ERRCODE STK_UPG_StackDetectCheck(const Mac* mac) {
   if (mac == nullptr) return kFailed;
   // That member stacks again with those that come back once the host has found no other master active, or once its
   // detection has shut it down so that it yields to any other master.
-  if (!upg::IsUpgrading()) return AwaitsDualActiveWord() && !YieldsAsShutByDetection() ? kFailed : kOk;
+  if (!upg::IsUpgrading()) return upg::AwaitsDualActiveWord() && !YieldsAsShutByDetection() ? kFailed : kOk;
   // The old master joins the old standby side by whichever member of it is its neighbour.
   return kOk;
 }

@@ -10,7 +10,8 @@ namespace swarm {
 
 // The election calls these.
 
-// An old master that comes up as master reboots to try again, three times at most.
+// An old master that comes up as master reboots to try again, three times at most; once it runs the new package, only
+// while it has a neighbour.
 STK_API void STK_UPG_ChangeToMasterCheck();
 // On the old master, when it starts to run: has it joined the old standby?
 STK_API void STK_UPG_OldStandbyCheck();
@@ -34,6 +35,10 @@ STK_API void STK_UPG_CheckStartRole();
 namespace upg {
 
 enum AssignPortState : u8 { kAssignPortsOpen = 1, kAssignPortsDown = 2 };
+
+// A master that ended its upgrade alone keeps its ports, and its leaves', down until the host's dual-active detection
+// has found no other master active.
+bool AwaitsDualActiveWord();
 
 // On an old standby, which booted the new package, for the member that an assignment or its acknowledgement shows:
 // one that takes no part in the upgrade and runs another package has gone back to the package from before, so the

@@ -94,6 +94,7 @@ TEST_F(Neighbours, AMemberThatBecomesMasterTakesTheLinkThatItsReportsHadNotBroug
   Self().State = STK_STATE_RUNNING;
   Self().Assigned = 1;
   STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterMac = kPeerMac;
   // A ring of two, whose link from our port 1 the master has seen come back at its end, and then we at ours.
   BringStackPortUp(kStackPort2);
   Dispatch(RingOfTwoSync());
@@ -125,6 +126,7 @@ TEST_P(LinkShownBeforeTakingOver, IsNotFoundAgainByTheNewMaster) {
   Self().State = STK_STATE_RUNNING;
   Self().Assigned = 1;
   STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterMac = kPeerMac;
   BringStackPortUp(kStackPort1);
   BringStackPortUp(kStackPort2);
   if (path == Path::HandedStraightBack) {

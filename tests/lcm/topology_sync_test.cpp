@@ -42,12 +42,20 @@ TEST_F(TopologySync, OnlyASyncThatIsOursAndSoundIsAcknowledged) {
   Self().LocalRole = STK_ROLE_SLAVE;
   Self().Assigned = 1;
   STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterMac = kPeerMac;
   const auto acknowledged = [](void (*spoil)(PairSync&)) {
     PairSync sync = SyncFromPeer(kLcmPktTopoSync, 5);
     spoil(sync);
     Dispatch(sync);
-    return test::TakePackets(kLcmPktTopoSync).size() == 2;  // the sync itself is always passed on
+    return test::TakePackets(kLcmPktTopoSync).size() == 2;  // the sync itself is passed on
   };
+  // Another stack's master, which lists this member all the same, as one whose cable to a member of ours came up.
+  PairSync foreign = SyncFromPeer(kLcmPktTopoSync, 5);
+  foreign.Body.SysMac = kStrangerMac;
+  foreign.Peer.Mac = kStrangerMac;
+  Dispatch(foreign);
+  EXPECT_TRUE(test::TakePackets(kLcmPktTopoSync).empty());
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 0U);
   EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Body.SendId = ~(1U << (kOwnId - 1)); }));
   EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Body.SwitchNum = 17; }));
   EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Own.Mac = kStrangerMac; }));

@@ -23,6 +23,7 @@
 #include "pro/thread.h"
 #include "pub/board/reboot.h"
 #include "pub/board/trunks.h"
+#include "pub/os/timer.h"
 #include "standin/chip.h"
 #include "standin/host.h"
 #include "standin/kernel/kernel.h"
@@ -350,9 +351,9 @@ TEST_F(Topology, AMemberThatFindsALinkTheMasterNeverSawLostIsSentTheMembersAgain
 }
 
 // Member 3's record, which the protocol passes on from its refresh, was sent before the member found the link that its
-// found report has just brought: the record takes the long way, member by member. The master keeps the link while such
-// a record can still be on its way, and takes a record without it after that.
-TEST_F(Topology, ARecordThatLeftBeforeAFoundLinkDoesNotDropTheLinkForAWhile) {
+// found report has just brought: the record takes the long way, member by member, and may come however late. The
+// master keeps the link against such records; the member's loss report drops it at once.
+TEST_F(Topology, ARecordThatLeftBeforeAFoundLinkDoesNotDropTheLink) {
   using namespace std::chrono_literals;
   StartAsRunningMaster();
   const Sync chain = Row({2, 3, 4}, false);
@@ -381,8 +382,17 @@ TEST_F(Topology, ARecordThatLeftBeforeAFoundLinkDoesNotDropTheLinkForAWhile) {
   STK_LCM_RcvStkInfo(&record);
   EXPECT_TRUE(unit_has_link());
   EXPECT_EQ(unit()->NbrInfo.NbrState[1], u32{STK_STATE_RUNNING});
+  standin::Sleep(30s);
+  STK_LCM_RcvStkInfo(&record);
+  EXPECT_TRUE(unit_has_link());
 
-  standin::Sleep(3s);
+  const lcm::NeighbourReport loss{.Type = lcm::kNeighbourLost,
+                                  .StackId = 3,
+                                  .Mac = MacOf(3),
+                                  .StackPort = lcm::kStackPort1,
+                                  .NbrInfo = lost.Unit[1].NbrInfo};
+  ASSERT_EQ(STK_LCM_LostNbrFurtherPro(&loss), kOk);
+  EXPECT_FALSE(unit_has_link());
   STK_LCM_RcvStkInfo(&record);
   EXPECT_FALSE(unit_has_link());
 }
@@ -569,6 +579,32 @@ TEST_F(Topology, ARouteThatTheDriverTookForSomeModuleIdsOnlyIsAddedAgain) {
       EXPECT_FALSE(test::Logged("Delete Route Trunk success. (Stack=3"));
     }
   }
+}
+
+// The driver refuses a member's route for good: the link thread's timer tries it again, every 4 s at first and then
+// less and less often, up to some four minutes apart, and adds it once the driver takes it.
+TEST_F(Topology, ARouteThatTheDriverRefusesForGoodIsTriedLessAndLessOften) {
+  StartOnChip();
+  constexpr u32 kFar = 3;
+  ASSERT_EQ(Apply(Row({2}, false)), kOk);
+  standin::Refuse("FE_XGS_STK_AddRouteTrunk", FE_E_INTERNAL);
+  ASSERT_EQ(Apply(Row({2, kFar}, false)), kOk);
+  const auto tries_in = [](u32 seconds) {
+    test::Forget();
+    for (u32 tick = 0; tick < seconds * pub::kTicksPerSecond; ++tick) STK_LCM_TimerPro(1);
+    return test::TimesLogged(
+        "[INFO]       : Add Route Trunk success. (Stack=3");  // the driver refuses each module ID alone
+  };
+  EXPECT_EQ(tries_in(60), 4U);  // 4 s, 12 s, 28 s and 60 s after the first period
+  EXPECT_EQ(tries_in(600), 3U);
+  const adp::SlotModIds mods = adp::ModIdsOf(kFar);
+  ASSERT_TRUE(mods);
+  for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{}) << mod;
+
+  standin::Allow("FE_XGS_STK_AddRouteTrunk");
+  EXPECT_EQ(tries_in(260), 1U);
+  for (const u32 mod : mods) EXPECT_EQ(standin::RoutesTo(mod), Ids{0}) << mod;
+  EXPECT_EQ(Table().OutStackport[kFar], 1U);
 }
 
 // The driver refuses to delete a route, and the route trunk operations still report success: the chip's routes are

@@ -273,18 +273,28 @@ TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterWaitsTheWholeTimeForTheN
 
 // Member 5 has been elected slave of master 2, which falls silent. One that master 2 has not given its ID elects again
 // once a standby would take over; one that has its ID waits ten steps more and resets.
-TEST_F(ElectionTest, ACollectingSlaveThatLosesItsMasterElectsAgainUnlessItHasItsId) {
-  for (const u8 assigned : {0, 1}) {
+// A slave that has lost its master's hellos for 50 steps elects again when it holds nothing of that master's stack
+// but them: it has no ID yet, or no list of the master's has reached it. One that holds a list resets 10 steps later.
+TEST_F(ElectionTest, ACollectingSlaveThatLosesItsMasterElectsAgainUnlessItHoldsTheMastersList) {
+  const struct {
+    u8 Assigned;
+    bool Listed;
+    bool ElectsAgain;
+  } kCases[] = {{0, false, true}, {0, true, true}, {1, false, true}, {1, true, false}};
+  for (const auto& [assigned, listed, elects_again] : kCases) {
+    SCOPED_TRACE(::testing::Message() << "assigned " << +assigned << ", listed " << listed);
     Start(5);
     Deliver(Spdu(2, STK_STATE_RUNNING));
     RunSteps(31);  // its election time runs out
     Deliver(Spdu(2, STK_STATE_RUNNING));
-    ASSERT_EQ(Local().State, STK_STATE_COLLECTING) << assigned;
+    ASSERT_EQ(Local().State, STK_STATE_COLLECTING);
     Local().Assigned = assigned;
+    if (listed) Deliver(MembersList(2, 1, {2, 5}));
+    ASSERT_EQ(Member(2).Mac == MacOf(2), listed);
     RunSteps(50);
-    ASSERT_TRUE(pro::IsSlave()) << assigned;
+    ASSERT_TRUE(pro::IsSlave());
     RunSteps(1);
-    if (assigned == 0) {
+    if (elects_again) {
       EXPECT_TRUE(pro::IsMaster());
       EXPECT_EQ(Local().State, STK_STATE_ELECTING);
       EXPECT_EQ(Global().ActiveMasterMac, MacOf(5));
@@ -303,6 +313,22 @@ TEST_F(ElectionTest, ACollectingSlaveThatLosesItsMasterElectsAgainUnlessItHasIts
       EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
     }
   }
+}
+
+// A running slave that no list of its master has reached, as when they were lost, elects again too.
+TEST_F(ElectionTest, ARunningSlaveThatNoListReachedElectsAgainOnLosingItsMaster) {
+  Start(5);
+  Info().ElectionTime = 0;
+  Deliver(Spdu(2, STK_STATE_RUNNING));
+  Local().Assigned = 1;
+  Info().CfgRequestAck = 1;
+  Deliver(Spdu(2, STK_STATE_RUNNING));
+  ASSERT_EQ(Local().State, STK_STATE_RUNNING);
+  RunSteps(51);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+  RunSteps(20);
+  EXPECT_THAT(Reboots(), IsEmpty());
 }
 
 // Member 9, still collecting, has taken the 28th members' list of master 1, which has not assigned it its ID yet.
@@ -577,8 +603,9 @@ TEST_F(UnlistedMemberTest, AMemberTakenBackByAMasterThatStartedAgainTakesItsNewL
 
 // Member 2 took a loss into a topology older than its master's and dropped member 3, which the master still reaches and
 // lists in every hello, each over both stack ports. From the fifth such hello in a row the member refreshes itself to
-// the master, and at every tenth after while the list does not come, three times in all, as a master of the release
-// before answers no refresh with a list; once the list has brought member 3 back it
+// the master, and at every tenth after while the list does not come, three times, and then at every sixtieth, as a
+// refresh may be lost every time for a while and a master of the release before answers no refresh with a list; once
+// the list has brought member 3 back it
 // refreshes no more. Hellos that list only members that it has records of are none of these, nor are hellos of members
 // joining one after another, each of which lists a newer joiner than the last list brought.
 TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilTheListComes) {
@@ -604,7 +631,7 @@ TEST_F(ElectionTest, AMemberWithoutTheRecordOfAListedMemberRefreshesItselfUntilT
 
   Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {3}});
   ASSERT_EQ(Global().StackSwitchNum, 2U);
-  EXPECT_THAT(refreshed_at(45), ElementsAre(5, 15, 25));
+  EXPECT_THAT(refreshed_at(150), ElementsAre(5, 15, 25, 85, 145));
   EXPECT_THAT(Reboots(), IsEmpty());
 
   Deliver(MembersList(1, Local().InfoSyncSeriNum + 1, {1, 2, 3}));

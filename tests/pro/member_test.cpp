@@ -1,4 +1,5 @@
 #include <array>
+#include <cstring>
 
 #include <gmock/gmock.h>
 
@@ -381,9 +382,13 @@ TEST_F(MemberTest, AStandbyThatTakesOverListsTheModuleIdsItWasAssigned) {
 
 // A member takes module IDs for its chip when it starts to run. One that the master gives another ID while it runs,
 // as when it took the member back and found its ID given to another switch, takes that ID's modules as it
-// acknowledges the ID: the former ones are the next holder's of its former ID.
+// acknowledges the ID: the former ones are the next holder's of its former ID. Until it reports itself again, a
+// running member keeps its ID: an assign of another to its MAC is for another switch with that MAC.
 TEST_F(MemberTest, ARunningMemberGivenAnotherIdTakesTheModuleIdsOfThatId) {
   Join(3, 3, 1);
+  Deliver(Assign(pro::kAssign, 4));
+  ASSERT_EQ(Local().StackId, 3U);
+  ASSERT_EQ(pro::ReportAgainAsJoining(true), kOk);
   Deliver(Assign(pro::kAssign, 4));
   ASSERT_EQ(Local().StackId, 4U);
   Deliver(AssignWithTwoModIds(4, 16));
@@ -491,9 +496,47 @@ TEST_F(MemberTest, AMemberAcknowledgesOnlyAListThatHoldsItsNeighbours) {
   }
 }
 
+// MACs are unique among the members. A report under the MAC of member 3, which runs, comes from another switch unless
+// it names a far end of one of member 3's links, as member 3 does itself when it has restarted unnoticed, or member 3
+// has not acknowledged its ID yet, and its reports may lag it. The other switch gets neither a record nor an assign,
+// which would reach member 3 too, and the operator is told once.
+TEST_F(MemberTest, ASwitchWithTheMacOfARunningMemberIsRefused) {
+  Join(1, 3, 1);
+  const lcm::NeighbourPort members_port_2{0U, 2U};
+  Member(3).NbrInfo = {.NbrMac = {MacOf(2)}, .ExistFlag = {1, 0}, .NetPort = {members_port_2, {}}};
+  const STK_LCM_NBR_INFO_S own = Member(3).NbrInfo;
+  for (const u32 type : {kProPktInfo, kProPktInfoRefresh}) {
+    SCOPED_TRACE(type);
+    auto clone = Report(3, 1);
+    clone.Head.Type = type;
+    clone.NbrInfo = {.NbrMac = {MacOf(1)}, .ExistFlag = {1, 0}, .NetPort = {members_port_2, {}}};
+    Deliver(clone);
+    Deliver(clone);
+    EXPECT_THAT(Sent(kProPktAssign), IsEmpty());
+    EXPECT_EQ(Global().StackSwitchNum, 3U);
+    EXPECT_EQ(std::memcmp(&Member(3).NbrInfo, &own, sizeof(own)), 0);
+    EXPECT_EQ(Member(1).Mac, MacOf(1));
+  }
+  EXPECT_EQ(test::TimesLogged("Refuse the info packet of a switch with the MAC of member 3"), 4U);
+  EXPECT_EQ(test::TimesLogged(": A switch reports the MAC of member 3 and is refused."), 1U);
+
+  auto restarted = Report(3, 3);
+  restarted.NbrInfo = own;
+  Deliver(restarted);
+  EXPECT_EQ(LastAssign().StackId, 3U);
+  EXPECT_EQ(LastAssign().Ctrl.DestMac, MacOf(3));
+
+  Member(3).Assigned = 0;
+  auto lagging = Report(3, 1);
+  Deliver(lagging);
+  EXPECT_EQ(LastAssign().StackId, 3U);
+  EXPECT_EQ(Sent(kProPktAssign).size(), 2U);
+}
+
 // Such a refresh, from a member that runs, gives the master's record its neighbours and changes nothing else.
 TEST_F(MemberTest, TheMasterTakesTheNeighboursThatARunningMemberRefreshes) {
   Join(1, 3, 1);
+  Member(2).NbrInfo = {.NbrMac = {MacOf(3)}, .ExistFlag = {1, 0}};
   auto refresh = Report(2, 2);
   refresh.Head.Type = kProPktInfoRefresh;
   refresh.NbrInfo = {.NbrMac = {MacOf(3), MacOf(1)}, .ExistFlag = {1, 1}};

@@ -62,6 +62,7 @@ STK_ERRCODE ApplyText(STK_NVRAM_CFG_S& image) {
 u32 g_uiAdpExcludeType;
 
 STK_ERRCODE STK_CFG_ProcReadCfg() {
+  cfg::ForgetOldStackIdThatTheTextDropped();
   STK_NVRAM_CFG_S image{};
   LoadDefaults(image);
   if (g_pstStkLocalInfo == nullptr) return kFailed;

@@ -56,10 +56,6 @@ TakenLink g_taken_links[kMaxMembers][kStackPortCount];
 // In microseconds: far longer than a frame takes round a ring of 16, and half of the time between two hellos.
 constexpr u64 kCopyTravelTime = 500'000;
 
-// In microseconds: far longer than a member's record takes round a ring of 16, relayed by each member's protocol, and
-// shorter than a member takes to find a link that it has lost.
-constexpr u64 kRecordTravelTime = 2'000'000;
-
 // Bumped by the protocol thread when this member becomes master, before it takes the role; read by the link thread
 // after it has seen the role (see lcm::ForgetTakenLinks).
 std::atomic<u32> g_term{1};
@@ -311,20 +307,21 @@ void lcm::ReportLinksFoundAsMaster(const STK_LCM_NBR_INFO_S& synced) {
   }
 }
 
+// A member tells of each change of its links by a report of its own, which the master takes as it comes: a record of
+// the member that lacks a link that its found report brought left before the find, however late it comes, or the
+// member has lost the link since, and its loss report, or its neighbour's, drops the link.
 void lcm::KeepLinksFoundSince(const STK_LCM_NBR_INFO_S& unit, const Mac& member, u32 stack_id,
                               STK_LCM_NBR_INFO_S& record) {
   if (stack_id - 1 >= kMaxMembers) return;
-  const u64 now = Now();
   for (u32 stack_port : StackPortIds()) {
     const u32 index = stack_port - 1;
     if (unit.ExistFlag[index] != 1 || record.ExistFlag[index] == 1) continue;
     const TakenLink& taken = g_taken_links[stack_id - 1][index];
     if (taken.Term != CurrentTerm() || taken.Reporter != member || taken.Neighbour != unit.NbrMac[index]) continue;
-    if (now < taken.TakenAt || now - taken.TakenAt >= kRecordTravelTime) continue;
     log::Debug(
-        "[INFO][LCM]  : The record of member %u lacks the link on its stack port %u that its found report brought "
-        "%u ms ago, keep the link.\r\n\r\n",
-        stack_id, stack_port, static_cast<u32>((now - taken.TakenAt) / 1000));
+        "[INFO][LCM]  : The record of member %u lacks the link on its stack port %u that its found report brought, "
+        "keep the link.\r\n\r\n",
+        stack_id, stack_port);
     CopyNeighbour(unit, stack_port, record);
   }
 }

@@ -34,7 +34,7 @@ void ReportLinksFoundAsMaster(const STK_LCM_NBR_INFO_S& synced);
 
 // A member's record that the protocol passes on (a refresh, a report) may have left the member before a link that its
 // found report has brought since: the report of a link found passes at once, a record member by member. The master
-// keeps such a link in the member's unit for a while; only a loss report drops it.
+// keeps such a link in the member's unit against the member's records; only a loss report drops it.
 void KeepLinksFoundSince(const STK_LCM_NBR_INFO_S& unit, const Mac& member, u32 stack_id, STK_LCM_NBR_INFO_S& record);
 
 // Copies one stack port's entry, and the owner's ID.

@@ -190,6 +190,15 @@ STK_ERRCODE STK_TopoLinkUnit(const lcm::UnitPort* port, lcm::TopoNode* units) {
                 peer->StackId, chip, peer_port);
     return kOk;
   }
+  // A link holds when both ends name each other, by MAC: a switch with the peer's MAC, cabled elsewhere, would take
+  // the peer's own link from it. IDs are not compared, as a joiner's neighbours name it by an ID that lags its own.
+  if (!lcm::NamesNeighbour(peer->NbrInfo, peer_port, unit.Mac)) {
+    log::Debug(
+        "[INFO]       : TOPO is link, but the neighbor names another device there. NBR_UNIT STACKID: %u, NETID: %u, "
+        "PORTID: %u.\r\n",
+        peer->StackId, chip, peer_port);
+    return kOk;
+  }
   unit.Link[index] = peer;
   peer->Link[peer_port - 1] = &unit;
   return kOk;

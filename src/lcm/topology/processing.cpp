@@ -221,7 +221,11 @@ STK_ERRCODE STK_LCM_RefreshTopoNbrInfo(const lcm::NeighbourReport* report, lcm::
                far_end.NbrChip, far_end.NbrStackport);
     return kFailed;
   }
-  if (lost) peer->NbrInfo.ExistFlag[far_end.NbrStackport - 1] = 0;
+  // The far end is the peer's only when the peer names the reporter there: a switch that has the peer's MAC keeps the
+  // peer's own link.
+  if (lost && lcm::NamesNeighbour(peer->NbrInfo, far_end.NbrStackport, report->Mac)) {
+    peer->NbrInfo.ExistFlag[far_end.NbrStackport - 1] = 0;
+  }
   lcm::TellFabricOf(*peer);
   return kOk;
 }

@@ -156,6 +156,16 @@ u32 left_on_chip[lcm::kRouteTableSize];
 // same, so the routes that the chip holds through it stay while the rest are added.
 bool not_added[lcm::kRouteTableSize];
 
+// By destination, how often the timer tries such a route again: once in `wait` of its 4 s periods, a wait that doubles
+// with every try that fails, up to kLongestRetryWait, so that a route that the driver refuses for good is neither given
+// up nor tried and logged every 4 s for ever. A calculation that programs the route starts the waits afresh.
+constexpr u32 kLongestRetryWait = 64;  // some four minutes
+struct Retry {
+  u32 wait = 1;
+  u32 left = 0;
+};
+Retry retries[lcm::kRouteTableSize];
+
 }  // namespace
 
 lcm::ChipRoutes lcm::ReadChipRoutes() {
@@ -203,6 +213,7 @@ STK_ERRCODE STK_SetRouteTable(const u32* wanted, u32* current) {
     log::Notice(log::kAdp, "Route table changed. DEST-STACKID: %u, OLD-OUTPORT: %u, NEW-OUTPORT: %u.", member, old_port,
                 wanted[member]);
     current[member] = wanted[member];
+    retries[member] = {};
     STK_SetTorRouteTable(member, old_port, wanted);
     STK_SetUCHashModeByDestSlot(wanted[member], member, 0);
   }
@@ -235,9 +246,16 @@ void lcm::AddRoutesNotAdded() {
   STK_LCM_TOPO_TABLE_S* table = STK_LCM_GetRouteTableInfo();
   if (table == nullptr) return;
   for (u32 member : MemberIds()) {
-    if (not_added[member] && table->OutStackport[member] != 0) {
-      STK_SetTorRouteTable(member, table->OutStackport[member], table->OutStackport);
+    if (!not_added[member] || table->OutStackport[member] == 0) continue;
+    Retry& retry = retries[member];
+    if (retry.left > 0) {
+      --retry.left;
+      continue;
     }
+    STK_SetTorRouteTable(member, table->OutStackport[member], table->OutStackport);
+    if (!not_added[member]) continue;
+    retry.wait = std::min(retry.wait * 2, kLongestRetryWait);
+    retry.left = retry.wait - 1;
   }
 }
 

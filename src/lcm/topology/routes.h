@@ -34,7 +34,7 @@ struct ChipRoutes {
 ChipRoutes ReadChipRoutes();
 
 // Every 4 s on the link thread: the routes of the route table that could not be added, or only for some of their
-// destination's module IDs, added again.
+// destination's module IDs, added again, each less often while it fails.
 void AddRoutesNotAdded();
 
 }  // namespace lcm

@@ -119,6 +119,18 @@ STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, T
   return kOk;
 }
 
+// The topology is the master's: a member takes it, and passes it on, from its own master alone, and not from another
+// stack's master that a cable between two stacks has made its neighbour's. The sync names its sender.
+bool IsFromOwnMaster(const TopoSyncBody& sync) {
+  const Mac* master = STK_PRO_GetMasterMac();
+  if (master != nullptr && *master == sync.SysMac) return true;
+  log::Debug(
+      "[INFO][LCM]  : Drop the topo sync packet of a master that is not ours. (Mac = %02x:%02x:%02x:%02x:%02x:%02x, "
+      "SeqNum = %u)\r\n\r\n",
+      sync.SysMac, sync.SeqNum);
+  return false;
+}
+
 }  // namespace
 
 STK_ERRCODE STK_LCM_RcvTopo(void* packet, u32 length) {
@@ -158,6 +170,7 @@ STK_ERRCODE STK_LCM_RcvTopoSyncPkt(void* packet, STK_LCM_LOCAL_INFO_S* local, co
   if (received == nullptr || local == nullptr || table == nullptr) return kLcmNullArgument;
   if (STK_PRO_IsActiveMaster() != 0) return kOk;  // it has come round the ring
   const TopoSyncBody& sync = received->Body;
+  if (!IsFromOwnMaster(sync)) return kOk;
   log::Debug(
       "[INFO][LCM]  : Receive Topo(sync): I am slave, process it and forward it. (Local RingPhase = %d, TopoSeqnum = %d)\r\n\r\n",
       local->RingPhase, sync.SeqNum);

@@ -49,11 +49,15 @@ bool HasNoMemberPorts(u32 stack_port) {
   return STK_GetMemportNumOfLogicport(stack_port, &count) == kOk && count == 0;
 }
 
-// A slave that its master has not yet given its ID holds nothing of that master's but its hellos: having lost them,
-// it elects again as one that is still electing does. The master it was elected under may have gone, or handed the
-// stack over to a member that this slave cannot know for its standby, as it never took a members' list.
-bool IsCollectingUnassigned(const STK_PRO_SWITCH_INFO_S& local) {
-  return local.State == STK_STATE_COLLECTING && local.Assigned != 1;
+// A slave that its master has not yet given its ID, or that holds none of its master's members' lists (as when the
+// master lost them, or went before it had listed this member), holds nothing of that master's stack but its hellos,
+// and no standby to wait for: having lost them, it elects again as one that is still electing does. The master it
+// was elected under may have gone, or handed the stack over to a member that this slave cannot know for its standby.
+bool HoldsOnlyTheMastersHellos(const pro::Records& records) {
+  const STK_PRO_SWITCH_INFO_S& local = *records.local;
+  if (local.State == STK_STATE_COLLECTING && local.Assigned != 1) return true;
+  const u32 master_id = records.global->ActiveMasterStackId;
+  return pub::IsLegalStackId(master_id) && records.members[master_id].Mac != records.global->ActiveMasterMac;
 }
 
 void SkipElection(STK_PRO_PRO_INFO_S& info) {
@@ -229,10 +233,9 @@ void STK_PRO_SPDULostTimerOverCheck() {
         .Key();
     records.info->ElectionTime = kElectionTime;
     STK_PRO_ChangeToActiveMaster();
-  } else if (pro::IsSlave() && IsCollectingUnassigned(*records.local)) {
+  } else if (pro::IsSlave() && HoldsOnlyTheMastersHellos(records)) {
     log::Debug(
-        "[KEY]        : Slave lost SPDU from master before it was given its ID, changed to master and elects "
-        "again.\r\n\r\n")
+        "[KEY]        : Slave lost SPDU from master before it was listed, changed to master and elects again.\r\n\r\n")
         .Key();
     STK_PRO_ChangeStatus(STK_STATE_ELECTING);
     records.info->ElectionTime = kElectionTime;

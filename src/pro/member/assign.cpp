@@ -80,6 +80,10 @@ pro::ErrorDownReason ReasonOfRefusal(u32 refusal_id) {
 // gives it another ID, those go to whichever member takes the former ID, and frames for either would reach both.
 bool g_runs_with_modules_of_former_id;
 
+// A running member that has acknowledged its ID keeps it, until it reports itself again as a joining member: an assign
+// of another ID to its MAC is for another switch with that MAC, which a master has taken for a joiner.
+bool g_expects_any_id;
+
 STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
   u32 modules[pro::kModIdsPerAssign];
   std::copy_n(assign.ModId, pro::kModIdsPerAssign, modules);
@@ -104,11 +108,21 @@ STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
     }
   }
   g_runs_with_modules_of_former_id = false;
+  g_expects_any_id = false;
   if (STK_PRO_SendAssignAck() != kOk) return kProSendFailed;
   local.Assigned = 1;
   // The master holds this member under the ID now, whatever an earlier list of it gave the ID to.
   pro::NoteHeldByMaster();
   return kOk;
+}
+
+bool KeepsItsId(const STK_PRO_SWITCH_INFO_S& local, u32 stack_id) {
+  if (local.State != STK_STATE_RUNNING || local.Assigned != 1 || g_expects_any_id) return false;
+  log::Debug(
+      "[INFO][PRO]  : Running slave keeps its stack ID(%u): the assign of stack ID %u is for another switch with its "
+      "MAC.\r\n",
+      local.StackId, stack_id);
+  return true;
 }
 
 // Not acknowledged: the master's next assign finds the IDs equal.
@@ -182,6 +196,12 @@ void StandAlone(const Assign& refusal, STK_PRO_SWITCH_INFO_S& local) {
 }
 
 }  // namespace
+
+namespace pro {
+
+void ExpectAssignOfAnyId() { g_expects_any_id = true; }
+
+}  // namespace pro
 
 STK_ERRCODE STK_PRO_SendAssign(u32 stack_id, const Mac* mac) {
   if (mac == nullptr) return kProNullArgument;
@@ -276,6 +296,7 @@ STK_ERRCODE STK_PRO_SlaveRecvAssignFromMaster(const STK_CTRL_WORD_S* ctrl) {
   if (assign->StackId == local->StackId) {
     if (const STK_ERRCODE rc = AcceptOwnId(*assign, *local); rc != kOk) return rc;
   } else if (pub::IsLegalStackId(assign->StackId)) {
+    if (KeepsItsId(*local, assign->StackId)) return kOk;
     TakeNewId(assign->StackId);
   } else {
     StandAlone(*assign, *local);

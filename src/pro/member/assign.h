@@ -15,6 +15,9 @@ enum AssignType : u32 { kAssign = 1, kAssignAck = 2, kInfoRefreshAck = 3 };
 inline constexpr u32 kRefusedNoRoom = 0;
 inline constexpr u32 kRefusedNoParentModel = 100;
 
+// A running member that reports itself again as a joining one takes the ID that the master's next assign gives it.
+void ExpectAssignOfAnyId();
+
 }  // namespace pro
 
 struct STK_PRO_ASSIGN_PKT_S {

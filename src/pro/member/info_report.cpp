@@ -9,6 +9,7 @@
 #include "lcm/queries.h"
 #include "pro/converters.h"
 #include "pro/link_notice.h"
+#include "pro/member/assign.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/board/attributes.h"
@@ -153,6 +154,7 @@ STK_ERRCODE ReportAgainAsJoining(bool new_loss) {
   // A parent's links to its leaves went from the master's topology with it; a joining parent reports them once it
   // runs, and this one, whose links stayed up, would report none. The link thread owns the records of those links.
   pro::AskLinkManagerToFindLeavesAgain();
+  ExpectAssignOfAnyId();
   return SendReport(kProPktInfo, STK_STATE_COLLECTING);
 }
 

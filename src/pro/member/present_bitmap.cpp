@@ -85,10 +85,12 @@ TakesBack g_takes_back;
 // the same members without their records, as the list that follows a new member's registration can come a step after
 // the first hello that lists it: while members join one after another, each hello may list a newer one than the list
 // before it brought, and none of those is missing for long. It refreshes again only now and then while the list does
-// not come, three times at most: a master of the release before answers no refresh with a list.
+// not come: three times a few hellos apart, and then once a minute, as a refresh or its list may be lost every time
+// for a while, and a master of the release before answers no refresh with a list.
 constexpr u32 kUnrecordedHellosBeforeRefresh = 5;
 constexpr u32 kHellosBetweenRefreshes = 10;
-constexpr u32 kMostRefreshes = 3;
+constexpr u32 kQuickRefreshes = 3;
+constexpr u32 kHellosBetweenLateRefreshes = 60;
 u32 g_unrecorded_hellos;
 u32 g_still_unrecorded;  // listed without a record in each hello of that row
 
@@ -238,7 +240,10 @@ void AskForUnrecordedMembers(u32 bitmap, const pro::Records& records) {
   const u32 hellos = ++g_unrecorded_hellos;
   if (hellos < kUnrecordedHellosBeforeRefresh) return;
   const u32 since_first = hellos - kUnrecordedHellosBeforeRefresh;
-  if (since_first % kHellosBetweenRefreshes != 0 || since_first / kHellosBetweenRefreshes >= kMostRefreshes) return;
+  constexpr u32 kLastQuick = kHellosBetweenRefreshes * (kQuickRefreshes - 1);
+  const bool due = since_first <= kLastQuick ? since_first % kHellosBetweenRefreshes == 0
+                                             : (since_first - kLastQuick) % kHellosBetweenLateRefreshes == 0;
+  if (!due) return;
   pro::AskForMembersList(g_still_unrecorded);
 }
 

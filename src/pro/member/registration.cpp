@@ -17,6 +17,7 @@
 #include "pub/board/attributes.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/mng/user_log.h"
+#include "pub/stack/neighbour_table.h"
 #include "upg/checks.h"
 
 namespace swarm {
@@ -154,6 +155,43 @@ STK_ERRCODE Refresh(STK_PRO_SWITCH_INFO_S& member, Report& report) {
   return kOk;
 }
 
+// MACs are unique among the members. A report under the MAC of a member that this master counts comes from that
+// member while it has not acknowledged its ID, as its reports may still name the ID that it had, while the master
+// knows no link of it, or while the report names a far end of one of its links, as a member restarted unnoticed does.
+// Otherwise another switch has that MAC: registered, it would take the member's record and, as an assign is addressed
+// by MAC, give the member its ID.
+const STK_PRO_SWITCH_INFO_S* MemberWhoseMacIsTaken(const pro::Records& records, const Report& report) {
+  if (report.Mac == records.local->Mac) return records.local;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.Mac != report.Mac || member.StackId == records.local->StackId) continue;
+    if (member.Assigned == 1 && pro::HasNeighbour(member.NbrInfo) &&
+        !lcm::ShareAFarEnd(member.NbrInfo, report.NbrInfo)) {
+      return &member;
+    }
+  }
+  return nullptr;
+}
+
+Mac g_last_clone_refused;
+
+// The switch is given neither a record nor an assign, which would reach the member too: it goes on reporting itself
+// until it is taken away, and the operator is told once.
+STK_ERRCODE RefuseClone(const Report& report, const STK_PRO_SWITCH_INFO_S& holder) {
+  log::Debug("[INFO][PRO]  : Refuse the info packet of a switch with the MAC of member %u. (StackId = %u)\r\n",
+             holder.StackId, report.StackId);
+  if (g_last_clone_refused == report.Mac) return kOk;
+  g_last_clone_refused = report.Mac;
+  log::NoticeRecord(log::kPro,
+                    "A switch reports the MAC of member %u and is refused. STACKID: %u, MAC: "
+                    "0x%02x:%02x:%02x:%02x:%02x:%02x.",
+                    holder.StackId, report.StackId, report.Mac)
+      .Key();
+  pub::UserLog(pub::kUserLog, pub::kLogIdRepeated,
+               "[%lu][%02x:%02x:%02x:%02x:%02x:%02x][%lu][%02x:%02x:%02x:%02x:%02x:%02x]", report.StackId, holder.Mac,
+               u32{0}, report.Mac);
+  return kOk;
+}
+
 void CountNewMember(const pro::Records& records) {
   ++records.global->StackSwitchNum;
   ++records.global->StackSlotNum;
@@ -208,6 +246,9 @@ STK_ERRCODE STK_PRO_RecvStkInfoProc(void* packet, u32 length) {
   STK_PRO_InfoNetToHost(&report->Ctrl);
   if (const STK_ERRCODE rc = STK_PRO_ExceedSpecCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
   if (const STK_ERRCODE rc = STK_PRO_DevTypeCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
+  if (const STK_PRO_SWITCH_INFO_S* holder = MemberWhoseMacIsTaken(records, *report)) {
+    return RefuseClone(*report, *holder);
+  }
   if (STK_PRO_IsJionedStackIdIllegal(report->StackId) == 1) return ReplaceIllegalId(*report);
   return Admit(*records.local, records.members[report->StackId], *report);
 }
@@ -227,6 +268,9 @@ STK_ERRCODE STK_PRO_RecvStkInfoRefreshProc(void* packet, u32 length) {
   if (!pro::IsForMe(report->Ctrl)) return kOk;
 
   STK_PRO_InfoNetToHost(&report->Ctrl);
+  if (const STK_PRO_SWITCH_INFO_S* holder = MemberWhoseMacIsTaken(records, *report)) {
+    return RefuseClone(*report, *holder);
+  }
   if (pub::IsLegalStackId(report->StackId)) return Refresh(records.members[report->StackId], *report);
   const u32 new_id = STK_PRO_GetNewStackId(&report->Mac);
   log::NoticeRecord(log::kPro,

@@ -38,4 +38,27 @@ struct STK_LCM_NBR_INFO_S {
 static_assert(sizeof(STK_LCM_NBR_INFO_S) == 56);
 static_assert(offsetof(STK_LCM_NBR_INFO_S, NetPort) == 0x20);
 
+namespace lcm {
+
+// True when the table's stack port (1 or 2) has a neighbour with that MAC.
+inline bool NamesNeighbour(const STK_LCM_NBR_INFO_S& table, u32 stack_port, const Mac& mac) {
+  return IsStackPortId(stack_port) && table.ExistFlag[stack_port - 1] == 1 && table.NbrMac[stack_port - 1] == mac;
+}
+
+// True when both tables name one far end, a neighbour's MAC and that neighbour's stack port: a stack port has one
+// neighbour, so two tables that do so are of one switch, whatever their IDs say.
+inline bool ShareAFarEnd(const STK_LCM_NBR_INFO_S& a, const STK_LCM_NBR_INFO_S& b) {
+  for (u32 i = 0; i < kStackPortCount; ++i) {
+    for (u32 j = 0; j < kStackPortCount; ++j) {
+      if (a.ExistFlag[i] == 1 && b.ExistFlag[j] == 1 && a.NbrMac[i] == b.NbrMac[j] &&
+          a.NetPort[i].NbrStackport == b.NetPort[j].NbrStackport) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace lcm
+
 }  // namespace swarm

@@ -5,6 +5,7 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/product.h"
@@ -106,7 +107,7 @@ STK_ERRCODE STK_UPG_SendGrpLeafOperPort(u32 operation) {
 }
 
 STK_ERRCODE STK_UPG_SendOperPortToAllLeaf(u32 operation) {
-  if (operation == upg::kPortOperOpen && g_stUpgradeInfo.SetDADErrorDown == 1) return kOk;
+  if (operation == upg::kPortOperOpen && upg::AwaitsDualActiveWord()) return kOk;
   for (Leaf& leaf : parent::Leaves()) {
     STK_UPG_SendLeafOperPort(leaf.Slot, operation);
     leaf.OperPortType = static_cast<u8>(operation);

@@ -157,7 +157,11 @@ STK_ERRCODE STK_UPG_RecvSetDADOver(void* message, u32) {
   const upg::Product product;
   if (!product) return kFailed;
   if (product.IsChassis()) upg::OpenChassisPorts();
-  if (product.IsFabricBox()) STK_UPG_SendOperPortToAllLeaf(upg::kPortOperOpen);
+  if (product.IsFabricBox()) {
+    STK_UPG_SendOperPortToAllLeaf(upg::kPortOperOpen);
+    // A leaf opens its ports once per upgrade; cleared, it takes the next upgrade's orders afresh.
+    STK_UPG_SendClearUpgStateToAllLeaf();
+  }
   return kOk;
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "cfg/image.h"
+#include "cfg/nvram/nvram_store.h"
 #include "cfg/ports/member_port_table.h"
 #include "cfg/ports/member_ports.h"
 #include "cfg/ports/port_options.h"
@@ -51,6 +52,24 @@ TEST(StartUp, TakesIdDomainPriorityAndPortFromNvramAndText) {
   EXPECT_EQ(PanelPort(cfg::CountedMemberPorts(image)[0]).OnBoard(), 0x301U);
   EXPECT_EQ(image.LogicPort1.TotalNum, 1);
   EXPECT_EQ(STK_ADP_GetAllPortCfgVar()->MemPort[0].StackPort, 1);
+}
+
+// A renumbered member finds its lines under the old stack ID until a save writes them under its ID. A save that
+// ended only after the member reset, as after a lost merge, wrote them so and left the old ID stored: the member finds
+// them under its ID, and forgets the old one.
+TEST(StartUp, FindsItsLinesUnderItsIdWhenTheTextNamesNothingUnderTheOldOne) {
+  test::PowerOn({.StackId = 3, .SavedText = test::StackText(22, 3)});
+  ASSERT_EQ(cfg::WriteRow(cfg::kRowOldStackId, u8{1}), kOk);
+  ASSERT_EQ(test::StartUp(), kOk);
+  const STK_NVRAM_CFG_S& image = *STK_GetNvramCfg();
+  EXPECT_EQ(image.StackID, 3U);
+  EXPECT_EQ(image.DomainID, 10U);
+  EXPECT_EQ(image.LogicPort1.TotalNum, 1);
+  EXPECT_EQ(image.LogicPort2.TotalNum, 1);
+  EXPECT_EQ(image.OldStackID, cfg::kNoOldStackId);
+  u8 stored = 0;
+  EXPECT_EQ(cfg::ReadRow(cfg::kRowOldStackId, &stored), kOk);
+  EXPECT_EQ(stored, cfg::kNoOldStackId);
 }
 
 TEST_F(SavedText, RefusesBadAttributesLineByLine) {

@@ -201,15 +201,26 @@ TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfGoesBackOnlyWithAMaster
   }
 }
 
-// It stacks again with a member that comes back once the host's dual-active detection has shut the board down, so
-// that it yields to any other master, or has found no other master active.
-TEST_F(UpgradeExchange, AnOldMasterThatKeepsComingUpAloneGivesUpWithItsPortsShut) {
-  BeUpgrading(1);
-  info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
-  for (u32 boot = 0; boot < 4; ++boot) STK_UPG_ChangeToMasterCheck();
-  EXPECT_EQ(Reboots(), std::vector<u32>(3, kRebootUpgradeMaster));
-  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterTimeout);
-  EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsKeptShut);
+// An old master that comes up as master on the new package restarts to join its old standbys while it has a
+// neighbour, three times at most; with none, it gives up at once. Either way it then stacks again with a member that
+// comes back once the host's dual-active detection has shut the board down, so that it yields to any other master, or
+// has found no other master active.
+TEST_F(UpgradeExchange, AnOldMasterThatComesUpAsMasterGivesUpWithItsPortsShut) {
+  const struct {
+    STK_LCM_NBR_INFO_S Neighbours;
+    u32 Reboots;
+  } kCases[] = {{{.ExistFlag = {1, 0}}, 3}, {{.ExistFlag = {0, 0}}, 0}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Reboots);
+    BeUpgrading(1);
+    info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
+    around_.Neighbours = row.Neighbours;
+    for (u32 boot = 0; boot < 4; ++boot) STK_UPG_ChangeToMasterCheck();
+    EXPECT_EQ(Reboots(), std::vector<u32>(row.Reboots, kRebootUpgradeMaster));
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterTimeout);
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsKeptShut);
+  }
   const Mac neighbour = test::MacOf(2);
   EXPECT_EQ(STK_UPG_StackDetectCheck(&neighbour), kFailed);
 

@@ -102,6 +102,22 @@ TEST_P(UpgradeLostLeaf, TheOldMasterGoesOnWithoutALeafThatItHasLost) {
 INSTANTIATE_TEST_SUITE_P(Steps, UpgradeLostLeaf,
                          testing::Values(Lost::kDuringTheRebootDelay, Lost::kBeforeItsAcknowledgement));
 
+// The leaves of an old master that ended its upgrade alone open their ports with it, once the host's dual-active
+// detection has found no other master active, and not before; they then clear their upgrade state.
+TEST_F(UpgradeLeafGroups, ALoneOldMastersLeavesOpenOnceNoOtherMasterIsActive) {
+  Be(1, kParent);
+  AttachLeaf(101);
+  info_.SetDADErrorDown = 1;
+  EXPECT_EQ(STK_UPG_SendOperPortToAllLeaf(upg::kPortOperOpen), kOk);
+  EXPECT_TRUE(AllSent(kProPktLeafOperPort).empty());
+
+  Command(pro::kMngDadOver, be32(0));
+  const auto orders = AllSent<PortOrder>(kProPktLeafOperPort);
+  ASSERT_EQ(orders.size(), 1U);
+  EXPECT_EQ(orders[0].OperType, upg::kPortOperOpen);
+  EXPECT_EQ(AllSent(kProPktLeafClearUpgState).size(), 1U);
+}
+
 TEST_F(UpgradeLeafGroups, ALeafIsToldItsGroupUntilItAcknowledgesThatGroup) {
   Be(1, kParent);
   AttachLeaf(101);

@@ -65,6 +65,18 @@ void ResendRealTime(u32 branch, const VSTK_PRTOPO_RM_UNIT_S& leaf, u32 index, co
   }
 }
 
+// A real-time sync whose last resend has gone unacknowledged leaves the other parent without that leaf's links, and a
+// settled fabric starts no batch that would bring them: its list would age the leaf out. The master starts a batch,
+// which carries every leaf and whose resends and restarts see it through, unless one is under way already.
+void StartBatchForUnacknowledgedRealTime(const VSTK_PRTOPO_TOTAL_INFO_S& store, u32 other) {
+  if (store.SyncACKFlag[other] == kSyncWaiting) return;
+  TopoLog(
+      "VSTK-TOPO real time synchronization is still not ACK after its last resend and start batch backup "
+      "synchronization. RetCode: 0x%x.\r\n",
+      StartAndSendBatch())
+      .Key();
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
@@ -132,11 +144,15 @@ STK_ERRCODE VSTK_PRTOPO_TimerCheckRealTimeSyncACK() {
   const u32 other = OtherUnit(own);
   const VSTK_PRTOPO_PR_UNIT_S& unit = store->PRUnit[other];
 
+  bool resends_ran_out = false;
   for (auto [branch, leaf] : Branches(*store)) {
     if (!vstk::IsFabricLogicPort(leaf.PRBranchID) || VSTK_PRTOPO_StartCounterCheck(&leaf.SyncCnt) != kOk) continue;
-    if (InUse(unit) && unit.BatchBackupFlag != kTopoNo && leaf.SyncACKFlag[other] == kSyncWaiting)
+    if (InUse(unit) && unit.BatchBackupFlag != kTopoNo && leaf.SyncACKFlag[other] == kSyncWaiting) {
       ResendRealTime(branch, leaf, other, unit.MAC);
+      resends_ran_out = resends_ran_out || leaf.SyncCnt > kSyncCounterLast;
+    }
   }
+  if (resends_ran_out) StartBatchForUnacknowledgedRealTime(*store, other);
   return kOk;
 }
 
