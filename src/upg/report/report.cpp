@@ -195,6 +195,11 @@ void upg::AddMemberReport(u32 stack_id, u32 group_id, MemberStatus status) {
   STK_UPG_AddReportNode(&report);
 }
 
+bool upg::IsOfSameUpgrade(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
+  return IsSet(one.OldMasterMAC) && one.OldMasterMAC == other.OldMasterMAC &&
+         TextOf(one.UpgradePackeage) == TextOf(other.UpgradePackeage);
+}
+
 void upg::AdoptReport(const STK_UPG_REPORT_S& report) {
   g_stUpgradeInfo.Report = report;
   Terminate(g_stUpgradeInfo.Report.BasePacket);

@@ -31,6 +31,9 @@ void AddMemberReport(u32 stack_id, u32 group_id, MemberStatus status);
 
 // Takes over the block of a file or a packet, whose texts need not be terminated.
 void AdoptReport(const STK_UPG_REPORT_S& report);
+
+// Two reports of one upgrade name the same old master and the same package. Their start times are each member's own.
+bool IsOfSameUpgrade(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other);
 // Copies the first member reports, as many as fit, and gives their number.
 u32 CopyMemberReports(STK_UPG_MEMBER_REPORT_S (&members)[kMaxStoredReports]);
 

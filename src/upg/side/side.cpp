@@ -285,12 +285,6 @@ void FollowRecord() {
   if (!upg::IsStandbyHalf() && IsOfStandbyHalf(side_state)) Run(E::kOpenedOtherwise);
 }
 
-// Two reports of one upgrade name the same old master and the same package. Their start times are each member's own.
-bool IsOfSameUpgrade(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
-  return upg::IsSet(one.OldMasterMAC) && one.OldMasterMAC == other.OldMasterMAC &&
-         TextOf(one.UpgradePackeage) == TextOf(other.UpgradePackeage);
-}
-
 // A member that ended this upgrade by a roll-back, so that it boots the package that the upgrade started from.
 bool WentBackFrom(const STK_UPG_REPORT_S& report) {
   const be32 result = g_stUpgradeInfo.Report.UpgradeRslt;

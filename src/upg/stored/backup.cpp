@@ -350,8 +350,13 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     return kOk;
   }
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
-  // own, which says how its own upgrade ended: in a stack of more than two, the members of the old standby side.
-  if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) return kFailed;
+  // own where that is of the same upgrade, as it says how its own part ended: in a stack of more than two, the
+  // members of the old standby side. One of an earlier upgrade, or of none, would stand for this upgrade once this
+  // member takes over: it is cleared, as a member that took no part has no result of its own.
+  if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) {
+    if (!upg::IsOfSameUpgrade(g_stUpgradeInfo.Report, image->Report)) STK_UPG_ClearLocalReportInfo();
+    return kFailed;
+  }
   STK_UPG_ClearLocalReportInfo();
   if (image->Count > upg::kMaxStoredReports) return kOk;
   upg::AdoptReport(image->Report);

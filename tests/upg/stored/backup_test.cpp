@@ -73,21 +73,33 @@ TEST_F(UpgradeBackup, TheStandbyStoresOfABatchWhatArrivedWhole) {
 }
 
 // A standby that was neither the old master nor the old standby, as a member of a larger old standby side, keeps the
-// report of its own upgrade; one of the two takes the master's.
+// report of its own part in that upgrade, but not one of an earlier upgrade, which it would show for this one once it
+// took over; one of the two takes the master's.
 TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
   Be(2);
   STK_UPG_BACKUP_REPORT_S image{};
   STK_UPG_SendBackupReport(&image);
   image.Report.OldMasterMAC = test::MacOf(1);
   image.Report.OldStandByMAC = test::MacOf(2);
+  CopyText(image.Report.UpgradePackeage, "new.pkg");
   image.Report.UpgradeRslt = upg::kResultMasterTimeout;
-  for (const u32 own : {1U, 2U, 3U}) {
-    SCOPED_TRACE(own);
+  const struct {
+    u32 Own;
+    const char* OwnUpgradeTo;
+    upg::Result Shown;
+  } kCases[] = {{1, "new.pkg", upg::kResultMasterTimeout},
+                {2, "older.pkg", upg::kResultMasterTimeout},
+                {3, "new.pkg", upg::kResultSuccess},
+                {3, "older.pkg", upg::kResultNone}};
+  for (const auto& [own, own_upgrade_to, shown] : kCases) {
+    SCOPED_TRACE(testing::Message() << own << " upgraded to " << own_upgrade_to);
     Local().Mac = test::MacOf(own);
     STK_UPG_ClearLocalReportInfo();
+    info_.Report.OldMasterMAC = test::MacOf(1);
+    CopyText(info_.Report.UpgradePackeage, own_upgrade_to);
     info_.Report.UpgradeRslt = upg::kResultSuccess;
     EXPECT_EQ(STK_UPG_RecvBackupReport(&image), own == 3 ? kFailed : kOk);
-    EXPECT_EQ(info_.Report.UpgradeRslt, own == 3 ? upg::kResultSuccess : upg::kResultMasterTimeout);
+    EXPECT_EQ(info_.Report.UpgradeRslt, shown);
   }
 }
 
