@@ -32,6 +32,12 @@ constexpr uint32_t kMostBurstsAfterTheFirst = 7;
 constexpr int64_t kLongestJoinBeforeSwitchoverMs = 20000;
 constexpr int64_t kUpgradeWaitPauseMs = 500;  // between looks at a network that an upgrade waits for
 
+// Two members that swap their IDs are off for that long at most; a clone is on for that long at most, mostly long
+// enough to elect and report itself (some 32 s). The management processes take the renumbering at their next turns.
+constexpr uint32_t kLongestSwapMs = 60000;
+constexpr uint32_t kLongestCloneMs = 180000;
+constexpr int64_t kRenumberMs = 1000;
+
 constexpr uint64_t kPlanSalt = 0x9E3779B97F4A7C15;
 
 struct PacketKindName {
@@ -159,6 +165,7 @@ class Chaos {
     std::string cure;           // empty for a fault that is over once played
     Time due = kNever;          // when it heals, if not before
     uint32_t bursts_after = 0;  // of lost hellos, that follow this one
+    std::string partner;        // of a swap of IDs, the other switch
   };
 
   struct NextBurst {
@@ -212,7 +219,7 @@ class Chaos {
   // waits for the network to be stacked as well.
   void UpgradeDue() {
     if (upgrade_at_ > network_.now() || !stage_.standby_runs()) return;
-    std::vector<std::string> joining;
+    std::vector<std::string> joining = kinds_.clones;
     for (const Join& join : joins_) joining.push_back(join.name);
     if (!stage_.everyone_on(joining)) return;
     if (kinds_.upgrade_when_stacked && !stage_.stacked()) return;
@@ -224,15 +231,59 @@ class Chaos {
   // operator upgrades a network that has settled; the faults go on once it has started.
   bool HoldsForUpgrade() const { return kinds_.upgrade_when_stacked && upgrade_at_ <= network_.now(); }
 
+  bool IsClone(const std::string& name) const { return std::ranges::count(kinds_.clones, name) != 0; }
+
+  // A switch that the chaos holds apart: a clone, or one off while it takes another's ID.
+  bool HeldApart(const Switch& device) const { return IsClone(device.name) || swapped_.contains(device.name); }
+
+  // Two running members that take each other's ID and restart: they come back with them.
+  std::optional<Fault> DrawSwap() {
+    std::vector<Switch*> running;
+    for (Switch& device : network_.switches()) {
+      const bool member = device.status.role == Role::kMaster || device.status.role == Role::kStandby ||
+                          device.status.role == Role::kSlave;
+      // Its status is cleared as it goes down: one that runs is up.
+      if (member && device.status.state == State::kRunning && !HeldApart(device) &&
+          std::ranges::count(faults_, &device, &Fault::victim) == 0) {
+        running.push_back(&device);
+      }
+    }
+    if (running.size() < 2) return std::nullopt;
+    const std::size_t first = Draw(running.size());
+    const Switch& a = *running[first];
+    const Switch& b = *running[(first + 1 + Draw(running.size() - 1)) % running.size()];
+    const uint32_t id_a = a.status.id;
+    const uint32_t id_b = b.status.id;
+    if (id_a == id_b) return std::nullopt;
+    stage_.play(fmt::format("renumber {} {}", a.name, id_b));
+    stage_.play(fmt::format("renumber {} {}", b.name, id_a));
+    swapped_.insert({a.name, b.name});
+    Pause(kRenumberMs);  // the management processes take the commands at their next turns
+    return Fault{&a,
+                 fmt::format("off {} {}", a.name, b.name),
+                 fmt::format("on {} {}", a.name, b.name),
+                 network_.now() + Time(1ms) * (1 + Draw(kLongestSwapMs)),
+                 0,
+                 b.name};
+  }
+
   // Draws nothing more for a switchover, so that what follows is drawn the same whether a standby runs or not.
   std::optional<Fault> DrawFault() {
-    enum Kind { kPower, kPull, kMute, kMuteOneWay, kImpair, kSwitchover, kDrop, kBursts };
+    enum Kind { kPower, kPull, kMute, kMuteOneWay, kImpair, kSwitchover, kDrop, kBursts, kSwap, kClone };
     std::vector<Kind> kinds = {kPower};
     if (!network_.cables().empty()) kinds.insert(kinds.end(), {kPull, kMute, kMuteOneWay, kImpair});
     if (kinds_.switchover) kinds.push_back(kSwitchover);
     if (kinds_.drop) kinds.push_back(kDrop);
     if (kinds_.bursts) kinds.push_back(kBursts);
+    if (kinds_.swap) kinds.push_back(kSwap);
+    if (!kinds_.clones.empty()) kinds.push_back(kClone);
     const Kind kind = kinds.size() == 1 ? kinds.front() : kinds[Draw(kinds.size())];
+    if (kind == kSwap) return DrawSwap();
+    if (kind == kClone) {
+      Switch& clone = network_.Find(kinds_.clones[Draw(kinds_.clones.size())]);
+      return Fault{&clone, "on " + clone.name, "off " + clone.name,
+                   network_.now() + Time(1ms) * (1 + Draw(kLongestCloneMs))};
+    }
     if (kind == kSwitchover) {
       if (!stage_.standby_runs()) return std::nullopt;
       // A switch that is still to join may come up while the stack hands over.
@@ -249,12 +300,14 @@ class Chaos {
       if (std::ranges::none_of(sent, [](const PacketKindName& k) { return k.module == std::string_view("pro"); })) {
         return std::nullopt;  // a leaf sends no hellos of a stack
       }
+      if (HeldApart(device)) return std::nullopt;
       Fault burst = Burst(device);
       burst.bursts_after = Draw(kMostBurstsAfterTheFirst + 1);
       return burst;
     }
     if (kind == kPower || kind == kDrop) {
       Switch& device = network_.switches()[Draw(network_.switches().size())];
+      if (HeldApart(device)) return std::nullopt;
       if (kind == kPower) {
         if (Waits(device.name)) return std::nullopt;  // it is not on yet
         return Fault{&device, "off " + device.name, "on " + device.name};
@@ -295,6 +348,10 @@ class Chaos {
     const Fault healed = faults_[index];
     stage_.play(healed.cure);
     faults_.erase(faults_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!healed.partner.empty()) {
+      swapped_.erase(static_cast<const Switch*>(healed.victim)->name);
+      swapped_.erase(healed.partner);
+    }
     if (healed.bursts_after != 0) {
       bursts_.push_back({healed, network_.now() + Time(1ms) * (1 + Draw(kLongestBurstGapMs))});
     }
@@ -336,6 +393,7 @@ class Chaos {
   std::set<std::string> names_;
   std::vector<Fault> faults_;
   std::vector<NextBurst> bursts_;
+  std::set<std::string> swapped_;  // off while they take each other's ID
 };
 
 }  // namespace

@@ -26,11 +26,18 @@ struct ChaosKinds {
   // upgrades, as an operator waits for every member to have joined: an upgrade reaches only the members of the
   // master's stack as it starts. The faults go on after that.
   bool upgrade_when_stacked = false;
+  // Now and then two running members of a stack take each other's ID, as an operator renumbers both, and restart at
+  // once (a second after the renumbering); they are back on within a minute.
+  bool swap = false;
+  // Switches that are off, each with the MAC of a member, which the chaos switches on now and then for up to three
+  // minutes, as an operator cables a switch whose MAC was misprogrammed; it draws no other power or packet fault of
+  // theirs.
+  std::vector<std::string> clones;
 };
 
 // How the chaos acts on the network and sees it. Empty ones are the lab's own: a line played as a scenario line,
 // exactly one master and one standby running by what the switches last reported, every switch on and booted but
-// those still to join, and the `stacked` check.
+// those still to join and the clones, and the `stacked` check.
 struct ChaosStage {
   std::function<void(const std::string& line)> play;
   std::function<bool()> standby_runs;

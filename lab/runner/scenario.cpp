@@ -299,28 +299,32 @@ Action Chaos(Words& words) {
     const std::string kind = words.Next("a kind of fault");
     const std::size_t equals = kind.find('=');
     if (equals == std::string::npos) {
-      bool* const wanted[] = {&kinds.switchover, &kinds.drop, &kinds.bursts};
-      *wanted[ParseChoice(kind, {"switchover", "drop", "bursts"})] = true;
+      bool* const wanted[] = {&kinds.switchover, &kinds.drop, &kinds.bursts, &kinds.swap};
+      *wanted[ParseChoice(kind, {"switchover", "drop", "bursts", "swap"})] = true;
       continue;
     }
     const std::string value = kind.substr(equals + 1);
     if (value.empty()) throw Unplayable("{} names nothing", kind);
-    const std::size_t key = ParseChoice(kind.substr(0, equals), {"join", "upgrade", "upgrade-when-stacked"});
-    if (key != 0) {
+    const std::size_t key = ParseChoice(kind.substr(0, equals), {"join", "upgrade", "upgrade-when-stacked", "clone"});
+    if (key == 1 || key == 2) {
       kinds.upgrade = value;
       kinds.upgrade_when_stacked = key == 2;
       continue;
     }
+    std::vector<std::string>& names = key == 0 ? kinds.joining : kinds.clones;
     for (std::size_t from = 0; from <= value.size();) {
       const std::size_t comma = std::min(value.find(',', from), value.size());
-      kinds.joining.push_back(value.substr(from, comma - from));
-      if (IsRole(kinds.joining.back())) throw Unplayable("a role cannot join: name the switch");
+      names.push_back(value.substr(from, comma - from));
+      if (IsRole(names.back())) throw Unplayable("a role cannot {}: name the switch", key == 0 ? "join" : "be a clone");
       from = comma + 1;
     }
   }
   return [duration, kinds](Network& network) {
     for (const std::string& name : kinds.joining) {
       if (network.Find(name).powered) throw Failure("{} is on already, and cannot join", name);
+    }
+    for (const std::string& name : kinds.clones) {
+      if (network.Find(name).powered) throw Failure("{} is on already: a clone starts off", name);
     }
     PlayChaos(network, duration, kinds);
   };

@@ -21,8 +21,8 @@ struct Played {
 // switchovers and upgrades, which need running switches: those are only noted.
 class Ring {
  public:
-  explicit Ring(uint64_t seed = 7) : network_(WithSeed(seed)) {
-    std::istringstream scenario("ring 3\ncable s1:1 s2:2\n");
+  explicit Ring(uint64_t seed = 7, const std::string& more = "") : network_(WithSeed(seed)) {
+    std::istringstream scenario("ring 3\ncable s1:1 s2:2\n" + more);
     EXPECT_EQ(Play(scenario, "ring", network_), kAllHolds);
   }
 
@@ -31,7 +31,7 @@ class Ring {
   std::vector<Played> Chaos(
       const ChaosKinds& kinds, const std::function<bool()>& standby_runs = [] { return true; },
       const std::function<bool()>& stacked = [] { return true; }) {
-    std::set<std::string> names = {"s1", "s2", "s3"};
+    std::set<std::string> names = {"s1", "s2", "s3", "c"};
     std::set<std::string> off;  // by the chaos; those still to join are off too, and not counted here
     std::vector<Played> played;
     testing::internal::CaptureStdout();
@@ -42,7 +42,7 @@ class Ring {
                      if (line.starts_with("on ")) off.erase(line.substr(3));
                      if (line.starts_with("off ")) off.insert(line.substr(4));
                      if (line.starts_with("on ") || line.starts_with("off ") || line.starts_with("switchover ") ||
-                         line.starts_with("upgrade ")) {
+                         line.starts_with("upgrade ") || line.starts_with("renumber ")) {
                        return;
                      }
                      Words words(line, names);
@@ -201,6 +201,64 @@ TEST(Chaos, JoinsAtDrawnTimesSomeJustBeforeASwitchover) {
     }
   }
   EXPECT_GT(before_switchover, 0U);
+}
+
+// Two running members take each other's ID and are switched off together a second later, and on together within a
+// minute; a clone is switched on for three minutes at most, and neither switched nor made to drop packets otherwise.
+TEST(Chaos, SwapsTheIdsOfRunningMembersAndSwitchesACloneOnForAWhile) {
+  Ring ring(7, "switch c mac=02:00:00:00:02:00\ncable s3:1 c:2\n");
+  for (uint32_t id = 1; Switch & device : ring.network().switches()) {
+    if (device.name == "c") continue;
+    device.status.role = id == 1 ? Role::kMaster : Role::kSlave;
+    device.status.state = State::kRunning;
+    device.status.id = id++;
+  }
+  const std::vector<Played> played = ring.Chaos({.swap = true, .clones = {"c"}});
+  std::map<std::string, Played> since;
+  uint32_t swaps = 0;
+  uint32_t clones = 0;
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    const std::string& line = played[i].line;
+    if (line.starts_with("renumber ")) {
+      ASSERT_LT(i + 3, played.size());
+      const std::string& other = played[i + 1].line;
+      EXPECT_EQ(played[i + 2].line, "throughout 1000ms no-loops");
+      const std::string& off = played[i + 3].line;
+      ASSERT_THAT(other, StartsWith("renumber "));
+      std::istringstream one(line.substr(9));
+      std::istringstream two(other.substr(9));
+      std::string a;
+      std::string b;
+      uint32_t a_takes = 0;
+      uint32_t b_takes = 0;
+      one >> a >> a_takes;
+      two >> b >> b_takes;
+      EXPECT_NE(a, b);
+      EXPECT_EQ(a_takes, uint32_t{ring.network().Find(b).status.id});
+      EXPECT_EQ(b_takes, uint32_t{ring.network().Find(a).status.id});
+      EXPECT_EQ(off, "off " + a + " " + b);
+      since["on " + a + " " + b] = played[i];
+      ++swaps;
+      i += 3;
+      continue;
+    } else if (line == "on c") {
+      since["off c"] = played[i];
+      ++clones;
+    } else if (since.contains(line)) {
+      EXPECT_LE(played[i].at - since[line].at, line == "off c" ? 180s : 61s) << line;
+      since.erase(line);
+    }
+    std::istringstream words(line);
+    std::string verb;
+    std::string name;
+    words >> verb >> name;
+    if (name == "c") {
+      EXPECT_TRUE(verb == "on" || verb == "off") << line;
+    }
+  }
+  EXPECT_GT(swaps, 0U);
+  EXPECT_GT(clones, 0U);
+  EXPECT_THAT(since, testing::IsEmpty());
 }
 
 // At its end every cable is plugged and sound, no switch drops anything and every switch it switched off is on; no
