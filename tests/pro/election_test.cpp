@@ -408,6 +408,14 @@ class UnlistedMemberTest : public ElectionTest {
     return reports;
   }
 
+  // A copy of one of the master's earlier hellos, which leaves the member out, held up on its way.
+  void LateHello(u32 serial) {
+    STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+    spdu.PresentDevBitmap = pro::MemberBit(1);
+    spdu.Ctrl.SerialNumber = serial;
+    Deliver(spdu);
+  }
+
  private:
   u32 serial_ = 0;
   u32 list_serial_ = 0;
@@ -451,6 +459,19 @@ TEST_F(UnlistedMemberTest, OnlyTheFirstReportOfALossForgetsTheNumberOfTheListsTa
   Deliver(MembersList(1, 11, {1, 2, 3}));
   EXPECT_TRUE(test::Logged("Slave receive old info-sync packet"));
   EXPECT_EQ(Global().StackSwitchNum, 2U);
+}
+
+// Taken back three times, the member reports itself no more in a fourth loss, and a late copy of a hello older than
+// the take-backs does not wipe them out of the count.
+TEST_F(UnlistedMemberTest, ALateCopyOfAnOlderHelloLeavesTheTakesBackCounted) {
+  JoinAs(STK_ROLE_SLAVE);
+  for (u32 loss = 1; loss <= 3; ++loss) {
+    ASSERT_EQ(Hellos(3, false), 1U) << loss;
+    TakenBack();
+    ASSERT_EQ(Hellos(10, true), 0U) << loss;
+  }
+  LateHello(1);
+  EXPECT_EQ(Hellos(6, false), 0U);
 }
 
 // The first take-back of three drops out of the count 150 of the master's hellos after the member's report in it.
@@ -937,6 +958,55 @@ TEST_F(ElectionTest, TheMasterCountsOnlyAcknowledgementsOfTheRecordedStandbyFrom
   EXPECT_EQ(STK_PRO_ReSendStandbyDesignate(), 1U);
 }
 
+// A new stack's first designation waits for its members to join. Once they have, a lost standby's successor is named
+// at the next step; during an in-service upgrade the vote is still delayed.
+TEST_F(ElectionTest, AMasterThatLosesItsStandbyNamesTheNextAtOnce) {
+  Join(1, 4, 1);
+  Member(3).Priority = 102;
+  Member(4).Priority = 101;
+  RunSteps(132);
+  ASSERT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
+  for (const u32 id : {2U, 3U, 4U}) Deliver(Designation(pro::kDesignateAck, id, MacOf(1)));
+  ASSERT_EQ(Global().StandbyIsDesignated, 1U);
+
+  around_.Packets.clear();
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {3}});
+  RunSteps(1);
+  const auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].StackId, 4U);
+  EXPECT_EQ(sent[0].IsDelayVote, 0U);
+  for (const u32 id : {2U, 4U}) Deliver(Designation(pro::kDesignateAck, id, MacOf(1)));
+  ASSERT_EQ(Global().StandbyIsDesignated, 1U);
+
+  pub::WriteEnv(pub::Env::kMemory, pro::kIssuKey, "1");
+  around_.Packets.clear();
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {4}});
+  RunSteps(119);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+  RunSteps(3);
+  ASSERT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
+  EXPECT_EQ(Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate)[0].IsDelayVote, 1U);
+}
+
+// A master that has been alone serves the delay afresh for the member that joins it.
+TEST_F(ElectionTest, AMasterLeftAloneWaitsAgainForItsNextStandby) {
+  Join(1, 2, 1);
+  RunSteps(132);
+  ASSERT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
+  Deliver(Designation(pro::kDesignateAck, 2, MacOf(1)));
+  const STK_PRO_SWITCH_INFO_S member = Member(2);
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {2}});
+  RunSteps(5);
+  Member(2) = member;  // registered again
+  Global().StackSwitchNum = 2;
+  around_.Packets.clear();
+  RunSteps(131);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+  RunSteps(1);
+  EXPECT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
+}
+
 TEST_F(ElectionTest, AnInServiceUpgradeGetsThePreviousStandbyBackLater) {
   Join(1, 3, 1, 3);
   STK_PRO_ClearStandByInfo();
@@ -994,6 +1064,30 @@ TEST_F(ElectionTest, ASwitchoverSwapsTheRolesAndNeedsAStandby) {
   EXPECT_TRUE(pro::IsMaster());
   EXPECT_EQ(Global().StandbyMasterStackId, 1U);
   EXPECT_EQ(Sent(kProPktMasterDegradeAck).size(), 1U);
+}
+
+// The one copy of the degrade that went the standby's way may be lost. The old master sends it again each step, with
+// its number, until it hears the master that it named; the acknowledgement reaches only the new master's neighbours.
+TEST_F(ElectionTest, TheOldMasterRepeatsItsDegradeUntilItHearsTheNewMaster) {
+  Join(1, 3, 1, 2);
+  SwitchOver();
+  ASSERT_TRUE(pro::IsStandby());
+  const u32 first = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade).at(0).SeqNo;
+  around_.Packets.clear();
+  RunSteps(3);
+  const auto repeats = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade);
+  ASSERT_EQ(repeats.size(), 3U);
+  for (const auto& repeat : repeats) {
+    EXPECT_EQ(repeat.SeqNo, first);
+    EXPECT_EQ(repeat.StandbyMac, MacOf(2));
+    EXPECT_EQ(repeat.Ctrl.DestMember, 2U);
+  }
+
+  Deliver(Spdu(2, STK_STATE_RUNNING));
+  around_.Packets.clear();
+  RunSteps(3);
+  EXPECT_THAT(Sent(kProPktMasterDegrade), IsEmpty());
+  EXPECT_TRUE(pro::IsStandby());
 }
 
 // Standby 2 missed the master's last list, the 22nd, when master 1 hands the stack over: it numbers its lists from 21.
@@ -1230,6 +1324,46 @@ TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
   }
 }
 
+// Member 4 still counts member 2 as standby, whose loss passed it by, and missed master 1's designation of member 3 and
+// then master 1's degrade to it. Member 3's list marks itself master and member 1 standby, as a hand-over leaves them,
+// and holds member 4: member 4 takes it and follows member 3 at its next hello, whatever became of member 2.
+TEST_F(ElectionTest, ASlaveWithAStaleStandbyFollowsAHandOverItMissedByTheList) {
+  struct Case {
+    const char* What;
+    u32 StaleStandbyRole;  // in member 3's list; 0: not in it
+    u32 ListedStandby;
+    bool ListHoldsThisMember;
+    u32 MasterAfter;
+  };
+  for (const Case c : {
+           Case{"the stale standby gone", 0, 1, true, 3},
+           {"the stale standby back as a slave", STK_ROLE_SLAVE, 1, true, 3},
+           {"a list without this member", 0, 1, false, 1},
+           {"a list that marks another standby", 0, 2, true, 1},
+       }) {
+    Join(4, 4, 1, 2);
+    auto list = MembersList(3, 7, {1, 2, 3, 4});
+    list.Members[c.ListedStandby - 1].LocalRole = STK_ROLE_STANDBY;
+    if (c.StaleStandbyRole == 0) {
+      list.Members[2 - 1] = {};
+    } else if (c.ListedStandby != 2) {
+      list.Members[2 - 1].LocalRole = c.StaleStandbyRole;
+    }
+    if (!c.ListHoldsThisMember) list.Members[4 - 1] = {};
+    Deliver(list);
+    Deliver(Spdu(3, STK_STATE_RUNNING, 1));
+    EXPECT_EQ(Global().ActiveMasterStackId, c.MasterAfter) << c.What;
+    EXPECT_TRUE(pro::IsSlave()) << c.What;
+    if (c.MasterAfter != 3) continue;
+    EXPECT_EQ(Global().StandbyMasterStackId, 1U) << c.What;
+    for (u32 step = 0; step < 70; ++step) {
+      Deliver(Spdu(3, STK_STATE_RUNNING, 1));
+      RunSteps(1);
+    }
+    EXPECT_THAT(Reboots(), IsEmpty()) << c.What;
+  }
+}
+
 // Member 3 and its standby, member 2, both missed the degrade of master 1 and its hellos, so member 2 took over alone
 // once it had counted its master lost. Member 1, standby now, sends no hellos and stays in member 2's list. Member 3
 // follows member 2 once it has missed member 1's hellos as long as member 2 did, and does not reset for them. Whether
@@ -1397,10 +1531,13 @@ TEST_F(ElectionTest, ADegradeNeverChangesASlavesOwnRole) {
   EXPECT_EQ(Info().MasterDegradePktSeq, 0U);
 
   Deliver(Degrade(1, 2));
-  Deliver(Degrade(1, 2));  // from the other side of the ring
+  Deliver(Degrade(1, 2));  // from the other side of the ring, or the old master's repeat
   EXPECT_TRUE(pro::IsSlave());
   EXPECT_EQ(Global().StandbyMasterStackId, 1U);
-  EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), 1U);
+  // Passed on for the members beyond that missed the first copy, but not taken again.
+  EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), 2U);
+  Deliver(Degrade(4, 2, 1));  // another master's of that number
+  EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), 2U);
 }
 
 // Member 3 knows no standby: it took no members' list that names one. It follows a degrade of its master to the
@@ -1489,6 +1626,21 @@ TEST_F(ElectionTest, ASlaveTakesADesignationOnlyFromItsOwnMaster) {
   Deliver(Designation(pro::kDesignate, 3, MacOf(3)));
   EXPECT_TRUE(pro::IsStandby());
   EXPECT_EQ(Global().StandbyMasterStackId, 3U);
+}
+
+// Member 3 has counted its master lost, whose hellos and designations still reach it: only the standby brings it a
+// master back. Named standby by the lost master, it would take over beside it once their silence ran out.
+TEST_F(ElectionTest, ASlaveThatCountedItsMasterLostTakesNoDesignationFromIt) {
+  Join(3, 4, 1, 2);
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  ASSERT_EQ(Global().ActiveMasterStackId, 0U);
+  for (const u32 named : {3U, 4U}) {
+    Deliver(Designation(pro::kDesignate, named, MacOf(named)));
+    EXPECT_TRUE(pro::IsSlave()) << named;
+    EXPECT_EQ(Global().StandbyMasterStackId, 2U) << named;
+  }
+  EXPECT_EQ(Sent(kProPktStandbyDesignate, 2).size(), 2U) << "relayed";
+  EXPECT_THAT(Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate, 1), IsEmpty()) << "acknowledged";
 }
 
 // Member 2 became standby in a hand-over that its standby, member 1, missed: member 1 took over when its hellos stayed

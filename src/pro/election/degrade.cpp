@@ -44,15 +44,6 @@ void PromoteStandby(const pro::Records& records) {
   std::memcpy(global.Version, master.Version, sizeof(global.Version));
 }
 
-void Fill(Degrade& packet, const pro::Records& records, u32 addressee_id, const Mac& addressee) {
-  pro::AddressTo(packet.Ctrl, addressee_id, addressee);
-  packet.StackId = records.local->StackId;
-  packet.SlotId = records.local->LocalSlot;
-  packet.SeqNo = ++records.info->MasterDegradePktSeq;
-  packet.MasterMac = records.local->Mac;
-  packet.StandbyMac = addressee;
-}
-
 // The three lines of each degrade packet: its fields, the key line and the diagnostic record.
 struct DegradeTexts {
   log::Format<be32, be32, be32, be32, Mac, Mac> Fields;
@@ -65,6 +56,48 @@ void LogPacket(const DegradeTexts& texts, const Degrade& packet) {
              packet.StandbyMac);
   log::Key(texts.Key, packet.StackId, packet.SlotId);
   log::NoticeRecord(log::kPro, texts.Record, packet.StackId, packet.SlotId);
+}
+
+void Fill(Degrade& packet, const pro::Records& records, u32 addressee_id, const Mac& addressee, u32 seq) {
+  pro::AddressTo(packet.Ctrl, addressee_id, addressee);
+  packet.StackId = records.local->StackId;
+  packet.SlotId = records.local->LocalSlot;
+  packet.SeqNo = seq;
+  packet.MasterMac = records.local->Mac;
+  packet.StandbyMac = addressee;
+}
+
+// The degrade that this member sent last. It goes again each step, unchanged, until the member hears the master that
+// it names: a copy lost on the way to the standby would leave the stack with no master until the standby counted its
+// master lost, some 50 s, and then with two. Every member that took it holds its number and takes no repeat.
+struct SentDegrade {
+  u32 addressee_id;
+  Mac addressee;
+  u32 seq;
+  u32 is_issu;
+};
+SentDegrade g_sent;
+
+bool IsAwaitingNamedMaster(const pro::Records& records) {
+  return records.info->MasterDegradeAckFlag == 0 && pro::IsStandby() && g_sent.seq != 0 &&
+         records.global->ActiveMasterMac == g_sent.addressee;
+}
+
+STK_ERRCODE SendDegrade(const pro::Records& records, const SentDegrade& sent) {
+  auto degrade = pro::NewProPacket<Degrade>(kProPktMasterDegrade);
+  if (!degrade) return kProNoMemory;
+  Fill(*degrade, records, sent.addressee_id, sent.addressee, sent.seq);
+  degrade->isISSU = sent.is_issu;
+  LogPacket({"[INFO][PRO]  : Old master send master degrade packet(StackId    = %dSlotId     = %disISSU     = "
+             "%dSeqNo      = %dMasterMac  = %x:%x:%x:%x:%x:%xStandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
+             ": Old master send master degrade packet. (device/slot=%u/%u)\r\n\r\n",
+             "Old master send master degrade packet. STACKID: %lu, SLOTID: %lu."},
+            *degrade);
+  STK_PRO_MasterDegradeHostToNet(&degrade->Ctrl);
+  if (STK_PRO_SendMsg(degrade.get()) != kOk) return kProSendFailed;
+  VSTK_PRO_ForwardPacket2AllRemote(degrade.get());
+  log::DebugAndKey("[INFO][PRO]  : master forward degrade packet to remote.\r\n\r\n");
+  return kOk;
 }
 
 // Moves the sequence number on when the packet is a new one.
@@ -81,6 +114,13 @@ bool IsNew(const Degrade& degrade, const pro::Records& records) {
   }
   records.info->MasterDegradePktSeq = degrade.SeqNo;
   return true;
+}
+
+// A slave that took a degrade passes its repeats on, which it takes no more itself: they are for the members beyond
+// it that missed the first copy, the standby among them.
+bool IsRepeatOfDegradeTaken(const Degrade& degrade, const pro::Records& records) {
+  return pro::IsSlave() && degrade.SeqNo == records.info->MasterDegradePktSeq &&
+         degrade.MasterMac == records.global->StandbyMasterMac;
 }
 
 // Its SPDUs that are still waiting would name it master again.
@@ -245,21 +285,10 @@ STK_ERRCODE STK_PRO_MasterDegradeNotify() {
   const pro::Records records;
   if (!records || !pro::IsStandby()) return kOk;
   if (records.local->State != STK_STATE_RUNNING) return kFailed;
-  auto degrade = pro::NewProPacket<Degrade>(kProPktMasterDegrade);
-  if (!degrade) return kProNoMemory;
-  Fill(*degrade, records, records.global->PreStandbyMasterStackId, records.global->PreStandbyMasterMac);
-  degrade->isISSU = STK_PRO_IsISSU();
-  LogPacket({"[INFO][PRO]  : Old master send master degrade packet(StackId    = %dSlotId     = %disISSU     = "
-             "%dSeqNo      = %dMasterMac  = %x:%x:%x:%x:%x:%xStandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
-             ": Old master send master degrade packet. (device/slot=%u/%u)\r\n\r\n",
-             "Old master send master degrade packet. STACKID: %lu, SLOTID: %lu."},
-            *degrade);
-
-  STK_PRO_MasterDegradeHostToNet(&degrade->Ctrl);
-  if (STK_PRO_SendMsg(degrade.get()) != kOk) return kProSendFailed;
-  VSTK_PRO_ForwardPacket2AllRemote(degrade.get());
-  log::DebugAndKey("[INFO][PRO]  : master forward degrade packet to remote.\r\n\r\n");
-  return kOk;
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  g_sent = {global.PreStandbyMasterStackId, global.PreStandbyMasterMac, ++records.info->MasterDegradePktSeq,
+            STK_PRO_IsISSU()};
+  return SendDegrade(records, g_sent);
 }
 
 STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
@@ -273,7 +302,11 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
              ": Receive master degrade packet. (device/slot=%u/%u)\r\n\r\n",
              "Receive master degrade packet. STACKID: %lu, SLOTID: %lu."},
             *degrade);
-  if (!pub::IsLegalStackId(degrade->StackId) || !IsNew(*degrade, records)) return kOk;
+  if (!pub::IsLegalStackId(degrade->StackId)) return kOk;
+  if (!IsNew(*degrade, records)) {
+    if (IsRepeatOfDegradeTaken(*degrade, records)) pro::Relay(*degrade, kProPktMasterDegrade);
+    return kOk;
+  }
 
   VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktMasterDegrade, pro::kBodyLength<Degrade>);
   log::DebugAndKey("[INFO][PRO]  : forward recv master degrade packet to remote.\r\n\r\n");
@@ -290,7 +323,8 @@ STK_ERRCODE STK_PRO_MasterDegradeAck() {
   if (records.local->State != STK_STATE_RUNNING) return kFailed;
   auto ack = pro::NewProPacket<Degrade>(kProPktMasterDegradeAck);
   if (!ack) return kProNoMemory;
-  Fill(*ack, records, records.global->StandbyMasterStackId, records.global->StandbyMasterMac);
+  Fill(*ack, records, records.global->StandbyMasterStackId, records.global->StandbyMasterMac,
+       ++records.info->MasterDegradePktSeq);
   LogPacket({"[INFO][PRO]  : Master degrade ack packet(StackId    = %dSlotId     = %disISSU     = %dSeqNo      = "
              "%dMasterMac  = %x:%x:%x:%x:%x:%xStandbyMac = %x:%x:%x:%x:%x:%x).\r\n",
              ": Master send degrade ack packet. (device/slot=%u/%u)\r\n\r\n",
@@ -313,9 +347,17 @@ u32 STK_PRO_IsMasterDegardeAck() {
   return info != nullptr && info->MasterDegradeAckFlag == 1;
 }
 
-// A degrade is sent once: only a standby sends it, and only a master gets here.
 void STK_PRO_MasterDegardeCheck() {
-  if (pro::IsRunningMaster() && STK_PRO_IsMasterDegardeAck() == 0) STK_PRO_MasterDegradeNotify();
+  const pro::Records records;
+  if (!records || !IsAwaitingNamedMaster(records) || records.local->State != STK_STATE_RUNNING) return;
+  SendDegrade(records, g_sent);
+}
+
+void pro::NoteHelloOfMaster(const Mac& master) {
+  const pro::Records records;
+  if (!records || !IsAwaitingNamedMaster(records) || master != g_sent.addressee) return;
+  records.info->MasterDegradeAckFlag = 1;
+  log::Debug("[INFO][PRO]  : Old master hears the new master and sends its master degrade packet no more.\r\n");
 }
 
 }  // namespace swarm

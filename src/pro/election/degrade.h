@@ -41,6 +41,9 @@ inline constexpr u32 kHostStateStandby = 2;
 // master, as the degrade would have; true when it did.
 bool FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu);
 
+// A hello of the master that this member, standby now, handed the stack to: its degrade has arrived.
+void NoteHelloOfMaster(const Mac& master);
+
 }  // namespace pro
 
 }  // namespace swarm

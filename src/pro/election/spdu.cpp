@@ -16,6 +16,7 @@
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/info_report.h"
+#include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/records.h"
 #include "pro/send.h"
@@ -147,6 +148,15 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
   return true;
 }
 
+// A master that has started again elects: its hellos come from the MAC that the standby follows, but they lead no
+// stack. Its loss can have missed the standby while members that heard of it wait for the standby to take over, and
+// would reset once they had waited a minute: the standby counts it lost then, as the news of the loss would have had it
+// do, and the master joins it. An upgrade in service has rules of its own for the old master's hellos.
+bool HasMasterStartedAgain(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
+  return pro::IsStandby() && records.local->State == STK_STATE_RUNNING && spdu.State == STK_STATE_ELECTING &&
+         pub::IsLegalStackId(records.global->ActiveMasterStackId) && !upg::IsUpgrading();
+}
+
 void RelaySpdu(STK_CTRL_WORD_S* ctrl) {
   const u32 body_length = ctrl->BodyLength >= kFullBody ? ctrl->BodyLength.Get() : kBaseBody;
   STK_PRO_SpduHostToNet(ctrl);
@@ -238,6 +248,14 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   if (spdu == nullptr || !records) return kProNullArgument;
   const STK_PRO_SWITCH_INFO_S& local = *records.local;
   RelaySpdu(ctrl);
+  if (HasMasterStartedAgain(*spdu, records)) {
+    log::NoticeRecord(log::kPro,
+                      "The master has started again; the standby counts it lost and takes over. STACKID: %u.",
+                      records.global->ActiveMasterStackId)
+        .Debug(log::kInfoPro);
+    return pro::DeleteAloneUnit(records.global->ActiveMasterStackId);
+  }
+  pro::NoteHelloOfMaster(ctrl->SrcMac);
   records.info->StandAloneTimer = 0;
   // Once this member has counted its master lost, only the standby brings a master back. Until then the lost master's
   // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever.

@@ -28,6 +28,14 @@ using Designation = STK_PRO_STANDBY_DESIGNATE_PKT_S;
 constexpr u32 kDesignationDelay = 129;
 constexpr u32 kDesignationPeriod = 3;
 constexpr u32 kIssuDelay = 119;
+// The first step past the delay at which a pending designation goes out.
+constexpr u32 kFirstDesignationStep = (kDesignationDelay / kDesignationPeriod + 1) * kDesignationPeriod;
+
+// The delay lets the members of a stack that has just formed join before its first designation. A master serves it
+// once while it runs over more than one member: one that has served it names the next standby as soon as it has lost
+// its standby, since its members have long joined. Another master's, or a stack that has grown from one member again,
+// serves it afresh.
+bool g_delay_served;
 
 constexpr u32 kPacketsLoggedInFull = 2;
 
@@ -116,9 +124,13 @@ bool IsValid(const Designation& packet) {
 
 // A stack next to this one, that a stack link joins for a while, designates its own standby. Counting that one as this
 // stack's would keep this member from following its own standby once the master is lost. What the other main board
-// of this chassis passes on comes from this stack, under the board's own address.
+// of this chassis passes on comes from this stack, under the board's own address. A member that has counted its master
+// lost has none until the standby brings one: the lost master's designation, as its hellos may still reach it, would
+// make it the standby of a master that it counts gone, and it would take over beside that master once their silence
+// ran out.
 bool IsFromOwnMaster(const Designation& packet, const STK_PRO_GLOBAL_INFO_S& global) {
-  if (packet.Ctrl.Flag == pro::kInChassisFlag || packet.Ctrl.SrcMac == global.ActiveMasterMac) return true;
+  if (packet.Ctrl.Flag == pro::kInChassisFlag) return true;
+  if (packet.Ctrl.SrcMac == global.ActiveMasterMac && pub::IsLegalStackId(global.ActiveMasterStackId)) return true;
   log::Debug(
       "[INFO][PRO]  : Receive standby designation from other stack system, do not record it. "
       "PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
@@ -164,15 +176,22 @@ void StepDownFor(const Designation& designation, const STK_PRO_SWITCH_INFO_S& lo
 
 void STK_PRO_StandbyDesignatedCheck() {
   STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-  if (global == nullptr || !pro::IsRunningMaster()) return;
-  if (STK_PRO_ReSendStandbyDesignate() == 0 || global->StandbyIsDesignated == 1) return;
+  if (global == nullptr || !pro::IsRunningMaster()) {
+    g_delay_served = false;
+    return;
+  }
   const bool has_second_board = STK_GetStkBoardSlaveRegFlag() == 1;
-  if (global->StackSwitchNum <= 1 && !has_second_board) {
+  const bool is_alone = global->StackSwitchNum <= 1 && !has_second_board;
+  if (is_alone) g_delay_served = false;
+  if (STK_PRO_ReSendStandbyDesignate() == 0 || global->StandbyIsDesignated == 1) return;
+  if (is_alone) {
     global->StandbyCount = 0;
     return;
   }
-  const bool waits = ++global->StandbyCount <= kDesignationDelay && !upg::SideNamesStandbyAtOnce();
-  if (waits || STK_PRO_IssuDelayVoteStandbyCheck() != 1) return;
+  if (g_delay_served && global->StandbyCount <= kDesignationDelay) global->StandbyCount = kFirstDesignationStep - 1;
+  if (++global->StandbyCount <= kDesignationDelay && !upg::SideNamesStandbyAtOnce()) return;
+  g_delay_served = true;
+  if (STK_PRO_IssuDelayVoteStandbyCheck() != 1) return;
   if (global->StandbyCount % kDesignationPeriod == 0 && global->StackSwitchNum > 1) {
     STK_PRO_StandbyDesignatedCheckFurther();
   }

@@ -39,13 +39,13 @@ bool IsOlder(const Sync& sync, const pro::Records& records) {
   return sync.Ctrl.SrcMac == g_numbered_by && sync.Ctrl.SerialNumber < records.local->InfoSyncSeriNum;
 }
 
-// A slave that missed the standby's designation knows no standby, and when it misses the degrade packet of the
-// hand-over that follows as well, the new master's list seems another stack's. It takes the list of a sender that the
-// list marks master and that marks this member's master standby, as a slave that knew the standby takes the standby's
-// (HeldRoles::FromStandby); MayTakeOver then asks that the list hold this member.
-bool IsListOfHandOverToUnknownStandby(const Sync& sync, const STK_PRO_GLOBAL_INFO_S& global) {
-  if (pub::IsLegalStackId(global.StandbyMasterStackId) && global.StandbyMasterMac != Mac::Broadcast()) return false;
-  if (sync.Ctrl.SrcMac == global.ActiveMasterMac) return false;
+// A slave that missed the standby's designation knows no standby, or still counts one whose loss passed it by, and
+// when it misses the degrade packet of the hand-over that follows as well, the new master's list seems another
+// stack's. It takes the list of a sender that the list marks master and that marks this member's master standby, as a
+// slave that knew the standby takes the standby's (HeldRoles::FromStandby); MayTakeOver then asks that the list hold
+// this member.
+bool IsListOfMissedHandOver(const Sync& sync, const STK_PRO_GLOBAL_INFO_S& global) {
+  if (sync.Ctrl.SrcMac == global.ActiveMasterMac || sync.Ctrl.SrcMac == global.StandbyMasterMac) return false;
   bool sender_is_master = false;
   bool master_is_standby = false;
   for (const STK_PRO_SWITCH_INFO_S& member : sync.Members) {
@@ -60,7 +60,7 @@ bool IsListOfHandOverToUnknownStandby(const Sync& sync, const STK_PRO_GLOBAL_INF
 bool MayTakeOver(const Sync& sync, const pro::Records& records) {
   const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (sync.Ctrl.SrcMac != global.ActiveMasterMac && sync.Ctrl.SrcMac != global.StandbyMasterMac &&
-      !IsListOfHandOverToUnknownStandby(sync, global)) {
+      !IsListOfMissedHandOver(sync, global)) {
     log::Debug(
         "[INFO][PRO]  : Receive info-sync packet from other stack system. "
         "PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, "
@@ -119,8 +119,7 @@ struct HeldRoles {
 
 HeldRoles ReadHeldRoles(const Sync& sync, const STK_PRO_GLOBAL_INFO_S& global) {
   const bool from_standby = sync.Ctrl.SrcMac == global.StandbyMasterMac && sync.Ctrl.SrcMac != global.ActiveMasterMac;
-  return {global.ActiveMasterMac, global.StandbyMasterMac,
-          from_standby || IsListOfHandOverToUnknownStandby(sync, global), false};
+  return {global.ActiveMasterMac, global.StandbyMasterMac, from_standby || IsListOfMissedHandOver(sync, global), false};
 }
 
 // The standby that this member counts stays while the list marks it. The list of a standby that has taken over marks

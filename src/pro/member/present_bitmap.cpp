@@ -150,12 +150,14 @@ bool ComesPastTheStack(u32 stack_port, u32 bitmap) {
   return IsMemberId(neighbour) && !Lists(bitmap, neighbour);
 }
 
-// The take-backs of the master within its hellos up to the one of that serial number.
+// The take-backs of the master within its hellos up to the one of that serial number. A late copy of an older hello
+// comes before them and keeps them: its distance is counted the other way round, as the numbers wrap.
 u32 RecentTakesBack(u32 serial) {
   u32 kept = 0;
   for (u32 i = 0; i < g_takes_back.count; ++i) {
-    if (serial - g_takes_back.serials[i] < kHellosOfTheTakesBack)
-      g_takes_back.serials[kept++] = g_takes_back.serials[i];
+    const u32 taken = g_takes_back.serials[i];
+    if (serial - taken < kHellosOfTheTakesBack || taken - serial < kHellosOfTheTakesBack)
+      g_takes_back.serials[kept++] = taken;
   }
   g_takes_back.count = kept;
   return kept;

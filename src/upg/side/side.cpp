@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/os/environment.h"
 #include "upg/exchange/exchange.h"
@@ -418,7 +419,13 @@ bool upg::SpeaksForSide() {
   return IsOldStandby() && local != nullptr && pro::IsMaster() && pro::HasFinishedElection(*local);
 }
 
-bool upg::SideNamesStandbyAtOnce() { return IsUpgrading() && IsOldStandby() && pro::IsMaster(); }
+bool upg::SideNamesStandbyAtOnce() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (!IsUpgrading() || !IsOldStandby() || !pro::IsMaster() || global == nullptr) return false;
+  const Mac& old_master = g_stUpgradeInfo.OldMasterMac;
+  const bool old_master_joined = IsSet(old_master) && STK_PRO_GetStackIdByMac(&old_master) != pro::kNoValue;
+  return pub::IsLegalStackId(global->StandbyMasterStackId) || !old_master_joined;
+}
 
 void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
 

@@ -70,9 +70,12 @@ void ResumeSide();
 // This member leads its side: an old standby that has ended its election as master.
 bool SpeaksForSide();
 
-// The master of a side names its standby at once, without the wait that lets a stack of members of any release
-// settle first: its side holds no member of the release before, and its designations are held back from the old
-// master. Its members, which lose it as the side opens its ports, would otherwise reset for want of a standby.
+// The master of a side names its standby among the side's members at once, without the wait that lets a stack settle
+// first: the side's members restart together and hold no member of the release before, and its designations are held
+// back from the old master. Its members, which lose it as the side opens its ports, would otherwise reset for want of a
+// standby. It names the one that it named again at once, as to an old master that joins. A standby first chosen once
+// the old master is among its members is chosen as in any stack, after the wait, which also lets the host back the
+// master up to the standby.
 bool SideNamesStandbyAtOnce();
 
 // On the management process's reports of a restore and of the member online: the side's master tells the old master

@@ -5,6 +5,8 @@
 #include "base/log.h"
 #include "pro/records.h"
 #include "pub/fabric/packets/lc_record.h"
+#include "vstk/leaf/lcm/detect/parent_view.h"
+#include "vstk/leaf/lcm/local_state.h"
 #include "vstk/leaf/pro/records.h"
 
 namespace swarm {
@@ -32,12 +34,35 @@ void FollowStandby(STK_PRO_GLOBAL_INFO_S& system, const VSTK_PRPRO_LC_HEARTBEAT_
   system.StandbyMasterStackId = beat.StandbyStackId;
 }
 
+// A heartbeat that names this leaf and marks its master as the standby of the sender: the two parents have changed
+// roles in a hand-over whose degrade missed the leaf, as when it knew no standby yet. The leaf follows the new master
+// as the degrade would have had it do, rather than refuse its heartbeats until it resets.
+bool FollowMissedHandOver(STK_PRO_GLOBAL_INFO_S& system, const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat) {
+  if (!leaf::IsKnownMac(system.ActiveMasterMac) || beat.StandbyMac != system.ActiveMasterMac ||
+      !leaf::IsKnownMac(beat.MasterMac) || !vstk::IsParentSlot(beat.MasterStackId)) {
+    return false;
+  }
+  log::Debug(
+      "[INFO][PRO]  : LC missed the master degrade; the heartbeat names its master standby, follow the new master. "
+      "NewMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, NewMasterSTKID: %u.\r\n",
+      beat.MasterMac, beat.MasterStackId)
+      .Key();
+  system.PreActiveMasterStackId = system.ActiveMasterStackId;
+  system.ActiveMasterMac = beat.MasterMac;
+  system.ActiveMasterStackId = beat.MasterStackId;
+  system.StandbyMasterMac = beat.StandbyMac;
+  system.StandbyMasterStackId = beat.StandbyStackId;
+  beats_with_other_standby = 0;
+  STK_RMLCM_MacModify(&system.ActiveMasterMac, &system.StandbyMasterMac);
+  return true;
+}
+
 // For a heartbeat whose bitmap names this leaf. False when it is not from the leaf's master.
 bool TakeBitmapHeartbeat(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat) {
   std::memcpy(g_aucRMLCPresentBitmap, beat.PresentBitmap, sizeof(g_aucRMLCPresentBitmap));
   STK_PRO_GLOBAL_INFO_S* system = STK_PRO_GetStkSwitchGlobalInfo();
   if (system == nullptr) return false;
-  if (beat.MasterMac != system->ActiveMasterMac) {
+  if (beat.MasterMac != system->ActiveMasterMac && !FollowMissedHandOver(*system, beat)) {
     log::Debug(
         "[ERR][PRO]   : Master MAC in the LC heart beat ACK packet is wrong and can not clear the time over count. LocalMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, PktMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
         system->ActiveMasterMac, beat.MasterMac);

@@ -13,6 +13,7 @@
 #include "pub/fabric/packets/lc_record.h"
 #include "pub/os/startup_stamp.h"
 #include "vstk/common/adaptation/virtual_chassis.h"
+#include "vstk/leaf/lcm/detect/parent_view.h"
 #include "vstk/leaf/lcm/local_state.h"
 #include "vstk/leaf/lcm/records.h"
 #include "vstk/leaf/pro/link_notices.h"
@@ -78,6 +79,15 @@ void AdoptMaster(STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_SPDU_S& spdu) {
   system.StandbySlotId = 0;
 }
 
+// Only a master sends SPDUs, and a leaf hears only those of its own parents. Another parent's, while the leaf's master
+// is silent, say that the other has taken the master's role over, in a hand-over or on the master's loss, and that the
+// degrade or the standby's notice missed the leaf, as when both parents had blocked it meanwhile: the leaf follows it
+// as it would have, and learns the standby afresh. While its master still speaks, as when the parents are cut apart,
+// the standby's notice decides.
+constexpr u32 kMasterSilenceBeforeOther = 3;  // seconds
+
+bool HasOtherParentTakenOver(const STK_PRO_PRO_INFO_S& info) { return info.SpduLostCount >= kMasterSilenceBeforeOther; }
+
 }  // namespace
 
 leaf::Transition g_szVStkRMStateMachine[leaf::kStateCount * leaf::kEventCount] = {
@@ -108,8 +118,20 @@ u32 VSTK_RMPRO_SMIgnore(const STK_PRO_SPDU_S*) { return 0; }
 u32 VSTK_RMPRO_SMMasterChange(const STK_PRO_SPDU_S* spdu) {
   const VSTK_PRPRO_LC_INFO_S* self = VSTK_RMPRO_GetSwitchInfo();
   STK_PRO_GLOBAL_INFO_S* system = STK_PRO_GetStkSwitchGlobalInfo();
-  if (spdu == nullptr || self == nullptr || system == nullptr) return 0;
-  if (spdu->State == STK_STATE_RUNNING && !leaf::IsKnownMac(system->ActiveMasterMac)) AdoptMaster(*system, *spdu);
+  const STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  if (spdu == nullptr || self == nullptr || system == nullptr || info == nullptr) return 0;
+  if (spdu->State != STK_STATE_RUNNING) return self->State;
+  if (!leaf::IsKnownMac(system->ActiveMasterMac)) {
+    AdoptMaster(*system, *spdu);
+  } else if (HasOtherParentTakenOver(*info)) {
+    log::Debug(
+        "[INFO][PRO]  : LC hears no more of its master, and another parent speaks as master: follow it. "
+        "NewMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, SilentSeconds: %u.\r\n",
+        spdu->Ctrl.SrcMac, info->SpduLostCount)
+        .Key();
+    AdoptMaster(*system, *spdu);
+    STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
+  }
   return self->State;
 }
 

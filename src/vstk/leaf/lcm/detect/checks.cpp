@@ -234,6 +234,9 @@ STK_ERRCODE STK_RMLCM_ParentMacCheck(const VSTK_DETECT_PKT_S* request, const VST
   const bool has_joined = leaf::IsKnownMac(protocol.Master) && !(pub::IsMngRunning() && IsNegotiating());
   if (has_joined && master != protocol.Master && master != protocol.Standby) {
     if (protocol.Master == member->PeerMac && protocol.PreActiveMaster == master) return kOk;
+    // The parents have changed roles in a hand-over whose degrade missed the leaf: its protocol follows the new master
+    // by the heartbeats, which mark the old one standby as this request does.
+    if (body->StandbyMasterMAC == protocol.Master) return kOk;
     return Refuse(*member, leaf::kCheckForeignMaster, leaf::kMasterMacForeign);
   }
 
