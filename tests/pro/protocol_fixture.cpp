@@ -145,6 +145,29 @@ STK_PRO_SPDU_S ProtocolTest::Spdu(u32 sender, u32 state, u32 priority) {
   return spdu;
 }
 
+STK_PRO_INFO_SYN_PKT_S ProtocolTest::MembersList(u32 sender, u32 serial, std::initializer_list<u32> members) const {
+  auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
+  sync.Ctrl.SerialNumber = serial;
+  for (const u32 id : members) {
+    sync.Members[id - 1] = Local();
+    sync.Members[id - 1].NbrInfo = around_.Neighbours;
+    sync.Members[id - 1].StackId = id;
+    sync.Members[id - 1].Mac = MacOf(id);
+    sync.Members[id - 1].LocalRole = id == sender ? STK_ROLE_MASTER : STK_ROLE_SLAVE;
+  }
+  return sync;
+}
+
+void ProtocolTest::NextHelloOverBothPorts(STK_PRO_SPDU_S& spdu, u32 serial) {
+  around_.Packets.clear();
+  RunSteps(1);
+  spdu.Ctrl.SerialNumber = serial;
+  Deliver(spdu);
+  spdu.Ctrl.RecvStackPort = 2;
+  Deliver(spdu);
+  spdu.Ctrl.RecvStackPort = 1;
+}
+
 STK_ERRCODE ProtocolTest::DeliverBytes(const void* packet, u32 size) {
   pub::ReceiveBuffer buffer{};
   std::memcpy(static_cast<void*>(&buffer), packet, size);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "pro/election/spdu.h"
+#include "pro/member/info_sync.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pro/thread_message.h"
@@ -66,6 +68,9 @@ class ProtocolTest : public ::testing::Test {
     return packet;
   }
   static STK_PRO_SPDU_S Spdu(u32 sender, u32 state, u32 priority = kPriority);
+  // The master's members' list of the given serial number, holding the sender as master and the others as slaves.
+  // Each record holds the neighbours that this switch has.
+  STK_PRO_INFO_SYN_PKT_S MembersList(u32 sender, u32 serial, std::initializer_list<u32> members) const;
 
   // Through the dispatch, in a buffer like the thread's. `size` counts from the packet's head.
   static STK_ERRCODE DeliverBytes(const void* packet, u32 size);
@@ -81,6 +86,9 @@ class ProtocolTest : public ::testing::Test {
     message.Data = body;
     return TellBytes(&message, sizeof(message));
   }
+
+  // The next step's hello of the master, as it comes in over both stack ports of a ring.
+  void NextHelloOverBothPorts(STK_PRO_SPDU_S& spdu, u32 serial);
 
   // What left by one stack port; port 2 is where relayed packets go.
   template <typename Packet = BarePacket>

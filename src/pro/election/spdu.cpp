@@ -15,6 +15,7 @@
 #include "pro/election/lost_merge.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
+#include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"

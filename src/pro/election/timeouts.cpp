@@ -13,7 +13,6 @@
 #include "pro/election/spdu.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/info_sync.h"
-#include "pro/member/present_bitmap.h"
 #include "pro/thread.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
@@ -202,6 +201,22 @@ void STK_PRO_CollectionFinishCheck() {
   if (steps_left > kCollectionTimeToSpare) return;
   FinishCollection();
   STK_PRO_SendStkInfoSynReport();
+}
+
+u32 STK_PRO_CheckIfCollectFinished() {
+  const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  if (records == nullptr) return 0;
+  for (u32 id = 0; id < pro::kRecordCount; ++id) {
+    const STK_LCM_NBR_INFO_S& neighbours = records[id].NbrInfo;
+    for (u32 i = 0; i < kStackPortCount; ++i) {
+      if (neighbours.ExistFlag[i] != 1 || pub::IsLegalStackId(neighbours.NbrStackId[i])) continue;
+      log::DebugAndKey("[INFO][PRO]  : The Device[%d] has not reported Stk info yet.\r\n\r\n",
+                       neighbours.NbrStackId[i]);
+      return 0;
+    }
+  }
+  log::DebugAndKey("[INFO][PRO]  : All Devices have  reported Stk info yet.\r\n\r\n");
+  return 1;
 }
 
 bool pro::HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info) {

@@ -9,6 +9,8 @@ STK_API u32 g_ulLCElectTime;  // election time of line-card direct-link boards, 
 // Once a step.
 STK_API void STK_PRO_ElectingOverTimeCheck();
 STK_API void STK_PRO_CollectionFinishCheck();
+// 1 when every neighbour that any member reports has an ID.
+STK_API u32 STK_PRO_CheckIfCollectFinished();
 STK_API void STK_PRO_SPDULostTimerOverCheck();
 
 namespace pro {

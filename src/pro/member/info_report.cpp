@@ -181,6 +181,8 @@ STK_ERRCODE ReportNeighboursAgain() {
   });
 }
 
+bool MayReportAgain() { return (IsSlave() || IsStandby()) && STK_IsBoardSlave() != 1; }
+
 STK_ERRCODE AskForMembersList(u32 unrecorded) {
   return RefreshToMaster([unrecorded](u32 own_id) {
     log::Debug(

@@ -64,6 +64,9 @@ STK_ERRCODE ReportAgainAsJoining(bool new_loss);
 // A running member whose record in its master's list holds neighbours other than its own sends its InfoRefresh, with
 // the neighbours that it has, before it acknowledges the list. kFailed on the master and a standby main board.
 STK_ERRCODE ReportNeighboursAgain();
+// Whether this member reports itself to its master again when the master has lost it or a member's record: a slave or a
+// standby, on the main board.
+bool MayReportAgain();
 // A running member whose master's hellos list members that it holds no record of sends its InfoRefresh, which makes the
 // master send it its members' list again. kFailed on the master and a standby main board.
 STK_ERRCODE AskForMembersList(u32 unrecorded);

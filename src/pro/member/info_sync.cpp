@@ -10,6 +10,7 @@
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
 #include "pro/link_notice.h"
+#include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/records.h"
