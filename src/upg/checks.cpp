@@ -192,12 +192,13 @@ STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
     STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
   }
   if (!upg::IsOldStandby()) return kOk;
-  // The old master never takes part as an old standby: one that no longer upgrades has ended this upgrade, and this
-  // member ends its own at once, asking it nothing, as a lone old standby does. Any other master either ended the
-  // upgrade with this member's side while it was away, or booted the side's package without taking part; its report
-  // will tell.
+  // The old master never takes part as an old standby: one that no longer upgrades has ended this upgrade. On the
+  // package from before it may answer no ask, and this member ends its own at once, as a lone old standby does. On
+  // this member's package it answers, and its report tells whether its half failed while this member was away: its
+  // roll-back was lost to this member then. Any other master either ended the upgrade with this member's side while
+  // it was away, or booted the side's package without taking part; its report will tell.
   const Mac* master = STK_PRO_GetMasterMac();
-  if (master != nullptr && upg::IsOldMasterMac(*master)) {
+  if (master != nullptr && upg::IsOldMasterMac(*master) && !MasterRunsLocalPackage()) {
     upg::FinishLateOldStandby();
   } else {
     upg::AwaitMasterReport();

@@ -164,6 +164,7 @@ TEST_F(UpgradeBackup, AGroupResetIsResentMemberByMemberUntilAcknowledged) {
   Command(pro::kMngUpgradeGroupReset, be32(1));
   std::vector<GroupChange> changes = Sent<GroupChange>(kProPktUpgRealBackup);
   std::vector<u32> members;
+  members.reserve(changes.size());
   for (const GroupChange& change : changes) members.push_back(change.Data.MemberID);
   ASSERT_EQ(members, (std::vector<u32>{101, 103, 104}));
   EXPECT_EQ(upg::CountNodes(upg::GroupNodes()), 1U);
@@ -314,18 +315,48 @@ TEST_F(UpgradeReports, AnOldStandbyAsksOnWhileItsAsksGoUnanswered) {
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
 }
 
-// The old master, which takes no part as an old standby, asks the old standby that it takes in nothing: having ended
-// its upgrade, it ends the member's at once, with nothing sent to it, whatever release it runs.
-TEST_F(UpgradeReports, AnOldStandbyTakenInByTheOldMasterEndsAtOnceAndAsksNothing) {
-  BeUpgrading(2);
-  info_.OldMasterMac = test::MacOf(1);
-  info_.Report = SideReport();
-  info_.Report.OldMasterID = 1;
-  info_.Report.OldMasterMAC = test::MacOf(1);
-  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
-  EXPECT_FALSE(upg::IsUpgrading());
-  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
-  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+// The old master, which takes no part as an old standby, ends the upgrade of an old standby that it takes in. On the
+// package from before it may answer no ask: the member ends at once and sends it nothing. On the member's package it
+// answers, and its report says how it ended: a member of the opened side that missed its roll-back ends as that
+// roll-back would have it.
+TEST_F(UpgradeReports, AnOldStandbyTakenInByTheOldMasterEndsAsTheOldMasterDid) {
+  const struct {
+    const char* Name;
+    const char* MasterVersion;
+    std::optional<upg::Result> Answer;
+    upg::Result Result;
+  } kCases[] = {{"package from before", "V100R001", std::nullopt, upg::kResultSuccess},
+                {"ended well", "V200R005", upg::kResultSuccess, upg::kResultSuccess},
+                {"its half failed", "V200R005", upg::kResultMasterTimeout, upg::kResultMasterTimeout}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    BeUpgrading(2);
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT), kOk);
+    ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+    CopyText(Local().Version, "V200R005");
+    CopyText(Global().Version, row.MasterVersion);
+    info_.OldMasterMac = test::MacOf(1);
+    info_.Report = SideReport();
+    info_.Report.OldMasterID = 1;
+    info_.Report.OldMasterMAC = test::MacOf(1);
+    around_.Packets.clear();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    if (row.Answer) {
+      const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
+      ASSERT_EQ(sent.size(), 1U);
+      EXPECT_EQ(sent[0].Ctrl.DestMac, test::MacOf(1));
+      EXPECT_TRUE(upg::IsUpgrading());
+      STK_UPG_REPORT_S ended = info_.Report;
+      ended.UpgradeRslt = *row.Answer;
+      Deliver(ReportFrom(1, 2, ended));
+    } else {
+      EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+    }
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
+    STK_UPG_ClearUpgVar();
+    around_.Packets.clear();
+  }
 }
 
 // A master that took no part leads the side from the side's report, with the side's roll-back time, and answers each
