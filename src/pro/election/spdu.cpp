@@ -260,7 +260,16 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   records.info->StandAloneTimer = 0;
   // Once this member has counted its master lost, only the standby brings a master back. Until then the lost master's
   // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever.
-  if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) records.info->SpduLostCount = 0;
+  if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
+    records.info->SpduLostCount = 0;
+    // A master keeps its MAC when it starts again under another ID, and a member that did not count it lost meanwhile
+    // hears it under the new one: the master's loss is counted by that ID.
+    if (spdu->StackId != records.global->ActiveMasterStackId) {
+      log::Debug("[INFO][PRO]  : The master speaks under another ID. OLD-STACKID: %u, NEW-STACKID: %u.\r\n\r\n",
+                 records.global->ActiveMasterStackId, spdu->StackId);
+      records.global->ActiveMasterStackId = spdu->StackId;
+    }
+  }
   records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
   records.global->ActiveSlotId = spdu->LocalSlot;
   records.global->ActiveMasterState = spdu->State;
