@@ -16,6 +16,7 @@
 #include "pub/debug_log.h"
 #include "pub/os/environment.h"
 #include "upg/side/side.h"
+#include "upg/state.h"
 #include "upg/stored/backup.h"
 #include "vstk/common/front/protocol_front.h"
 
@@ -31,10 +32,11 @@ constexpr u32 kIssuDelay = 119;
 // The first step past the delay at which a pending designation goes out.
 constexpr u32 kFirstDesignationStep = (kDesignationDelay / kDesignationPeriod + 1) * kDesignationPeriod;
 
-// The delay lets the members of a stack that has just formed join before its first designation. A master serves it
-// once while it runs over more than one member: one that has served it names the next standby as soon as it has lost
-// its standby, since its members have long joined. Another master's, or a stack that has grown from one member again,
-// serves it afresh.
+// The delay lets the members of a stack that has just formed join before its first designation. A stack serves it once
+// while it runs over more than one member: a master that has served it names the next standby as soon as it has lost
+// its standby, since its members have long joined, and so does the standby that takes over from it, which was named
+// only once the delay had been served. A stack that has grown from one member again serves it afresh, and so does a
+// standby that takes over during an upgrade, whose side has rules of its own for its standby.
 bool g_delay_served;
 
 constexpr u32 kPacketsLoggedInFull = 2;
@@ -177,7 +179,7 @@ void StepDownFor(const Designation& designation, const STK_PRO_SWITCH_INFO_S& lo
 void STK_PRO_StandbyDesignatedCheck() {
   STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr || !pro::IsRunningMaster()) {
-    g_delay_served = false;
+    if (!pro::IsStandby() || upg::IsUpgrading()) g_delay_served = false;
     return;
   }
   const bool has_second_board = STK_GetStkBoardSlaveRegFlag() == 1;
@@ -377,6 +379,7 @@ STK_ERRCODE STK_PRO_SlaveRcevStandbyDesignateProc(STK_CTRL_WORD_S* ctrl) {
     upg::TakeGroupsFromMaster(records.global->StackSwitchNum);
   }
   pro::SetOwnRole(STK_ROLE_STANDBY);
+  g_delay_served = !upg::IsUpgrading();
   if (records.local->State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
   STK_PRO_NotifyMngToLightLed(pro::kNoticeStandbyLed);
 

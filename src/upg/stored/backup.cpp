@@ -17,6 +17,7 @@
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/stored/boot_files.h"
+#include "upg/stored/persistence.h"
 
 namespace swarm {
 namespace {
@@ -352,9 +353,13 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
   // own where that is of the same upgrade, as it says how its own part ended: in a stack of more than two, the
   // members of the old standby side. One of an earlier upgrade, or of none, would stand for this upgrade once this
-  // member takes over: it is cleared, as a member that took no part has no result of its own.
+  // member takes over: it is cleared, as a member that took no part has no result of its own. A master's report that
+  // names no upgrade, as that of an old master that joined its old standbys' side, stands for none: the member keeps
+  // its own.
   if (local->Mac != image->Report.OldMasterMAC && local->Mac != image->Report.OldStandByMAC) {
-    if (!upg::IsOfSameUpgrade(g_stUpgradeInfo.Report, image->Report)) STK_UPG_ClearLocalReportInfo();
+    if (upg::IsSet(image->Report.OldMasterMAC) && !upg::IsOfSameUpgrade(g_stUpgradeInfo.Report, image->Report)) {
+      STK_UPG_ClearLocalReportInfo();
+    }
     return kFailed;
   }
   STK_UPG_ClearLocalReportInfo();

@@ -103,6 +103,22 @@ TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
   }
 }
 
+// A master's report that names no upgrade, as that of an old master that joined its old standbys' side, stands for
+// none: a standby that took part keeps its own success.
+TEST_F(UpgradeBackup, AMastersReportOfNoUpgradeLeavesTheStandbysOwn) {
+  Be(2);
+  STK_UPG_BACKUP_REPORT_S image{};
+  STK_UPG_SendBackupReport(&image);
+  image.Report.UpgradeRslt = upg::kResultSuccess;
+  Local().Mac = test::MacOf(3);
+  info_.Report.OldMasterMAC = test::MacOf(1);
+  CopyText(info_.Report.UpgradePackeage, "new.pkg");
+  info_.Report.UpgradeRslt = upg::kResultSuccess;
+  EXPECT_EQ(STK_UPG_RecvBackupReport(&image), kFailed);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  EXPECT_EQ(info_.Report.OldMasterMAC, test::MacOf(1));
+}
+
 // A standby that kept no package from before, as on its first boot of this release, and boots the package of an
 // upgrade that ended badly under a master of another package goes back to the upgrade's base; under a master of its
 // own package, or after a success, it stays.
