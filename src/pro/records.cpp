@@ -160,7 +160,7 @@ void STK_PRO_ClearStandByInfo() {
   pro::RecordStandby(*global, 0, 0, Mac::Broadcast());
   global->StandbyCount = 0;
   global->StandbyIsDesignated = 0;
-  g_stUpgradeInfo.BatchGroupOver = 0;
+  upg::ForgetGroupBatchToStandby();
 }
 
 void STK_PRO_ClearPeerInfo() {

@@ -158,10 +158,7 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
   STK_UPG_INFO_S& info = g_stUpgradeInfo;
   // Old standbys that come up late join their side too; the assignment's acknowledgement turns away a member that
   // takes no part in the upgrade.
-  if (IsStranger(*mac, info.OldMasterMac)) {
-    STK_UPG_SendOpenAllPort();  // a late one has missed the old master's, and opens its ports with the side
-    return;
-  }
+  if (IsStranger(*mac, info.OldMasterMac)) return upg::RaiseSideEvent(upg::SideEvent::kOldStandbyTakenIn);
   // An older release leaves no key that names the peer.
   if (info.Report.IsLTfUpgrade == 0 && !pub::IsLegalStackId(info.PeerMemberID)) {
     info.PeerMemberID = member_id;

@@ -73,4 +73,17 @@ bool upg::OwesMasterGroupCheck() { return master_group_check_owed; }
 
 void upg::OweMasterGroupCheck(bool owed) { master_group_check_owed = owed; }
 
+void upg::NoteHeardWhileIsolated() { ++g_stUpgradeInfo.RecvProPakct; }
+
+void upg::NotePortAttributesRestored() { g_stUpgradeInfo.ChangePortAttr = 0; }
+
+void upg::ForgetBatchBackupToBoard() { g_stUpgradeInfo.BatchBackupOver = 0; }
+
+void upg::ForgetGroupBatchToStandby() { g_stUpgradeInfo.BatchGroupOver = 0; }
+
+void upg::ForgetBackupToStandby() {
+  g_stUpgradeInfo.BatchGroupOver = 0;
+  g_stUpgradeInfo.LocalInfoBackup = 0;
+}
+
 }  // namespace swarm

@@ -227,10 +227,17 @@ inline bool RestartedInStandbyHalf() {
 bool OwesMasterGroupCheck();
 void OweMasterGroupCheck(bool owed);
 
-// Whether this old standby owes the old master its word that the master group is over: the old master joined again
-// after it had said it was ready, and whatever was sent while it was away has not reached it.
-bool OwesMasterGroupOver();
-void OweMasterGroupOver(bool owed);
+// What the protocol learns of the upgrade's state, written here for it.
+// The link manager heard a hello or an SPDU while this member was isolated.
+void NoteHeardWhileIsolated();
+// The link manager has restored the stack ports' attributes.
+void NotePortAttributesRestored();
+// The second main board left: the batch backup to it starts again once it is back.
+void ForgetBatchBackupToBoard();
+// The standby left: the group batch goes to the next one again.
+void ForgetGroupBatchToStandby();
+// This member became master: the group batch and its local information go to its standby again.
+void ForgetBackupToStandby();
 
 }  // namespace upg
 }  // namespace swarm

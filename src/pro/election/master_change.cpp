@@ -331,8 +331,7 @@ void STK_PRO_ChangeToActiveMaster() {
   STK_SetStackRoleLock(0);
   VSTK_PRO_SetAllActiveRemoteSlotPresent();
 
-  g_stUpgradeInfo.BatchGroupOver = 0;
-  g_stUpgradeInfo.LocalInfoBackup = 0;
+  upg::ForgetBackupToStandby();
   if (STK_IsLCDirectLinkType() != 1) STK_UPG_ChangeToMasterCheck();
 }
 

@@ -136,7 +136,7 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
   if (held && !lcm::SeesOnlyOldMaster()) return false;
   if (upg::IsSilenced() || held) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
-    ++g_stUpgradeInfo.RecvProPakct;
+    upg::NoteHeardWhileIsolated();
     return false;
   }
   if (STK_IsBoardMaster() != 1 || spdu.DomainId != local.DomainId || !IsCompatibleModel(spdu, local)) return false;

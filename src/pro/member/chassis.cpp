@@ -121,7 +121,7 @@ STK_ERRCODE STK_PRO_BoardSlaveInfoClearProc(void* message, u32 length) {
     return kOk;
   }
 
-  g_stUpgradeInfo.BatchBackupOver = 0;
+  upg::ForgetBatchBackupToBoard();
   if (records.global->StandbyMasterStackId == records.local->StackId && records.global->StandbySlotId == slot) {
     STK_PRO_ClearStandByInfo();
   }

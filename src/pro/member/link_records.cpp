@@ -52,8 +52,8 @@ void Write(const pro::LinkRecord& record) {
   if ((fields & pro::kLinkTableIfSame) != 0) WriteTableIfSame(record);
   if ((fields & pro::kLinkModIds) != 0) WriteModIds(record);
   if ((fields & pro::kLinkParentDeletedAlone) != 0) WriteParentDeletedAlone(record);
-  if ((fields & pro::kLinkHeardWhileApart) != 0) ++g_stUpgradeInfo.RecvProPakct;
-  if ((fields & pro::kLinkPortAttributesRestored) != 0) g_stUpgradeInfo.ChangePortAttr = 0;
+  if ((fields & pro::kLinkHeardWhileApart) != 0) upg::NoteHeardWhileIsolated();
+  if ((fields & pro::kLinkPortAttributesRestored) != 0) upg::NotePortAttributesRestored();
   if ((fields & pro::kLinkCardBitmap) != 0) STK_PRO_CardBmpChange();
 }
 

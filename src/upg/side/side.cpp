@@ -78,10 +78,9 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "old master ready",
                                        "old master joined",
                                        "rolled-back hello",
-                                       "ends"};
+                                       "ends",
+                                       "old standby taken in"};
 static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
-
-const char* NameOf(SideEvent event) { return kEventNames[static_cast<size_t>(event)]; }
 
 bool IsRestoredAndOnline() {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
@@ -138,6 +137,12 @@ void TellGroupOver() {
 
 void RememberEnd() { ended_with_old_master = g_stUpgradeInfo.OldMasterMac; }
 
+// An old standby that comes up late has missed the old master's OpenAllPort: it opens its ports with the side.
+void OpenLateOldStandby() { STK_UPG_SendOpenAllPort(); }
+
+// The next state of a cell that leaves the side in the state that it is in.
+constexpr SideState kStays = SideState::kCount;
+
 struct Cell {
   bool Handled = false;
   SideState Next = SideState::kApart;
@@ -184,6 +189,7 @@ constexpr Row kStandbyHalf = RowOf({
 // And of the master's half: a second of the standby's half means that the opening did not go through. The old
 // master's word that it is ready goes to the side's master, which answers it and ends the group; each of the rest
 // notes it as well, and so owes the old master the end should it come to lead the side before the end has reached it.
+// A member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort.
 constexpr Row kMasterHalf = RowOf({
     {E::kLeave, S::kApart},
     {E::kLeads, S::kLeading},
@@ -191,6 +197,7 @@ constexpr Row kMasterHalf = RowOf({
     {E::kOldMasterRejoins, S::kOwesGroupOver},
     {E::kOldMasterReady, S::kOwesGroupOver, nullptr, upg::NoteOldMasterOnline},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
+    {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
 });
 
 constexpr Row kRows[] = {
@@ -264,14 +271,15 @@ void Run(SideEvent event) {
   const SideState from = side_state;
   const Cell& cell = kRows[static_cast<size_t>(from)][static_cast<size_t>(event)];
   if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard())) return;
-  const bool changes = cell.Next != from;
+  const SideState next = cell.Next == kStays ? from : cell.Next;
+  const bool changes = next != from;
   if (changes) {
     log::Debug("[UPG]        : The old standby side goes from %s to %s on %s.\r\n", upg::NameOf(from),
-               upg::NameOf(cell.Next), NameOf(event));
-    Enter(cell.Next);
+               upg::NameOf(next), NameOf(event));
+    Enter(next);
   }
   if (cell.Effect != nullptr) cell.Effect();
-  if (changes) Save(cell.Next);
+  if (changes) Save(next);
 }
 
 // The table follows the record: a member that upgrades as an old standby is on a side, in the half of its record.
@@ -383,6 +391,8 @@ void upg::AskMasterInTurn() {
 upg::SideState upg::CurrentSideState() { return side_state; }
 
 const char* upg::NameOf(SideState state) { return kStateNames[static_cast<size_t>(state)]; }
+
+const char* upg::NameOf(SideEvent event) { return kEventNames[static_cast<size_t>(event)]; }
 
 void upg::RaiseSideEvent(SideEvent event) {
   FollowRecord();

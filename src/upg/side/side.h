@@ -54,11 +54,13 @@ enum class SideEvent : u8 {
   kOldMasterJoined,     // a second of the master's half in which the old master is among the side's members
   kRolledBackHello,     // a hello of the old master as it runs the package from before, in the standby's half
   kEnds,                // the side's upgrade ended well
+  kOldStandbyTakenIn,   // the side's master, in the master's half, takes in a member that is not the old master
   kCount,
 };
 
 SideState CurrentSideState();
 const char* NameOf(SideState state);
+const char* NameOf(SideEvent event);
 void RaiseSideEvent(SideEvent event);
 
 // When the protocol thread starts: the state that this member saved, where a restart resumes it (a side that has

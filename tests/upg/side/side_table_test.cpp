@@ -1,0 +1,309 @@
+// The old standby side's table, row by row: from a state, an event, with its guard holding or not, to the next state
+// and what goes out on the way.
+#include <gmock/gmock.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pro/packet_types.h"
+#include "upg/side/side.h"
+#include "upg/state.h"
+#include "upg/upgrade_fixture.h"
+
+namespace swarm {
+namespace {
+
+using E = upg::SideEvent;
+using S = upg::SideState;
+
+// What the member's record says as the event comes: no upgrade, or an old standby in one of its halves.
+enum class Record { kAsFrom, kNone, kStandbyHalf, kMasterHalf };
+
+// What a guarded cell asks, made to hold or to fail before the event.
+enum class Guard { kNone, kHolds, kFails };
+
+struct Case {
+  S From;
+  E Event;
+  Guard If;
+  S Next;
+  u32 Sends = 0;  // the packet that goes out, or none
+  Record As = Record::kAsFrom;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) {
+  out << upg::NameOf(c.From) << " --" << upg::NameOf(c.Event);
+  if (c.If != Guard::kNone) out << (c.If == Guard::kHolds ? " [holds]" : " [fails]");
+  return out << "--> " << upg::NameOf(c.Next);
+}
+
+bool IsOfStandbyHalf(S state) {
+  return state == S::kElecting || state == S::kLeading || state == S::kWorded || state == S::kAnswered;
+}
+
+bool IsOfMasterHalf(S state) {
+  return state == S::kOpen || state == S::kOpenAlone || state == S::kOldMasterBack || state == S::kOwesGroupOver;
+}
+
+class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  // Member 2, an old standby of member 1 that does not lead its side until a case has it lead.
+  void SetUp() override {
+    BeUpgrading(2);
+    info_.OldMasterMac = test::MacOf(1);
+    follower_role_ = Local().LocalRole;
+    Leave();
+  }
+
+  // Back apart, for the next case of a test; an ended side is left by a new upgrade first.
+  void Leave() {
+    if (upg::CurrentSideState() == S::kEnded) {
+      HaveRecord(Record::kStandbyHalf);
+      upg::RaiseSideEvent(E::kFollows);
+    }
+    info_.UpgradeState = 0;
+    upg::RaiseSideEvent(E::kLeave);
+  }
+
+  void HaveRecord(Record record) {
+    info_.UpgradeState = record == Record::kNone ? 0 : 1;
+    info_.FsmState = record == Record::kMasterHalf ? STK_UPG_STATE_MASTER_GROUP : STK_UPG_STATE_STANDBY;
+  }
+
+  static Record RecordOf(S state) {
+    if (IsOfStandbyHalf(state)) return Record::kStandbyHalf;
+    return IsOfMasterHalf(state) ? Record::kMasterHalf : Record::kNone;
+  }
+
+  void Lead(bool leads) {
+    Local().LocalRole = leads ? u8{STK_ROLE_MASTER} : follower_role_;
+    info_.CfgRestore = info_.OnlineState = leads ? 1 : 0;
+  }
+
+  // By the table's own ways.
+  void Reach(S state) {
+    const auto raise = [](E event) { upg::RaiseSideEvent(event); };
+    switch (state) {
+      case S::kApart:
+        return;
+      case S::kElecting:
+        HaveRecord(Record::kStandbyHalf);
+        return raise(E::kFollows);
+      case S::kLeading:
+        Reach(S::kElecting);
+        return raise(E::kLeads);
+      case S::kWorded:
+        Reach(S::kLeading);
+        Lead(true);
+        raise(E::kReadyToWord);
+        return Lead(false);
+      case S::kAnswered:
+        Reach(S::kWorded);
+        return raise(E::kWordAnswered);
+      case S::kOpen:
+      case S::kOpenAlone:
+        Reach(S::kElecting);
+        raise(state == S::kOpen ? E::kOpenedByOldMaster : E::kOpenedBySide);
+        return HaveRecord(Record::kMasterHalf);
+      case S::kOldMasterBack:
+        Reach(S::kOpen);
+        return raise(E::kOldMasterBackAgain);
+      case S::kOwesGroupOver:
+        Reach(S::kOpen);
+        return raise(E::kOldMasterRejoins);
+      case S::kEnded:
+        Reach(S::kElecting);
+        raise(E::kEnds);
+        return HaveRecord(Record::kNone);
+      case S::kCount:
+        break;
+    }
+    FAIL() << "no way to " << upg::NameOf(state);
+  }
+
+  // A counted guard holds at the last of its count: the events before it come first.
+  void Ready(const Case& c) {
+    const bool holds = c.If == Guard::kHolds;
+    switch (c.Event) {
+      case E::kRestoreReported:
+      case E::kReadyToWord:
+      case E::kOldMasterJoined:
+        return Lead(holds);
+      case E::kOldMasterSilent:
+        for (u32 second = 1; holds && second < upg::kOldMasterLossSeconds; ++second) upg::RaiseSideEvent(c.Event);
+        return;
+      case E::kRolledBackHello:
+        for (u32 hello = 1; holds && hello <= upg::kMaxPacketsWhileIsolated; ++hello) upg::RaiseSideEvent(c.Event);
+        return;
+      default:
+        return;
+    }
+  }
+
+  u8 follower_role_ = 0;
+};
+
+TEST_P(SideTable, Cell) {
+  const Case& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Reach(c.From));
+  ASSERT_EQ(upg::CurrentSideState(), c.From);
+  HaveRecord(c.As == Record::kAsFrom ? RecordOf(c.From) : c.As);
+  Ready(c);
+  around_.Packets.clear();
+  upg::RaiseSideEvent(c.Event);
+  EXPECT_EQ(upg::CurrentSideState(), c.Next);
+  if (c.Sends == 0) {
+    EXPECT_TRUE(around_.Packets.empty()) << "sent " << around_.Packets.front().Type;
+  } else {
+    EXPECT_FALSE(AllSent(c.Sends).empty());
+  }
+}
+
+constexpr u32 kWord = kProPktStandbyOver;
+constexpr u32 kOpen = kProPktOpenAllPort;
+
+// What each state of the standby's half does alike.
+std::vector<Case> StandbyHalf(S from) {
+  const S worded = from == S::kAnswered ? S::kAnswered : S::kWorded;
+  return {
+      {from, E::kLeave, Guard::kNone, S::kApart},
+      {from, E::kFollows, Guard::kNone, S::kElecting},
+      {from, E::kRestoreReported, Guard::kHolds, worded, kWord},
+      {from, E::kRestoreReported, Guard::kFails, from},
+      {from, E::kOldMasterRestarted, Guard::kNone, S::kOpenAlone, kOpen},
+      {from, E::kOpenedByOldMaster, Guard::kNone, S::kOpen},
+      {from, E::kOpenedBySide, Guard::kNone, S::kOpenAlone},
+      {from, E::kOpenedOtherwise, Guard::kNone, S::kOpen, 0, Record::kMasterHalf},
+      {from, E::kRolledBackHello, Guard::kHolds, S::kApart, kProPktRollBack},
+      {from, E::kRolledBackHello, Guard::kFails, from},
+      {from, E::kEnds, Guard::kNone, S::kEnded},
+  };
+}
+
+// And of the master's half.
+std::vector<Case> MasterHalf(S from) {
+  return {
+      {from, E::kLeave, Guard::kNone, S::kApart},
+      {from, E::kLeads, Guard::kNone, S::kLeading, 0, Record::kStandbyHalf},
+      {from, E::kFollows, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
+      {from, E::kOldMasterRejoins, Guard::kNone, S::kOwesGroupOver},
+      {from, E::kOldMasterReady, Guard::kNone, S::kOwesGroupOver},
+      {from, E::kEnds, Guard::kNone, S::kEnded},
+      {from, E::kOldStandbyTakenIn, Guard::kNone, from, kOpen},
+  };
+}
+
+std::vector<Case> AllCells() {
+  std::vector<Case> cells = {
+      {S::kApart, E::kJoinInStandbyHalf, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
+      {S::kApart, E::kJoinInMasterHalf, Guard::kNone, S::kOpenAlone, 0, Record::kMasterHalf},
+      {S::kApart, E::kEnds, Guard::kNone, S::kEnded},
+      {S::kEnded, E::kJoinInStandbyHalf, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
+      {S::kEnded, E::kJoinInMasterHalf, Guard::kNone, S::kOpenAlone, 0, Record::kMasterHalf},
+      {S::kElecting, E::kLeads, Guard::kNone, S::kLeading},
+      {S::kLeading, E::kReadyToWord, Guard::kHolds, S::kWorded, kWord},
+      {S::kLeading, E::kReadyToWord, Guard::kFails, S::kLeading},
+      {S::kWorded, E::kWordAnswered, Guard::kNone, S::kAnswered},
+      {S::kWorded, E::kOldMasterHeard, Guard::kNone, S::kWorded},
+      {S::kWorded, E::kOldMasterSilent, Guard::kHolds, S::kOpenAlone, kOpen},
+      {S::kWorded, E::kOldMasterSilent, Guard::kFails, S::kWorded},
+      {S::kAnswered, E::kOldMasterHeard, Guard::kNone, S::kAnswered},
+      {S::kAnswered, E::kOldMasterSilent, Guard::kHolds, S::kOpenAlone, kOpen},
+      {S::kAnswered, E::kOldMasterSilent, Guard::kFails, S::kAnswered},
+      {S::kOpen, E::kOldMasterBackAgain, Guard::kNone, S::kOldMasterBack},
+      {S::kOpenAlone, E::kOldMasterBackAgain, Guard::kNone, S::kOldMasterBack},
+      {S::kOwesGroupOver, E::kOldMasterJoined, Guard::kFails, S::kOwesGroupOver},
+  };
+  for (S from : {S::kElecting, S::kLeading, S::kWorded, S::kAnswered}) {
+    for (const Case& c : StandbyHalf(from)) cells.push_back(c);
+  }
+  for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack, S::kOwesGroupOver}) {
+    for (const Case& c : MasterHalf(from)) cells.push_back(c);
+  }
+  return cells;
+}
+
+// As "Worded_OldMasterSilent_Holds".
+std::string TestNameOf(const ::testing::TestParamInfo<Case>& info) {
+  const auto words = [](const char* text) {
+    std::string name;
+    bool capital = true;
+    for (const char* c = text; *c != '\0'; ++c) {
+      if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
+        capital = *c != '\'';
+        continue;
+      }
+      name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+      capital = false;
+    }
+    return name;
+  };
+  const Case& c = info.param;
+  std::string name = words(upg::NameOf(c.From)) + "_" + words(upg::NameOf(c.Event));
+  if (c.If != Guard::kNone) name += c.If == Guard::kHolds ? "_Holds" : "_Fails";
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHandledCell, SideTable, ::testing::ValuesIn(AllCells()), TestNameOf);
+
+// A state ignores what its row does not handle: the old master's answer to the word outside the worded state, a
+// second of leading outside the standby's half's election, the old master heard outside the count.
+TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
+  const struct {
+    S From;
+    E Event;
+  } ignored[] = {
+      {S::kElecting, E::kWordAnswered},
+      {S::kLeading, E::kOldMasterSilent},
+      {S::kAnswered, E::kWordAnswered},
+      {S::kOpen, E::kOldMasterSilent},
+      {S::kOldMasterBack, E::kOldMasterBackAgain},
+      {S::kApart, E::kOpenedBySide},
+      {S::kEnded, E::kEnds},
+  };
+  for (const auto& cell : ignored) {
+    SCOPED_TRACE(upg::NameOf(cell.From));
+    Leave();
+    ASSERT_NO_FATAL_FAILURE(Reach(cell.From));
+    HaveRecord(RecordOf(cell.From));
+    around_.Packets.clear();
+    upg::RaiseSideEvent(cell.Event);
+    EXPECT_EQ(upg::CurrentSideState(), cell.From);
+    EXPECT_TRUE(around_.Packets.empty());
+  }
+}
+
+// The old master heard resets the count of its silence: the side opens alone only after that many seconds unbroken.
+TEST_F(SideTable, TheOldMasterHeardStartsTheCountOfItsSilenceAgain) {
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kWorded));
+  for (u32 second = 1; second < upg::kOldMasterLossSeconds; ++second) upg::RaiseSideEvent(E::kOldMasterSilent);
+  upg::RaiseSideEvent(E::kOldMasterHeard);
+  for (u32 second = 1; second < upg::kOldMasterLossSeconds; ++second) upg::RaiseSideEvent(E::kOldMasterSilent);
+  EXPECT_EQ(upg::CurrentSideState(), S::kWorded);
+  upg::RaiseSideEvent(E::kOldMasterSilent);
+  EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
+}
+
+// The owed group over goes to the old master once this member leads the side and the old master is among its members;
+// a group that is not complete yet, as with the old master not yet online, sends it once its last member is.
+TEST_F(SideTable, TheMemberThatLeadsTellsTheOldMasterThatTheGroupIsOver) {
+  for (const E owed_by : {E::kOldMasterReady, E::kOldMasterRejoins}) {
+    SCOPED_TRACE(upg::NameOf(owed_by));
+    Leave();
+    info_.PeerOnlineState = 0;
+    ASSERT_NO_FATAL_FAILURE(Reach(S::kOpen));
+    upg::RaiseSideEvent(owed_by);
+    ASSERT_EQ(upg::CurrentSideState(), S::kOwesGroupOver);
+    Lead(true);
+    around_.Packets.clear();
+    upg::RaiseSideEvent(E::kOldMasterJoined);
+    EXPECT_EQ(upg::CurrentSideState(), S::kOldMasterBack);
+    EXPECT_EQ(Sent(kProPktMasterGroupOver).size(), owed_by == E::kOldMasterReady ? 1U : 0U);
+    Lead(false);
+  }
+}
+
+}  // namespace
+}  // namespace swarm
