@@ -135,9 +135,10 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
   }
-  const bool held = upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
+  const upg::Apart apart = upg::KeepsApart();
+  const bool held = apart == upg::Apart::kFromOldMaster && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
   if (held && !lcm::SeesOnlyOldMaster()) return false;
-  if (upg::IsSilenced() || held) {
+  if (apart == upg::Apart::kFromEveryPort || held) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
     upg::NoteHeardWhileIsolated();
     return false;
@@ -199,7 +200,7 @@ STK_ERRCODE STK_PRO_SendSpdu() {
   }
 
   STK_PRO_SpduHostToNet(&spdu->Ctrl);
-  if (!upg::IsSilenced()) {
+  if (upg::KeepsApart() != upg::Apart::kFromEveryPort) {
     if (STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
     pro::NoteAnnouncedAsMaster();
   }
