@@ -20,6 +20,7 @@
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
+#include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
 #include "vstk/parent/protocol/lc_list.h"
 
@@ -244,6 +245,7 @@ void STK_UPG_TimerProcess() {
     upg::RaiseSideEvent(upg::SideEvent::kOldMasterJoined);
   }
   upg::TendSide();
+  upg::TendAskForReportOfBootedPackage();
   STK_UPG_RealBackupLocalInfo();
   STK_UPG_ProcessTimeOut();
   if (info.AllBoardSyncFlag == 1) STK_UPG_SyncAllBoardInfo(upg::kOnce, upg::kBoardSyncNotify);

@@ -169,8 +169,8 @@ void SettleChange(Change& ack) {
   }
 }
 
-// A batch of no groups: the report alone, for one member.
-STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac) {
+// A batch of no groups: the report alone, for one member; without it, a report that names no upgrade.
+STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac, bool with_report = true) {
   const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
   if (!reply) return kProNoMemory;
   pro::AddressTo(reply->Ctrl, stack_id, mac);
@@ -178,7 +178,13 @@ STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac) {
   reply->Count = 0;
   reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
   reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
-  STK_UPG_SendBackupReport(AfterEntries<Image>(reply.get(), 0));
+  Image* image = AfterEntries<Image>(reply.get(), 0);
+  STK_UPG_SendBackupReport(image);
+  if (!with_report) {
+    image->Report = STK_UPG_REPORT_S{};
+    image->Count = 0;
+    for (auto& member : image->Members) member = STK_UPG_MEMBER_REPORT_S{};
+  }
   STK_UPG_GroupRequestHostToNet(&reply->Ctrl);
   return STK_PRO_SendMsg(reply.get()) == kOk ? kOk : kProSendFailed;
 }
@@ -235,6 +241,26 @@ void EndWholeWithSide(const STK_UPG_REPORT_S& side) {
   STK_UPG_WriteReportToLog();
 }
 
+// A batch of no groups whose report names no upgrade, sent to a master: the ask of a member that booted the package of
+// an upgrade without taking part.
+bool IsAskForEndedReport(Batch& reply, u32 length) {
+  const Image* image = reply.Count == 0 ? ReportAloneOf(reply, length) : nullptr;
+  return pro::IsMaster() && image != nullptr && image->Report.UpgradeRslt == upg::kResultNone &&
+         !upg::IsSet(image->Report.OldMasterMAC);
+}
+
+STK_ERRCODE AnswerAskForEndedReport(const Batch& ask) {
+  const u32 result = g_stUpgradeInfo.Report.UpgradeRslt;
+  const u32 sender = STK_PRO_GetStackIdByMac(&ask.Ctrl.SrcMac);
+  if (upg::IsUpgrading() || result == upg::kResultNone || result == upg::kResultRunning ||
+      !pub::IsLegalStackId(sender)) {
+    return kOk;
+  }
+  log::Debug("[UPG]        : Send the master's report to member %u, which booted its package without taking part.\r\n",
+             sender);
+  return SendReportTo(sender, ask.Ctrl.SrcMac);
+}
+
 STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
   const Image& image = *ReportAloneOf(ask, length);
   if (!upg::IsUpgrading()) EndWholeWithSide(image.Report);
@@ -281,6 +307,12 @@ STK_ERRCODE upg::SendOwnReportTo(u32 stack_id, const Mac& mac) {
   return SendReportTo(stack_id, mac);
 }
 
+STK_ERRCODE upg::AskMasterForEndedReport() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global == nullptr) return upg::kNoMemberRecords;
+  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, false);
+}
+
 void upg::TakeGroupsFromMaster(u32 stack_members) {
   if (upg::IsUpgrading() || stack_members == 1) return;
   g_stUpgradeInfo.BatchGroupOver = 0;
@@ -298,6 +330,7 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   if (batch->RequestOrReply != upg::kBatchReply) return kOk;
   if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
   if (IsAskOfOldStandby(*batch, length)) return AnswerOldStandby(*batch, length);
+  if (IsAskForEndedReport(*batch, length)) return AnswerAskForEndedReport(*batch);
   // Only this member's master backs the upgrade up to it. An old standby's ask that reaches a member which is not
   // master, sent to the master that the old standby has lost, is no backup: taken as one, it would stand for this
   // member's own report of an upgrade that it may have ended.
@@ -366,6 +399,16 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
   }
   if (TakePartFrom(*image)) {
     upg::AskMasterInTurn();
+    return kOk;
+  }
+  if (upg::TakesReportOfBootedPackage(image->Report)) {
+    STK_UPG_ClearLocalReportInfo();
+    upg::AdoptReport(image->Report);
+    for (STK_UPG_MEMBER_REPORT_S member :
+         FirstOf(image->Members, std::min<u32>(image->Count, upg::kMaxStoredReports))) {
+      ClearReserved(member);
+      STK_UPG_AddReportNode(&member);
+    }
     return kOk;
   }
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its

@@ -124,6 +124,11 @@ STK_ERRCODE SendSideReportTo(u32 stack_id, const Mac& mac);
 // the master ended the upgrade or leads the side.
 STK_ERRCODE SendOwnReportTo(u32 stack_id, const Mac& mac);
 
+// A member that booted the package of an upgrade without taking part asks its master for the report of that upgrade
+// with a report that names no upgrade. A master answers with its own when that one has ended: an answer is then no
+// ask in turn.
+STK_ERRCODE AskMasterForEndedReport();
+
 }  // namespace upg
 
 }  // namespace swarm

@@ -6,7 +6,10 @@
 #include "pub/board/reboot.h"
 #include "pub/os/environment.h"
 #include "upg/product.h"
+#include "upg/report/report.h"
+#include "upg/side/side.h"
 #include "upg/state.h"
+#include "upg/stored/backup.h"
 #include "upg/stored/persistence.h"
 
 namespace swarm {
@@ -22,6 +25,9 @@ constexpr char kKeyVersionBefore[] = "upgrade_version_before";
 
 // Whether a boot before this one kept its package.
 bool knew_last_boot = false;
+
+// The seconds left in which this member asks its master for the report of the upgrade that set its package.
+u32 seconds_asking_for_report = 0;
 
 std::string_view OwnVersion() {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
@@ -45,6 +51,28 @@ std::string_view VersionOfMasterOnOtherPackage() {
   if (!upg::OnMasterBoard() || upg::IsUpgrading() || global == nullptr || own.empty()) return {};
   const std::string_view master = TextOf(global->Version);
   return master == own ? std::string_view{} : master;
+}
+
+// A master that takes no part in an upgrade and runs this member's package, which takes none either.
+bool MasterRunsOwnPackage() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  const std::string_view own = OwnVersion();
+  if (!upg::OnMasterBoard() || upg::IsUpgrading() || pro::IsMaster() || global == nullptr || own.empty()) return false;
+  return TextOf(global->Version) == own;
+}
+
+bool HasEnded(const STK_UPG_REPORT_S& report) {
+  return report.UpgradeRslt != upg::kResultNone && report.UpgradeRslt != upg::kResultRunning;
+}
+
+// The report names the upgrade from the package that this member ran before its last change of package to the file
+// that it boots now.
+bool IsOfBootedPackage(const STK_UPG_REPORT_S& report) {
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
+  const EnvValue before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  if (!knew_last_boot || !booted || !before || before.IsEmpty()) return false;
+  return TextOf(report.UpgradePackeage) == std::string_view(booted.Text) &&
+         upg::BootedPlannedPackageFrom(TextOf(report.BasePacket), TextOf(report.UpgradePackeage));
 }
 
 void BootAgain(const char* file) {
@@ -138,6 +166,45 @@ void upg::FollowMastersReport(const STK_UPG_REPORT_S& report) {
       booted.Text, result, base)
       .KeyEvent();
   BootAgain(base);
+}
+
+void upg::AskForReportOfBootedPackage() {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const EnvValue before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  if (!MasterRunsOwnPackage() || !knew_last_boot || !booted || !before || before.IsEmpty()) return;
+  // An upgrade that this member ended to or from the package that it boots, as by a roll-back, gave it a result of its
+  // own.
+  const std::string_view file(booted.Text);
+  if (HasEnded(own) && (TextOf(own.UpgradePackeage) == file || TextOf(own.BasePacket) == file)) return;
+  log::Debug(
+      "[UPG]        : This member booted its package without taking part in the upgrade, it asks the master for "
+      "its report.\r\n");
+  seconds_asking_for_report = kMasterReportSeconds;
+  AskMasterForEndedReport();
+}
+
+void upg::TendAskForReportOfBootedPackage() {
+  if (seconds_asking_for_report == 0) return;
+  if (!MasterRunsOwnPackage()) {
+    seconds_asking_for_report = 0;
+    return;
+  }
+  if (--seconds_asking_for_report % kMasterAskSeconds == 0) AskMasterForEndedReport();
+}
+
+bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  if (!MasterRunsOwnPackage() || !HasEnded(report) || !IsOfBootedPackage(report)) return false;
+  // Its own report of that upgrade says how its part ended.
+  if (HasEnded(own) && IsOfSameUpgrade(own, report)) return false;
+  seconds_asking_for_report = 0;
+  log::Debug(
+      "[UPG]        : The master's report ends the upgrade to the package that this member booted without taking "
+      "part, with result %u: this member takes it.\r\n",
+      static_cast<u32>(report.UpgradeRslt))
+      .KeyEvent();
+  return true;
 }
 
 }  // namespace swarm

@@ -36,4 +36,15 @@ void FollowMastersPackage();
 // to the package that this member boots, names the upgrade's base, which this member boots again.
 void FollowMastersReport(const STK_UPG_REPORT_S& report);
 
+// A member that booted the package of an upgrade without taking part, and is assigned by a master of that package
+// that takes no part in an upgrade, runs the package that the upgrade gave the stack: the master's report of it is
+// its own. It asks the master for that report, every kMasterAskSeconds for kMasterReportSeconds, until it has it; a
+// master answers only with a report of an upgrade that has ended.
+void AskForReportOfBootedPackage();
+// Once a second.
+void TendAskForReportOfBootedPackage();
+// Whether the master's report is that one, of the upgrade that took this member from the package that it ran before
+// to the one that it boots, ended: it then stands for this member's own.
+bool TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report);
+
 }  // namespace swarm::upg
