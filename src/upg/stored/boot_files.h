@@ -12,13 +12,17 @@ namespace swarm::upg {
 // after its next boot file was set boots the new package knowing nothing else of the upgrade.
 
 // Once the protocol thread starts. When this boot runs another file or version than the last one kept, those kept
-// become the package that this member ran before, until it boots yet another.
+// become the package that this member ran before, until it boots yet another; none is kept from before when this boot
+// resumes the upgrade that set the file, in which the member takes part.
 void KeepBootedPackage();
 
 // Whether this member's last change of package took it from the file `base` to the file `planned` that it boots now,
 // as the upgrade from the one to the other would. When no boot before this one kept its package, as on the first boot
 // of this release, whether the host says that another version ran before.
 bool BootedPlannedPackageFrom(std::string_view base, std::string_view planned);
+
+// Whether `version` is that of the package that this member ran before its last change of package.
+bool RanBeforeLastChange(std::string_view version);
 
 // On an assignment by a master that takes no part in an upgrade, while this member takes none either: when the
 // master runs the package that this member ran before its last change of package, this member boots that one again
