@@ -1,7 +1,9 @@
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "adp/board/member_boards.h"
 #include "base/board_types.h"
+#include "base/model.h"
 #include "cfg/board_names.h"
 #include "cfg/ports/interface_name.h"
 #include "cfg/ports/member_port_table.h"
@@ -181,6 +183,46 @@ TEST(UplinkMenu, StoresTheChoiceAsCorrected) {
   for (const char choice : {'0', '2', ' '}) EXPECT_EQ(STK_SetUpLinkPortMode(line[1], choice, &done, modes, 1), kFailed);
   EXPECT_EQ(done, 0);
   EXPECT_EQ(test::TimesLogged("User input the choise value is invalid."), 3U);
+}
+
+// Each model offers its own uplink types; the last entry always boots on unchanged.
+TEST(UplinkMenu, ListsTheChoicesOfTheModel) {
+  constexpr std::string_view kHead =
+      "\r\n\r\nModify the uplink port type if needed. \r\n\r\n           Uplink Port Menu\r\n\r\n";
+  const struct {
+    u32 Device;
+    u32 Board;
+    std::string_view Entries;
+  } kModels[] = {
+      {kDeviceRI3950RI, 0,
+       "        1. 4*10GE \r\n        2. 2*40GE \r\n        3. Continue to boot \r\n\r\nEnter your choice(1-3):"},
+      {kDeviceZA2410DO, kBoardZA2410DOv4,
+       "        1. 4*10GE \r\n        2. 8*10GE \r\n        3. 2*40GE \r\n        4. Continue to boot \r\n"
+       "\r\nEnter your choice(1-4):"},
+      {kDeviceZA2410DO, kBoardZA2410DOv2,
+       "        1. 4*10GE \r\n        2. 8*10GE \r\n        3. Continue to boot \r\n\r\nEnter your choice(1-3):"},
+      {kDeviceZA2450VI, kBoardZA2450VIv1,
+       "        1. 4*10GE \r\n        2. 8*10GE \r\n        3. 4*40GE \r\n        4. 6*40GE \r\n"
+       "        5. Continue to boot \r\n\r\nEnter your choice(1-5):"},
+      {kDeviceDA2410ZO, kBoardDA2410ZOv1,
+       "        1. 4*10GE \r\n        2. 8*10GE \r\n        3. 4*40GE \r\n        4. Continue to boot \r\n"
+       "\r\nEnter your choice(1-4):"},
+  };
+  for (const auto& model : kModels) {
+    Become(model.Device, model.Board);
+    int console[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, console), 0);
+    // A carriage return before any digit leaves the menu at once.
+    ASSERT_EQ(write(console[1], "\r", 1), 1);
+    EXPECT_EQ(STK_UserUpLinkPortMode(console[0]), kOk);
+    close(console[0]);
+    std::string shown;
+    char chunk[256];
+    for (ssize_t got; (got = read(console[1], chunk, sizeof chunk)) > 0;) shown.append(chunk, got);
+    close(console[1]);
+    EXPECT_EQ(shown, std::string(kHead) + std::string(model.Entries) + "\r\n") << model.Device << " " << model.Board;
+    EXPECT_EQ(standin::SavedEnv("vstack_port_type"), "");
+  }
 }
 
 TEST(BoardNames, AnUnknownPackBoardHasNone) {

@@ -123,6 +123,28 @@ TEST_F(LeafMembers, CablingAlarmWaitsBeforeItIsRaisedAndCleared) {
   EXPECT_THAT(evaluate(50), ElementsAre(0, 0, 1));
   LogicPortAt(*local, 2).ProState = kPortDown;
   EXPECT_THAT(evaluate(11), ElementsAre(0, 0, 0));
+
+  // Each line carries its alarm's own text; the all-ports alarm words the echo of its first resume as a clearing.
+  constexpr std::string_view kPair =
+      "In the dual-homing network, 10GE Port 1 and 10GE Port 2 on the dual-chip leaf "
+      "switch are connected to a spine switch.\r\n";
+  constexpr std::string_view kAll =
+      "In the dual-homing network, 10GE Port 1 and 10GE Port 2 are connected to a spine "
+      "switch;10GE Port 3 and 10GE Port 4 are connected to a spine switch.\r\n";
+  const auto times = [](std::string_view head, std::string_view text) {
+    return test::TimesLogged(std::string(head) + std::string(text));
+  };
+  for (const std::string_view text : {kPair, kAll}) {
+    EXPECT_EQ(times("[INFO][LCM]  : [First]", text), 1U) << text;
+    EXPECT_EQ(times("[INFO]       : [First]", text), 1U) << text;
+    EXPECT_EQ(times("[INFO][LCM]  : [Alarm]", text), 1U) << text;
+    EXPECT_EQ(times("[INFO][LCM]  : [First Resume]", text), 1U) << text;
+    EXPECT_EQ(times("[INFO][LCM]  : [Alarm Resume]", text), 1U) << text;
+  }
+  EXPECT_EQ(times("[INFO]       : [First Resume]", kPair), 1U);
+  EXPECT_EQ(times("[INFO]       : [Alarm Resume]", kPair), 0U);
+  EXPECT_EQ(times("[INFO]       : [First Resume]", kAll), 0U);
+  EXPECT_EQ(times("[INFO]       : [Alarm Resume]", kAll), 1U);
 }
 
 using TipcCall = std::array<u32, 4>;
