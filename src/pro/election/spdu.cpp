@@ -15,6 +15,7 @@
 #include "pro/election/lost_merge.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
+#include "pro/election/timeouts.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
 #include "pro/member/lost.h"
@@ -132,9 +133,10 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
   }
-  const bool held = upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
+  const upg::Apart apart = upg::KeepsApart();
+  const bool held = apart == upg::Apart::kFromOldMaster && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
   if (held && !lcm::SeesOnlyOldMaster()) return false;
-  if (upg::IsSilenced() || held) {
+  if (apart == upg::Apart::kFromEveryPort || held) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
     upg::NoteHeardWhileIsolated();
     return false;
@@ -192,7 +194,7 @@ STK_ERRCODE STK_PRO_SendSpdu() {
   }
 
   STK_PRO_SpduHostToNet(&spdu->Ctrl);
-  if (!upg::IsSilenced()) {
+  if (upg::KeepsApart() != upg::Apart::kFromEveryPort) {
     if (STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
     pro::NoteAnnouncedAsMaster();
   }
@@ -259,7 +261,8 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   pro::NoteHelloOfMaster(ctrl->SrcMac);
   records.info->StandAloneTimer = 0;
   // Once this member has counted its master lost, only the standby brings a master back. Until then the lost master's
-  // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever.
+  // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever; they
+  // are noted, and a slave that still hears them when its silence runs out elects again rather than resets.
   if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
     records.info->SpduLostCount = 0;
     // A master keeps its MAC when it starts again under another ID, and a member that did not count it lost meanwhile
@@ -269,6 +272,8 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
                  records.global->ActiveMasterStackId, spdu->StackId);
       records.global->ActiveMasterStackId = spdu->StackId;
     }
+  } else {
+    pro::NoteHelloOfLostMaster();
   }
   records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
   records.global->ActiveSlotId = spdu->LocalSlot;
