@@ -12,7 +12,7 @@ namespace swarm {
 // The election calls these.
 
 // An old master that comes up as master reboots to try again, three times at most; once it runs the new package, only
-// while it has a neighbour.
+// while it has a neighbour, and none that runs another package.
 STK_API void STK_UPG_ChangeToMasterCheck();
 // On the old master, when it starts to run: has it joined the old standby?
 STK_API void STK_UPG_OldStandbyCheck();
@@ -69,6 +69,9 @@ bool EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_version
 // master's half: it takes that from the master that it has joined, on its own package, a member of its upgrade.
 void EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side);
 void EndWholeOnGroupOverOfSide(const Mac& sender);
+
+// The link thread, for a neighbour's hello whose control block names another package than this member runs.
+void NoteNeighbourOnOtherPackage();
 
 }  // namespace upg
 
