@@ -278,7 +278,8 @@ std::string TestNameOf(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryHandledCell, SideTable, ::testing::ValuesIn(AllCells()), TestNameOf);
 
 // A state ignores what its row does not handle: the old master's answer to the word outside the worded state, a
-// second of leading outside the standby's half's election, the old master heard outside the count.
+// second of leading outside the standby's half's election, the old master heard outside the count, the master group's
+// check off the side and the owed one outside the master's half.
 TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
   const struct {
     S From;
@@ -291,16 +292,21 @@ TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
       {S::kOldMasterBack, E::kOldMasterBackAgain},
       {S::kApart, E::kOpenedBySide},
       {S::kEnded, E::kEnds},
+      {S::kApart, E::kMasterGroupToCheck},
+      {S::kElecting, E::kManagementRuns},
   };
+  ManagementRuns(true);
   for (const auto& cell : ignored) {
     SCOPED_TRACE(upg::NameOf(cell.From));
     Leave();
     ASSERT_NO_FATAL_FAILURE(Reach(cell.From));
     HaveRecord(RecordOf(cell.From));
     around_.Packets.clear();
+    const size_t checks = MasterGroupChecks();
     upg::RaiseSideEvent(cell.Event);
     EXPECT_EQ(upg::CurrentSideState(), cell.From);
     EXPECT_TRUE(around_.Packets.empty());
+    EXPECT_EQ(MasterGroupChecks(), checks);
   }
 }
 
