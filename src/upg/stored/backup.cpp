@@ -9,6 +9,7 @@
 #include "pro/send.h"
 #include "pub/board/limits.h"
 #include "pub/debug_log.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/product.h"
@@ -218,26 +219,9 @@ bool IsAskOfOldStandby(Batch& reply, u32 length) {
   return pro::IsMaster() && image != nullptr && image->Report.UpgradeRslt == upg::kResultRunning;
 }
 
-// An old master that ended its upgrade alone, its old standbys out of reach, is asked by an old standby whose side has
-// opened on the package that this master runs: its half booted that package and the side has joined it, so the upgrade
-// has ended whole after all, and its report says so.
-void EndWholeWithSide(const STK_UPG_REPORT_S& side) {
-  STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  if (local == nullptr || side.OldMasterMAC != local->Mac || !upg::IsOfSameUpgrade(info.Report, side) ||
-      info.Report.UpgradeRslt != upg::kResultMasterTimeout || side.ReportFsmState != STK_UPG_STATE_MASTER_GROUP) {
-    return;
-  }
-  log::Debug("[UPG]        : The side of the old standbys has joined this old master, the upgrade has ended whole.\r\n")
-      .KeyEvent();
-  info.Report.UpgradeRslt = upg::kResultSuccess;
-  for (auto& [member, next] : upg::ReportNodes()) member.Status = upg::kStatusFinished;
-  STK_UPG_WriteReportToLog();
-}
-
 STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
   const Image& image = *ReportAloneOf(ask, length);
-  if (!upg::IsUpgrading()) EndWholeWithSide(image.Report);
+  upg::EndWholeOnAskOfSide(image.Report);
   if (!upg::IsUpgrading()) {
     // Taken up before it takes part, so that its half runs for the side's roll-back time and saves that one.
     STK_UPG_INFO_S& info = g_stUpgradeInfo;
@@ -286,6 +270,17 @@ void upg::TakeGroupsFromMaster(u32 stack_members) {
   g_stUpgradeInfo.BatchGroupOver = 0;
   STK_UPG_ClearLocalGroupInfo();
   STK_UPG_RequestBatchBackup();
+}
+
+// The old master holds the groups that it had as master, but not those given to the new master from now on, which the
+// new master sends as changes only once a batch has gone out. The reply is the packet that every standby takes; one of
+// this release asks as well, and stores the same batch twice.
+void upg::GiveGroupsToStandby(u32 stack_members) {
+  if (upg::IsUpgrading() || stack_members == 1 || !pro::IsMaster()) return;
+  log::Debug("[UPG]        : Send the upgrade groups to the old master, standby after the hand-over.\r\n");
+  if (const STK_ERRCODE rc = SendBatch(); rc != kOk) {
+    log::Debug("[UPG]        : Failed to send the upgrade groups to the standby. RetCode: 0x%x.\r\n", rc);
+  }
 }
 
 STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
