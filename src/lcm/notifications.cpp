@@ -124,7 +124,7 @@ STK_ERRCODE STK_LCM_NotifyMngErrorDown(u32 error_down) {
 
 u32 STK_GetBoardRoleAndUpgradeFlag() {
   if (!TakesHellos()) return 0;
-  if (!upg::IsSilenced()) return kFailed;
+  if (upg::KeepsApart() != upg::Apart::kFromEveryPort) return kFailed;
   CountHeardWhileApart();
   return 0;
 }

@@ -57,7 +57,9 @@ bool NeedsPortUp(u32 type) { return type <= kProPktInfoChangeAck && type != kPro
 // A member that keeps apart in an upgrade takes them from anywhere, to count them: every member while it holds back
 // from every port, an old standby what the old master sends it.
 bool TakenFromAnyPort(const STK_CTRL_WORD_S& ctrl) {
-  return upg::IsSilenced() || (upg::HoldsTowardOldMaster() && upg::IsOldMasterMac(ctrl.SrcMac));
+  const upg::Apart apart = upg::KeepsApart();
+  return apart == upg::Apart::kFromEveryPort ||
+         (apart == upg::Apart::kFromOldMaster && upg::IsOldMasterMac(ctrl.SrcMac));
 }
 
 }  // namespace

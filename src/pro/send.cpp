@@ -49,9 +49,10 @@ bool IsOldMastersOwnTowardIt(u32 port, u32 type) {
 }
 
 bool MayLeaveOn(u32 port, u32 type) {
-  if (STK_IsBoardMaster() != 1 || upg::IsSilenced()) return true;
+  const upg::Apart apart = upg::KeepsApart();
+  if (STK_IsBoardMaster() != 1 || apart == upg::Apart::kFromEveryPort) return true;
   if (IsOldMastersOwnTowardIt(port, type)) return false;
-  if (upg::HoldsTowardOldMaster()) {
+  if (apart == upg::Apart::kFromOldMaster) {
     if (lcm::StackPortLeadsToOldMaster(port)) return upg::IsForOldMaster(type);
     if (upg::IsExchangePacket(type)) return true;
   }

@@ -65,7 +65,7 @@ void ResetRecord() {
   upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
   upg::ForgetMasterReport();
   upg::OweMasterGroupCheck(false);
-  upg::RaiseSideEvent(upg::SideEvent::kLeave);
+  upg::SideFollowsRecord();
 }
 
 // An old master that restarted out of turn booted the new package while its old standbys were still in their half,

@@ -4,6 +4,7 @@
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "upg/side/side.h"
 #include "upg/stored/persistence.h"
 
 namespace swarm {
@@ -35,30 +36,26 @@ bool master_group_check_owed = false;
 
 }  // namespace
 
+upg::Apart upg::KeepsApart() {
+  if (g_stUpgradeInfo.UpgradeReboot == 1) return Apart::kFromEveryPort;
+  if (TowardOldMaster() == Toward::kUpgradeOnly) return Apart::kFromOldMaster;
+  if (!IsUpgrading() || IsOldStandby()) return Apart::kNot;
+  // The old master alone in the standby's half, or running as master in its own half, which its old standbys lead.
+  const bool apart = IsStandbyHalf() ? STK_PRO_GetStkMemberNum() == 1
+                                     : IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsRunningMaster();
+  return apart ? Apart::kFromEveryPort : Apart::kNot;
+}
+
 bool upg::IsIsolated() {
-  if (g_stUpgradeInfo.UpgradeReboot == 1) return true;
-  if (!IsUpgrading()) return false;
-  switch (g_stUpgradeInfo.FsmState) {
-    case STK_UPG_STATE_STANDBY:
-    case STK_UPG_STATE_STANDBY_GROUP:
-      return STK_PRO_GetStkMemberNum() == 1;
-    case STK_UPG_STATE_MASTER_GROUP:
-      return IsOldMaster() && pro::IsRunningMaster();
-    default:
+  switch (KeepsApart()) {
+    case Apart::kFromEveryPort:
+      return true;
+    case Apart::kFromOldMaster:
+      return TowardOldMasterIn(CurrentSideState()) == Toward::kUpgradeOnly && STK_PRO_GetStkMemberNum() == 1;
+    case Apart::kNot:
       return false;
   }
-}
-
-bool upg::IsSilenced() {
-  if (g_stUpgradeInfo.UpgradeReboot == 1) return true;
-  if (!IsUpgrading()) return false;
-  if (IsStandbyHalf()) return !IsOldStandby() && STK_PRO_GetStkMemberNum() == 1;
-  return g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP && IsOldMaster() && pro::IsRunningMaster();
-}
-
-bool upg::HoldsTowardOldMaster() {
-  if (!IsUpgrading() || !IsOldStandby() || g_stUpgradeInfo.UpgradeReboot == 1) return false;
-  return IsStandbyHalf() || (g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP && OldMasterCountedLost());
+  return false;
 }
 
 bool upg::IsOldMasterMac(const Mac& mac) {

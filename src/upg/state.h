@@ -188,18 +188,21 @@ struct RolesAtStart {
 // False without the protocol's records.
 bool ReadRolesAtStart(RolesAtStart& roles);
 
-// True while this member must stay apart from the other half of the stack: alone during the standby's half, about to
-// reboot, or an old master that came back as a running master.
+// How this member keeps apart from the rest of the stack in an upgrade, as its senders and receivers read it. An old
+// standby keeps apart as the column of its side's row says (upg/side/side.h). A member about to reboot keeps away
+// from every stack port, and so does an old master whose old standbys have all left it, or that came back as a
+// running master.
+enum class Apart : u8 {
+  kNot,            // it speaks to every member as any member does
+  kFromOldMaster,  // an old standby: only the upgrade's own packets go toward the old master, which runs the release
+                   // before and must hear from the old standby side only what a lone old standby would send it
+  kFromEveryPort,  // it keeps away from every stack port
+};
+Apart KeepsApart();
+
+// True while this member stays apart from the other half of the stack: keeping away from every stack port, or an old
+// standby alone in the standby's half.
 bool IsIsolated();
-
-// True while this member keeps away from every stack port: about to reboot, an old master whose old standbys have all
-// left it, or an old master that came back as a running master. The old standbys keep away from the old master alone.
-bool IsSilenced();
-
-// True while an old standby holds back from the old master, which runs the release before and must hear from the old
-// standby side only the upgrade's own packets, as it would from a lone old standby: through the standby's half, and
-// after the old master was counted lost until it is heard from again.
-bool HoldsTowardOldMaster();
 
 // The MAC is that of the old master of this upgrade.
 bool IsOldMasterMac(const Mac& mac);
@@ -207,9 +210,7 @@ bool IsOldMasterMac(const Mac& mac);
 // An old standby that has waited that long without a word of the old master counts it lost and carries the traffic.
 inline constexpr u32 kOldMasterLossSeconds = 50;
 
-// Whether this old standby's side counted the old master lost and has not heard from it since (the side's state
-// kOpenAlone). The link thread notes a hello of the lost old master, which ends the count at once.
-bool OldMasterCountedLost();
+// The link thread notes a hello of an old master that the side counted lost, which ends the side's hold at once.
 void NoteOldMasterHeardAgain();
 
 // The state that this old master's report had reached before the start that resumed its upgrade: the standby's half

@@ -32,11 +32,15 @@ constexpr u32 kMasterGroup = STK_UPG_STATE_MASTER_GROUP;
 
 constexpr STK_UPG_FSM_ENTRY_S Ignore(u32 state) { return {STK_UPG_SMIgnore, state}; }
 
+// The side's table moves with the record, in the same step: the senders read what goes toward the old master from
+// its row.
 void EnterState(u32 from, u32 to) {
   g_stUpgradeInfo.FsmState = static_cast<u8>(to);
-  if (to == from) return;
-  g_stUpgradeInfo.Report.ReportFsmState = to;
-  log::Debug("[UPG]        : Upgrade state change from %d to %d.\r\n", from, to);
+  if (to != from) {
+    g_stUpgradeInfo.Report.ReportFsmState = to;
+    log::Debug("[UPG]        : Upgrade state change from %d to %d.\r\n", from, to);
+  }
+  upg::SideFollowsRecord();
 }
 
 STK_ERRCODE UpgradeStandbyLeaves() {

@@ -148,23 +148,47 @@ TEST_F(ElectionTest, SilenceOfTheMasterPromotesTheStandbyAndResetsASlave) {
 }
 
 // The link manager has counted the master lost, but the standby that this slave still counts has gone as well and
-// never takes over. The old master's hellos go on arriving: they are relayed, and they do not hold off the reset.
-TEST_F(ElectionTest, ASlaveThatHasLostItsMasterResetsThoughItStillHearsIt) {
-  Join(3, 3, 1, 2);
-  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
-  ASSERT_EQ(Global().ActiveMasterStackId, 0U);
-  ASSERT_EQ(Global().StandbyMasterStackId, 2U);
-  for (u32 step = 1; step <= 60; ++step) {
-    STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
-    spdu.Ctrl.SerialNumber = step;
-    Deliver(spdu);
+// never takes over. The old master's hellos are relayed but hold off no silence. When the silence runs out, a slave
+// that still heard them in its last ten steps elects again, and joins that master; one whose master fell silent
+// before, as one that had a hello only now and then long ago, resets.
+TEST_F(ElectionTest, ASlaveThatHasLostItsMasterElectsAgainWhileItStillHearsItElseResets) {
+  const struct {
+    u32 LastHello;  // the old master's hellos come before each of the first steps, up to this one
+    bool ElectsAgain;
+  } kCases[] = {{60, true}, {52, true}, {51, false}, {0, false}};
+  for (const auto& [last_hello, elects_again] : kCases) {
+    SCOPED_TRACE(::testing::Message() << "last hello at step " << last_hello);
+    Join(3, 3, 1, 2);
+    Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+    ASSERT_EQ(Global().ActiveMasterStackId, 0U);
+    ASSERT_EQ(Global().StandbyMasterStackId, 2U);
+    around_.Packets.clear();
+    for (u32 step = 1; step <= 60; ++step) {
+      if (step <= last_hello) {
+        STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+        spdu.Ctrl.SerialNumber = step;
+        Deliver(spdu);
+      }
+      RunSteps(1);
+      ASSERT_THAT(Reboots(), IsEmpty()) << step;
+      ASSERT_TRUE(pro::IsSlave()) << step;
+    }
+    EXPECT_EQ(Sent(kProPktSpdu, 2).size(), last_hello);
+    EXPECT_EQ(Global().ActiveMasterStackId, 0U);
     RunSteps(1);
-    ASSERT_THAT(Reboots(), IsEmpty()) << step;
+    if (elects_again) {
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_TRUE(pro::IsMaster());
+      EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+      RunSteps(11);  // it drops hellos for ten steps after its change
+      Deliver(Spdu(1, STK_STATE_RUNNING));
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
+      EXPECT_THAT(Reboots(), IsEmpty());
+    } else {
+      EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+    }
   }
-  EXPECT_EQ(Sent(kProPktSpdu, 2).size(), 60U);
-  EXPECT_EQ(Global().ActiveMasterStackId, 0U);
-  RunSteps(1);
-  EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
 }
 
 // The master went just after a hello, and the copy of it that took the long way round the ring arrives after the

@@ -160,7 +160,7 @@ bool RunsOtherPackage(const STK_CTRL_WORD_S& ctrl) {
 
 // An old standby counts the old master's hellos as a lone old standby does, and takes those of its own side.
 Held HoldOfOldMaster(const void* packet, u32 length) {
-  if (!upg::HoldsTowardOldMaster() || length < kFullLength<STK_LCM_HELLO_PKT_S>) return Held::kNo;
+  if (upg::KeepsApart() != upg::Apart::kFromOldMaster || length < kFullLength<STK_LCM_HELLO_PKT_S>) return Held::kNo;
   const STK_LCM_HELLO_PKT_S& hello = *ViewPacket<STK_LCM_HELLO_PKT_S>(packet);
   const HelloBody& body = hello.Body;
   if (!upg::IsOldMasterMac(body.SysMac)) return Held::kNo;
@@ -192,8 +192,9 @@ Held HoldOfOldMaster(const void* packet, u32 length) {
 STK_ERRCODE STK_LCM_SendHello() {
   STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr) return kFailed;
-  if (upg::IsSilenced() || STK_GetCfgConflictFlag() == 1) return kOk;
-  const bool holds = upg::HoldsTowardOldMaster();
+  const upg::Apart apart = upg::KeepsApart();
+  if (apart == upg::Apart::kFromEveryPort || STK_GetCfgConflictFlag() == 1) return kOk;
+  const bool holds = apart == upg::Apart::kFromOldMaster;
   if (holds) upg::NoteLinkToOldMaster(HasLinkToOldMaster());
   const auto hello = NewLinkPacket<STK_LCM_HELLO_PKT_S>(kLcmPktHello);
   if (!hello) return kLcmNoMemory;

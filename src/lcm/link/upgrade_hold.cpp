@@ -56,7 +56,8 @@ bool LeadsPastOtherPort(u32 stack_port) {
 
 bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head) {
   // The fabric's packets between the parents go on as before: only this stack's own link packets are held.
-  if (head.Module != STK_PKT_MODULE_LCM || head.Type == kLcmPktDetect || !upg::HoldsTowardOldMaster()) return false;
+  if (head.Module != STK_PKT_MODULE_LCM || head.Type == kLcmPktDetect) return false;
+  if (upg::KeepsApart() != upg::Apart::kFromOldMaster) return false;
   const STK_CTRL_WORD_S& ctrl = ViewPacket<BarePacket>(&head + 1)->Ctrl;
   if (ctrl.SendMode == STK_SEND_MODE_STACK_PORT) return StackPortLeadsToOldMaster(ctrl.OutPort);
   if (ctrl.SendMode != STK_SEND_MODE_PANEL_PORT) return false;

@@ -9,7 +9,7 @@ struct STK_PKT_HEAD_S;
 
 namespace lcm {
 
-// An old standby holds back from the old master (see upg::HoldsTowardOldMaster): these say where the old master is.
+// An old standby holds back from the old master (see upg::KeepsApart): these say where the old master is.
 
 // A member port of this stack port has its link up, and the last detect on it came from the old master.
 bool LeadsToOldMaster(const STK_LCM_STACKPORT_S& port);

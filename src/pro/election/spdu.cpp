@@ -15,6 +15,7 @@
 #include "pro/election/lost_merge.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
+#include "pro/election/timeouts.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
 #include "pro/member/lost.h"
@@ -42,6 +43,9 @@ constexpr u32 kAcceptedPerLogLine = 240;
 
 u32 g_serial_number = 1;
 u32 g_accepted_count;
+// The serial number of the last hello of this member's master, whose state the global info holds: a copy of one hello
+// that came round the other side of the ring bears the same.
+u32 g_master_hello_serial;
 
 // Dual-active detection has shut this member down, so any other master is better.
 bool IsDisabledByDad(const STK_PRO_SWITCH_INFO_S& local) {
@@ -132,9 +136,10 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
     log::Debug("[INFO]       : The hello proc block, LCM need not handle the Spdu \r\n\r\n");
     return false;
   }
-  const bool held = upg::HoldsTowardOldMaster() && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
+  const upg::Apart apart = upg::KeepsApart();
+  const bool held = apart == upg::Apart::kFromOldMaster && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
   if (held && !lcm::SeesOnlyOldMaster()) return false;
-  if (upg::IsSilenced() || held) {
+  if (apart == upg::Apart::kFromEveryPort || held) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
     upg::NoteHeardWhileIsolated();
     return false;
@@ -152,9 +157,13 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
 // A master that has started again elects: its hellos come from the MAC that the standby follows, but they lead no
 // stack. Its loss can have missed the standby while members that heard of it wait for the standby to take over, and
 // would reset once they had waited a minute: the standby counts it lost then, as the news of the loss would have had it
-// do, and the master joins it. An upgrade in service has rules of its own for the old master's hellos.
+// do, and the master joins it. A running master says so in each of its hellos, one a step, so it is taken to have
+// started again once two of its hellos in a row, not two copies of one, say electing: one between those of a running
+// master comes from another switch with the master's MAC. An upgrade in service has rules of its own for the old
+// master's hellos.
 bool HasMasterStartedAgain(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
   return pro::IsStandby() && records.local->State == STK_STATE_RUNNING && spdu.State == STK_STATE_ELECTING &&
+         records.global->ActiveMasterState == STK_STATE_ELECTING && spdu.Ctrl.SerialNumber != g_master_hello_serial &&
          pub::IsLegalStackId(records.global->ActiveMasterStackId) && !upg::IsUpgrading();
 }
 
@@ -192,7 +201,7 @@ STK_ERRCODE STK_PRO_SendSpdu() {
   }
 
   STK_PRO_SpduHostToNet(&spdu->Ctrl);
-  if (!upg::IsSilenced()) {
+  if (upg::KeepsApart() != upg::Apart::kFromEveryPort) {
     if (STK_PRO_SendMsg(spdu.get()) != kOk) return kProSendFailed;
     pro::NoteAnnouncedAsMaster();
   }
@@ -259,7 +268,8 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   pro::NoteHelloOfMaster(ctrl->SrcMac);
   records.info->StandAloneTimer = 0;
   // Once this member has counted its master lost, only the standby brings a master back. Until then the lost master's
-  // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever.
+  // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever; they
+  // are noted, and a slave that still hears them when its silence runs out elects again rather than resets.
   if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
     records.info->SpduLostCount = 0;
     // A master keeps its MAC when it starts again under another ID, and a member that did not count it lost meanwhile
@@ -269,10 +279,13 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
                  records.global->ActiveMasterStackId, spdu->StackId);
       records.global->ActiveMasterStackId = spdu->StackId;
     }
+  } else {
+    pro::NoteHelloOfLostMaster();
   }
   records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
   records.global->ActiveSlotId = spdu->LocalSlot;
   records.global->ActiveMasterState = spdu->State;
+  g_master_hello_serial = ctrl->SerialNumber;
   // Another stack's hellos are weighed against these. A hand-over gives the stack a master of its own priority and
   // version, which this member did not take from an election.
   records.global->ActiveMasterPriority = spdu->Priority;

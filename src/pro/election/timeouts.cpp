@@ -1,5 +1,7 @@
 #include "pro/election/timeouts.h"
 
+#include <algorithm>
+
 #include "adp/frame/heartbeat.h"
 #include "adp/port/manager.h"
 #include "adp/port/member_ports.h"
@@ -57,6 +59,18 @@ bool HoldsOnlyTheMastersHellos(const pro::Records& records) {
   if (local.State == STK_STATE_COLLECTING && local.Assigned != 1) return true;
   const u32 master_id = records.global->ActiveMasterStackId;
   return pub::IsLegalStackId(master_id) && records.members[master_id].Mac != records.global->ActiveMasterMac;
+}
+
+// The count of silent steps at the last hello of the master that this slave has counted lost; 0 for none since it
+// last had a master. That count runs on through such hellos, as only the standby brings a master back.
+u32 g_lost_master_heard_at;
+
+// A slave whose silence runs out resets only when it hears no master: one that still heard, in its last steps of
+// waiting, the master that it counted lost elects again and joins that master, which lives and can take it back. The
+// standby it waited for, had it lived, would have taken over by then.
+bool StillHearsTheLostMaster(u32 silent_steps, const SilenceLimits& limits) {
+  return g_lost_master_heard_at != 0 && g_lost_master_heard_at <= silent_steps &&
+         silent_steps - g_lost_master_heard_at <= limits.ResetAfter;
 }
 
 void SkipElection(STK_PRO_PRO_INFO_S& info) {
@@ -229,9 +243,17 @@ u32 pro::StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info) {
   return info.SpduLostCount < reset_at ? reset_at - info.SpduLostCount : 0;
 }
 
+void pro::NoteHelloOfLostMaster() {
+  const pro::Records records;
+  if (!records || pub::IsLegalStackId(records.global->ActiveMasterStackId)) return;
+  g_lost_master_heard_at = std::max(records.info->SpduLostCount, 1U);
+}
+
 void STK_PRO_SPDULostTimerOverCheck() {
   const pro::Records records;
-  if (!records || pro::IsMaster() || STK_IsBoardSlave() == 1) return;
+  if (!records) return;
+  if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) g_lost_master_heard_at = 0;
+  if (pro::IsMaster() || STK_IsBoardSlave() == 1) return;
   const u32 silent_steps = ++records.info->SpduLostCount;
   const SilenceLimits limits = LimitsOfThisBoard();
   if (STK_GetStackHeartBeat() != kHeartbeatOn || silent_steps <= limits.TakeOver - kQueueReportLead) return;
@@ -252,6 +274,16 @@ void STK_PRO_SPDULostTimerOverCheck() {
     log::Debug(
         "[KEY]        : Slave lost SPDU from master before it was listed, changed to master and elects again.\r\n\r\n")
         .Key();
+    STK_PRO_ChangeStatus(STK_STATE_ELECTING);
+    records.info->ElectionTime = kElectionTime;
+    STK_PRO_ChangeToActiveMaster();
+  } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter &&
+             StillHearsTheLostMaster(silent_steps, limits)) {
+    log::Debug(
+        "[KEY]        : Slave lost its master and no standby took over, but the master's SPDU still comes: elects "
+        "again to join it.\r\n\r\n")
+        .Key();
+    g_lost_master_heard_at = 0;
     STK_PRO_ChangeStatus(STK_STATE_ELECTING);
     records.info->ElectionTime = kElectionTime;
     STK_PRO_ChangeToActiveMaster();

@@ -27,6 +27,7 @@ namespace {
 
 using upg::SideEvent;
 using upg::SideState;
+using upg::Toward;
 
 // What the link thread and the exchange note between two seconds, which the next second raises.
 std::atomic<bool> linked_to_old_master = false;  // written by the link thread
@@ -200,44 +201,51 @@ constexpr Row kMasterHalf = RowOf({
     {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
 });
 
-constexpr Row kRows[] = {
+// Each state's row: what it lets go toward the old master, and the events that it handles.
+struct StateRow {
+  Toward Lets;
+  Row Cells;
+};
+
+constexpr StateRow kRows[] = {
     // Apart: nothing goes toward the old master but what any member outside an upgrade sends. A member that joins its
     // side in the master's half, as one taken in, cannot tell whether the old master opened the side or the side
     // opened alone: it holds back from the old master as an open side that counted it lost does, until it hears it,
     // for an old master that still runs the package from before counts the hellos of any member it hears.
-    RowOf({{E::kJoinInStandbyHalf, S::kElecting},
-           {E::kJoinInMasterHalf, S::kOpenAlone},
-           {E::kEnds, S::kEnded, nullptr, RememberEnd}}),
+    {Toward::kAll, RowOf({{E::kJoinInStandbyHalf, S::kElecting},
+                          {E::kJoinInMasterHalf, S::kOpenAlone},
+                          {E::kEnds, S::kEnded, nullptr, RememberEnd}})},
     // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
     // its own toward the old master; its election hellos are held back from it.
-    Plus(kStandbyHalf, {{E::kLeads, S::kLeading}}),
+    {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kLeads, S::kLeading}})},
     // Leading: as electing, until restored and online; then its word (11) goes, resent until the old master answers.
-    Plus(kStandbyHalf, {{E::kReadyToWord, S::kWorded, Leads, Word}}),
+    {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kReadyToWord, S::kWorded, Leads, Word}})},
     // Worded: the side's master counts the seconds without a link to the old master or a packet of it, and opens the
     // side alone after kOldMasterLossSeconds. A new report of the management process sends the word again.
-    Plus(kStandbyHalf, {{E::kRestoreReported, S::kWorded, Leads, Word},
-                        {E::kWordAnswered, S::kAnswered},
-                        {E::kOldMasterHeard, S::kWorded, nullptr, HearOldMaster},
-                        {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}}),
+    {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kRestoreReported, S::kWorded, Leads, Word},
+                                               {E::kWordAnswered, S::kAnswered},
+                                               {E::kOldMasterHeard, S::kWorded, nullptr, HearOldMaster},
+                                               {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}})},
     // Answered: the old master took the word; the side waits for its OpenAllPort and counts its silence on.
-    Plus(kStandbyHalf, {{E::kRestoreReported, S::kAnswered, Leads, Word},
-                        {E::kOldMasterHeard, S::kAnswered, nullptr, HearOldMaster},
-                        {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}}),
+    {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kRestoreReported, S::kAnswered, Leads, Word},
+                                               {E::kOldMasterHeard, S::kAnswered, nullptr, HearOldMaster},
+                                               {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}})},
     // Open: the side carries the traffic and speaks to the old master, rebooted on the new release, as to any member.
-    Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}}),
+    {Toward::kAll, Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}})},
     // Open alone: the old master was counted lost; the side holds back from it all but the upgrade's packets, as a
-    // lone old standby would, until it is heard again.
-    Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}}),
+    // lone old standby would, until it is heard again. The link thread hears it first: the hold ends with its note,
+    // and the next second moves the side on.
+    {Toward::kUpgradeOnlyUntilHeard, Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}})},
     // Old master back: it came back on the new release and joins the side, which speaks to it as to any member.
-    kMasterHalf,
+    {Toward::kAll, kMasterHalf},
     // Owes group over: the old master said it was ready, and joined again since, or was answered by another member;
     // once this member leads the side and the old master is among its members, it tells the old master that the
     // master group is over.
-    Plus(kMasterHalf, {{E::kOldMasterRejoins, S::kOwesGroupOver},
-                       {E::kOldMasterJoined, S::kOldMasterBack, upg::SpeaksForSide, TellGroupOver}}),
+    {Toward::kAll, Plus(kMasterHalf, {{E::kOldMasterRejoins, S::kOwesGroupOver},
+                                      {E::kOldMasterJoined, S::kOldMasterBack, upg::SpeaksForSide, TellGroupOver}})},
     // Ended: the side ended the upgrade of the old master that it remembers; a late copy of its report, as one that
     // went round the ring the other way, starts this member no more. A new upgrade starts it again.
-    RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpenAlone}}),
+    {Toward::kAll, RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpenAlone}})},
 };
 static_assert(std::size(kRows) == static_cast<size_t>(SideState::kCount));
 
@@ -269,7 +277,7 @@ void Enter(SideState to) {
 // Every change of the side's state goes through here: logged, and saved once its effect has run.
 void Run(SideEvent event) {
   const SideState from = side_state;
-  const Cell& cell = kRows[static_cast<size_t>(from)][static_cast<size_t>(event)];
+  const Cell& cell = kRows[static_cast<size_t>(from)].Cells[static_cast<size_t>(event)];
   if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard())) return;
   const SideState next = cell.Next == kStays ? from : cell.Next;
   const bool changes = next != from;
@@ -402,15 +410,25 @@ void upg::RaiseSideEvent(SideEvent event) {
 void upg::ResumeSide() {
   side_state = S::kApart;
   const pub::EnvValue saved = pub::ReadEnv(pub::Env::kMemory, kKeySideState);
-  if (!saved || saved.Number() >= static_cast<u32>(S::kCount)) return;
-  const auto state = static_cast<SideState>(saved.Number());
-  if (!IsOfMasterHalf(state) || !IsUpgrading() || !IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return;
-  side_state = state;
-  heard_when_lost = old_master_heard.load();
-  log::Debug("[UPG]        : The old standby side resumes %s.\r\n", NameOf(state));
+  const auto state =
+      saved && saved.Number() < static_cast<u32>(S::kCount) ? static_cast<SideState>(saved.Number()) : S::kApart;
+  if (IsOfMasterHalf(state) && IsUpgrading() && IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) {
+    side_state = state;
+    heard_when_lost = old_master_heard.load();
+    log::Debug("[UPG]        : The old standby side resumes %s.\r\n", NameOf(state));
+  }
+  FollowRecord();
 }
 
-bool upg::OldMasterCountedLost() { return side_state == S::kOpenAlone && heard_when_lost == old_master_heard; }
+upg::Toward upg::TowardOldMasterIn(SideState state) { return kRows[static_cast<size_t>(state)].Lets; }
+
+upg::Toward upg::TowardOldMaster() {
+  const Toward lets = TowardOldMasterIn(side_state);
+  if (lets != Toward::kUpgradeOnlyUntilHeard) return lets;
+  return heard_when_lost == old_master_heard ? Toward::kUpgradeOnly : Toward::kAll;
+}
+
+void upg::SideFollowsRecord() { FollowRecord(); }
 
 void upg::NoteOldMasterHeardAgain() { ++old_master_heard; }
 
@@ -439,7 +457,7 @@ void upg::TendSide() {
   if (!IsOnSide(side_state) || !IsStandbyHalf()) {
     old_master_restarted = false;
     heard_from_old_master = false;
-    if (side_state == S::kOpenAlone && !OldMasterCountedLost()) Run(E::kOldMasterBackAgain);
+    if (side_state == S::kOpenAlone && TowardOldMaster() == Toward::kAll) Run(E::kOldMasterBackAgain);
     return;
   }
   if (old_master_restarted && IsReadyToCarry()) {
@@ -534,6 +552,7 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
   // The side may make it restart before the upgrade ends, by a merge it loses or the loss of its master.
   SaveJoinedUpgrade(state);
+  FollowRecord();
   return true;
 }
 

@@ -58,7 +58,21 @@ enum class SideEvent : u8 {
   kCount,
 };
 
+// What a state of the side lets go toward the old master, the column of its row that the senders read.
+enum class Toward : u8 {
+  kAll,                    // what any member sends it
+  kUpgradeOnly,            // the upgrade's own packets alone, as from a lone old standby: the rest is held back
+  kUpgradeOnlyUntilHeard,  // so until the old master is heard again, which the link thread notes
+};
+
 SideState CurrentSideState();
+Toward TowardOldMasterIn(SideState state);
+// The column of this member's state, read by any thread: the hold of a side that counted the old master lost ends as
+// the link thread hears it again, before the next second moves the side on.
+Toward TowardOldMaster();
+// The table follows the record at once wherever the record's upgrade, role or state moves: a member that upgrades as
+// an old standby is on a side, in the half of its record, and one that does not is on none.
+void SideFollowsRecord();
 const char* NameOf(SideState state);
 const char* NameOf(SideEvent event);
 void RaiseSideEvent(SideEvent event);

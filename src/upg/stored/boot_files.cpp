@@ -56,6 +56,14 @@ void BootAgain(const char* file) {
   g_stUpgradeInfo.UpgradeReboot = 1;
 }
 
+// This boot resumes an upgrade that has the member boot that file, as an old master's or an old standby's own reboot
+// does.
+bool ResumesUpgradeTo(const EnvValue& booted) {
+  if (!upg::IsUpgrading()) return false;
+  const EnvValue planned = pub::ReadEnv(Env::kMemory, upg::kKeyUpgradePackage);
+  return planned && planned.Is(booted.Text);
+}
+
 }  // namespace
 
 void upg::KeepBootedPackage() {
@@ -68,7 +76,14 @@ void upg::KeepBootedPackage() {
   knew_last_boot = kept_file && !kept_file.IsEmpty();
   if (knew_last_boot && kept_file.Is(booted.Text) && std::string_view(kept_version.Text) == version) return;
   bool saved = true;
-  if (knew_last_boot) {
+  if (knew_last_boot && ResumesUpgradeTo(booted)) {
+    // It changed its package by taking part in that upgrade, whose own rules take it back if need be: a master that
+    // it meets once the upgrade has ended, on the package from before, has missed the upgrade, and no member follows it
+    // back.
+    log::Debug("[UPG]        : This member boots %s, %s before, in the upgrade that it takes part in.\r\n", booted.Text,
+               kept_file.Text);
+    saved = Write(kKeyFileBefore, "") && Write(kKeyVersionBefore, "");
+  } else if (knew_last_boot) {
     log::Debug("[UPG]        : This member boots %s, %s before.\r\n", booted.Text, kept_file.Text);
     saved = Write(kKeyFileBefore, kept_file.Text) && Write(kKeyVersionBefore, kept_version.Text);
   }

@@ -12,7 +12,8 @@ namespace swarm::upg {
 // after its next boot file was set boots the new package knowing nothing else of the upgrade.
 
 // Once the protocol thread starts. When this boot runs another file or version than the last one kept, those kept
-// become the package that this member ran before, until it boots yet another.
+// become the package that this member ran before, until it boots yet another; none is kept from before when this boot
+// resumes the upgrade that set the file, in which the member takes part.
 void KeepBootedPackage();
 
 // Whether this member's last change of package took it from the file `base` to the file `planned` that it boots now,

@@ -318,10 +318,11 @@ TEST_F(UpgradeExchange, TheSideCountsAnOldMasterLostThatItDoesNotHearFrom) {
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
   EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
   EXPECT_EQ(Sent(kProPktOpenAllPort).size(), 1U);
-  EXPECT_TRUE(upg::HoldsTowardOldMaster());  // until the old master is heard from again, on the new release
+  EXPECT_EQ(upg::KeepsApart(),
+            upg::Apart::kFromOldMaster);  // until the old master is heard from again, on the new release
 
   Deliver(From<BarePacket>(1, kProPktMasterStartUpg));
-  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
   EXPECT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
 }
 
@@ -375,19 +376,19 @@ TEST_F(UpgradeExchange, ASideOpenedWithoutTheOldMasterHoldsBackFromItUntilItIsHe
   Deliver(From<BarePacket>(3, kProPktOpenAllPort));
   ASSERT_EQ(info_.FsmState, STK_UPG_STATE_MASTER_GROUP);
   EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOpenAlone);
-  EXPECT_TRUE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kFromOldMaster);
 
   upg::ResumeSide();  // as after a restart
   EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOpenAlone);
-  EXPECT_TRUE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kFromOldMaster);
 
   upg::NoteOldMasterHeardAgain();  // the link thread's note
-  EXPECT_FALSE(upg::OldMasterCountedLost());
-  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(upg::TowardOldMaster(), upg::Toward::kAll);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
   STK_UPG_TimerProcess();
   EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOldMasterBack);
   upg::ResumeSide();
-  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
 
   // A member that loses power as its upgrade ends, before the row that ends it is saved, resumes nothing.
   info_.UpgradeState = 0;
@@ -401,7 +402,7 @@ TEST_F(UpgradeExchange, ASideOpenedByTheOldMasterHoldsNothingBackFromIt) {
   info_.OldMasterMac = test::MacOf(1);
   Deliver(From<BarePacket>(1, kProPktOpenAllPort));
   EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kOpen);
-  EXPECT_FALSE(upg::HoldsTowardOldMaster());
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cctype>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "pro/packet_types.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
+#include "upg/state_machine.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -273,6 +275,80 @@ TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
     EXPECT_EQ(upg::CurrentSideState(), cell.From);
     EXPECT_TRUE(around_.Packets.empty());
   }
+}
+
+// What each state lets go toward the old master, the column of its row, as the senders read it: the standby's half
+// holds back all but the upgrade's packets; a side that counted the old master lost holds back until the link thread
+// hears it again; the rest speak to it as to any member.
+TEST_F(SideTable, EachStateLetsGoTowardTheOldMasterWhatItsColumnSays) {
+  using A = upg::Apart;
+  using T = upg::Toward;
+  const struct {
+    S State;
+    T Lets;
+    A Apart;
+  } column[] = {
+      {S::kApart, T::kAll, A::kNot},
+      {S::kElecting, T::kUpgradeOnly, A::kFromOldMaster},
+      {S::kLeading, T::kUpgradeOnly, A::kFromOldMaster},
+      {S::kWorded, T::kUpgradeOnly, A::kFromOldMaster},
+      {S::kAnswered, T::kUpgradeOnly, A::kFromOldMaster},
+      {S::kOpen, T::kAll, A::kNot},
+      {S::kOpenAlone, T::kUpgradeOnlyUntilHeard, A::kFromOldMaster},
+      {S::kOldMasterBack, T::kAll, A::kNot},
+      {S::kOwesGroupOver, T::kAll, A::kNot},
+      {S::kEnded, T::kAll, A::kNot},
+  };
+  static_assert(std::size(column) == static_cast<size_t>(S::kCount));
+  for (const auto& row : column) {
+    SCOPED_TRACE(upg::NameOf(row.State));
+    Leave();
+    ASSERT_NO_FATAL_FAILURE(Reach(row.State));
+    HaveRecord(RecordOf(row.State));
+    ASSERT_EQ(upg::CurrentSideState(), row.State);
+    EXPECT_EQ(upg::TowardOldMasterIn(row.State), row.Lets);
+    EXPECT_EQ(upg::KeepsApart(), row.Apart);
+    EXPECT_FALSE(upg::IsIsolated());  // the side has two members
+    // About to reboot, any member keeps away from every port.
+    info_.UpgradeReboot = 1;
+    EXPECT_EQ(upg::KeepsApart(), A::kFromEveryPort);
+    info_.UpgradeReboot = 0;
+  }
+
+  // The link thread's note of the old master ends the hold of a side that counted it lost at once; the next second
+  // moves the side on.
+  Leave();
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kOpenAlone));
+  upg::NoteOldMasterHeardAgain();
+  EXPECT_EQ(upg::TowardOldMaster(), T::kAll);
+  EXPECT_EQ(upg::KeepsApart(), A::kNot);
+  EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
+  upg::TendSide();
+  EXPECT_EQ(upg::CurrentSideState(), S::kOldMasterBack);
+}
+
+// The table moves with the record, not a second later: the senders that read its column would otherwise speak to the
+// old master through the first second of an upgrade, and hold back from a master of none at its end.
+TEST_F(SideTable, TheSideMovesWhereTheRecordMoves) {
+  // The start of the upgrade.
+  info_.FsmState = STK_UPG_STATE_IDLE;
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_EQ(upg::CurrentSideState(), S::kElecting);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kFromOldMaster);
+
+  // A restart in the standby's half elects again; one in the master's half resumes the state it saved.
+  upg::ResumeSide();
+  EXPECT_EQ(upg::CurrentSideState(), S::kElecting);
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT), kOk);
+  EXPECT_EQ(upg::CurrentSideState(), S::kOpen);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
+  upg::ResumeSide();
+  EXPECT_EQ(upg::CurrentSideState(), S::kOpen);
+
+  // The end.
+  ASSERT_EQ(STK_UPG_ClearUpgVar(), kOk);
+  EXPECT_EQ(upg::CurrentSideState(), S::kApart);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
 }
 
 // The old master heard resets the count of its silence: the side opens alone only after that many seconds unbroken.
