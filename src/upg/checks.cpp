@@ -1,5 +1,7 @@
 #include "upg/checks.h"
 
+#include <atomic>
+
 #include "adp/port/port_state.h"
 #include "base/log.h"
 #include "base/text.h"
@@ -26,6 +28,9 @@ namespace {
 using pub::Env;
 
 constexpr u8 kPeerUpgrades = 1;
+
+// Written by the link thread: the old master, back on the new package, has heard a neighbour that runs another one.
+std::atomic<bool> neighbour_on_other_package = false;
 
 // A MAC that was never learnt refuses nobody.
 bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expected) && mac != expected; }
@@ -70,6 +75,10 @@ bool KeepsLeafPortsDown() {
 }
 
 }  // namespace
+
+void upg::NoteNeighbourOnOtherPackage() {
+  if (OnMasterBoard() && IsUpgrading() && IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) neighbour_on_other_package = true;
+}
 
 bool upg::AwaitsDualActiveWord() {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
@@ -144,6 +153,13 @@ void STK_UPG_ChangeToMasterCheck() {
       log::Debug("[UPG]        : The old master elects on, it joins the master that it hears before the end.\r\n");
       return;
     }
+  }
+  // Its side runs the new package, and the members that it leads instead run another, which they went back to while it
+  // was away: its side rolled back, and no restart brings it back. It goes back with them.
+  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && neighbour_on_other_package) {
+    log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n").KeyEvent();
+    upg::RollBackWithRolledBackMembers();
+    return;
   }
   const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
   if (reboots >= kMaxReboots) return FailAsSecondMaster();

@@ -11,7 +11,7 @@ namespace swarm {
 // The election calls these.
 
 // An old master that comes up as master reboots to try again, three times at most; once it runs the new package, only
-// while it has a neighbour.
+// while it has a neighbour, and none that runs another package.
 STK_API void STK_UPG_ChangeToMasterCheck();
 // On the old master, when it starts to run: has it joined the old standby?
 STK_API void STK_UPG_OldStandbyCheck();
@@ -58,6 +58,9 @@ bool TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u3
 // counts as back and online, as on its own word, and the side ends the upgrade with it when the rest of the stack is
 // back too. The other checks are not due.
 bool EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_version, const Mac& mac);
+
+// The link thread, for a neighbour's hello whose control block names another package than this member runs.
+void NoteNeighbourOnOtherPackage();
 
 }  // namespace upg
 

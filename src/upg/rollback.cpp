@@ -1,5 +1,6 @@
 // How an upgrade fails, and what is cleared at its end.
 #include "base/log.h"
+#include "base/text.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/board/flags.h"
@@ -16,6 +17,7 @@
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
+#include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
 #include "upg/timer.h"
 
@@ -112,6 +114,22 @@ STK_ERRCODE upg::RollBackWithRolledBackMembers() {
   }
   RebootIntoOldPackage(product, stage);
   return kOk;
+}
+
+void upg::AnswerOldMasterOfRolledBackSide(const Mac& sender, u32 state, std::string_view version) {
+  if (!OnMasterBoard() || IsUpgrading() || state != STK_STATE_ELECTING) return;
+  const STK_UPG_REPORT_S& report = g_stUpgradeInfo.Report;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr || !IsStandbyHalfRollBack(report.UpgradeRslt) || !IsSet(report.OldMasterMAC) ||
+      sender != report.OldMasterMAC || sender == local->Mac) {
+    return;
+  }
+  // This member runs the package from before again: an old master on the package that this member went back from has
+  // booted it in its turn and looks for its side. One on this member's package has gone back already, and one on yet
+  // another runs an upgrade of its own.
+  if (version == TextOf(local->Version) || !RanBeforeLastChange(version)) return;
+  log::Debug("[UPG]        : The old master elects on another package after this side rolled back, tell it.\r\n");
+  STK_UPG_SendProRollBack(report.UpgradeRslt);
 }
 
 STK_ERRCODE STK_UPG_MasterGroupUpgStart() {

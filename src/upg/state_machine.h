@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "base/codes.h"
 #include "upg/state.h"
 
@@ -42,6 +44,12 @@ bool IsStandbyHalfRollBack(u32 result);
 // it too, whatever its state, and reports the failure of the standby's half; so does an old master that has booted the
 // new package.
 STK_ERRCODE RollBackWithRolledBackMembers();
+
+// A hello heard by a member that takes part in no upgrade, from the MAC `sender` in election state `state`, on the
+// package `version`. A member whose side went back in the standby's half while the old master was away for its reboot
+// answers that old master's hellos with the side's roll-back: back on the new package, it elects to find a side that
+// no longer upgrades, and the roll-back has it go back as well.
+void AnswerOldMasterOfRolledBackSide(const Mac& sender, u32 state, std::string_view version);
 
 // An old standby notes that the old master has said it is ready: its part of the master group is complete.
 void NoteOldMasterOnline();

@@ -65,6 +65,33 @@ TEST_F(TopologySync, OnlyASyncThatIsOursAndSoundIsAcknowledged) {
   EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 5U);
 }
 
+// A member counts its own syncs on while it leads. A new master's sync that reaches it before its assignment is not
+// taken, so the number that this member counted while it led still orders nothing against the syncs that follow.
+TEST_F(TopologySync, ASyncNotTakenBeforeTheAssignmentLeavesTheNumberingAsItWas) {
+  Start();
+  BringStackPortUp(kStackPort1);
+  Self().LocalRole = STK_ROLE_SLAVE;
+  Self().Assigned = 1;
+  STK_PRO_GLOBAL_INFO_S& global = *STK_PRO_GetStkSwitchGlobalInfo();
+  global.ActiveMasterStackId = kPeerId;
+  global.ActiveMasterMac = kStrangerMac;
+  PairSync earlier = SyncFromPeer(kLcmPktTopoSync, 9);
+  earlier.Body.SysMac = kStrangerMac;
+  earlier.Peer.Mac = kStrangerMac;
+  Dispatch(earlier);
+  ASSERT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 9U);
+  // It led alone for a while, and then joins a new master.
+  STK_LCM_GetTopoUnitInfo()->SeqNum = 4;
+  global.ActiveMasterMac = kPeerMac;
+  Self().Assigned = 0;
+  Dispatch(SyncFromPeer(kLcmPktTopoSync, 1));
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 4U);
+  Self().Assigned = 1;
+  Dispatch(SyncFromPeer(kLcmPktTopoSync, 2));
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 2U);
+  test::TakePackets(kLcmPktTopoSync);
+}
+
 TEST_F(TopologySync, CellFabricMembersShareTheLastUpLink) {
   Start(kDeviceKM2470EI);
   Self().LocalRole = STK_ROLE_MASTER;

@@ -82,11 +82,10 @@ TEST_F(CountedLostTest, AMemberThatTheMasterNoLongerListsReportsItselfAgainThenR
 }
 
 // Taken back, the member reports nothing more while the master lists it. A master that loses it again as soon as it
-// has taken it back does so three times within 150 of its hellos at most: in each of the three losses the member
-// reports itself at every other hello until it is taken back, and then goes the old way, reporting nothing and
-// resetting 50 steps after the master's hellos last listed it. A loss is one until a list holds the member again,
-// however often hellos list its ID meanwhile.
-TEST_F(CountedLostTest, AMemberIsTakenBackThreeTimesWithin150HellosAtMost) {
+// has taken it back, loss after loss within a few of its hellos, is reported to in each: the member reports itself at
+// every other hello until it is taken back. In a loss that the master does not end, the member resets once 50 steps
+// are counted. A loss is one until a list holds the member again, however often hellos list its ID meanwhile.
+TEST_F(CountedLostTest, AMemberIsTakenBackInEveryLoss) {
   JoinAs(STK_ROLE_SLAVE);
   ASSERT_EQ(Hellos(5, true), 0U);
   EXPECT_EQ(Hellos(4, false), 1U);
@@ -94,12 +93,13 @@ TEST_F(CountedLostTest, AMemberIsTakenBackThreeTimesWithin150HellosAtMost) {
   EXPECT_EQ(Hellos(3, false), 1U);
   TakenBack();
   EXPECT_EQ(Hellos(10, true), 0U);
-  for (u32 loss = 2; loss <= 3; ++loss) {
+  for (u32 loss = 2; loss <= 6; ++loss) {
     EXPECT_EQ(Hellos(6, false), 2U) << loss;
     TakenBack();
     EXPECT_EQ(Hellos(10, true), 0U) << loss;
   }
-  EXPECT_EQ(Hellos(49, false), 0U);
+  EXPECT_THAT(Reboots(), IsEmpty());
+  EXPECT_EQ(Hellos(50, false), 24U);
   EXPECT_THAT(Reboots(), IsEmpty());
   Hellos(1, false);
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
@@ -119,33 +119,6 @@ TEST_F(CountedLostTest, OnlyTheFirstReportOfALossForgetsTheNumberOfTheListsTaken
   Deliver(MembersList(1, 11, {1, 2, 3}));
   EXPECT_TRUE(test::Logged("Slave receive old info-sync packet"));
   EXPECT_EQ(Global().StackSwitchNum, 2U);
-}
-
-// Taken back three times, the member reports itself no more in a fourth loss, and a late copy of a hello older than
-// the take-backs does not wipe them out of the count.
-TEST_F(CountedLostTest, ALateCopyOfAnOlderHelloLeavesTheTakesBackCounted) {
-  JoinAs(STK_ROLE_SLAVE);
-  for (u32 loss = 1; loss <= 3; ++loss) {
-    ASSERT_EQ(Hellos(3, false), 1U) << loss;
-    TakenBack();
-    ASSERT_EQ(Hellos(10, true), 0U) << loss;
-  }
-  LateHello(1);
-  EXPECT_EQ(Hellos(6, false), 0U);
-}
-
-// The first take-back of three drops out of the count 150 of the master's hellos after the member's report in it.
-TEST_F(CountedLostTest, TakesBackCountNoMoreOnce150HellosOfTheMasterHavePassed) {
-  JoinAs(STK_ROLE_SLAVE);
-  for (u32 loss = 1; loss <= 3; ++loss) {
-    ASSERT_EQ(Hellos(3, false), 1U) << loss;  // the first at hello 3
-    TakenBack();
-    ASSERT_EQ(Hellos(10, true), 0U) << loss;
-  }
-  ASSERT_EQ(Hellos(108, true), 0U);
-  ASSERT_EQ(Hellos(3, false), 0U);  // the fourth report would be at hello 150
-  ASSERT_EQ(Hellos(10, true), 0U);
-  EXPECT_EQ(Hellos(3, false), 1U);
 }
 
 // The master's hellos that leave the member out stop twice for a while and then come again. A few lost hellos count
@@ -380,10 +353,10 @@ TEST_F(CountedLostTest, AMemberThatNoMasterListsGivesTheStandbyItFollowsItsOwnSt
   EXPECT_THAT(Reboots(), ElementsAre(kRebootMasterCommFault));
 }
 
-// Master 1 has taken member 3 back three times; then master 1 is lost and the member follows the standby, whose hellos
-// leave it out as well. The take-backs are counted afresh for the new master, which takes the member back three times
-// more.
-TEST_F(CountedLostTest, AMemberThatFollowsTheStandbyCountsItsTakesBackAfresh) {
+// Master 1 has taken member 3 back three times and loses it a fourth time; then master 1 is lost and the member follows
+// the standby, whose hellos leave it out as well. The loss of master 1 is not carried over: the member reports itself
+// to the new master in a loss of its own, and in each loss after.
+TEST_F(CountedLostTest, AMemberThatFollowsTheStandbyReportsToItInALossOfItsOwn) {
   Join(3, 4, 1, 2);
   const auto hello = [](u32 sender, u32 serial, bool lists_member_3) {
     STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING, 1);
@@ -409,7 +382,7 @@ TEST_F(CountedLostTest, AMemberThatFollowsTheStandbyCountsItsTakesBackAfresh) {
     Deliver(MembersList(1, ++list, {1, 2, 3, 4}));
     ASSERT_EQ(reports_over(1, 5, true), 0U) << loss;
   }
-  ASSERT_EQ(reports_over(1, 3, false), 0U);
+  ASSERT_EQ(reports_over(1, 3, false), 1U);
   RunSteps(51);
   ASSERT_THAT(Reboots(), IsEmpty());
   serial = 0;
@@ -422,7 +395,7 @@ TEST_F(CountedLostTest, AMemberThatFollowsTheStandbyCountsItsTakesBackAfresh) {
     Deliver(MembersList(2, ++list, {1, 2, 3, 4}));
     EXPECT_EQ(reports_over(2, 5, true), 0U) << loss;
   }
-  EXPECT_EQ(reports_over(2, 3, false), 0U);
+  EXPECT_EQ(reports_over(2, 3, false), 1U);
   EXPECT_THAT(Reboots(), IsEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include "pro/records.h"
 #include "pub/board/compatibility.h"
 #include "pub/board/version.h"
+#include "upg/checks.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 
@@ -255,7 +256,9 @@ STK_ERRCODE STK_LCM_RcvHello(void* packet, u32 length) {
                at.StackPort, at.PanelPort);
     return kFailed;
   }
-  if (body.SysMac != local->SysMac) NeighbourUpdate(body, at.StackPort, *local, *own_unit).Apply();
+  if (body.SysMac == local->SysMac) return kOk;
+  if (RunsOtherPackage(hello->Ctrl)) upg::NoteNeighbourOnOtherPackage();
+  NeighbourUpdate(body, at.StackPort, *local, *own_unit).Apply();
   return kOk;
 }
 

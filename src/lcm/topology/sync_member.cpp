@@ -33,6 +33,17 @@ namespace {
 constexpr u32 kForwardedSyncLength = 1760;
 constexpr u32 kAckLength = sizeof(STK_LCM_TOPO_SYNC_PKT_S) - sizeof(STK_PKT_HEAD_S);
 
+// The master whose numbering the local unit's sequence number follows: each master counts its syncs on from its own
+// unit's number, so a number stored under another master, or counted by this member while it led, orders nothing.
+// It follows a master once a sync of that master's has been taken. Link thread only.
+Mac numbered_by{};
+
+// Takes the sync's number as the local unit's.
+void FollowNumbering(const TopoSyncBody& sync, TopoNode& own_unit) {
+  own_unit.SeqNum = sync.SeqNum;
+  numbered_by = sync.SysMac;
+}
+
 void ForwardSync(STK_LCM_TOPO_SYNC_PKT_S& sync) {
   // The control block's length is only the sender's word; the head's is what has been received.
   const u32 received = std::min<u32>(sync.Head.BodyLength, sizeof(STK_QUEUE_MSG_S::Body));
@@ -45,7 +56,7 @@ void ForwardSync(STK_LCM_TOPO_SYNC_PKT_S& sync) {
 // Follows the master into the next phase of a new ring. The units stay as they are.
 STK_ERRCODE StepRingPhase(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, TopoNode& own_unit) {
   local.RingPhase = sync.RingPhase;
-  own_unit.SeqNum = sync.SeqNum;
+  FollowNumbering(sync, own_unit);
   STK_LCM_SndTopoAck();
   return kOk;
 }
@@ -108,7 +119,7 @@ STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, T
     log::DebugAndKey("[INFO][LCM]  : The master forms the ring again, local device enter state 1.\r\n\r\n");
     local.RingPhase = kRingBlocking;
   }
-  own_unit.SeqNum = sync.SeqNum;
+  FollowNumbering(sync, own_unit);
   if (const STK_ERRCODE rc = STK_LCM_SndTopoAck(); rc != kOk) {
     log::Debug("[ERR][LCM]   : Send topo syn ack failed\n\r\n");
     log::FailureRecord(log::kLcm, rc, "LCM send TOPO ACK packet failed when receive TOPO sync packet.");
@@ -121,10 +132,6 @@ STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, T
 
 // The topology is the master's: a member takes it, and passes it on, from its own master alone, and not from another
 // stack's master that a cable between two stacks has made its neighbour's. The sync names its sender.
-// The master whose numbering the local unit's sequence number follows: each master counts its syncs on from its own
-// unit's number, so a number stored under another master, or counted by this member while it led, orders nothing.
-// Link thread only.
-Mac numbered_by{};
 
 bool IsFromOwnMaster(const TopoSyncBody& sync) {
   const Mac* master = STK_PRO_GetMasterMac();
@@ -189,7 +196,6 @@ STK_ERRCODE STK_LCM_RcvTopoSyncPkt(void* packet, STK_LCM_LOCAL_INFO_S* local, co
     STK_LCM_SndTopoAck();
     return kFailed;
   }
-  numbered_by = sync.SysMac;
   STK_LCM_SlaveRecordLastNbr(&sync);
 
   if (sync.RingPhase == kRingOpening && local->RingPhase == kRingBlocking) {

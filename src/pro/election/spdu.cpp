@@ -30,6 +30,7 @@
 #include "pub/fabric/packets/lc_record.h"
 #include "upg/exchange/exchange.h"
 #include "upg/state.h"
+#include "upg/state_machine.h"
 #include "vstk/common/front/protocol_front.h"
 
 namespace swarm {
@@ -223,6 +224,9 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   spdu->Ctrl.BodyLength = std::min<u32>(spdu->Ctrl.BodyLength, length - sizeof(STK_TLV_HEAD_S));
   STK_PRO_SpduNetToHost(&spdu->Ctrl);
   if (!ConcernsThisStack(*spdu, *records.local)) return kOk;
+  char sender_version[pro::kVersionSize];
+  pro::CopySpduVersion(sender_version, *spdu);
+  upg::AnswerOldMasterOfRolledBackSide(spdu->Mac, spdu->State, TextOf(sender_version));
   if (pro::IsDeafToLeftMaster(spdu->Ctrl.SrcMac)) {
     log::Debug("[INFO][PRO]  : Slave drops SPDU from the preterit master after slave switching over.\r\n\r\n");
     return kOk;

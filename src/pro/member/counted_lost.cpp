@@ -17,18 +17,16 @@
 //    that the hello leaves out as well, as such a neighbour passes on none of its reports; a later copy of that hello
 //    through any other neighbour counts them after all. A hello of no known port or neighbour counts in full.
 // 5. It reports itself at the third hello that leaves it out and at every other one after (a report that cannot go is
-//    tried at the next), while it may: it is a slave or a standby on the main board, and it has reported itself in this
-//    loss already, or the master has taken it back fewer than three times within its last 150 hellos. A take-back
-//    counts from the first report of a loss, by that hello's serial number, until a hello of the master is 150 numbers
-//    from it, later or earlier. The first report of a loss forgets the serial numbers of the master's lists and
-//    topologies that the member has taken, as a master that restarted unnoticed numbers them afresh; the later reports
-//    keep them, so that a late copy of an older list is refused.
+//    tried at the next), while it may: it is a slave or a standby on the main board. However often the master has
+//    taken it back before, it reports itself in each new loss. The first report of a loss forgets the serial numbers
+//    of the master's lists and topologies that the member has taken, as a master that restarted unnoticed numbers them
+//    afresh; the later reports keep them, so that a late copy of an older list is refused.
 // 6. A member that reports itself restarts once 50 steps are counted, or 150 of its own steps after the first hello
-//    that left it out, whichever comes first; one that may not report itself, by that or as it cannot, restarts 50
-//    steps after the master last listed it. It restarts, as a fault of its communication with the master, at a copy of
-//    a hello that leaves it out, and reports nothing at that one.
+//    that left it out, whichever comes first; one that may not report itself restarts 50 steps after the master last
+//    listed it. It restarts, as a fault of its communication with the master, at a copy of a hello that leaves it out,
+//    and reports nothing at that one.
 // 7. The counts are of one master: a hello of another master than the one before restarts the steps, and a hello that
-//    leaves the member out, of another master than the last that did, restarts the take-backs.
+//    leaves the member out, of another master than the last that did, begins a new loss.
 // 8. A hello that lists the member ends the count of steps; the loss ends at the first hello that lists the member
 //    after a list or an assignment of the master has held it again. So a hello that lists its ID for a newcomer ends
 //    the count but not the loss, and a hello that has not yet caught up with the list starts no new loss.
@@ -56,8 +54,6 @@ constexpr u32 kMissingStepsBeforeReset = 50;
 constexpr u32 kUnlistedHellosBeforeReport = 3;
 constexpr u32 kMostStepsBetweenHellos = 5;
 constexpr u32 kMostStepsOfARow = 3 * kMissingStepsBeforeReset;
-constexpr u32 kMostTakesBack = 3;
-constexpr u32 kHellosOfTheTakesBack = kMostStepsOfARow;
 
 u32 g_missing_master_lines;
 u32 g_last_serial;  // of the last hello that listed this member
@@ -74,15 +70,13 @@ struct Row {
 };
 Row g_row;
 
-// The losses that one master has taken this member back from.
-struct TakesBack {
+// The loss of this member that one master has it report in.
+struct Loss {
   u32 master;
-  u32 serials[kMostTakesBack];  // of the master's hellos at the first report of each, the oldest first
-  u32 count;
   bool in_loss;  // reported itself, and not yet listed by a hello since a list or assignment of the master held it
   bool held;     // a list or assignment has held it in that loss
 };
-TakesBack g_takes_back;
+Loss g_loss;
 
 // Set by a current members' list of the master that records this member's ID under another MAC.
 struct IdGivenAway {
@@ -128,25 +122,11 @@ bool ComesPastTheStack(u32 stack_port, u32 bitmap) {
   return IsMemberId(neighbour) && !Lists(bitmap, neighbour);
 }
 
-// The take-backs of the master within its hellos up to the one of that serial number. A late copy of an older hello
-// comes before them and keeps them: its distance is counted the other way round, as the numbers wrap.
-u32 RecentTakesBack(u32 serial) {
-  u32 kept = 0;
-  for (u32 i = 0; i < g_takes_back.count; ++i) {
-    const u32 taken = g_takes_back.serials[i];
-    if (serial - taken < kHellosOfTheTakesBack || taken - serial < kHellosOfTheTakesBack)
-      g_takes_back.serials[kept++] = taken;
-  }
-  g_takes_back.count = kept;
-  return kept;
-}
-
-// Whether the member reports itself to that master in this loss: a further loss only while the master has taken it
-// back fewer than three times within its last 150 hellos.
-bool MayReportTo(u32 master_id, u32 serial) {
+// Whether the member reports itself to that master: a member that may report itself does so in every loss.
+bool MayReportTo(u32 master_id) {
   if (!pro::MayReportAgain()) return false;
-  if (g_takes_back.master != master_id) g_takes_back = {.master = master_id};
-  return g_takes_back.in_loss || RecentTakesBack(serial) < kMostTakesBack;
+  if (g_loss.master != master_id) g_loss = {.master = master_id};
+  return true;
 }
 
 // Counts a copy of a hello that leaves the member out into the row; `row_steps` is the member's count of the steps
@@ -184,20 +164,18 @@ bool CountUnlistedHello(u32 serial, u32 master_id, u32 stack_port, u32 bitmap, b
   return true;
 }
 
-void ReportItselfAgain(u32 serial) {
+void ReportItselfAgain() {
   if (g_row.hellos < kUnlistedHellosBeforeReport) return;
   if (g_row.reported_at_last) {
     log::Debug("[INFO][PRO]  : Slave reported itself again at the master's last hello and waits for the next.\r\n");
     g_row.reported_at_last = false;
     return;
   }
-  const bool new_loss = !g_takes_back.in_loss;
+  const bool new_loss = !g_loss.in_loss;
   if (pro::IsStandby() && pro::StepDownAsLost() != kOk) return;
   if (pro::ReportAgainAsJoining(new_loss) != kOk) return;
   g_row.reported_at_last = true;
-  if (!new_loss) return;
-  g_takes_back.serials[g_takes_back.count++] = serial;
-  g_takes_back.in_loss = true;
+  if (new_loss) g_loss.in_loss = true;
 }
 
 }  // namespace
@@ -213,7 +191,7 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
   if (records.local->State != STK_STATE_RUNNING || records.local->Assigned != 1) {
     records.info->SPDUBitMapCount = 0;
     g_row = {};
-    g_takes_back = {};
+    g_loss = {};
     pro::ForgetUnrecordedMembers();
     return kFailed;
   }
@@ -236,24 +214,18 @@ STK_ERRCODE pro::CheckPresentDevBitmapOfHello(u32 bitmap, u32 master_id, u32 own
   if (serial == g_last_serial) return kOk;  // the copy from the other side of the ring
   if (!Lists(bitmap, own_id) || IsOwnIdGivenAway(master_id, own_id)) {
     u32& row_steps = records.info->SPDUBitMapCount;
-    const bool reports = MayReportTo(master_id, serial);
-    if (!reports && g_row.hellos + 1 == kUnlistedHellosBeforeReport && pro::MayReportAgain()) {
-      log::Debug(
-          "[INFO][PRO]  : The master has taken me back %u times within its last %u hellos, report myself no more and "
-          "wait to restart.\r\n",
-          kMostTakesBack, kHellosOfTheTakesBack);
-    }
+    const bool reports = MayReportTo(master_id);
     const bool first_copy = CountUnlistedHello(serial, master_id, stack_port, bitmap, reports, row_steps);
     const bool reset_due = reports ? g_row.steps >= kMissingStepsBeforeReset || row_steps >= kMostStepsOfARow
                                    : row_steps >= kMissingStepsBeforeReset;
     HandleBeingMissing(bitmap, own_id, reset_due, reports ? g_row.steps : row_steps, serial);
-    if (!reset_due && first_copy && reports) ReportItselfAgain(serial);
+    if (!reset_due && first_copy && reports) ReportItselfAgain();
     return kFailed;
   }
   g_row = {.master = master_id};
-  if (g_takes_back.held) {
-    g_takes_back.in_loss = false;
-    g_takes_back.held = false;
+  if (g_loss.held) {
+    g_loss.in_loss = false;
+    g_loss.held = false;
   }
   pro::AskForUnrecordedMembers(bitmap, records);
   records.info->SPDUBitMapCount = 0;
@@ -272,7 +244,7 @@ void pro::NoteOwnIdGivenToAnother(u32 master_id, u32 own_id) {
 
 void pro::NoteHeldByMaster() {
   g_id_given_away = {};
-  g_takes_back.held = g_takes_back.in_loss;
+  g_loss.held = g_loss.in_loss;
 }
 
 }  // namespace swarm

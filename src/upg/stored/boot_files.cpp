@@ -104,6 +104,11 @@ bool upg::BootedPlannedPackageFrom(std::string_view base, std::string_view plann
          std::string_view(before.Text) == base;
 }
 
+bool upg::RanBeforeLastChange(std::string_view version) {
+  const EnvValue before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
+  return !version.empty() && before && std::string_view(before.Text) == version;
+}
+
 void upg::FollowMastersPackage() {
   const std::string_view master = VersionOfMasterOnOtherPackage();
   const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);

@@ -21,6 +21,9 @@ void KeepBootedPackage();
 // of this release, whether the host says that another version ran before.
 bool BootedPlannedPackageFrom(std::string_view base, std::string_view planned);
 
+// Whether `version` is that of the package that this member ran before its last change of package.
+bool RanBeforeLastChange(std::string_view version);
+
 // On an assignment by a master that takes no part in an upgrade, while this member takes none either: when the
 // master runs the package that this member ran before its last change of package, this member boots that one again
 // and resets (0x8000002E), so that the stack ends on one package. A master of the release before sees it as any
