@@ -108,6 +108,19 @@ bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool
   return true;
 }
 
+bool upg::RollsBackOnLostMerge(const Mac& winner, u32 state, std::string_view version) {
+  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || state != STK_STATE_RUNNING || !IsOldMasterMac(winner)) {
+    return false;
+  }
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr || version.empty() || version == TextOf(local->Version)) return false;
+  char text[pro::kVersionSize + 1];
+  CopyText(text, version);
+  log::Debug("[UPG]        : The old master leads a stack on %s, the upgrade was rolled back.\r\n", text).KeyEvent();
+  RollBackWithRolledBackMembers();
+  return true;
+}
+
 bool upg::TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u32 stack_id, const Mac& mac) {
   if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || peer_state == kPeerUpgrades) return false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();

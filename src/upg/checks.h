@@ -48,6 +48,12 @@ bool AwaitsDualActiveWord();
 // new package goes back so too when it joins such a master.
 bool RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it);
 
+// On an old standby that loses a merge to the stack whose hello names the master `winner`, in election state `state`,
+// on the package `version`: the old master that runs that stack on another package than this member's has gone back,
+// so the upgrade was rolled back there. This member rolls back at once, rather than restart to join that stack on the
+// new package and roll back only then, and the save and reset of the lost merge are not due.
+bool RollsBackOnLostMerge(const Mac& winner, u32 state, std::string_view version);
+
 // On an old standby that speaks for its side, for the member that an acknowledgement shows: one that takes no part in
 // the upgrade and runs this member's own package booted it without beginning its own part, and is taken in as an old
 // standby that has finished: it is sent the side's report, and the upgrade goes on. The other checks are not due.

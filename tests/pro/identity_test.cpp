@@ -128,6 +128,33 @@ TEST_F(Identity, LoserOfAMergeWaitsLongerWhileManagementSaves) {
   }
 }
 
+// The save request goes again at each step until it has reached a management process that runs: one that has just
+// started, whose run message the link manager has not yet taken, or a send that failed. The wait still counts from
+// the lost merge.
+TEST_F(Identity, LoserOfAMergeAsksAgainForTheSaveUntilTheRequestIsSent) {
+  Join(1, 1, 1);
+  for (const bool run_message_late : {true, false}) {
+    SCOPED_TRACE(run_message_late ? "the run message comes late" : "the send fails once");
+    test::Forget();
+    if (run_message_late) {
+      STK_ADP_SetMngPidAndCid(0, 0);
+      STK_ADP_SetMngRunstate(0, 0);
+    } else {
+      standin::Refuse("KERN_SEND_MSG", 1, 1);
+    }
+    EXPECT_EQ(STK_CheckSaveCfgReset(), kFailed);
+    EXPECT_TRUE(test::MngMessages(31).empty());
+    test::OpenManagementChannel();
+    STK_PRO_CheckCfgDifferentTimer();
+    EXPECT_EQ(test::MngMessages(31).size(), 1U);
+    for (u32 step = 2; step < 40; ++step) STK_PRO_CheckCfgDifferentTimer();
+    EXPECT_EQ(test::MngMessages(31).size(), 1U) << "one request is enough";
+    EXPECT_TRUE(Reboots().empty());
+    STK_PRO_CheckCfgDifferentTimer();
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootCompeteFailed});
+  }
+}
+
 // Without a management process that runs, nobody can save or answer, and nothing is unsaved: the loser of a merge
 // resets at the next step, unless it takes part in an upgrade in service, when it waits as before.
 TEST_F(Identity, LoserOfAMergeWithoutAManagementProcessResetsAtTheNextStepOutsideAnUpgrade) {

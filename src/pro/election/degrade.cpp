@@ -195,6 +195,7 @@ STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
       "%x:%x:%x:%x:%x:%x\r\n",
       global.StandbyMasterStackId, global.StandbySlotId, global.StandbyIsDesignated, global.StandbyMasterMac);
   STK_PRO_MasterDegradeAck();
+  upg::GiveGroupsToStandby(global.StackSwitchNum);
   log::NoticeRecord(log::kPro, "Standby upgrade master success.").Debug(log::kInfoPro);
   return kOk;
 }

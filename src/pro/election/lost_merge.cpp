@@ -16,6 +16,16 @@ namespace {
 constexpr u32 kWaitForAnswer = 40;
 constexpr u32 kWaitForSave = 120;
 
+// The save request has reached a management process that runs.
+bool save_asked = false;
+
+STK_ERRCODE AskForTheSave() {
+  const pub::MngMessage request(kModulePro, pub::kMngSaveConfig, 0, nullptr);
+  if (!request) return kLcmCallFailed;
+  save_asked = request.Send() == kOk;
+  return save_asked ? kOk : kFailed;
+}
+
 }  // namespace
 
 u32 g_uiCfgDifFlag;
@@ -25,20 +35,24 @@ u32 g_uiFailCompeteFlag;
 
 STK_ERRCODE STK_CheckSaveCfgReset() {
   g_uiCfgDifFlag = 1;
-  const pub::MngMessage request(kModulePro, pub::kMngSaveConfig, 0, nullptr);
-  if (!request) return kLcmCallFailed;
-  return request.Send() == kOk ? kOk : kFailed;
+  save_asked = false;
+  return AskForTheSave();
 }
 
-// Only a management process that runs can save, and answer: without one, as in the first seconds after a start,
-// nothing is unsaved, and a member that waited out the time would pass no hellos on meanwhile, so that the switches
-// behind it would start stacks of their own. Such a member resets at the next step, but not while it takes part in an
-// upgrade in service: one that has just restarted onto the new package waits as before, for the upgrade's own checks
-// (the old master's assignment, the side's report) take the time that the save would.
+// A member that waits passes no hellos on, so that the switches behind it start stacks of their own: it waits only for
+// a save that it has asked of a management process that runs. Until the request has gone, it goes again at every step
+// of the wait: a process that has just started runs, in the library's eyes, only once the link manager has taken its
+// run message, which may come just after the merge was lost. With no process that runs, as in the first seconds after
+// a start, nobody can save or answer and nothing is unsaved, so the member resets at the next step; but not while it
+// takes part in an upgrade in service: one that has just restarted onto the new package waits as before, for the
+// upgrade's own checks (the old master's assignment, the side's report) take the time that the save would.
 void STK_PRO_CheckCfgDifferentTimer() {
   if (g_uiCfgDifFlag != 1) return;
   const u32 limit = g_uiCfgSaveStatus == 0 ? kWaitForAnswer : kWaitForSave;
   log::Key(": Cfg different message uiCfgDifTimeOut = %d, LogCnt = %d.\r\n\r\n", limit, STK_GetLogCnt());
+  if (!save_asked && pub::IsMngRunning() && AskForTheSave() == kOk) {
+    log::Key(": The management process runs now and is asked to save the configuration.\r\n\r\n");
+  }
   const bool nobody_saves = !pub::IsMngRunning() && !upg::IsUpgrading();
   if (++g_uiCfgDifTimeOutCnt < limit && !nobody_saves) return;
   if (nobody_saves) {
@@ -56,6 +70,7 @@ void STK_SetCompeteFailFlag() { g_uiFailCompeteFlag = 1; }
 void pro::ResetAfterLostMerge() {
   g_uiCfgDifTimeOutCnt = 0;
   g_uiCfgDifFlag = 0;
+  save_asked = false;
   if (g_uiFailCompeteFlag == 1) VSTK_PRO_NotifyLocalRemoteToReboot(kRebootCompeteFailed);
   g_uiFailCompeteFlag = 0;
   g_uiCfgSaveStatus = 0;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/ranges.h"
+#include "base/text.h"
 #include "cfg/board_names.h"
 #include "cfg/nvram/nvram_store.h"
 #include "lcm/link/neighbour.h"
@@ -93,6 +94,9 @@ u32 LoseMerge(const STK_PRO_SPDU_S& winner) {
       log::kPro,
       "My state is more than electing. My priority is lower than the received SPDU packet, I need to reboot.");
   pub::UserLog(pub::kUserLog, pub::kLogRebootReason, "[%s]", "Stack merge");
+  char version[pro::kVersionSize];
+  pro::CopySpduVersion(version, winner);
+  if (upg::RollsBackOnLostMerge(winner.Mac, winner.State, TextOf(version))) return STK_STATE_ELECTING;
   const bool winner_runs = winner.State == STK_STATE_RUNNING;
   if (winner_runs) STK_SetCompeteFailFlag();
   STK_CheckSaveCfgReset();

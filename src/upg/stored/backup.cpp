@@ -288,6 +288,17 @@ void upg::TakeGroupsFromMaster(u32 stack_members) {
   STK_UPG_RequestBatchBackup();
 }
 
+// The old master holds the groups that it had as master, but not those given to the new master from now on, which the
+// new master sends as changes only once a batch has gone out. The reply is the packet that every standby takes; one of
+// this release asks as well, and stores the same batch twice.
+void upg::GiveGroupsToStandby(u32 stack_members) {
+  if (upg::IsUpgrading() || stack_members == 1 || !pro::IsMaster()) return;
+  log::Debug("[UPG]        : Send the upgrade groups to the old master, standby after the hand-over.\r\n");
+  if (const STK_ERRCODE rc = SendBatch(); rc != kOk) {
+    log::Debug("[UPG]        : Failed to send the upgrade groups to the standby. RetCode: 0x%x.\r\n", rc);
+  }
+}
+
 STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   Batch* batch = ViewPacket<Batch>(packet);
   if (batch == nullptr) return kProNullArgument;

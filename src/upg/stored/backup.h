@@ -116,6 +116,10 @@ enum BoardBackupKind : u32 { kBoardBackupRequest = 1, kBoardBackupBatch = 2, kBo
 // that batch.
 void TakeGroupsFromMaster(u32 stack_members);
 
+// A master that has just taken the stack over by a hand-over sends its standby, the old master, the batch unasked, on
+// the same terms: a standby of the release before asks only when it is named.
+void GiveGroupsToStandby(u32 stack_members);
+
 // The side's master hands a member that joined it on the side's package with no upgrade of its own the side's report,
 // from which the member takes part as one of the side's old standbys.
 STK_ERRCODE SendSideReportTo(u32 stack_id, const Mac& mac);

@@ -196,8 +196,9 @@ TEST_F(UpgradeBackup, AGroupResetIsResentMemberByMemberUntilAcknowledged) {
   EXPECT_EQ(changes[1].SeqNum, 5U);
 }
 
-// The new master of a hand-over sends its standby no change before it has sent it a batch, which the standby asks
-// for; the old master, standby now, had sent its own batch as master and asks all the same.
+// The new master of a hand-over sends its standby no change before it has sent it a batch. It sends the old master,
+// standby now, the batch unasked as it takes over, as a parent of the release before asks for none then; one of this
+// release asks all the same, and has the same batch again.
 TEST_F(UpgradeBackup, AfterAHandOverTheGroupsThatTheNewMasterIsGivenReachTheOldMaster) {
   Be(1);
   PutInGroup(101, 1);
@@ -216,18 +217,35 @@ TEST_F(UpgradeBackup, AfterAHandOverTheGroupsThatTheNewMasterIsGivenReachTheOldM
   info_.BatchGroupOver = 1;  // the old master's batch, taken as standby
   Deliver(degrade);
   ASSERT_TRUE(pro::IsMaster());
-  EXPECT_EQ(info_.BatchGroupOver, 0U);
-  Deliver(request);
-  const BatchOfOne reply = Sent<BatchOfOne>(kProPktUpgBatchBackup).at(0);
-  EXPECT_EQ(reply.Ctrl.DestMac, test::MacOf(1));
-  EXPECT_EQ(reply.Count, 1U);
-  EXPECT_EQ(reply.Entry.StackID, 101U);
+  EXPECT_EQ(info_.BatchGroupOver, 1U);
+  const BatchOfOne unasked = Sent<BatchOfOne>(kProPktUpgBatchBackup).at(0);
+  EXPECT_EQ(unasked.RequestOrReply, upg::kBatchReply);
+  EXPECT_EQ(unasked.Ctrl.DestMac, test::MacOf(1));
+  EXPECT_EQ(unasked.Count, 1U);
+  EXPECT_EQ(unasked.Entry.StackID, 101U);
   Command(pro::kMngUpgradeGroup, STK_UPG_GROUP_MSG_S{{2, 1}});
   const auto changes = Sent<GroupChange>(kProPktUpgRealBackup);
   ASSERT_EQ(changes.size(), 1U);
   EXPECT_EQ(changes[0].Ctrl.DestMac, test::MacOf(1));
   EXPECT_EQ(changes[0].Data.MemberID, 1U);
   EXPECT_EQ(changes[0].Data.GroupID, 2U);
+
+  Deliver(request);
+  const auto replies = Sent<BatchOfOne>(kProPktUpgBatchBackup);
+  ASSERT_EQ(replies.size(), 2U);
+  EXPECT_EQ(replies[1].Ctrl.DestMac, test::MacOf(1));
+  EXPECT_EQ(replies[1].Count, 2U);
+}
+
+// The new master of a hand-over that comes as an upgrade starts sends no batch: the old master's report is its own.
+TEST_F(UpgradeBackup, TheNewMasterOfAHandOverDuringAnUpgradeSendsNoBatch) {
+  Be(1);
+  Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{});
+  const auto degrade = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade).at(0);
+  BeUpgrading(2);
+  Deliver(degrade);
+  ASSERT_TRUE(pro::IsMaster());
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
 }
 
 // During an upgrade the groups stay as they are: they are what the halves upgrade by.

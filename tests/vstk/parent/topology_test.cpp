@@ -581,6 +581,43 @@ TEST_F(Topology, AnAcknowledgementOfANewerIndexStartsTheBatchAgainPastIt) {
   EXPECT_TRUE(TakeSyncs().empty());
 }
 
+// A parent that has had no batch asks for one once a second, with index 0 so that an older master drops the ask as an
+// old acknowledgement.
+TEST_F(Topology, AParentWithoutABatchAsksForOne) {
+  Build(STK_ROLE_STANDBY);
+  pro::Records().global->StackSwitchNum = 2;
+  TakeSyncs();
+  VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  auto asks = TakeSyncs();
+  ASSERT_EQ(asks.size(), 1U);
+  EXPECT_EQ(asks[0].PacketType, kPrTopoBatchAck);
+  EXPECT_EQ(asks[0].Data.AsksForBatch, kAsksForBatch);
+  EXPECT_EQ(asks[0].Data.SyncPktIndex, 0U);
+  Deliver(FromOther(kPrTopoBatch, 1));
+  ASSERT_EQ(VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK(), 1U);
+  TakeSyncs();
+  VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  EXPECT_TRUE(TakeSyncs().empty()) << "once it has one";
+}
+
+// The master answers an ask at once, with the batch under way or a new one, and never takes it for an acknowledgement.
+TEST_F(Topology, TheMasterAnswersAnAskForItsBatchAtOnce) {
+  Build();
+  ASSERT_EQ(TakeSyncs().size(), 1U);
+  const u32 index = store_->CurrSyncPktIndex;
+  SyncPacket ask = FromOther(kPrTopoBatchAck, 0);
+  ask.Body.Data.AsksForBatch = kAsksForBatch;
+  for (const u32 expected : {index, index, index + 1}) {
+    if (expected != index) Deliver(FromOther(kPrTopoBatchAck, index));
+    Deliver(ask);
+    const auto batches = TakeSyncs();
+    ASSERT_EQ(batches.size(), 1U);
+    EXPECT_EQ(batches[0].PacketType, kPrTopoBatch);
+    EXPECT_EQ(batches[0].Data.SyncPktIndex, expected);
+    EXPECT_EQ(store_->SyncACKFlag[1], kSyncWaiting);
+  }
+}
+
 TEST_F(Topology, TheOtherParentAppliesOnlyWhatIsNewAndWhole) {
   Build(STK_ROLE_STANDBY);
   const auto linked = Entry(101, 1, kNoUnit);

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "lcm/local_info.h"
+#include "lcm/notifications.h"
 #include "lcm/topology/queries.h"
 #include "pro/records.h"
 #include "pub/board/reboot.h"
@@ -43,6 +44,24 @@ bool Relay(const Notice& notice) {
   return true;
 }
 
+// A member that the notice does not name resets on it, and comes back as a switch that the fabric has no room for. Were
+// it still counted, its report would be taken as that of a member and it would run as a third parent: the master
+// counts it gone as it tells it so, and refuses it when it returns.
+void CountUnnamedMembersGone(const u32 (&named)[vstk::kMaxParents], u32 count) {
+  const STK_PRO_SWITCH_INFO_S* members = STK_PRO_GetSwitchInfo();
+  if (members == nullptr) return;
+  const auto kept = FirstOf(named, std::min(count, vstk::kMaxParents));
+  lcm::AloneList gone{};
+  for (const u32 id : MemberIds()) {
+    if (members[id].StackId != id || id == STK_GetAdpStackID()) continue;
+    if (std::ranges::find(kept, id) != kept.end()) continue;
+    log::Key(": Ultra specification, member %u is not a parent of the fabric and is deleted.\r\n\r\n", id);
+    gone.StackId[gone.AloneNum] = id;
+    gone.AloneNum = gone.AloneNum + 1;
+  }
+  if (gone.AloneNum != 0) STK_LCM_NotifyProDelAlone(&gone);
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRLCM_UltraSpecificationCheck() {
@@ -75,6 +94,7 @@ STK_ERRCODE VSTK_PRLCM_UltraSpecificationCheck() {
                stack_port);
     return KeepForResend(notice->Head, {.Key = notice->Body.Index, .Times = kNoticeRepeats});
   });
+  CountUnnamedMembersGone(ids, count);
   return kOk;
 }
 

@@ -26,6 +26,12 @@ inline constexpr u32 kSyncCapacity = 4000;
 // batches only, which the master starts whenever its break points move.
 inline constexpr u32 kNoBreakPoints = 0;
 
+// `AsksForBatch` of a batch acknowledgement that a parent sends unasked, once a second while it could take a batch and
+// has had none: the master answers it with its batch at once. It carries index 0, which is below that of every batch
+// that a master has started towards a parent that it holds, so that an older master, which sends 0 in the byte and
+// ignores it on receipt, drops it as an old acknowledgement.
+inline constexpr u8 kAsksForBatch = 1;
+
 using BreakPoint = VSTK_PRTOPO_TOTAL_INFO_S::BlockPoint;
 
 struct RingBreakPoints {
@@ -80,7 +86,8 @@ struct VSTK_PRTOPO_SYNC_DATA_S {
   Mac DestMAC;  // all ones for any parent
   u8 Reserved1[2];
   Mac SrcMAC;
-  u8 Reserved2[2];
+  u8 AsksForBatch;  // parent::kAsksForBatch, or 0
+  u8 Reserved2;
   be32 SyncPktIndex;
   bei32 RingState;  // parent::PackBreakPoints
   VSTK_PRTOPO_PR_UNIT_S ParentUnitInfo[vstk::kMaxParents];

@@ -134,7 +134,19 @@ void TakeRealTime(const VSTK_PRTOPO_SYNC_DATA_S& data, u32* alone_count, u32* al
   }
 }
 
+// The other parent has had no batch and could take one: the one under way goes to it again now, or a new one starts.
+STK_ERRCODE AnswerAskForBatch(const VSTK_PRTOPO_TOTAL_INFO_S& store, const Mac& sender_mac) {
+  const u32 sender = VSTK_PRTOPO_GetPRUnitIndexByMAC(&sender_mac);
+  if (!IsUnitIndex(sender) || sender == VSTK_PRTOPO_GetLocalPRUnitIndex()) return kFailed;
+  TopoLog("Master receive batch backup ask of the other parent. PRUnitIndex: %u, SyncACKFlag: %d.\r\n", sender,
+          store.SyncACKFlag[sender]);
+  if (store.SyncACKFlag[sender] != kSyncWaiting) return StartAndSendBatch();
+  return VSTK_PRLCM_TopoBatchBackupPkt(&store.PRUnit[sender].MAC, kSendSync);
+}
+
 }  // namespace
+
+bool parent::TakesBatches() { return !TakesNoSyncs() && ElectionState() >= STK_STATE_RUNNING; }
 
 STK_ERRCODE VSTK_PRTOPO_PUB_RecvTopoSyncPkt(VSTK_PRTOPO_SYNC_PKT_S* body) {
   VSTK_PRTOPO_TopoSyncPktNetToHost(body);
@@ -185,7 +197,7 @@ STK_ERRCODE VSTK_PRTOPO_RecvTopoSyncPkt(const VSTK_PRTOPO_SYNC_PKT_S* body, u32*
 STK_ERRCODE VSTK_PRTOPO_SlaveRecvBatchBackupPkt(const VSTK_PRTOPO_SYNC_DATA_S* data, u32* alone_count,
                                                 u32* alone_slots) {
   if (data == nullptr || alone_count == nullptr || alone_slots == nullptr) return kNullArgument;
-  if (TakesNoSyncs() || ElectionState() < STK_STATE_RUNNING) return kOk;
+  if (!TakesBatches()) return kOk;
   const u32 index = data->SyncPktIndex;
   TopoLog("Slave receive batch backup packet. PktIndex: %u.\r\n", index).Key();
 
@@ -277,6 +289,7 @@ STK_ERRCODE VSTK_PRTOPO_MasterRecvBatchBackupACKPkt(const VSTK_PRTOPO_SYNC_DATA_
   TopoLog("Master receive batch backup ACK packet.\r\n");
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
   if (store == nullptr) return kFailed;
+  if (data->AsksForBatch == kAsksForBatch) return AnswerAskForBatch(*store, data->SrcMAC);
   if (data->SyncPktIndex < store->CurrSyncPktIndex) {
     TopoLog(
         "Master do not process old batch backup synchronization ACK packet. PktSyncIndex: %u, LocalSyncIndex: %u.\r\n",

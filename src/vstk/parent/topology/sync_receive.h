@@ -24,6 +24,8 @@ STK_API STK_ERRCODE VSTK_PRTOPO_MasterRecvRealTimeBackupACKPkt(const VSTK_PRTOPO
 
 namespace parent {
 
+// Whether this parent applies a batch that names it, as far as its own state goes.
+bool TakesBatches();
 // For a new store: no branch has taken a sync since a hand-over.
 void ForgetSyncsSinceHandOver();
 // For a parent unit deleted: the other parent's next syncs may be numbered from the start.

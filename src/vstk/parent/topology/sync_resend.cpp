@@ -3,10 +3,12 @@
 #include <optional>
 #include <utility>
 
+#include "pro/election/state_machine.h"
 #include "vstk/parent/topology/adaptation.h"
 #include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/store.h"
+#include "vstk/parent/topology/sync_receive.h"
 #include "vstk/parent/topology/sync_send.h"
 #include "vstk/parent/topology/text_log.h"
 
@@ -77,6 +79,16 @@ void StartBatchForUnacknowledgedRealTime(const VSTK_PRTOPO_TOTAL_INFO_S& store, 
       .Key();
 }
 
+// A parent takes no real-time sync before it has had a batch, and one that missed every resend of the master's would
+// wait for the master to start the batch again. It asks instead, once a second, for as long as it could take one. It
+// need not hold the master's record: a parent may learn of its master from the master's first batch.
+void AskForMissingBatch(const VSTK_PRTOPO_TOTAL_INFO_S& store) {
+  if (store.LocalBatchBackupFlag == kTopoYes || STK_PRO_GetStkMemberNum() <= 1 || !TakesBatches()) return;
+  if (const STK_ERRCODE rc = AskForBatch(); rc != kOk) {
+    TopoLog("Slave failed to ask for the VSTK-TOPO batch backup synchronization. RETCODE: 0x%x.\r\n", rc);
+  }
+}
+
 }  // namespace
 
 STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
@@ -84,7 +96,10 @@ STK_ERRCODE VSTK_PRTOPO_PUB_TimerCheckSyncACK() {
   CountRingWait();
   const bool master = IsSystemMaster();
   const std::optional<bool> was_master = std::exchange(g_was_master, master);
-  if (!master) return kOk;
+  if (!master) {
+    if (g_pstPRTopoTotalInfo != nullptr) AskForMissingBatch(*g_pstPRTopoTotalInfo);
+    return kOk;
+  }
   if (was_master == false && g_pstPRTopoTotalInfo != nullptr) StartBatchAsNewMaster(*g_pstPRTopoTotalInfo);
   return VSTK_PRTOPO_TimerCheckSyncACK();
 }

@@ -110,6 +110,16 @@ STK_ERRCODE parent::StartAndSendBatch() {
   return VSTK_PRTOPO_MasterStartBatchBackupSync() == kOk ? SendStartedBatch() : kFailed;
 }
 
+STK_ERRCODE parent::AskForBatch() {
+  return Send(kBatchTexts, kSendAck, [](VSTK_PRTOPO_SYNC_PKT_S* body, u32* length) {
+    const VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+    if (store == nullptr || *length < kSyncCapacity) return kFailed;
+    VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, &kAnyParent, 0, store->CurrtRingState);
+    body->Data.AsksForBatch = kAsksForBatch;
+    return Finish(body, kPrTopoBatchAck, kLengthWithoutLeaves, length);
+  });
+}
+
 STK_ERRCODE parent::SendStartedBatch() {
   if (const STK_ERRCODE rc = VSTK_PRLCM_TopoBatchBackupPkt(&kAnyParent, kSendSync); rc != kOk) {
     TopoLog("Master failed to send batch backup packet. RETCODE: %d.\r\n", rc);

@@ -56,6 +56,8 @@ u32 RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store);
 STK_ERRCODE StartAndSendBatch();
 // Sends the batch that the master has just started.
 STK_ERRCODE SendStartedBatch();
+// On a parent that is not master: the acknowledgement that asks the master for its batch.
+STK_ERRCODE AskForBatch();
 // Whether the store's batch index is this board's own count from its batches as master, not yet replaced by the index
 // of a batch that it took from another master since.
 bool IsCountedBatchIndex();
