@@ -16,6 +16,7 @@
 #include "upg/exchange/exchange.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
+#include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
@@ -146,6 +147,48 @@ bool upg::EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_ve
       .KeyEvent();
   STK_UPG_FsmTansfer(STK_UPG_EVENT_OLD_MASTER_ONLINE);
   return true;
+}
+
+namespace {
+
+// The old master that ended its upgrade alone, as its report says: the old master of its report, whose master group
+// failed, and which upgrades no more.
+bool EndedAloneAsOldMaster() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && !upg::IsUpgrading() && info.Report.OldMasterMAC == local->Mac &&
+         info.Report.UpgradeRslt == upg::kResultMasterTimeout;
+}
+
+void EndWholeWithSide() {
+  log::Debug(
+      "[UPG]        : This old master and the side of its old standbys are one stack, the upgrade has ended whole.\r\n")
+      .KeyEvent();
+  g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultSuccess;
+  for (auto& [member, next] : upg::ReportNodes()) member.Status = upg::kStatusFinished;
+  STK_UPG_WriteReportToLog();
+}
+
+}  // namespace
+
+void upg::EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side) {
+  if (EndedAloneAsOldMaster() && IsOfSameUpgrade(g_stUpgradeInfo.Report, side) &&
+      side.ReportFsmState == STK_UPG_STATE_MASTER_GROUP) {
+    EndWholeWithSide();
+  }
+}
+
+void upg::EndWholeOnGroupOverOfSide(const Mac& sender) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (!EndedAloneAsOldMaster() || global == nullptr || global->ActiveMasterMac != sender || !MasterRunsLocalPackage()) {
+    return;
+  }
+  const u32 master = global->ActiveMasterStackId;
+  if (!pub::IsLegalStackId(master) || master == pro::LocalRecord()->StackId ||
+      STK_UPG_GetReportByStackID(master) == nullptr) {
+    return;
+  }
+  EndWholeWithSide();
 }
 
 void STK_UPG_ChangeToMasterCheck() {
