@@ -16,6 +16,7 @@
 #include "upg/exchange/exchange.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
+#include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
@@ -58,6 +59,14 @@ bool MasterRunsLocalPackage() {
 bool YieldsAsShutByDetection() {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   return local != nullptr && local->DadEnhancedFlag == 1 && local->ErrordownFlag == 1;
+}
+
+// The master's role came to it before its election ended, as it does to a member whose master fell silent while it was
+// electing or before it was listed: the election runs on, and a master that it hears before the end takes it in.
+bool ElectionRunsOn() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  const STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  return local != nullptr && info != nullptr && local->State == STK_STATE_ELECTING && info->ElectionTime != 0;
 }
 
 bool KeepsLeafPortsDown() {
@@ -140,23 +149,74 @@ bool upg::EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_ve
   return true;
 }
 
+namespace {
+
+// The old master that ended its upgrade alone, as its report says: the old master of its report, whose master group
+// failed, and which upgrades no more.
+bool EndedAloneAsOldMaster() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && !upg::IsUpgrading() && info.Report.OldMasterMAC == local->Mac &&
+         info.Report.UpgradeRslt == upg::kResultMasterTimeout;
+}
+
+void EndWholeWithSide() {
+  log::Debug(
+      "[UPG]        : This old master and the side of its old standbys are one stack, the upgrade has ended whole.\r\n")
+      .KeyEvent();
+  g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultSuccess;
+  for (auto& [member, next] : upg::ReportNodes()) member.Status = upg::kStatusFinished;
+  STK_UPG_WriteReportToLog();
+}
+
+}  // namespace
+
+void upg::EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side) {
+  if (EndedAloneAsOldMaster() && IsOfSameUpgrade(g_stUpgradeInfo.Report, side) &&
+      side.ReportFsmState == STK_UPG_STATE_MASTER_GROUP) {
+    EndWholeWithSide();
+  }
+}
+
+void upg::EndWholeOnGroupOverOfSide(const Mac& sender) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (!EndedAloneAsOldMaster() || global == nullptr || global->ActiveMasterMac != sender || !MasterRunsLocalPackage()) {
+    return;
+  }
+  const u32 master = global->ActiveMasterStackId;
+  if (!pub::IsLegalStackId(master) || master == pro::LocalRecord()->StackId ||
+      STK_UPG_GetReportByStackID(master) == nullptr) {
+    return;
+  }
+  EndWholeWithSide();
+}
+
 void STK_UPG_ChangeToMasterCheck() {
   constexpr u32 kMaxReboots = 3;
   constexpr u32 kCountTextSize = 20;
   if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldMaster()) return;
-  // Once it runs the new package, no member of the release before counts its restarts, and one helps only while it
-  // hears the stack that it failed to join. Left alone, it asks the host's dual-active detection at once whether that
-  // stack runs elsewhere, and carries the traffic when it does not.
-  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && STK_PRO_IsMngNbrExist() != 1) {
-    log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
-    return FailAsSecondMaster();
-  }
-  // Its side runs the new package, and the members that it leads instead run another, which they went back to while it
-  // was away: its side rolled back, and no restart brings it back. It goes back with them.
-  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && neighbour_on_other_package) {
-    log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n").KeyEvent();
-    upg::RollBackWithRolledBackMembers();
-    return;
+  // Once it runs the new package, no member of the release before counts its restarts, and one helps only where its
+  // election has ended with it as master while it hears the stack that it failed to join. Left alone, it asks the
+  // host's dual-active detection at once whether that stack runs elsewhere, and carries the traffic when it does not.
+  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) {
+    if (STK_PRO_IsMngNbrExist() != 1) {
+      log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
+      return FailAsSecondMaster();
+    }
+    // Its side runs the new package, and the members that it leads instead run another, which they went back to while
+    // it was away: its side rolled back, and no restart brings it back. It goes back with them.
+    if (neighbour_on_other_package) {
+      log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n")
+          .KeyEvent();
+      upg::RollBackWithRolledBackMembers();
+      return;
+    }
+    // Made master while its election runs on, it follows the master that it hears before the end: where the side's
+    // master is lost as it joins, the member that took over the side.
+    if (ElectionRunsOn()) {
+      log::Debug("[UPG]        : The old master elects on, it joins the master that it hears before the end.\r\n");
+      return;
+    }
   }
   const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
   if (reboots >= kMaxReboots) return FailAsSecondMaster();

@@ -5,6 +5,7 @@
 #include "base/codes.h"
 #include "base/mac.h"
 #include "base/panel_port.h"
+#include "upg/report/report_record.h"
 
 namespace swarm {
 
@@ -60,10 +61,20 @@ bool RollsBackOnLostMerge(const Mac& winner, u32 state, std::string_view version
 bool TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u32 stack_id, const Mac& mac);
 
 // On an old standby whose side has opened its ports, for the member that an acknowledgement shows: the old master that
-// no longer upgrades and runs this side's package has ended its part with another side that it joined meanwhile. It
-// counts as back and online, as on its own word, and the side ends the upgrade with it when the rest of the stack is
-// back too. The other checks are not due.
+// no longer upgrades and runs this side's package has ended its part, with another side that it joined meanwhile or
+// alone. It counts as back and online, as on its own word, and the side ends the upgrade with it when the rest of the
+// stack is back too. The other checks are not due.
 bool EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_version, const Mac& mac);
+
+// An old master that ended its upgrade alone, its master group failed while its old standbys were out of reach, keeps
+// the new package that it booted in its turn, as its side does once it has opened its ports. When that side reaches it
+// in one stack, every member of the upgrade runs that package together: the upgrade has ended whole after all, and the
+// old master's report says so, a success with every member finished. The side reaches it either way round. Joined by
+// the side, it is asked for its report by a member of the side, whose own report names this upgrade in its master's
+// half. Joining the side, it is told by the side's master that the master group is over, as a side tells only in its
+// master's half: it takes that from the master that it has joined, on its own package, a member of its upgrade.
+void EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side);
+void EndWholeOnGroupOverOfSide(const Mac& sender);
 
 // The link thread, for a neighbour's hello whose control block names another package than this member runs.
 void NoteNeighbourOnOtherPackage();

@@ -7,6 +7,7 @@
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/debug_log.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
@@ -278,6 +279,7 @@ STK_ERRCODE STK_UPG_RecvMasterGrpOver(void* packet, u32 length) {
       beyond.RecvStackPort = OtherStackPort(ctrl.RecvStackPort);
       if (lcm::LeadsPastOtherPort(beyond.RecvStackPort)) STK_UPG_SendUpgradeAckMsg(kProPktMasterGroupOverAck, &beyond);
     }
+    upg::EndWholeOnGroupOverOfSide(ctrl.SrcMac);
     STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
     return kOk;
   };

@@ -9,6 +9,7 @@
 #include "pro/send.h"
 #include "pub/board/limits.h"
 #include "pub/debug_log.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/product.h"
@@ -218,26 +219,9 @@ bool IsAskOfOldStandby(Batch& reply, u32 length) {
   return pro::IsMaster() && image != nullptr && image->Report.UpgradeRslt == upg::kResultRunning;
 }
 
-// An old master that ended its upgrade alone, its old standbys out of reach, is asked by an old standby whose side has
-// opened on the package that this master runs: its half booted that package and the side has joined it, so the upgrade
-// has ended whole after all, and its report says so.
-void EndWholeWithSide(const STK_UPG_REPORT_S& side) {
-  STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  if (local == nullptr || side.OldMasterMAC != local->Mac || !upg::IsOfSameUpgrade(info.Report, side) ||
-      info.Report.UpgradeRslt != upg::kResultMasterTimeout || side.ReportFsmState != STK_UPG_STATE_MASTER_GROUP) {
-    return;
-  }
-  log::Debug("[UPG]        : The side of the old standbys has joined this old master, the upgrade has ended whole.\r\n")
-      .KeyEvent();
-  info.Report.UpgradeRslt = upg::kResultSuccess;
-  for (auto& [member, next] : upg::ReportNodes()) member.Status = upg::kStatusFinished;
-  STK_UPG_WriteReportToLog();
-}
-
 STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
   const Image& image = *ReportAloneOf(ask, length);
-  if (!upg::IsUpgrading()) EndWholeWithSide(image.Report);
+  upg::EndWholeOnAskOfSide(image.Report);
   if (!upg::IsUpgrading()) {
     // Taken up before it takes part, so that its half runs for the side's roll-back time and saves that one.
     STK_UPG_INFO_S& info = g_stUpgradeInfo;

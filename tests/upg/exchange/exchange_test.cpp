@@ -236,6 +236,47 @@ TEST_F(UpgradeExchange, AnOldMasterThatComesUpAsMasterGivesUpWithItsPortsShut) {
   EXPECT_EQ(STK_UPG_StackDetectCheck(&neighbour), kOk);
 }
 
+// An old master that ended its upgrade alone joins its side later, opened on the package that it runs, and the side's
+// master says that the master group is over: the upgrade has ended whole, and its report, in memory and in the file,
+// says so. The word counts only from the master that it joined, on its package, a member of its upgrade.
+TEST_F(UpgradeExchange, AnOldMasterThatEndedAloneEndsWholeWhenItsSideSaysTheGroupIsOver) {
+  const struct {
+    const char* What;
+    u32 Sender;
+    u32 Master;
+    const char* MasterVersion;
+    upg::Result Result;
+  } kCases[] = {
+      {"the side's master", 2, 2, "V200R005", upg::kResultSuccess},
+      {"another member", 3, 2, "V200R005", upg::kResultMasterTimeout},
+      {"a master on another package", 2, 2, "V200R004", upg::kResultMasterTimeout},
+      {"a master outside its upgrade", 3, 3, "V200R005", upg::kResultMasterTimeout},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    BeUpgrading(1);
+    ASSERT_NO_FATAL_FAILURE(RestartAsOldMaster(info_, STK_UPG_STATE_MASTER_GROUP));
+    around_.Neighbours = {};
+    STK_UPG_ChangeToMasterCheck();
+    ASSERT_FALSE(upg::IsUpgrading());
+    ASSERT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterTimeout);
+
+    Local().LocalRole = STK_ROLE_SLAVE;
+    Global().ActiveMasterMac = test::MacOf(row.Master);
+    Global().ActiveMasterStackId = row.Master;
+    CopyText(Global().Version, row.MasterVersion);
+    Deliver(From<BarePacket>(row.Sender, kProPktMasterGroupOver));
+    EXPECT_EQ(Sent(kProPktMasterGroupOverAck).size(), 1U);
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
+    STK_UPG_REPORT_S stored{};
+    ASSERT_TRUE(upg::ReadStoredReport(stored));
+    EXPECT_EQ(stored.UpgradeRslt, row.Result);
+    for (const auto& [member, next] : upg::ReportNodes()) {
+      EXPECT_EQ(member.Status == upg::kStatusFinished, row.Result == upg::kResultSuccess) << member.StackID;
+    }
+  }
+}
+
 // An old standby that comes up late registers in the second half too; one that takes no part is turned away when it
 // acknowledges its assignment.
 TEST_F(UpgradeExchange, OnlyAMemberThatTakesNoPartEndsTheSecondHalf) {
