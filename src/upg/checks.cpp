@@ -61,6 +61,14 @@ bool YieldsAsShutByDetection() {
   return local != nullptr && local->DadEnhancedFlag == 1 && local->ErrordownFlag == 1;
 }
 
+// The master's role came to it before its election ended, as it does to a member whose master fell silent while it was
+// electing or before it was listed: the election runs on, and a master that it hears before the end takes it in.
+bool ElectionRunsOn() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  const STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  return local != nullptr && info != nullptr && local->State == STK_STATE_ELECTING && info->ElectionTime != 0;
+}
+
 bool KeepsLeafPortsDown() {
   if (!upg::IsUpgrading()) return upg::AwaitsDualActiveWord();
   if (upg::IsOldStandby()) return upg::IsStandbyHalf();
@@ -187,19 +195,28 @@ void STK_UPG_ChangeToMasterCheck() {
   constexpr u32 kMaxReboots = 3;
   constexpr u32 kCountTextSize = 20;
   if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldMaster()) return;
-  // Once it runs the new package, no member of the release before counts its restarts, and one helps only while it
-  // hears the stack that it failed to join. Left alone, it asks the host's dual-active detection at once whether that
-  // stack runs elsewhere, and carries the traffic when it does not.
-  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && STK_PRO_IsMngNbrExist() != 1) {
-    log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
-    return FailAsSecondMaster();
-  }
-  // Its side runs the new package, and the members that it leads instead run another, which they went back to while it
-  // was away: its side rolled back, and no restart brings it back. It goes back with them.
-  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && neighbour_on_other_package) {
-    log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n").KeyEvent();
-    upg::RollBackWithRolledBackMembers();
-    return;
+  // Once it runs the new package, no member of the release before counts its restarts, and one helps only where its
+  // election has ended with it as master while it hears the stack that it failed to join. Left alone, it asks the
+  // host's dual-active detection at once whether that stack runs elsewhere, and carries the traffic when it does not.
+  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) {
+    if (STK_PRO_IsMngNbrExist() != 1) {
+      log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
+      return FailAsSecondMaster();
+    }
+    // Its side runs the new package, and the members that it leads instead run another, which they went back to while
+    // it was away: its side rolled back, and no restart brings it back. It goes back with them.
+    if (neighbour_on_other_package) {
+      log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n")
+          .KeyEvent();
+      upg::RollBackWithRolledBackMembers();
+      return;
+    }
+    // Made master while its election runs on, it follows the master that it hears before the end: where the side's
+    // master is lost as it joins, the member that took over the side.
+    if (ElectionRunsOn()) {
+      log::Debug("[UPG]        : The old master elects on, it joins the master that it hears before the end.\r\n");
+      return;
+    }
   }
   const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
   if (reboots >= kMaxReboots) return FailAsSecondMaster();

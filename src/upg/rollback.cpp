@@ -66,7 +66,6 @@ void ResetRecord() {
   timers.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
   upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
   upg::ForgetMasterReport();
-  upg::OweMasterGroupCheck(false);
   upg::SideFollowsRecord();
 }
 

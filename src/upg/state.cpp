@@ -32,7 +32,6 @@ namespace {
 
 // Written by the protocol's thread.
 u32 state_before_restart = STK_UPG_STATE_IDLE;
-bool master_group_check_owed = false;
 
 }  // namespace
 
@@ -65,10 +64,6 @@ bool upg::IsOldMasterMac(const Mac& mac) {
 u32 upg::StateBeforeRestart() { return state_before_restart; }
 
 void upg::NoteStateBeforeRestart(u32 state) { state_before_restart = state; }
-
-bool upg::OwesMasterGroupCheck() { return master_group_check_owed; }
-
-void upg::OweMasterGroupCheck(bool owed) { master_group_check_owed = owed; }
 
 void upg::NoteHeardWhileIsolated() { ++g_stUpgradeInfo.RecvProPakct; }
 

@@ -223,11 +223,6 @@ inline bool RestartedInStandbyHalf() {
   return state == STK_UPG_STATE_STANDBY || state == STK_UPG_STATE_STANDBY_GROUP;
 }
 
-// Whether this old standby, resumed after its side opened its ports, has yet to ask its management process again to
-// restore the old master's group as it joins: the management process does not run yet as the upgrade resumes.
-bool OwesMasterGroupCheck();
-void OweMasterGroupCheck(bool owed);
-
 // What the protocol learns of the upgrade's state, written here for it.
 // The link manager heard a hello or an SPDU while this member was isolated.
 void NoteHeardWhileIsolated();

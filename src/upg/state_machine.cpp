@@ -93,12 +93,8 @@ STK_ERRCODE TakeOverTraffic(const upg::Product& product, u32 own_id) {
     STK_UPG_SetUpgOpenPort(own_id, upg::kPortOperOpen, info.MyGroupID);
     STK_UPG_SendGrpLeafOperPort(upg::kPortOperOpen);
     STK_UPG_StartReportByGroup(STK_UPG_GetGroupIDByMemberID(info.PeerMemberID));
-    // Just after a restart its management process may not run yet: the timer asks it once it does.
-    if (pub::IsMngRunning()) {
-      STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, info.PeerMemberID);
-    } else {
-      upg::OweMasterGroupCheck(true);
-    }
+    // Just after a restart its management process may not run yet: the side asks it once it does.
+    upg::RaiseSideEvent(upg::SideEvent::kMasterGroupToCheck);
   } else {
     STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStopTimer);
     STK_UPG_EndReportByID(own_id);

@@ -237,9 +237,8 @@ void STK_UPG_TimerProcess() {
   }
   STK_UPG_OldMasterRebootDelay();
   TendLostLeafWait();
-  if (upg::OwesMasterGroupCheck() && upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
-    upg::OweMasterGroupCheck(false);
-    STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, info.PeerMemberID);
+  if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
+    upg::RaiseSideEvent(upg::SideEvent::kManagementRuns);
   }
   if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && OldMasterHasJoined()) {
     upg::RaiseSideEvent(upg::SideEvent::kOldMasterJoined);

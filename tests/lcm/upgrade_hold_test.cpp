@@ -3,6 +3,7 @@
 #include "base/packet.h"
 #include "link_fixture.h"
 #include "pro/packet_types.h"
+#include "upg/side/side.h"
 #include "upg/state.h"
 
 namespace swarm {
@@ -18,9 +19,13 @@ class HoldFromOldMaster : public LinkFixture {
     g_stUpgradeInfo.UpgradeRole = upg::kRoleOldStandby;
     g_stUpgradeInfo.FsmState = STK_UPG_STATE_STANDBY;
     g_stUpgradeInfo.OldMasterMac = kPeerMac;
+    upg::SideFollowsRecord();  // as every writer of the record has it
     Member(1).PeerMAC = kPeerMac;
   }
-  void TearDown() override { g_stUpgradeInfo = {}; }
+  void TearDown() override {
+    g_stUpgradeInfo = {};
+    upg::SideFollowsRecord();
+  }
 
   static bool Held(u32 module, u32 type, u32 stack_port) {
     BarePacket packet{};
@@ -50,7 +55,8 @@ TEST_F(HoldFromOldMaster, HoldsOnlyTheStacksOwnLinkPacketsTowardTheOldMaster) {
   };
   for (const Case& c : cases) EXPECT_EQ(Held(c.Module, c.Type, c.StackPort), c.Held) << c.What;
 
-  g_stUpgradeInfo.FsmState = STK_UPG_STATE_MASTER_GROUP;  // the old master still serves: nothing is held
+  g_stUpgradeInfo.FsmState = STK_UPG_STATE_MASTER_GROUP;  // the side has opened: nothing is held
+  upg::SideFollowsRecord();
   EXPECT_FALSE(Held(STK_PKT_MODULE_LCM, kLcmPktHello, 1));
 }
 

@@ -147,25 +147,30 @@ TEST_F(ElectionTest, SilenceOfTheMasterPromotesTheStandbyAndResetsASlave) {
   EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
 }
 
-// The link manager has counted the master lost, but the standby that this slave still counts has gone as well and
-// never takes over. The old master's hellos are relayed but hold off no silence. When the silence runs out, a slave
-// that still heard them in its last ten steps elects again, and joins that master; one whose master fell silent
-// before, as one that had a hello only now and then long ago, resets.
-TEST_F(ElectionTest, ASlaveThatHasLostItsMasterElectsAgainWhileItStillHearsItElseResets) {
+// The standby that this slave still counts has gone as well and never takes over. The old master's hellos are relayed
+// but hold off no silence once the link manager has counted it lost; nor do those of another master, as one that
+// took the stack over while this slave was cut off from the news. When the silence runs out, a slave that heard a
+// running master in its last ten steps elects again, and joins that master; one whose masters fell silent before, as
+// one that had a hello only now and then long ago, resets.
+TEST_F(ElectionTest, ASlaveThatHasLostItsMasterElectsAgainWhileItStillHearsAMasterElseResets) {
   const struct {
-    u32 LastHello;  // the old master's hellos come before each of the first steps, up to this one
+    u32 Sender;        // the running master whose hellos come
+    bool CountedLost;  // the link manager has counted the master lost
+    u32 LastHello;     // those hellos come before each of the first steps, up to this one
     bool ElectsAgain;
-  } kCases[] = {{60, true}, {52, true}, {51, false}, {0, false}};
-  for (const auto& [last_hello, elects_again] : kCases) {
-    SCOPED_TRACE(::testing::Message() << "last hello at step " << last_hello);
+  } kCases[] = {{1, true, 60, true}, {1, true, 52, true},  {1, true, 51, false}, {1, true, 0, false},
+                {4, true, 60, true}, {4, true, 51, false}, {4, false, 60, true}, {4, false, 0, false}};
+  for (const auto& [sender, counted_lost, last_hello, elects_again] : kCases) {
+    SCOPED_TRACE(::testing::Message() << "hellos of " << sender << (counted_lost ? ", master counted lost" : "")
+                                      << ", last at step " << last_hello);
     Join(3, 3, 1, 2);
-    Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
-    ASSERT_EQ(Global().ActiveMasterStackId, 0U);
+    if (counted_lost) Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+    ASSERT_EQ(Global().ActiveMasterStackId, counted_lost ? 0U : 1U);
     ASSERT_EQ(Global().StandbyMasterStackId, 2U);
     around_.Packets.clear();
     for (u32 step = 1; step <= 60; ++step) {
       if (step <= last_hello) {
-        STK_PRO_SPDU_S spdu = Spdu(1, STK_STATE_RUNNING);
+        STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING);
         spdu.Ctrl.SerialNumber = step;
         Deliver(spdu);
       }
@@ -173,17 +178,19 @@ TEST_F(ElectionTest, ASlaveThatHasLostItsMasterElectsAgainWhileItStillHearsItEls
       ASSERT_THAT(Reboots(), IsEmpty()) << step;
       ASSERT_TRUE(pro::IsSlave()) << step;
     }
-    EXPECT_EQ(Sent(kProPktSpdu, 2).size(), last_hello);
-    EXPECT_EQ(Global().ActiveMasterStackId, 0U);
+    if (sender == 1) {
+      EXPECT_EQ(Sent(kProPktSpdu, 2).size(), last_hello);
+    }
+    EXPECT_EQ(Global().ActiveMasterStackId, counted_lost ? 0U : 1U);
     RunSteps(1);
     if (elects_again) {
       EXPECT_THAT(Reboots(), IsEmpty());
       EXPECT_TRUE(pro::IsMaster());
       EXPECT_EQ(Local().State, STK_STATE_ELECTING);
       RunSteps(11);  // it drops hellos for ten steps after its change
-      Deliver(Spdu(1, STK_STATE_RUNNING));
+      Deliver(Spdu(sender, STK_STATE_RUNNING));
       EXPECT_TRUE(pro::IsSlave());
-      EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(sender));
       EXPECT_THAT(Reboots(), IsEmpty());
     } else {
       EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));

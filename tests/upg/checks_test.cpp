@@ -1,6 +1,9 @@
 #include "upg/checks.h"
 
+#include <gmock/gmock.h>
+
 #include "base/text.h"
+#include "pub/board/reboot.h"
 #include "upg/mng/notify.h"
 #include "upg/side/side.h"
 #include "upg/upgrade_fixture.h"
@@ -8,6 +11,7 @@
 namespace swarm {
 namespace {
 
+using ::testing::IsEmpty;
 using upg::kRoleOldMaster;
 using upg::kRoleOldStandby;
 
@@ -69,6 +73,43 @@ TEST_F(UpgradeChecks, AnOldMasterJoinsItsSideByAnyNeighbourUnderAnyMasterOfIt) {
   CopyText(Global().Version, "V100R001");
   EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
   EXPECT_FALSE(upg::IsUpgrading());
+}
+
+// Back on the new package, the old master has taken the side's master for its own while electing. When that master
+// falls silent, the member that took the side over sounds worse than it until the loss is counted. The old master then
+// elects again and follows the master that it hears before that election ends; only an election that it ends as
+// master, beside a neighbour, has it restart to try again.
+TEST_F(UpgradeChecks, AnOldMasterWhoseMasterFallsSilentWhileItElectsFollowsTheOneThatTookOver) {
+  for (const bool heard : {true, false}) {
+    SCOPED_TRACE(heard ? "a master heard" : "none heard");
+    around_.Neighbours = {.ExistFlag = {1, 0}};
+    Start(3);
+    Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+    Info().ElectionTime = 60;
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    ASSERT_TRUE(pro::IsSlave());
+    for (u32 step = 0; step < 51; ++step) {
+      RunSteps(1);
+      Deliver(Spdu(2, STK_STATE_RUNNING));
+    }
+    ASSERT_TRUE(pro::IsMaster());
+    EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+    EXPECT_THAT(Reboots(), IsEmpty());
+    if (heard) {
+      RunSteps(10);
+      Deliver(Spdu(2, STK_STATE_RUNNING));
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Global().ActiveMasterMac, test::MacOf(2));
+      RunSteps(30);
+      Deliver(Spdu(2, STK_STATE_RUNNING));
+      EXPECT_EQ(Local().State, STK_STATE_COLLECTING);
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
+    } else {
+      RunSteps(30);
+      EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeMaster});
+    }
+  }
 }
 
 TEST_F(UpgradeChecks, AMemberThatDoesNotUpgradeEndsTheUpgradeUnlessItsReleaseCannotTell) {

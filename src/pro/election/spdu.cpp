@@ -239,6 +239,8 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
     records.info->SPDUReceiveCount = 1;
   }
   records.local->RecSPDUFlag = 1;
+  // A running master is heard, whichever stack it leads: a slave whose silence runs out while it hears one joins it.
+  if (spdu->State > STK_STATE_ELECTING) pro::NoteHelloOfRunningMaster();
 
   pro::FollowMissedSwitchover(*spdu);
   if (spdu->Ctrl.SrcMac == records.global->ActiveMasterMac) {
@@ -272,8 +274,8 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   pro::NoteHelloOfMaster(ctrl->SrcMac);
   records.info->StandAloneTimer = 0;
   // Once this member has counted its master lost, only the standby brings a master back. Until then the lost master's
-  // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever; they
-  // are noted, and a slave that still hears them when its silence runs out elects again rather than resets.
+  // hellos keep no silence from running out, or a member whose standby has gone too would wait for it for ever; a
+  // slave that still hears them when its silence runs out elects again rather than resets.
   if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
     records.info->SpduLostCount = 0;
     // A master keeps its MAC when it starts again under another ID, and a member that did not count it lost meanwhile
@@ -283,8 +285,6 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
                  records.global->ActiveMasterStackId, spdu->StackId);
       records.global->ActiveMasterStackId = spdu->StackId;
     }
-  } else {
-    pro::NoteHelloOfLostMaster();
   }
   records.global->ActiveMasterMMBNum = pro::MainBoardCount(spdu->PeerPresent);
   records.global->ActiveSlotId = spdu->LocalSlot;

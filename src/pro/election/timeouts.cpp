@@ -61,16 +61,17 @@ bool HoldsOnlyTheMastersHellos(const pro::Records& records) {
   return pub::IsLegalStackId(master_id) && records.members[master_id].Mac != records.global->ActiveMasterMac;
 }
 
-// The count of silent steps at the last hello of the master that this slave has counted lost; 0 for none since it
-// last had a master. That count runs on through such hellos, as only the standby brings a master back.
-u32 g_lost_master_heard_at;
+// The count of silent steps at the last hello of a running master of this domain: the master that this slave has
+// counted lost, whose hellos no longer hold the silence off, or another one. 0 for none since the silence began.
+u32 g_master_heard_at;
 
-// A slave whose silence runs out resets only when it hears no master: one that still heard, in its last steps of
-// waiting, the master that it counted lost elects again and joins that master, which lives and can take it back. The
-// standby it waited for, had it lived, would have taken over by then.
-bool StillHearsTheLostMaster(u32 silent_steps, const SilenceLimits& limits) {
-  return g_lost_master_heard_at != 0 && g_lost_master_heard_at <= silent_steps &&
-         silent_steps - g_lost_master_heard_at <= limits.ResetAfter;
+// A slave whose silence runs out resets only when it hears no master: one that still heard a running master of its
+// domain in its last steps of waiting, the master that it counted lost or another that took the stack over while this
+// slave was cut off from the news, elects again and joins it. The standby it waited for, had it lived and not been
+// that master, would have taken over by then.
+bool StillHearsAMaster(u32 silent_steps, const SilenceLimits& limits) {
+  return g_master_heard_at != 0 && g_master_heard_at <= silent_steps &&
+         silent_steps - g_master_heard_at <= limits.ResetAfter;
 }
 
 void SkipElection(STK_PRO_PRO_INFO_S& info) {
@@ -243,16 +244,17 @@ u32 pro::StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info) {
   return info.SpduLostCount < reset_at ? reset_at - info.SpduLostCount : 0;
 }
 
-void pro::NoteHelloOfLostMaster() {
+void pro::NoteHelloOfRunningMaster() {
   const pro::Records records;
-  if (!records || pub::IsLegalStackId(records.global->ActiveMasterStackId)) return;
-  g_lost_master_heard_at = std::max(records.info->SpduLostCount, 1U);
+  if (!records) return;
+  g_master_heard_at = std::max(records.info->SpduLostCount, 1U);
 }
 
 void STK_PRO_SPDULostTimerOverCheck() {
   const pro::Records records;
   if (!records) return;
-  if (pub::IsLegalStackId(records.global->ActiveMasterStackId)) g_lost_master_heard_at = 0;
+  // The master's hellos have held the silence off since the last step: what was heard before it began says nothing.
+  if (records.info->SpduLostCount == 0) g_master_heard_at = 0;
   if (pro::IsMaster() || STK_IsBoardSlave() == 1) return;
   const u32 silent_steps = ++records.info->SpduLostCount;
   const SilenceLimits limits = LimitsOfThisBoard();
@@ -278,12 +280,12 @@ void STK_PRO_SPDULostTimerOverCheck() {
     records.info->ElectionTime = kElectionTime;
     STK_PRO_ChangeToActiveMaster();
   } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter &&
-             StillHearsTheLostMaster(silent_steps, limits)) {
+             StillHearsAMaster(silent_steps, limits)) {
     log::Debug(
-        "[KEY]        : Slave lost its master and no standby took over, but the master's SPDU still comes: elects "
+        "[KEY]        : Slave lost its master and no standby took over, but a master's SPDU still comes: elects "
         "again to join it.\r\n\r\n")
         .Key();
-    g_lost_master_heard_at = 0;
+    g_master_heard_at = 0;
     STK_PRO_ChangeStatus(STK_STATE_ELECTING);
     records.info->ElectionTime = kElectionTime;
     STK_PRO_ChangeToActiveMaster();

@@ -20,8 +20,8 @@ bool HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info);
 // The steps for which a slave that has missed its master's hellos this long still waits for them before it resets;
 // 0 once it would have reset.
 u32 StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info);
-// A hello of the master that this slave has counted lost has come.
-void NoteHelloOfLostMaster();
+// A hello of a running master of this domain has come, this member's own or another.
+void NoteHelloOfRunningMaster();
 
 }  // namespace pro
 

@@ -10,8 +10,10 @@
 #include "base/text.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "pub/mng/channel.h"
 #include "pub/os/environment.h"
 #include "upg/exchange/exchange.h"
+#include "upg/mng/notify.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
@@ -39,6 +41,7 @@ bool heard_from_old_master = false;
 std::atomic<SideState> side_state = SideState::kApart;
 u32 seconds_unheard = 0;               // since the word, of the old master
 u32 rolled_back_hellos = 0;            // of the old master, through the standby's half
+bool owes_group_check = false;         // the master's half: its management process is yet to be asked
 std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted the old master lost
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
@@ -80,7 +83,9 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "old master joined",
                                        "rolled-back hello",
                                        "ends",
-                                       "old standby taken in"};
+                                       "old standby taken in",
+                                       "master group to check",
+                                       "management runs"};
 static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
 
 bool IsRestoredAndOnline() {
@@ -141,6 +146,25 @@ void RememberEnd() { ended_with_old_master = g_stUpgradeInfo.OldMasterMac; }
 // An old standby that comes up late has missed the old master's OpenAllPort: it opens its ports with the side.
 void OpenLateOldStandby() { STK_UPG_SendOpenAllPort(); }
 
+// A fabric's management process restores the old master's group and its leaves as they join. One that does not run
+// yet, just after the restart on the new package, is asked as soon as it does: what it was asked before that start
+// is gone with it.
+void AskMasterGroupCheck() {
+  STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, g_stUpgradeInfo.PeerMemberID);
+}
+void CheckMasterGroup() {
+  if (pub::IsMngRunning()) {
+    AskMasterGroupCheck();
+  } else {
+    owes_group_check = true;
+  }
+}
+bool OwesGroupCheck() { return owes_group_check; }
+void CheckOwedMasterGroup() {
+  owes_group_check = false;
+  AskMasterGroupCheck();
+}
+
 // The next state of a cell that leaves the side in the state that it is in.
 constexpr SideState kStays = SideState::kCount;
 
@@ -185,12 +209,14 @@ constexpr Row kStandbyHalf = RowOf({
     {E::kOpenedOtherwise, S::kOpen},
     {E::kRolledBackHello, S::kApart, OldMasterRolledBack, RollBackWithOldMaster},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
+    {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
 });
 
 // And of the master's half: a second of the standby's half means that the opening did not go through. The old
 // master's word that it is ready goes to the side's master, which answers it and ends the group; each of the rest
 // notes it as well, and so owes the old master the end should it come to lead the side before the end has reached it.
-// A member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort.
+// A member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort. A
+// fabric's side that opens before its management process runs owes it the master group's check until it does.
 constexpr Row kMasterHalf = RowOf({
     {E::kLeave, S::kApart},
     {E::kLeads, S::kLeading},
@@ -199,6 +225,8 @@ constexpr Row kMasterHalf = RowOf({
     {E::kOldMasterReady, S::kOwesGroupOver, nullptr, upg::NoteOldMasterOnline},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
+    {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
+    {E::kManagementRuns, kStays, OwesGroupCheck, CheckOwedMasterGroup},
 });
 
 // Each state's row: what it lets go toward the old master, and the events that it handles.
@@ -270,6 +298,7 @@ void Save(SideState state) {
 void Enter(SideState to) {
   if (to == S::kWorded) seconds_unheard = 0;
   if (!IsOfStandbyHalf(to)) rolled_back_hellos = 0;
+  if (!IsOnSide(to)) owes_group_check = false;
   if (to == S::kOpenAlone) heard_when_lost = old_master_heard.load();
   side_state = to;
 }

@@ -55,6 +55,9 @@ enum class SideEvent : u8 {
   kRolledBackHello,     // a hello of the old master as it runs the package from before, in the standby's half
   kEnds,                // the side's upgrade ended well
   kOldStandbyTakenIn,   // the side's master, in the master's half, takes in a member that is not the old master
+  kMasterGroupToCheck,  // a fabric's side opens, or resumes in the master's half: its management process is to restore
+                        // the old master's group as it joins, and is asked once it runs
+  kManagementRuns,      // a second of the master's half in which the management process runs
   kCount,
 };
 
@@ -77,8 +80,9 @@ const char* NameOf(SideState state);
 const char* NameOf(SideEvent event);
 void RaiseSideEvent(SideEvent event);
 
-// When the protocol thread starts: the state that this member saved, where a restart resumes it (a side that has
-// opened its ports); the standby's half starts from its election again, and the end of an upgrade is not resumed.
+// As the library starts, once the record has resumed the upgrade: the state that this member saved, where a restart
+// resumes it (a side that has opened its ports); the standby's half starts from its election again, and the end of an
+// upgrade is not resumed.
 void ResumeSide();
 
 // This member leads its side: an old standby that has ended its election as master.

@@ -179,7 +179,9 @@ bool SavePeer(const upg::RolesAtStart& roles) {
 
 }  // namespace
 
-STK_ERRCODE STK_UPG_InitUpgInfo() {
+namespace {
+
+STK_ERRCODE ReadStoredUpgrade() {
   STK_UPG_BaseVersionCheck();
   // Some models come here twice in one boot, and by the second time the flag that showed a foreign package is gone.
   be32& result = g_stUpgradeInfo.Report.UpgradeRslt;
@@ -222,6 +224,16 @@ STK_ERRCODE STK_UPG_InitUpgInfo() {
   return kOk;
 }
 
+}  // namespace
+
+// The side's table takes the state that the record resumes at once: the link thread holds back from the old master by
+// its column before the protocol's thread runs.
+STK_ERRCODE STK_UPG_InitUpgInfo() {
+  const STK_ERRCODE rc = ReadStoredUpgrade();
+  upg::ResumeSide();
+  return rc;
+}
+
 STK_ERRCODE STK_UPG_BaseVersionCheck() {
   const EnvValue version = pub::ReadEnv(Env::kMemory, upg::kKeyLastPackageVersion);
   if (!version) {
@@ -243,7 +255,6 @@ STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
   RestoreRollbackTime();
   g_stUpgradeInfo.MyGroupID = ReadOwnGroup();
   for (u32 group : kGroups) RestoreGroup(group);
-  upg::ResumeSide();
   if (!upg::IsUpgrading()) {
     STK_UPG_ReadReportFromLog();
     return kOk;
@@ -262,7 +273,9 @@ STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
     STK_UPG_StartOrStopTimer(upg::kMasterGroupTimer, upg::kStartTimer);
     // A fabric's management process restores the old master and its leaves as they join; what it was asked before
     // this start is gone with it, and it is asked again once it runs.
-    if (const upg::Product product; product && product.IsFabricBox()) upg::OweMasterGroupCheck(true);
+    if (const upg::Product product; product && product.IsFabricBox()) {
+      upg::RaiseSideEvent(upg::SideEvent::kMasterGroupToCheck);
+    }
   } else if (upg::IsOldStandby()) {
     STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);
   } else {

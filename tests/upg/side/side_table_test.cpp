@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "pro/packet_types.h"
+#include "pub/mng/channel.h"
+#include "upg/mng/notify.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
@@ -33,6 +35,7 @@ struct Case {
   S Next;
   u32 Sends = 0;  // the packet that goes out, or none
   Record As = Record::kAsFrom;
+  bool AsksCheck = false;  // the management process is asked to check the master group
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c) {
@@ -139,9 +142,25 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
       case E::kRolledBackHello:
         for (u32 hello = 1; holds && hello <= upg::kMaxPacketsWhileIsolated; ++hello) upg::RaiseSideEvent(c.Event);
         return;
+      case E::kMasterGroupToCheck:  // what its effect asks: whether the management process runs
+        return ManagementRuns(holds);
+      case E::kManagementRuns:  // whether the side owes the check, from an opening before the process ran
+        ManagementRuns(!holds);
+        upg::RaiseSideEvent(E::kMasterGroupToCheck);
+        return ManagementRuns(true);
       default:
         return;
     }
+  }
+
+  static void ManagementRuns(bool runs) { STK_ADP_SetMngRunstate(runs ? pub::kMngRunning : 0, pub::kMngKindStack); }
+
+  static size_t MasterGroupChecks() {
+    size_t checks = 0;
+    for (const test::Bytes& notice : test::MngMessages(upg::kNoticeGroupCheck)) {
+      if (test::As<STK_UPG_GROUP_CHECK_NOTICE_S>(notice).Stage == upg::kStageMasterGroup) ++checks;
+    }
+    return checks;
   }
 
   u8 follower_role_ = 0;
@@ -154,8 +173,10 @@ TEST_P(SideTable, Cell) {
   HaveRecord(c.As == Record::kAsFrom ? RecordOf(c.From) : c.As);
   Ready(c);
   around_.Packets.clear();
+  const size_t checks = MasterGroupChecks();
   upg::RaiseSideEvent(c.Event);
   EXPECT_EQ(upg::CurrentSideState(), c.Next);
+  EXPECT_EQ(MasterGroupChecks() - checks, c.AsksCheck ? 1U : 0U);
   if (c.Sends == 0) {
     EXPECT_TRUE(around_.Packets.empty()) << "sent " << around_.Packets.front().Type;
   } else {
@@ -181,6 +202,8 @@ std::vector<Case> StandbyHalf(S from) {
       {from, E::kRolledBackHello, Guard::kHolds, S::kApart, kProPktRollBack},
       {from, E::kRolledBackHello, Guard::kFails, from},
       {from, E::kEnds, Guard::kNone, S::kEnded},
+      {from, E::kMasterGroupToCheck, Guard::kHolds, from, 0, Record::kAsFrom, true},
+      {from, E::kMasterGroupToCheck, Guard::kFails, from},
   };
 }
 
@@ -194,6 +217,10 @@ std::vector<Case> MasterHalf(S from) {
       {from, E::kOldMasterReady, Guard::kNone, S::kOwesGroupOver},
       {from, E::kEnds, Guard::kNone, S::kEnded},
       {from, E::kOldStandbyTakenIn, Guard::kNone, from, kOpen},
+      {from, E::kMasterGroupToCheck, Guard::kHolds, from, 0, Record::kAsFrom, true},
+      {from, E::kMasterGroupToCheck, Guard::kFails, from},
+      {from, E::kManagementRuns, Guard::kHolds, from, 0, Record::kAsFrom, true},
+      {from, E::kManagementRuns, Guard::kFails, from},
   };
 }
 
@@ -251,7 +278,8 @@ std::string TestNameOf(const ::testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(EveryHandledCell, SideTable, ::testing::ValuesIn(AllCells()), TestNameOf);
 
 // A state ignores what its row does not handle: the old master's answer to the word outside the worded state, a
-// second of leading outside the standby's half's election, the old master heard outside the count.
+// second of leading outside the standby's half's election, the old master heard outside the count, the master group's
+// check off the side and the owed one outside the master's half.
 TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
   const struct {
     S From;
@@ -264,16 +292,21 @@ TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
       {S::kOldMasterBack, E::kOldMasterBackAgain},
       {S::kApart, E::kOpenedBySide},
       {S::kEnded, E::kEnds},
+      {S::kApart, E::kMasterGroupToCheck},
+      {S::kElecting, E::kManagementRuns},
   };
+  ManagementRuns(true);
   for (const auto& cell : ignored) {
     SCOPED_TRACE(upg::NameOf(cell.From));
     Leave();
     ASSERT_NO_FATAL_FAILURE(Reach(cell.From));
     HaveRecord(RecordOf(cell.From));
     around_.Packets.clear();
+    const size_t checks = MasterGroupChecks();
     upg::RaiseSideEvent(cell.Event);
     EXPECT_EQ(upg::CurrentSideState(), cell.From);
     EXPECT_TRUE(around_.Packets.empty());
+    EXPECT_EQ(MasterGroupChecks(), checks);
   }
 }
 
@@ -349,6 +382,20 @@ TEST_F(SideTable, TheSideMovesWhereTheRecordMoves) {
   ASSERT_EQ(STK_UPG_ClearUpgVar(), kOk);
   EXPECT_EQ(upg::CurrentSideState(), S::kApart);
   EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
+}
+
+// The side owes its management process the master group's check only while it stays in the master's half: one that
+// leaves it, by the end or a roll-back, and joins again asks nothing for the half before.
+TEST_F(SideTable, TheCheckOwedToTheManagementProcessEndsWithTheSide) {
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kOpen));
+  ManagementRuns(false);
+  upg::RaiseSideEvent(E::kMasterGroupToCheck);
+  Leave();
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kOpenAlone));
+  ManagementRuns(true);
+  const size_t checks = MasterGroupChecks();
+  upg::RaiseSideEvent(E::kManagementRuns);
+  EXPECT_EQ(MasterGroupChecks(), checks);
 }
 
 // The old master heard resets the count of its silence: the side opens alone only after that many seconds unbroken.

@@ -8,6 +8,7 @@
 #include "upg/checks.h"
 #include "upg/mng/notify.h"
 #include "upg/report/report_file.h"
+#include "upg/side/side.h"
 #include "upg/stored/boot_files.h"
 #include "upg/upgrade_fixture.h"
 
@@ -28,6 +29,8 @@ TEST_F(UpgradePersistence, GroupsPeerAndTimeSurviveTheReboot) {
   STK_UPG_ClearLocalReportInfo();
 
   ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  // The side follows the resumed record before the protocol's thread runs.
+  EXPECT_EQ(upg::CurrentSideState(), upg::SideState::kElecting);
   STK_UPG_ReadUpgradeInfo();
   const Mac leaf = test::MacOf(101);
   EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));

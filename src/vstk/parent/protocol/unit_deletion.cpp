@@ -3,6 +3,7 @@
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "pro/election/compare.h"
+#include "pro/member/info_report.h"
 #include "pro/member/lost.h"
 #include "pro/records.h"
 #include "pub/fabric/enable_mode.h"
@@ -56,6 +57,16 @@ u32 DeleteWithoutSplit() {
   return kDeleteNow;
 }
 
+// Our own links still hear that switch: it is the one that has lost us, not we it.
+bool StillNeighbour(const Mac& mac) {
+  STK_LCM_NBR_INFO_S own{};
+  if (STK_PRO_GetMngNbrInfo(&own) != kOk) return false;
+  for (u32 i = 0; i < kStackPortCount; ++i) {
+    if (own.ExistFlag[i] == 1 && own.NbrMac[i] == mac) return true;
+  }
+  return false;
+}
+
 u32 CheckLostParent(u32 stack_id) {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr) return kDeleteNow;
@@ -64,6 +75,18 @@ u32 CheckLostParent(u32 stack_id) {
   if (pro::IsStandby()) {
     // A split ends with the deletion of the master, so it must not run for any other member.
     if (stack_id != global->ActiveMasterStackId) return DeleteWithoutSplit();
+    // A master whose loss reports alone cut it off, while its hellos still reach us on our own links, has counted us
+    // lost: we keep it, as any member counted lost keeps its master, and report ourselves again when its hellos
+    // leave us out. Taking the leaves over would leave two masters that meet again as soon as the links carry.
+    if (StillNeighbour(global->ActiveMasterMac)) {
+      log::Debug(
+          "[INFO][PRO]  : Standby still hears the master on its own stack links and keeps it. MasterSTKID: %u.\r\n",
+          stack_id)
+          .Key();
+      VSTK_ADP_SetAloneRemoteFlag(0);
+      VSTK_PRPRO_ClearDelRemote();
+      return kDeleteLater;
+    }
     split = PlanTakeOver(*global);
   } else if (pro::IsMaster()) {
     if (stack_id != global->StandbyMasterStackId) {
