@@ -7,6 +7,7 @@
 #include "pub/os/environment.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/stored/backup.h"

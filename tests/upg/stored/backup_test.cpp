@@ -11,6 +11,7 @@
 #include "upg/checks.h"
 #include "upg/groups/groups.h"
 #include "upg/mng/commands.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/stored/boot_files.h"
 #include "upg/upgrade_fixture.h"
