@@ -160,6 +160,7 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
       return kFailed;
     }
     ForEachEntry<STK_UPG_ROLLBACK_TLV_S>(ctrl, ReceivedPayload(ctrl, length), upg::kEntryRollBack, TakeRollType);
+    upg::NoteUpgradeEndedBy(ctrl.SrcMac);
     return AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
   };
   return Receive(packet, length, "ProRollBack", roll_back, {.MinLength = kBareLength + kEntryHeadSize});

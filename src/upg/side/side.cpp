@@ -12,6 +12,7 @@
 #include "pro/records.h"
 #include "pub/mng/channel.h"
 #include "pub/os/environment.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/mng/notify.h"
 #include "upg/product.h"
@@ -215,7 +216,8 @@ constexpr Row kStandbyHalf = RowOf({
 // And of the master's half: a second of the standby's half means that the opening did not go through. The old
 // master's word that it is ready goes to the side's master, which answers it and ends the group; each of the rest
 // notes it as well, and so owes the old master the end should it come to lead the side before the end has reached it.
-// A member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort. A
+// An old master among the side's members that has ended its part on the side's package ends the side's as well. A
+// member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort. A
 // fabric's side that opens before its management process runs owes it the master group's check until it does.
 constexpr Row kMasterHalf = RowOf({
     {E::kLeave, S::kApart},
@@ -223,6 +225,7 @@ constexpr Row kMasterHalf = RowOf({
     {E::kFollows, S::kElecting},
     {E::kOldMasterRejoins, S::kOwesGroupOver},
     {E::kOldMasterReady, S::kOwesGroupOver, nullptr, upg::NoteOldMasterOnline},
+    {E::kOldMasterJoined, kStays, nullptr, upg::EndWithOldMasterOnSidePackage},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
     {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
