@@ -12,6 +12,7 @@
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_time.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
 

@@ -13,6 +13,7 @@
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/mng/commands.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/stored/boot_files.h"
 #include "upg/timer.h"
