@@ -58,6 +58,10 @@ enum class SideEvent : u8 {
   kMasterGroupToCheck,  // a fabric's side opens, or resumes in the master's half: its management process is to restore
                         // the old master's group as it joins, and is asked once it runs
   kManagementRuns,      // a second of the master's half in which the management process runs
+  kMemberTakenIn,       // the side's master takes in a member that took no part, which joins the side from its report
+  kAskedByMember,       // a member asks this one for its report
+  kSecondAsMaster,      // a second in which this member is master
+  kSecondAsMember,      // one in which it is not
   kCount,
 };
 
@@ -79,6 +83,8 @@ void SideFollowsRecord();
 const char* NameOf(SideState state);
 const char* NameOf(SideEvent event);
 void RaiseSideEvent(SideEvent event);
+// The same, of an event about a member: the member taken in, or that asks.
+void RaiseSideEvent(SideEvent event, u32 stack_id, const Mac& member);
 
 // As the library starts, once the record has resumed the upgrade: the state that this member saved, where a restart
 // resumes it (a side that has opened its ports); the standby's half starts from its election again, and the end of an
