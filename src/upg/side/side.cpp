@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "pro/election/timeouts.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/mng/channel.h"
@@ -48,7 +49,7 @@ bool owes_group_check = false;         // the master's half: its management proc
 std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted the old master lost
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
-bool stack_had_other_old_standbys = false;
+bool started_with_other_old_standbys = false;  // as the start of the upgrade's report named, recalled at the boot
 
 // Of the side's master: the members that it took in and that have not asked for its report yet, by member ID.
 std::array<Mac, pro::kRecordCount> taken_in_unheard{};
@@ -83,7 +84,8 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "member taken in",
                                        "asked by a member",
                                        "a second as master",
-                                       "a second as a member"};
+                                       "a second as a member",
+                                       "sees only the old master"};
 static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
 
 bool IsRestoredAndOnline() {
@@ -151,6 +153,12 @@ void RememberEnd(const About&) { ended_with_old_master = g_stUpgradeInfo.OldMast
 void OpenLateOldStandby(const About&) { STK_UPG_SendOpenAllPort(); }
 
 void NoteOldMasterReady(const About&) { upg::NoteOldMasterOnline(); }
+
+// An old standby whose links all lead to the old master is the whole of its side, and leads it at once, as the old
+// master expects of it; one that knows of other old standbys elects among its side as a stack does, for their links
+// may come up later.
+bool StartedAlone() { return !started_with_other_old_standbys; }
+void ElectAtOnce(const About&) { pro::EndElectionAtOnce(); }
 void EndWithOldMasterOnSidePackage(const About&) { upg::EndWithOldMasterOnSidePackage(); }
 
 // A member that took no part and that the side's master takes in has the side's report, and again every
@@ -223,6 +231,7 @@ constexpr Row kStandbyHalf = RowOf({
     {E::kRolledBackHello, S::kApart, OldMasterRolledBack, RollBackWithOldMaster},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
+    {E::kSeesOnlyOldMaster, kStays, StartedAlone, ElectAtOnce},
     {E::kMemberTakenIn, kStays, nullptr, SendReportToNewcomer},
     {E::kAskedByMember, kStays, nullptr, ForgetAsker},
     {E::kSecondAsMaster, kStays, nullptr, SendReportToTakenIn},
@@ -466,22 +475,21 @@ void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
 
 void upg::RecallOldStandbysAtStart() {
-  stack_had_other_old_standbys = false;
+  started_with_other_old_standbys = false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   STK_UPG_REPORT_S started{};
   if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
   // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
   // one other beside it, whose links may come up later than those to the old master.
   const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
-  stack_had_other_old_standbys = of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
-  if (stack_had_other_old_standbys) {
+  started_with_other_old_standbys =
+      of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
+  if (started_with_other_old_standbys) {
     log::Debug(
         "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
         started.OldStandByMAC);
   }
 }
-
-bool upg::StackHadOtherOldStandbys() { return stack_had_other_old_standbys; }
 
 bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();

@@ -13,6 +13,7 @@
 #include "pub/mng/channel.h"
 #include "upg/checks.h"
 #include "upg/mng/notify.h"
+#include "upg/report/report_file.h"
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
@@ -155,6 +156,8 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
         ManagementRuns(!holds);
         upg::RaiseSideEvent(E::kMasterGroupToCheck);
         return ManagementRuns(true);
+      case E::kSeesOnlyOldMaster:  // whether the start of the upgrade named no other old standby
+        return RecallStart(!holds);
       case E::kSecondAsMaster:  // a member taken in a second ago, whose report is due again
       case E::kSecondAsMember:
         TakeIn();
@@ -163,6 +166,17 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
       default:
         return;
     }
+  }
+
+  // What the start of the upgrade named as its standby: this member, or member 3 beside it.
+  void RecallStart(bool with_others) {
+    const STK_UPG_REPORT_S kept = info_.Report;
+    info_.Report.UpgradeRslt = upg::kResultRunning;
+    info_.Report.OldMasterMAC = test::MacOf(1);
+    info_.Report.OldStandByMAC = test::MacOf(with_others ? 3 : 2);
+    ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
+    info_.Report = kept;
+    upg::RecallOldStandbysAtStart();
   }
 
   // Member 1, as one that took no part and that the side's master takes in.
@@ -235,6 +249,8 @@ std::vector<Case> StandbyHalf(S from) {
       {from, E::kEnds, Guard::kNone, S::kEnded},
       {from, E::kMasterGroupToCheck, Guard::kHolds, from, 0, Record::kAsFrom, true},
       {from, E::kMasterGroupToCheck, Guard::kFails, from},
+      {from, E::kSeesOnlyOldMaster, Guard::kHolds, from},
+      {from, E::kSeesOnlyOldMaster, Guard::kFails, from},
   };
 }
 
@@ -490,6 +506,34 @@ TEST_F(SideTable, TheSidesReportGoesToAMemberTakenInUntilItAsks) {
   ASSERT_NO_FATAL_FAILURE(Reach(S::kOpen));
   HaveRecord(Record::kMasterHalf);
   EXPECT_EQ(reports_in_two_seconds(), 0U);
+}
+
+// An old standby whose every link leads to the old master is the whole of its side and ends its election at once,
+// unless the start of the upgrade named another old standby, whose links may come up later: it then elects as long as
+// any election takes. Off the standby's half the election runs its course.
+TEST_F(SideTable, AnOldStandbyThatSeesOnlyTheOldMasterLeadsAtOnceUnlessItsStartNamedAnother) {
+  constexpr u32 kElection = 30;
+  const struct {
+    S From;
+    bool Others;
+    bool AtOnce;
+  } kCases[] = {{S::kElecting, false, true},
+                {S::kElecting, true, false},
+                {S::kWorded, false, true},
+                {S::kOpen, false, false},
+                {S::kApart, false, false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(upg::NameOf(row.From));
+    SCOPED_TRACE(row.Others ? "with others" : "alone");
+    Leave();
+    HaveRecord(Record::kStandbyHalf);
+    ASSERT_NO_FATAL_FAILURE(RecallStart(row.Others));
+    ASSERT_NO_FATAL_FAILURE(Reach(row.From));
+    HaveRecord(RecordOf(row.From));
+    Info().ElectionTime = kElection;
+    upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+    EXPECT_EQ(Info().ElectionTime < kElection, row.AtOnce);
+  }
 }
 
 }  // namespace
