@@ -37,6 +37,22 @@ constexpr Time kTick = 100ms;
 
 constexpr std::size_t kLinkHeadSize = 20;
 
+// Whether `holder` counts `of` among its stack's members: a parent its leaves by its list of them, under their slots.
+// A leaf keeps no count of its parents.
+bool Counts(const Switch& holder, const Switch& of) {
+  if (holder.status.role == Role::kLeaf) return true;
+  if (of.status.role == Role::kLeaf) {
+    return std::ranges::any_of(holder.status.fabric.leaves, [&of](const LeafStatus& leaf) {
+      return leaf.slot != 0 && leaf.slot == of.status.id && leaf.mac == of.options.board.Mac;
+    });
+  }
+  const uint32_t id = of.status.id;
+  return id >= 1 && id <= swarm::kMaxMembers && (holder.status.counted & (1U << (id - 1))) != 0;
+}
+
+// Whether the two are of one stack: each counts the other.
+bool OfOneStack(const Switch& a, const Switch& b) { return Counts(a, b) && Counts(b, a); }
+
 bool TakeDrop(Switch& sender, std::string_view frame) {
   const auto head = RecordFrom<swarm::STK_PKT_HEAD_S>(frame.substr(std::min(frame.size(), kLinkHeadSize)));
   const auto drop = sender.drops.find({head.Module, head.Type});
@@ -110,8 +126,8 @@ std::string Network::DescribeRoles() const {
 // switch reboots only once its notices are out, some seconds later. So does the reset for a master and standby lost of
 // a member that the faults before the mark had cut off from them, and that learns of it only after the mark, as when
 // the neighbour that heard of the loss reboots: until then, no way to a master or standby of its own stack has opened
-// for it, and no master's hello has reached it by its own links, from before the mark on. A member that hears a
-// master, through whichever neighbour, is not cut off, and its reset is its own.
+// for it, and no hello of its own stack's master has reached it by its own links, from before the mark on. A member
+// that hears its master, through whichever neighbour, is not cut off, and its reset is its own.
 void Network::Mark() {
   for (Switch& device : switches_) {
     device.marked_resets = device.resets.size();
@@ -126,8 +142,9 @@ bool Network::HearsMaster(const Switch& device) const {
 }
 
 // A hello is the protocol's packet 1, which a parent passes on to its leaves in the fabric's protocol. It names the
-// master that sent it, and its relays keep the name; a master counts once it has finished its election, as the
-// library's members count a master whose hellos they hear, whichever stack it leads.
+// master that sent it, and its relays keep the name. A master counts once it has finished its election, and only one
+// of the member's own stack: a member that has lost its own master and standby resets by its rules, whatever other
+// stack's master it hears beside it, which it does not join without leaving its own.
 void Network::NoteHello(Switch& to, std::string_view frame) {
   constexpr uint32_t kHello = 1;
   const auto packet = RecordFrom<swarm::BarePacket>(frame.substr(std::min(frame.size(), kLinkHeadSize)));
@@ -135,9 +152,9 @@ void Network::NoteHello(Switch& to, std::string_view frame) {
   if (packet.Head.Type != kHello || (module != swarm::STK_PKT_MODULE_PRO && module != swarm::STK_PKT_MODULE_VSTK_PRO)) {
     return;
   }
-  const auto sent = [&packet](const Switch& from) {
+  const auto sent = [&packet, &to](const Switch& from) {
     return from.IsUp() && from.status.role == Role::kMaster && from.status.state >= State::kCollecting &&
-           std::ranges::equal(from.options.board.Mac, packet.Ctrl.SrcMac.bytes);
+           std::ranges::equal(from.options.board.Mac, packet.Ctrl.SrcMac.bytes) && OfOneStack(to, from);
   };
   if (std::ranges::none_of(switches_, sent)) return;
   to.heard_master = now_;
@@ -145,21 +162,9 @@ void Network::NoteHello(Switch& to, std::string_view frame) {
 }
 
 bool Network::ReachesLeader(const Switch& device) const {
-  // Only a master or standby of its own stack, which it counts and which counts it (a leaf is counted by its parents'
-  // list of leaves, under its slot): a master that runs a stack of its own beside it is no way back.
-  const auto counts = [](const Switch& holder, const Switch& of) {
-    if (holder.status.role != Role::kLeaf && of.status.role == Role::kLeaf) {
-      return std::ranges::any_of(holder.status.fabric.leaves, [&of](const LeafStatus& leaf) {
-        return leaf.slot != 0 && leaf.slot == of.status.id && leaf.mac == of.options.board.Mac;
-      });
-    }
-    if (holder.status.role == Role::kLeaf) return true;  // a leaf keeps no count of its parents
-    const uint32_t id = of.status.id;
-    return id >= 1 && id <= swarm::kMaxMembers && (holder.status.counted & (1U << (id - 1))) != 0;
-  };
-  const auto is_leader = [&](const Switch& s) {
-    return (s.status.role == Role::kMaster || s.status.role == Role::kStandby) && counts(device, s) &&
-           counts(s, device);
+  // Only a master or standby of its own stack: a master that runs a stack of its own beside it is no way back.
+  const auto is_leader = [&device](const Switch& s) {
+    return (s.status.role == Role::kMaster || s.status.role == Role::kStandby) && OfOneStack(device, s);
   };
   const auto passes = [](const Switch& s) { return s.IsUp() && !s.asked_reset && s.status.state == State::kRunning; };
   std::vector<const Switch*> reached = {&device};

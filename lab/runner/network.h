@@ -95,9 +95,9 @@ class Network {
   bool ReachesLeader(const Switch& device) const;
   // Clears the mark's `cut_off` of the switches that now reach a master or standby.
   void UpdateCutOff();
-  // Whether a hello of a master reached it within the last two of them.
+  // Whether a hello of its stack's master reached it within the last two of them.
   bool HearsMaster(const Switch& device) const;
-  // Notes a master's hello that reaches `to`, which then hears a master.
+  // Notes a hello of its stack's master that reaches `to`, which then hears its master.
   void NoteHello(Switch& to, std::string_view frame);
   void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);
   void Carry(CableEnd& from, std::string frame);

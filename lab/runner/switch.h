@@ -67,7 +67,7 @@ struct Switch {
   // It ran as a member at the last mark, but heard no master there and reached no master or standby, and it has done
   // neither since.
   bool cut_off = false;
-  Time heard_master = kNever;  // when a hello of a master past its election last reached one of its ports
+  Time heard_master = kNever;  // when a hello of its stack's master, past its election, last reached one of its ports
   Status status = {};
   standin::ChipTables tables;
   std::set<standin::ChipPort> transmitting;
