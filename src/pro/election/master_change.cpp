@@ -27,6 +27,7 @@
 #include "pub/os/queue.h"
 #include "upg/checks.h"
 #include "upg/state.h"
+#include "upg/stored/boot_files.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/modid/arrangement.h"
 
@@ -97,6 +98,7 @@ u32 LoseMerge(const STK_PRO_SPDU_S& winner) {
   char version[pro::kVersionSize];
   pro::CopySpduVersion(version, winner);
   if (upg::RollsBackOnLostMerge(winner.Mac, winner.State, TextOf(version))) return STK_STATE_ELECTING;
+  upg::BootWinnersPackageAfterLostMerge(winner.State, TextOf(version));
   const bool winner_runs = winner.State == STK_STATE_RUNNING;
   if (winner_runs) STK_SetCompeteFailFlag();
   STK_CheckSaveCfgReset();
