@@ -136,8 +136,9 @@ void BreakRing(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id) {
     return;
   }
   // The master, which has seen the others' links, may well break the ring elsewhere: breaking it here too would let
-  // floods circle. Until the master's batch says where, both its stack ports stay blocked; the master starts its batch
-  // again while it is not acknowledged, and a parent that has waited as long as that breaks the ring by the rule.
+  // floods circle. Until the master's batch says where, both its stack ports stay blocked; it asks for the batch, and
+  // a parent that has waited kRingWaitSeconds for it, as beside a master of the release before, breaks the ring by the
+  // rule.
   if (WaitsForMaster(store, own_id, master_id)) {
     if (!g_ring_waiting) {
       g_ring_waiting = true;
