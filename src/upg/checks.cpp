@@ -178,17 +178,15 @@ void upg::EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side) {
   }
 }
 
+// Whichever member leads the side tells it: the side's first master may have been lost, and the member that took over
+// from it need not be named in the old master's report, which names the members of its own half.
 void upg::EndWholeOnGroupOverOfSide(const Mac& sender) {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (!EndedAloneAsOldMaster() || global == nullptr || global->ActiveMasterMac != sender || !MasterRunsLocalPackage()) {
     return;
   }
   const u32 master = global->ActiveMasterStackId;
-  if (!pub::IsLegalStackId(master) || master == pro::LocalRecord()->StackId ||
-      STK_UPG_GetReportByStackID(master) == nullptr) {
-    return;
-  }
-  EndWholeWithSide();
+  if (pub::IsLegalStackId(master) && master != pro::LocalRecord()->StackId) EndWholeWithSide();
 }
 
 void STK_UPG_ChangeToMasterCheck() {

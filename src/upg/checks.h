@@ -72,7 +72,8 @@ bool EndsWithOldMasterOnSidePackage(u8 peer_state, std::string_view peer_version
 // old master's report says so, a success with every member finished. The side reaches it either way round. Joined by
 // the side, it is asked for its report by a member of the side, whose own report names this upgrade in its master's
 // half. Joining the side, it is told by the side's master that the master group is over, as a side tells only in its
-// master's half: it takes that from the master that it has joined, on its own package, a member of its upgrade.
+// master's half: it takes that from the master that it has joined, on its own package, whichever member of the side
+// that is.
 void EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side);
 void EndWholeOnGroupOverOfSide(const Mac& sender);
 

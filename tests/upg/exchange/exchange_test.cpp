@@ -238,7 +238,7 @@ TEST_F(UpgradeExchange, AnOldMasterThatComesUpAsMasterGivesUpWithItsPortsShut) {
 
 // An old master that ended its upgrade alone joins its side later, opened on the package that it runs, and the side's
 // master says that the master group is over: the upgrade has ended whole, and its report, in memory and in the file,
-// says so. The word counts only from the master that it joined, on its package, a member of its upgrade.
+// says so. The word counts only from the master that it joined, on its package, whichever member of the side leads it.
 TEST_F(UpgradeExchange, AnOldMasterThatEndedAloneEndsWholeWhenItsSideSaysTheGroupIsOver) {
   const struct {
     const char* What;
@@ -248,9 +248,9 @@ TEST_F(UpgradeExchange, AnOldMasterThatEndedAloneEndsWholeWhenItsSideSaysTheGrou
     upg::Result Result;
   } kCases[] = {
       {"the side's master", 2, 2, "V200R005", upg::kResultSuccess},
+      {"a master that took the side over, not in its report", 3, 3, "V200R005", upg::kResultSuccess},
       {"another member", 3, 2, "V200R005", upg::kResultMasterTimeout},
       {"a master on another package", 2, 2, "V200R004", upg::kResultMasterTimeout},
-      {"a master outside its upgrade", 3, 3, "V200R005", upg::kResultMasterTimeout},
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.What);
