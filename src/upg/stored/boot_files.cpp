@@ -7,6 +7,7 @@
 #include "pub/os/environment.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
+#include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/stored/backup.h"
@@ -75,13 +76,30 @@ bool IsOfBootedPackage(const STK_UPG_REPORT_S& report) {
          upg::BootedPlannedPackageFrom(TextOf(report.BasePacket), TextOf(report.UpgradePackeage));
 }
 
-void BootAgain(const char* file) {
-  if (pub::WriteEnv(Env::kPersistent, upg::kKeyNextBootFile, file) != kOk || pub::SaveEnv(Env::kPersistent) != kOk) {
-    log::Debug("[UPG]        : Failed to set next boot file to env.\r\n");
-    return;
+bool SetNextBootFile(const char* file) {
+  if (pub::WriteEnv(Env::kPersistent, upg::kKeyNextBootFile, file) == kOk && pub::SaveEnv(Env::kPersistent) == kOk) {
+    return true;
   }
+  log::Debug("[UPG]        : Failed to set next boot file to env.\r\n");
+  return false;
+}
+
+void ResetIntoNextBootFile() {
   STK_MemberReset(kRebootStandbyUpgradeFailed);
   g_stUpgradeInfo.UpgradeReboot = 1;
+}
+
+void BootAgain(const char* file) {
+  if (SetNextBootFile(file)) ResetIntoNextBootFile();
+}
+
+// Whether this member's own report ended an upgrade between the two files, in either direction.
+bool EndedUpgradeBetween(std::string_view one, std::string_view other) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const std::string_view base = TextOf(own.BasePacket);
+  const std::string_view planned = TextOf(own.UpgradePackeage);
+  return HasEnded(own) && !one.empty() && !other.empty() &&
+         ((base == one && planned == other) || (base == other && planned == one));
 }
 
 // This boot resumes an upgrade that has the member boot that file, as an old master's or an old standby's own reboot
@@ -143,11 +161,22 @@ void upg::FollowMastersPackage() {
   const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
   if (master.empty() || file_before.IsEmpty() || std::string_view(version_before.Text) != master) return;
   log::Debug(
-      "[UPG]        : The master runs %s, which this member ran before it booted another package without taking part "
-      "in an upgrade: it boots %s again.\r\n",
+      "[UPG]        : The master runs %s, which this member ran before its last change of package: it boots %s "
+      "again.\r\n",
       version_before.Text, file_before.Text)
       .KeyEvent();
-  BootAgain(file_before.Text);
+  if (!SetNextBootFile(file_before.Text)) return;
+  // Its own report of the upgrade between the two packages said how it came to run the one that it leaves, as a
+  // roll-back does: on the package that it follows, the master's report of that upgrade stands for it, which it asks
+  // for once the master assigns it there.
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  if (booted && EndedUpgradeBetween(booted.Text, file_before.Text)) {
+    log::Debug(
+        "[UPG]        : This member leaves the package that its own upgrade report ended on, and clears it.\r\n");
+    STK_UPG_ClearLocalReportInfo();
+    STK_UPG_WriteReportToLog();
+  }
+  ResetIntoNextBootFile();
 }
 
 void upg::FollowMastersReport(const STK_UPG_REPORT_S& report) {

@@ -28,7 +28,10 @@ bool RanBeforeLastChange(std::string_view version);
 // master runs the package that this member ran before its last change of package, this member boots that one again
 // and resets (0x8000002E), so that the stack ends on one package. A master of the release before sees it as any
 // member's restart. Such a member booted the file that an upgrade set while it was away, and the upgrade ended
-// without it on the package from before, as a rolled-back upgrade does.
+// without it on the package from before, as a rolled-back upgrade does; or it rolled back alone, cut off from its
+// side, which ended the upgrade on the new package. Its own report of the upgrade between the two packages, which said
+// how it came to run the one that it leaves, is cleared then: on the package that it follows, the master's report
+// stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
 // The same for a member that kept no package from before, as on its first boot of this release, by the master's

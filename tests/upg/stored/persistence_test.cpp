@@ -163,6 +163,46 @@ TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToT
   EXPECT_FALSE(upg::IsUpgrading());
 }
 
+// A member of the side cut off from it rolls back alone, while its side ends the upgrade on the new package, and then
+// follows a master of that package back to it. Its own report of the upgrade between the two packages said how it came
+// to run the one that it leaves: it goes, so that the master's report stands for the member once it runs the new one.
+// A report of another upgrade stays.
+TEST_F(UpgradePersistence, AMemberThatFollowsItsMasterBackLetsItsReportOfTheUpgradeBetweenThePackagesGo) {
+  const struct {
+    const char* Base;
+    const char* Planned;
+    u32 Result;
+  } kReports[] = {{"old.pkg", "new.pkg", upg::kResultNone},
+                  {"new.pkg", "old.pkg", upg::kResultNone},
+                  {"older.pkg", "new.pkg", upg::kResultStandbyTimeout}};
+  for (const auto& [base, planned, result] : kReports) {
+    SCOPED_TRACE(base);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    CopyText(Local().Version, "V200R005");
+    upg::KeepBootedPackage();
+    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    CopyText(Local().Version, "V100R001");
+    upg::KeepBootedPackage();
+    info_.Report = {};
+    info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
+    info_.Report.OldMasterMAC = test::MacOf(1);
+    CopyText(info_.Report.BasePacket, base);
+    CopyText(info_.Report.UpgradePackeage, planned);
+    ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
+
+    CopyText(Global().Version, "V200R005");
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+    EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+    EXPECT_EQ(info_.Report.UpgradeRslt, result);
+    STK_UPG_REPORT_S stored{};
+    ASSERT_TRUE(upg::ReadStoredReport(stored));
+    EXPECT_EQ(stored.UpgradeRslt, result);
+    info_.UpgradeReboot = 0;
+  }
+}
+
 TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   Be(2);
   standin::Refuse("write /dev/nvram", EIO);
