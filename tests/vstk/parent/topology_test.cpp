@@ -525,16 +525,16 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
   for (u32 second = 0; second < 21; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
   EXPECT_EQ(TakeSyncs().size(), 17U);
   // A parent that missed every resend would have no batch, nor any real-time sync, for as long as nothing changes: the
-  // same batch goes on every 4 s, as the link manager's other unacknowledged reports do.
+  // batch goes on every 4 s under the next index, as the link manager's topology does.
   const u32 started = store_->CurrSyncPktIndex;
   for (u32 round = 0; round < 3; ++round) {
     for (u32 second = 0; second < 3; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     EXPECT_TRUE(TakeSyncs().empty());
     VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     const auto batches = TakeSyncs();
-    ASSERT_EQ(batches.size(), 1U) << "resent 4 s after the last resend";
+    ASSERT_EQ(batches.size(), 1U) << "sent again 4 s after the last resend";
     EXPECT_EQ(batches[0].PacketType, kPrTopoBatch);
-    EXPECT_EQ(batches[0].Data.SyncPktIndex, started);
+    EXPECT_EQ(batches[0].Data.SyncPktIndex, started + round + 1);
   }
   // A parent that never acknowledges, as one with a configuration conflict, has it for ever; the key log tells the
   // last counted resend only.

@@ -18,10 +18,11 @@ using namespace parent;
 
 namespace {
 
-// A batch still not acknowledged after its last resend goes on being resent as the link manager resends its other
-// reports that wait for an acknowledgement: every 4 s, filled anew, without a limit. A parent that missed every resend
-// would otherwise never have it, for a settled fabric starts none, and it takes no real-time sync before it has had
-// one: a parent of the release before asks for none.
+// A batch still not acknowledged after its last counted resend goes on as the link manager resends its topology to a
+// member that has not acknowledged it: every 4 s, without a limit, each time filled anew under the next index. A
+// parent that missed every resend would otherwise never have it, for a settled fabric starts none, and it takes no
+// real-time sync before it has had one: a parent of the release before asks for none. The index climbs past that of
+// an old master that refuses the batch as old while its answers, which would tell its own, are lost.
 constexpr u32 kChecksBetweenLateResends = 4;
 
 // Checks since the last resend of a batch that is still not acknowledged.
@@ -117,13 +118,21 @@ STK_ERRCODE VSTK_PRTOPO_TimerCheckBatchSyncACK() {
   if (!InUse(unit) || store->SyncACKFlag[other] != kSyncWaiting) return kOk;
   // The last of the counted resends has told the key log; the late ones, which the counter no longer steps, go out
   // at the link manager's pace.
-  if (resends_over && ++g_checks_after_resends < kChecksBetweenLateResends) return kOk;
+  if (resends_over) {
+    if (++g_checks_after_resends < kChecksBetweenLateResends) return kOk;
+    g_checks_after_resends = 0;
+    if (const STK_ERRCODE rc = SendBatchAnew(unit.MAC); rc != kOk) {
+      TopoLog("PRTOPO resend batch backup packet failed. RetCode: 0x%x. PktIndex: %u.\r\n", rc, store->CurrSyncPktIndex)
+          .Key();
+    }
+    return kOk;
+  }
   g_checks_after_resends = 0;
 
   TopoLog(
       "Find VSTK-TOPO batch synchronization not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
       other, unit.MAC);
-  if (store->SyncStartCnt > kSyncCounterLast && !resends_over) {
+  if (store->SyncStartCnt > kSyncCounterLast) {
     log::Key(
         ": VSTK-TOPO batch synchronization is not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
         other, unit.MAC);
