@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "pub/board/reboot.h"
 #include "upg/mng/notify.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/upgrade_fixture.h"
 

@@ -338,10 +338,11 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   }
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
+  upg::NoteUpgradeStateOf(ack->StackId, ack->Mac, ack->UpgradeState);
   if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
       !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false) &&
       !upg::TakesInMemberOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->StackId, ack->Mac) &&
-      !upg::EndsWithOldMasterOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->Mac)) {
+      !upg::EndsWithOldMasterOnSidePackage(ack->Mac)) {
     STK_UPG_OldStandByAssignCheck(ack->UpgradeState);
   }
   return kOk;

@@ -12,6 +12,7 @@
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_time.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
 
@@ -160,6 +161,7 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
       return kFailed;
     }
     ForEachEntry<STK_UPG_ROLLBACK_TLV_S>(ctrl, ReceivedPayload(ctrl, length), upg::kEntryRollBack, TakeRollType);
+    upg::NoteUpgradeEndedBy(ctrl.SrcMac);
     return AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
   };
   return Receive(packet, length, "ProRollBack", roll_back, {.MinLength = kBareLength + kEntryHeadSize});

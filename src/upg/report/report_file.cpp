@@ -107,6 +107,8 @@ bool upg::ReadStoredReport(STK_UPG_REPORT_S& report) {
   return true;
 }
 
+void upg::RemoveStoredReport() { std::remove(kReportFile); }
+
 u32 upg::ReadReportedState() {
   STK_UPG_REPORT_S report{};
   return ReadStoredReport(report) ? report.ReportFsmState : STK_UPG_STATE_IDLE;

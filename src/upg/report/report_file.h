@@ -33,6 +33,8 @@ bool ReadStoredReport(STK_UPG_REPORT_S& report);
 // The upgrade's state in the sound report file as it was last written, before the start-up rebuilds it; idle when
 // there is none.
 u32 ReadReportedState();
+// Removes the report file, before the start-up reads it.
+void RemoveStoredReport();
 
 }  // namespace upg
 

@@ -12,11 +12,13 @@
 #include "pro/records.h"
 #include "pub/mng/channel.h"
 #include "pub/os/environment.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/mng/notify.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
+#include "upg/side/ask.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
@@ -50,15 +52,6 @@ bool stack_had_other_old_standbys = false;
 // Of the side's master: the members that it took in and that have not asked for its report yet, by member ID.
 std::array<Mac, pro::kRecordCount> taken_in_unheard{};
 u32 seconds_sending_to_taken_in = 0;
-u32 seconds_awaiting_master_report = 0;  // counts down while an old standby waits for its master's report
-bool master_answered = false;            // the master has answered one of those asks
-u32 seconds_in_master_half = 0;          // of a member of the side that does not lead it
-bool asks_whether_ended = false;         // the ask that waits is that member's
-
-// The old master's answer that ends the upgrade goes through the side once, member by member, and the side's master
-// that has it tells no other: a member of the side asks its master for the side's report now and then through the
-// master's half, and ends its upgrade with the side's once the report says that it has ended.
-constexpr u32 kSideEndAskSeconds = 30;
 
 constexpr const char* kStateNames[] = {"apart", "electing",   "leading",         "worded",          "answered",
                                        "open",  "open alone", "old master back", "owes group over", "ended"};
@@ -215,7 +208,8 @@ constexpr Row kStandbyHalf = RowOf({
 // And of the master's half: a second of the standby's half means that the opening did not go through. The old
 // master's word that it is ready goes to the side's master, which answers it and ends the group; each of the rest
 // notes it as well, and so owes the old master the end should it come to lead the side before the end has reached it.
-// A member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort. A
+// An old master among the side's members that has ended its part on the side's package ends the side's as well. A
+// member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort. A
 // fabric's side that opens before its management process runs owes it the master group's check until it does.
 constexpr Row kMasterHalf = RowOf({
     {E::kLeave, S::kApart},
@@ -223,6 +217,7 @@ constexpr Row kMasterHalf = RowOf({
     {E::kFollows, S::kElecting},
     {E::kOldMasterRejoins, S::kOwesGroupOver},
     {E::kOldMasterReady, S::kOwesGroupOver, nullptr, upg::NoteOldMasterOnline},
+    {E::kOldMasterJoined, kStays, nullptr, upg::EndWithOldMasterOnSidePackage},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
     {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
@@ -340,49 +335,10 @@ bool WentBackFrom(const STK_UPG_REPORT_S& report) {
   return pub::ReadEnv(pub::Env::kPersistent, upg::kKeyNextBootFile).Is(base);
 }
 
-void AskMasterForReport() {
-  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-  if (global != nullptr) upg::SendSideReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
-}
-
-void AskWhetherTheSideHasEnded() {
-  if (!upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) || upg::SpeaksForSide() || pro::IsMaster()) {
-    seconds_in_master_half = 0;
-    return;
-  }
-  if (seconds_awaiting_master_report != 0 || ++seconds_in_master_half % kSideEndAskSeconds != 0) return;
-  log::Debug("[UPG]        : Ask the master of the side whether the side has ended its upgrade.\r\n");
-  seconds_awaiting_master_report = upg::kMasterReportSeconds;
-  master_answered = false;
-  asks_whether_ended = true;
-  AskMasterForReport();
-}
-
 // A member of the side that is ready to carry the traffic: elected into its side, restored and online.
 bool IsReadyToCarry() {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   return local != nullptr && pro::HasFinishedElection(*local) && IsRestoredAndOnline();
-}
-
-// The ask of an old standby that waits for its master's report. False once the member has ended its upgrade.
-bool TendAsk() {
-  if (seconds_awaiting_master_report == 0) return true;
-  if (--seconds_awaiting_master_report == 0) {
-    if (master_answered) {
-      log::Debug(
-          "[UPG]        : No report of the master for %u seconds, take its stack as one that ended the upgrade.\r\n",
-          upg::kMasterReportSeconds);
-      upg::FinishLateOldStandby();
-      return false;
-    }
-    // A master of this member's package answers every ask: its silence is a loss on the way and tells nothing of
-    // its upgrade. The member asks on, for as long as the roll-back time of its half allows.
-    log::Debug("[UPG]        : The master has not answered for %u seconds, ask it again.\r\n",
-               upg::kMasterReportSeconds);
-    seconds_awaiting_master_report = upg::kMasterReportSeconds;
-  }
-  if (seconds_awaiting_master_report % upg::kMasterAskSeconds == 0) AskMasterForReport();
-  return true;
 }
 
 // The side's report again to each member taken in that has not asked yet, while this member leads the upgrade as its
@@ -415,14 +371,6 @@ void upg::NoteAskedBy(const Mac& mac) {
   for (Mac& unheard : taken_in_unheard) {
     if (unheard == mac) unheard = Mac{};
   }
-}
-
-void upg::AskMasterInTurn() {
-  log::Debug("[UPG]        : This member took part from the report of its master, it asks for the report in turn.\r\n");
-  asks_whether_ended = true;
-  seconds_awaiting_master_report = kMasterReportSeconds;
-  master_answered = false;
-  AskMasterForReport();
 }
 
 upg::SideState upg::CurrentSideState() { return side_state; }
@@ -479,10 +427,7 @@ void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
 void upg::TendSide() {
   FollowRecord();
   SendReportToTakenIn();
-  // A member that has become master has no master left to ask.
-  if ((!IsOnSide(side_state) && !IsOldMaster()) || pro::IsMaster()) seconds_awaiting_master_report = 0;
-  if (!TendAsk()) return;
-  AskWhetherTheSideHasEnded();
+  if (!TendAsk(IsOnSide(side_state))) return;
   if (!IsOnSide(side_state) || !IsStandbyHalf()) {
     old_master_restarted = false;
     heard_from_old_master = false;
@@ -583,60 +528,6 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   SaveJoinedUpgrade(state);
   FollowRecord();
   return true;
-}
-
-void upg::AwaitMasterReport() {
-  if (seconds_awaiting_master_report != 0) return;
-  if (IsOldMaster()) {
-    log::Debug(
-        "[UPG]        : The master runs the package that this old master booted and takes no part, send it the report.\r\n");
-  } else {
-    log::Debug(
-        "[UPG]        : The master of the stack that this old standby joins takes no part, send it the side's report.\r\n");
-  }
-  asks_whether_ended = false;
-  seconds_awaiting_master_report = kMasterReportSeconds;
-  master_answered = false;
-  AskMasterForReport();
-}
-
-bool upg::AwaitsMasterReport() {
-  return seconds_awaiting_master_report != 0 && IsUpgrading() && (IsOldStandby() || IsOldMaster());
-}
-
-void upg::TakeMasterReport(const STK_UPG_REPORT_S& report) {
-  // A master that has not taken part yet, and may not: the next ask or the time settles it, counted from its first
-  // answer.
-  if (!IsOfSameUpgrade(report, g_stUpgradeInfo.Report)) {
-    if (!master_answered) seconds_awaiting_master_report = kMasterReportSeconds;
-    master_answered = true;
-    return;
-  }
-  seconds_awaiting_master_report = 0;
-  const u32 result = report.UpgradeRslt;
-  if (result == kResultRunning) return;
-  // A master that has ended this upgrade in failure sent its roll-back, which this member missed. Once its side has
-  // opened, the report stands for that roll-back, and the member ends as the roll-back would have it: on the new
-  // package, unless the standby's half was rolled back.
-  if (result != kResultSuccess && result != kResultNone && IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) {
-    log::Debug("[UPG]        : The master has ended the upgrade with result %u, so does this member.\r\n", result)
-        .KeyEvent();
-    g_stUpgradeInfo.Report.UpgradeRslt = result;
-    STK_UPG_FsmTansfer(ErrorEventOf(g_stUpgradeInfo.FsmState));
-    return;
-  }
-  if (asks_whether_ended && result != kResultSuccess) return;
-  FinishLateOldStandby();
-}
-
-void upg::ForgetMasterReport() { seconds_awaiting_master_report = 0; }
-
-void upg::FinishLateOldStandby() {
-  seconds_awaiting_master_report = 0;
-  log::Debug("[UPG]        : The stack that this %s joins has ended its upgrade, so does this member.\r\n",
-             IsOldMaster() ? "old master" : "old standby");
-  if (IsStandbyHalf()) STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
-  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
 }
 
 // The link thread's post of a hello of the old master as it runs the package from before.

@@ -132,33 +132,12 @@ bool StackHadOtherOldStandbys();
 // ended with its side since it started, or, on a master, of one that its own report says ended.
 bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
 
-// The side's report goes to a member that the side's master takes in every kMasterAskSeconds, until that member asks
-// for the master's report in turn, as a member of the side asks whether the side has ended: a single copy lost on the
-// way would leave it out of the side's upgrade, and of its end. The master stops for a member that leaves, and for all
-// once it no longer leads an upgrade. The member asks once it has taken part from the report, and asks on until the
-// master answers.
+// The side's report goes to a member that the side's master takes in every kMasterAskSeconds (upg/side/ask.h), until
+// that member asks for the master's report in turn, as a member of the side asks whether the side has ended: a single
+// copy lost on the way would leave it out of the side's upgrade, and of its end. The master stops for a member that
+// leaves, and for all once it no longer leads an upgrade.
 void SendReportUntilAsked(u32 stack_id, const Mac& mac);
 void NoteAskedBy(const Mac& mac);
-void AskMasterInTurn();
-
-// An old standby that a master of no upgrade takes in cannot tell from the assignment whether that master ended this
-// upgrade with the side while this member was away, or booted the side's package without taking part and won the
-// side's election. It sends the master the side's report, every kMasterAskSeconds until the master answers with its
-// own: a master that took no part takes part from the side's report and answers that it leads the side; one that ended
-// this upgrade answers so, and this member ends its own upgrade as the side did. When the master's answers settle
-// neither for kMasterReportSeconds from the first, it ends its upgrade as in the second case. A master that has not
-// answered at all has not heard it, for it runs this member's package: the member asks on, within the roll-back time
-// of its half.
-inline constexpr u32 kMasterAskSeconds = 2;
-inline constexpr u32 kMasterReportSeconds = 30;
-void AwaitMasterReport();
-bool AwaitsMasterReport();
-void TakeMasterReport(const STK_UPG_REPORT_S& report);
-// Once the upgrade is over.
-void ForgetMasterReport();
-
-// An old standby that joins a stack that no longer upgrades ends its own upgrade on the package that it booted.
-void FinishLateOldStandby();
 
 }  // namespace upg
 }  // namespace swarm

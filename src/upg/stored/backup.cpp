@@ -15,6 +15,7 @@
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/stored/boot_files.h"

@@ -8,6 +8,7 @@
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/stored/backup.h"
@@ -89,6 +90,21 @@ void ResetIntoNextBootFile() {
   g_stUpgradeInfo.UpgradeReboot = 1;
 }
 
+// A member keeps no package from before when it changes its package by taking part in an upgrade: one that has come to
+// the package that it boots without taking part, as by another try of an upgrade set while it was away, did not come
+// to it by an upgrade to that package that its report file names. That report was written before, of a try that ended
+// otherwise for this member, as by a roll-back, and stands for nothing that it runs: it is forgotten, as a member that
+// follows its master lets go of the report that it leaves behind, and the member takes its master's report of the
+// upgrade that set its package in its place, or shows none.
+void ForgetReportOfUpgradeTo(const EnvValue& booted) {
+  STK_UPG_REPORT_S stored{};
+  if (!upg::ReadStoredReport(stored) || TextOf(stored.UpgradePackeage) != std::string_view(booted.Text)) return;
+  log::Debug(
+      "[UPG]        : The upgrade report names an upgrade to %s, which this member boots without taking part: it is forgotten.\r\n",
+      booted.Text);
+  upg::RemoveStoredReport();
+}
+
 void BootAgain(const char* file) {
   if (SetNextBootFile(file)) ResetIntoNextBootFile();
 }
@@ -132,6 +148,7 @@ void upg::KeepBootedPackage() {
   } else if (knew_last_boot) {
     log::Debug("[UPG]        : This member boots %s, %s before.\r\n", booted.Text, kept_file.Text);
     saved = Write(kKeyFileBefore, kept_file.Text) && Write(kKeyVersionBefore, kept_version.Text);
+    ForgetReportOfUpgradeTo(booted);
   }
   saved = saved && Write(kKeyBootedFile, booted.Text) && Write(kKeyBootedVersion, version) &&
           pub::SaveEnv(Env::kMemory) == kOk;

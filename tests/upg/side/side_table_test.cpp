@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "pro/packet_types.h"
 #include "pub/mng/channel.h"
+#include "upg/checks.h"
 #include "upg/mng/notify.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
@@ -134,7 +136,11 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
     switch (c.Event) {
       case E::kRestoreReported:
       case E::kReadyToWord:
-      case E::kOldMasterJoined:
+        return Lead(holds);
+      case E::kOldMasterJoined:  // an old master among the members that ended its part on the side's package
+        CopyText(Local().Version, "V200R005");
+        CopyText(Member(1).Version, "V200R005");
+        upg::NoteUpgradeStateOf(1, test::MacOf(1), 0);
         return Lead(holds);
       case E::kOldMasterSilent:
         for (u32 second = 1; holds && second < upg::kOldMasterLossSeconds; ++second) upg::RaiseSideEvent(c.Event);
@@ -250,6 +256,10 @@ std::vector<Case> AllCells() {
   }
   for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack, S::kOwesGroupOver}) {
     for (const Case& c : MasterHalf(from)) cells.push_back(c);
+  }
+  for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack}) {
+    cells.push_back({from, E::kOldMasterJoined, Guard::kHolds, from, kProPktMasterGroupOver});
+    cells.push_back({from, E::kOldMasterJoined, Guard::kFails, from});
   }
   return cells;
 }

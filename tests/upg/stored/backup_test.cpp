@@ -7,12 +7,16 @@
 
 #include "base/text.h"
 #include "pro/election/degrade.h"
+#include "pro/member/assign.h"
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
+#include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/mng/commands.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/stored/boot_files.h"
+#include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -443,6 +447,65 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeTakesPartOnlyWhereItBootedTheSidesPacka
     EXPECT_EQ(upg::IsUpgrading(), takes_part);
     STK_UPG_ClearUpgVar();
     for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
+}
+
+// A master that took no part, with the old master among its members, takes part from the report of an old standby
+// whose side has opened: it ends the side with that old master when the old master told last that it upgrades no
+// more, by its acknowledgement or by its roll-back since, and runs the side's package. An old master that still
+// upgrades says that it is ready itself, and one that went back to another package ends nothing here.
+TEST_F(UpgradeReports, AMasterThatTakesPartBesideAnOldMasterThatHasEndedEndsTheSideWithIt) {
+  struct RollBack {
+    STK_PKT_HEAD_S Head;
+    STK_CTRL_WORD_S Ctrl;
+    STK_UPG_ROLLBACK_TLV_S Entry;
+  };
+  const struct {
+    const char* Name;
+    std::optional<u8> Acknowledged;  // the upgrade state of the old master's acknowledgement
+    bool RolledBack;                 // and its roll-back since
+    const char* Runs;                // the old master's package
+    bool Ends;
+  } kCases[] = {{"told nothing", std::nullopt, false, "V200R005", false},
+                {"acknowledged as upgrading", 1, false, "V200R005", false},
+                {"acknowledged as upgrading, then rolled back", 1, true, "V200R005", true},
+                {"acknowledged as no longer upgrading", 0, false, "V200R005", true},
+                {"rolled back to another package", 1, true, "V100R001", false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    Be(1);
+    Join(1, 5, 1);
+    CopyText(Local().Version, "V200R005");
+    CopyText(Global().Version, "V200R005");
+    CopyText(Member(5).Version, row.Runs);
+    Member(5).StkInfoSyncAckFlag = 1;
+    if (row.Acknowledged) {
+      auto ack = From<STK_PRO_ASSIGN_PKT_S>(5, kProPktAssign, Local().Mac);
+      ack.AssignType = pro::kAssignAck;
+      ack.StackId = 5;
+      ack.Mac = test::MacOf(5);
+      ack.UpgradeState = *row.Acknowledged;
+      Deliver(ack);
+    }
+    if (row.RolledBack) {
+      auto roll_back = From<RollBack>(5, kProPktRollBack);
+      roll_back.Entry.Type = upg::kEntryRollBack;
+      roll_back.Entry.Length = sizeof(roll_back.Entry) - 8;
+      roll_back.Entry.RollType = upg::kResultMasterTimeout;
+      Deliver(roll_back);
+    }
+    ASSERT_FALSE(upg::IsUpgrading());
+
+    STK_UPG_REPORT_S opened = SideReport();
+    opened.ReportFsmState = STK_UPG_STATE_MASTER_GROUP;
+    Deliver(ReportFrom(2, 1, opened));
+    ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP));
+    around_.Packets.clear();
+    STK_UPG_TimerProcess();
+    EXPECT_EQ(AllSent(kProPktMasterGroupOver).empty(), !row.Ends);
+    EXPECT_TRUE(upg::IsUpgrading());
+    STK_UPG_ClearUpgVar();
+    info_.Report = {};  // of no upgrade that it ended, for the next
   }
 }
 

@@ -163,6 +163,45 @@ TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToT
   EXPECT_FALSE(upg::IsUpgrading());
 }
 
+// A member that comes to the package that it boots without taking part forgets a report of an upgrade to that package,
+// an earlier try that ended otherwise for it. It keeps a report of an upgrade to another package, as of the roll-back
+// that took it back to the one that it boots, and the report of the upgrade that it resumes as it boots.
+TEST_F(UpgradePersistence, AMemberThatComesToItsPackageWithoutTakingPartForgetsAReportOfAnEarlierUpgradeToIt) {
+  const struct {
+    const char* What;
+    const char* Before;
+    const char* Booted;
+    bool Resumes;
+    bool Kept;
+  } kCases[] = {
+      {"without taking part", "old.pkg", "new.pkg", false, false},
+      {"rolled back", "new.pkg", "old.pkg", false, true},
+      {"in the upgrade", "old.pkg", "new.pkg", true, true},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, row.Before);
+    CopyText(Local().Version, row.Before);
+    upg::KeepBootedPackage();
+    info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
+    CopyText(info_.Report.BasePacket, "old.pkg");
+    CopyText(info_.Report.UpgradePackeage, "new.pkg");
+    ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
+
+    standin::SetEnv(upg::kKeyLastBootFile, row.Booted);
+    CopyText(Local().Version, row.Booted);
+    info_.UpgradeState = row.Resumes ? 1 : 0;
+    standin::SetEnv(upg::kKeyUpgradePackage, row.Resumes ? "new.pkg" : "");
+    upg::KeepBootedPackage();
+    STK_UPG_REPORT_S stored{};
+    EXPECT_EQ(upg::ReadStoredReport(stored), row.Kept);
+    info_.UpgradeState = 0;
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+    upg::RemoveStoredReport();
+  }
+}
+
 // A member of the side cut off from it rolls back alone, while its side ends the upgrade on the new package, and then
 // follows a master of that package back to it. Its own report of the upgrade between the two packages said how it came
 // to run the one that it leaves: it goes, so that the master's report stands for the member once it runs the new one.
