@@ -11,8 +11,10 @@ namespace swarm {
 
 // The election calls these.
 
-// An old master that comes up as master reboots to try again, three times at most; once it runs the new package, only
-// while it has a neighbour, and none that runs another package.
+// An old master that comes up as master reboots to try again, three times at most. Once it runs the new package it
+// does so only where its election has ended with it as master beside a neighbour, none of which runs another package:
+// alone, it waits for the dual-active detection; beside members on another package, it rolls back with them; made
+// master while its election runs on, it elects on and joins the master that it hears before the end.
 STK_API void STK_UPG_ChangeToMasterCheck();
 // On the old master, when it starts to run: has it joined the old standby?
 STK_API void STK_UPG_OldStandbyCheck();

@@ -45,10 +45,12 @@ bool IsStandbyHalfRollBack(u32 result);
 // new package.
 STK_ERRCODE RollBackWithRolledBackMembers();
 
-// A hello heard by a member that takes part in no upgrade, from the MAC `sender` in election state `state`, on the
-// package `version`. A member whose side went back in the standby's half while the old master was away for its reboot
-// answers that old master's hellos with the side's roll-back: back on the new package, it elects to find a side that
-// no longer upgrades, and the roll-back has it go back as well.
+// An election packet heard by a member that takes part in no upgrade, from the MAC `sender` in election state `state`,
+// on the package `version`. A member whose side went back in the standby's half while the old master was away for its
+// reboot answers that old master's election packets with the side's roll-back: back on the new package, it elects to
+// find a side that no longer upgrades, and the roll-back has it go back as well. A member of the release before, on
+// the package from before, does not answer; the old master then goes back by the packages of its neighbours' hellos
+// once it is made master among them (STK_UPG_ChangeToMasterCheck).
 void AnswerOldMasterOfRolledBackSide(const Mac& sender, u32 state, std::string_view version);
 
 // An old standby notes that the old master has said it is ready: its part of the master group is complete.

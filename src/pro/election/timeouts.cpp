@@ -79,15 +79,10 @@ void SkipElection(STK_PRO_PRO_INFO_S& info) {
   info.CollectionOverTimer = 1;
 }
 
-// An old standby whose links all lead to the old master is the whole of its side, and leads it at once, as the old
-// master expects of it. The others elect among their side as a stack does, and so does one that knows of other old
-// standbys, whose links to it may come up later.
-void ShortenForLoneOldStandby(STK_PRO_PRO_INFO_S& info) {
-  if (!upg::IsUpgrading() || !upg::IsOldStandby() || !upg::IsStandbyHalf() || info.ElectionTime <= 1) return;
-  if (!lcm::SeesOnlyOldMaster() || upg::StackHadOtherOldStandbys()) return;
-  log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
-  SkipElection(info);
-  STK_PRO_AddOvertime(&info);
+// An old standby whose links all lead to the old master may be the whole of its side: the side's table says whether it
+// leads it at once.
+void ShortenForLoneOldStandby(const STK_PRO_PRO_INFO_S& info) {
+  if (info.ElectionTime > 1 && lcm::SeesOnlyOldMaster()) upg::RaiseSideEvent(upg::SideEvent::kSeesOnlyOldMaster);
 }
 
 void CountDownAsMaster(const pro::Records& records) {
@@ -308,6 +303,14 @@ void STK_PRO_InitOvertime() {
     SetTimesForHardware(*info);
   }
   if (upg::IsUpgrading()) SetTimesForUpgrade(*info);
+  STK_PRO_AddOvertime(info);
+}
+
+void pro::EndElectionAtOnce() {
+  STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  if (info == nullptr) return;
+  log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
+  SkipElection(*info);
   STK_PRO_AddOvertime(info);
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "pro/election/timeouts.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/mng/channel.h"
@@ -19,6 +20,7 @@
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
 #include "upg/side/ask.h"
+#include "upg/side/table.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
@@ -47,7 +49,7 @@ bool owes_group_check = false;         // the master's half: its management proc
 std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted the old master lost
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
-bool stack_had_other_old_standbys = false;
+bool started_with_other_old_standbys = false;  // as the start of the upgrade's report named, recalled at the boot
 
 // Of the side's master: the members that it took in and that have not asked for its report yet, by member ID.
 std::array<Mac, pro::kRecordCount> taken_in_unheard{};
@@ -78,7 +80,12 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "ends",
                                        "old standby taken in",
                                        "master group to check",
-                                       "management runs"};
+                                       "management runs",
+                                       "member taken in",
+                                       "asked by a member",
+                                       "a second as master",
+                                       "a second as a member",
+                                       "sees only the old master"};
 static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
 
 bool IsRestoredAndOnline() {
@@ -92,14 +99,20 @@ void OpenWithoutOldMaster() {
   STK_UPG_SendOpenAllPort();
 }
 
+// What an event is about: the member that the side's master takes in, or that asks it.
+struct About {
+  u32 StackId = pro::kNoValue;
+  Mac Member{};
+};
+
 // The actions of the table. A guard decides whether the cell's state is entered; the effect runs once it is.
 
 bool Leads() { return STK_UPG_StandbyStateCheck() == kOk && upg::SpeaksForSide(); }
-void Word() { STK_UPG_SendStandByOver(); }
+void Word(const About&) { STK_UPG_SendStandByOver(); }
 
 bool SilentTooLong() { return ++seconds_unheard >= upg::kOldMasterLossSeconds; }
-void HearOldMaster() { seconds_unheard = 0; }
-void OpenOnSilence() {
+void HearOldMaster(const About&) { seconds_unheard = 0; }
+void OpenOnSilence(const About&) {
   log::Debug("[UPG]        : No word of the old master for %u seconds, the old standby side opens its ports.\r\n",
              upg::kOldMasterLossSeconds)
       .KeyEvent();
@@ -108,7 +121,7 @@ void OpenOnSilence() {
 
 // An old master that has restarted will never open this side's ports: whichever member of the side heard it opens
 // them, as after its loss, and tells the rest of its side; the old master then joins the side.
-void OpenOnRestart() {
+void OpenOnRestart(const About&) {
   log::Debug("[UPG]        : The old master has restarted, the old standby side opens its ports.\r\n").KeyEvent();
   OpenWithoutOldMaster();
 }
@@ -118,7 +131,7 @@ void OpenOnRestart() {
 // the side's ports, so the side counts its hellos as a lone old standby does, and rolls back with it, telling its
 // members.
 bool OldMasterRolledBack() { return ++rolled_back_hellos > upg::kMaxPacketsWhileIsolated; }
-void RollBackWithOldMaster() {
+void RollBackWithOldMaster(const About&) {
   log::Debug(
       "[UPG]        : The old master runs the package from before and has left the upgrade, the side rolls "
       "back with it.\r\n")
@@ -130,14 +143,51 @@ void RollBackWithOldMaster() {
 // is ready again; nor will it when the side's master that answered it is lost before the end reached the rest of the
 // side. The member that leads the side then tells it. A group that is not yet complete sends it as its last member
 // comes online, as always.
-void TellGroupOver() {
+void TellGroupOver(const About&) {
   if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
 }
 
-void RememberEnd() { ended_with_old_master = g_stUpgradeInfo.OldMasterMac; }
+void RememberEnd(const About&) { ended_with_old_master = g_stUpgradeInfo.OldMasterMac; }
 
 // An old standby that comes up late has missed the old master's OpenAllPort: it opens its ports with the side.
-void OpenLateOldStandby() { STK_UPG_SendOpenAllPort(); }
+void OpenLateOldStandby(const About&) { STK_UPG_SendOpenAllPort(); }
+
+void NoteOldMasterReady(const About&) { upg::NoteOldMasterOnline(); }
+
+// An old standby whose links all lead to the old master is the whole of its side, and leads it at once, as the old
+// master expects of it; one that knows of other old standbys elects among its side as a stack does, for their links
+// may come up later.
+bool StartedAlone() { return !started_with_other_old_standbys; }
+void ElectAtOnce(const About&) { pro::EndElectionAtOnce(); }
+void EndWithOldMasterOnSidePackage(const About&) { upg::EndWithOldMasterOnSidePackage(); }
+
+// A member that took no part and that the side's master takes in has the side's report, and again every
+// kMasterAskSeconds while the master leads, until it asks in turn; a member that left, or whose ID another holds now,
+// is passed over, and a member that is no longer master forgets them all.
+void SendReportToNewcomer(const About& about) {
+  taken_in_unheard[about.StackId] = about.Member;
+  seconds_sending_to_taken_in = 0;
+  upg::SendSideReportTo(about.StackId, about.Member);
+}
+void ForgetAsker(const About& about) {
+  for (Mac& unheard : taken_in_unheard) {
+    if (unheard == about.Member) unheard = Mac{};
+  }
+}
+void ForgetTakenIn(const About&) { taken_in_unheard.fill(Mac{}); }
+void SendReportToTakenIn(const About&) {
+  const bool due = ++seconds_sending_to_taken_in % upg::kMasterAskSeconds == 0;
+  const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  for (u32 id = 0; id < taken_in_unheard.size(); ++id) {
+    Mac& mac = taken_in_unheard[id];
+    if (!upg::IsSet(mac)) continue;
+    if (records == nullptr || !pro::IsInUse(records[id]) || records[id].Mac != mac) {
+      mac = Mac{};
+    } else if (due) {
+      upg::SendSideReportTo(id, mac);
+    }
+  }
+}
 
 // A fabric's management process restores the old master's group and its leaves as they join. One that does not run
 // yet, just after the restart on the new package, is asked as soon as it does: what it was asked before that start
@@ -145,7 +195,7 @@ void OpenLateOldStandby() { STK_UPG_SendOpenAllPort(); }
 void AskMasterGroupCheck() {
   STK_UPG_SendLeafGrpCheck(upg::kStageMasterGroup, upg::kStartGroupCheck, g_stUpgradeInfo.PeerMemberID);
 }
-void CheckMasterGroup() {
+void CheckMasterGroup(const About&) {
   if (pub::IsMngRunning()) {
     AskMasterGroupCheck();
   } else {
@@ -153,7 +203,7 @@ void CheckMasterGroup() {
   }
 }
 bool OwesGroupCheck() { return owes_group_check; }
-void CheckOwedMasterGroup() {
+void CheckOwedMasterGroup(const About&) {
   owes_group_check = false;
   AskMasterGroupCheck();
 }
@@ -161,32 +211,10 @@ void CheckOwedMasterGroup() {
 // The next state of a cell that leaves the side in the state that it is in.
 constexpr SideState kStays = SideState::kCount;
 
-struct Cell {
-  bool Handled = false;
-  SideState Next = SideState::kApart;
-  bool (*Guard)() = nullptr;  // none: always
-  void (*Effect)() = nullptr;
-};
-
-struct Entry {
-  SideEvent Event;
-  SideState Next;
-  bool (*Guard)() = nullptr;
-  void (*Effect)() = nullptr;
-};
-
-constexpr size_t kEvents = static_cast<size_t>(SideEvent::kCount);
-using Row = std::array<Cell, kEvents>;
-
-// A row: those of another row, and the events that the state handles beside them or otherwise; it ignores the rest.
-constexpr Row Plus(Row row, std::initializer_list<Entry> entries) {
-  for (const Entry& entry : entries) {
-    row[static_cast<size_t>(entry.Event)] = {true, entry.Next, entry.Guard, entry.Effect};
-  }
-  return row;
-}
-
-constexpr Row RowOf(std::initializer_list<Entry> entries) { return Plus(Row{}, entries); }
+using Entry = upg::table::Entry<SideState, SideEvent, About>;
+using Row = upg::table::Row<SideState, SideEvent, About>;
+constexpr Row Plus(Row row, std::initializer_list<Entry> entries) { return upg::table::Plus(row, entries); }
+constexpr Row RowOf(std::initializer_list<Entry> entries) { return upg::table::RowOf(entries); }
 
 using E = SideEvent;
 using S = SideState;
@@ -203,6 +231,11 @@ constexpr Row kStandbyHalf = RowOf({
     {E::kRolledBackHello, S::kApart, OldMasterRolledBack, RollBackWithOldMaster},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
+    {E::kSeesOnlyOldMaster, kStays, StartedAlone, ElectAtOnce},
+    {E::kMemberTakenIn, kStays, nullptr, SendReportToNewcomer},
+    {E::kAskedByMember, kStays, nullptr, ForgetAsker},
+    {E::kSecondAsMaster, kStays, nullptr, SendReportToTakenIn},
+    {E::kSecondAsMember, kStays, nullptr, ForgetTakenIn},
 });
 
 // And of the master's half: a second of the standby's half means that the opening did not go through. The old
@@ -216,12 +249,16 @@ constexpr Row kMasterHalf = RowOf({
     {E::kLeads, S::kLeading},
     {E::kFollows, S::kElecting},
     {E::kOldMasterRejoins, S::kOwesGroupOver},
-    {E::kOldMasterReady, S::kOwesGroupOver, nullptr, upg::NoteOldMasterOnline},
-    {E::kOldMasterJoined, kStays, nullptr, upg::EndWithOldMasterOnSidePackage},
+    {E::kOldMasterReady, S::kOwesGroupOver, nullptr, NoteOldMasterReady},
+    {E::kOldMasterJoined, kStays, nullptr, EndWithOldMasterOnSidePackage},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
     {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
     {E::kManagementRuns, kStays, OwesGroupCheck, CheckOwedMasterGroup},
+    {E::kMemberTakenIn, kStays, nullptr, SendReportToNewcomer},
+    {E::kAskedByMember, kStays, nullptr, ForgetAsker},
+    {E::kSecondAsMaster, kStays, nullptr, SendReportToTakenIn},
+    {E::kSecondAsMember, kStays, nullptr, ForgetTakenIn},
 });
 
 // Each state's row: what it lets go toward the old master, and the events that it handles.
@@ -293,15 +330,18 @@ void Save(SideState state) {
 void Enter(SideState to) {
   if (to == S::kWorded) seconds_unheard = 0;
   if (!IsOfStandbyHalf(to)) rolled_back_hellos = 0;
-  if (!IsOnSide(to)) owes_group_check = false;
+  if (!IsOnSide(to)) {
+    owes_group_check = false;
+    taken_in_unheard.fill(Mac{});
+  }
   if (to == S::kOpenAlone) heard_when_lost = old_master_heard.load();
   side_state = to;
 }
 
 // Every change of the side's state goes through here: logged, and saved once its effect has run.
-void Run(SideEvent event) {
+void Run(SideEvent event, const About& about = {}) {
   const SideState from = side_state;
-  const Cell& cell = kRows[static_cast<size_t>(from)].Cells[static_cast<size_t>(event)];
+  const auto& cell = kRows[static_cast<size_t>(from)].Cells[static_cast<size_t>(event)];
   if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard())) return;
   const SideState next = cell.Next == kStays ? from : cell.Next;
   const bool changes = next != from;
@@ -310,7 +350,7 @@ void Run(SideEvent event) {
                upg::NameOf(next), NameOf(event));
     Enter(next);
   }
-  if (cell.Effect != nullptr) cell.Effect();
+  if (cell.Effect != nullptr) cell.Effect(about);
   if (changes) Save(next);
 }
 
@@ -341,37 +381,13 @@ bool IsReadyToCarry() {
   return local != nullptr && pro::HasFinishedElection(*local) && IsRestoredAndOnline();
 }
 
-// The side's report again to each member taken in that has not asked yet, while this member leads the upgrade as its
-// master; a member that left, or whose ID another holds now, is passed over.
-void SendReportToTakenIn() {
-  const bool leads = upg::IsUpgrading() && upg::IsOldStandby() && pro::IsMaster();
-  const bool due = ++seconds_sending_to_taken_in % upg::kMasterAskSeconds == 0;
-  const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
-  for (u32 id = 0; id < taken_in_unheard.size(); ++id) {
-    Mac& mac = taken_in_unheard[id];
-    if (!upg::IsSet(mac)) continue;
-    if (!leads || records == nullptr || !pro::IsInUse(records[id]) || records[id].Mac != mac) {
-      mac = Mac{};
-    } else if (due) {
-      upg::SendSideReportTo(id, mac);
-    }
-  }
-}
-
 }  // namespace
 
 void upg::SendReportUntilAsked(u32 stack_id, const Mac& mac) {
-  if (!pub::IsLegalStackId(stack_id)) return;
-  taken_in_unheard[stack_id] = mac;
-  seconds_sending_to_taken_in = 0;
-  SendSideReportTo(stack_id, mac);
+  if (pub::IsLegalStackId(stack_id)) RaiseSideEvent(E::kMemberTakenIn, stack_id, mac);
 }
 
-void upg::NoteAskedBy(const Mac& mac) {
-  for (Mac& unheard : taken_in_unheard) {
-    if (unheard == mac) unheard = Mac{};
-  }
-}
+void upg::NoteAskedBy(const Mac& mac) { RaiseSideEvent(E::kAskedByMember, pro::kNoValue, mac); }
 
 upg::SideState upg::CurrentSideState() { return side_state; }
 
@@ -382,6 +398,11 @@ const char* upg::NameOf(SideEvent event) { return kEventNames[static_cast<size_t
 void upg::RaiseSideEvent(SideEvent event) {
   FollowRecord();
   Run(event);
+}
+
+void upg::RaiseSideEvent(SideEvent event, u32 stack_id, const Mac& member) {
+  FollowRecord();
+  Run(event, {stack_id, member});
 }
 
 void upg::ResumeSide() {
@@ -426,7 +447,7 @@ void upg::ReportStandbyOverForSide() { RaiseSideEvent(E::kRestoreReported); }
 
 void upg::TendSide() {
   FollowRecord();
-  SendReportToTakenIn();
+  Run(pro::IsMaster() ? E::kSecondAsMaster : E::kSecondAsMember);
   if (!TendAsk(IsOnSide(side_state))) return;
   if (!IsOnSide(side_state) || !IsStandbyHalf()) {
     old_master_restarted = false;
@@ -454,22 +475,21 @@ void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
 
 void upg::RecallOldStandbysAtStart() {
-  stack_had_other_old_standbys = false;
+  started_with_other_old_standbys = false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   STK_UPG_REPORT_S started{};
   if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
   // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
   // one other beside it, whose links may come up later than those to the old master.
   const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
-  stack_had_other_old_standbys = of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
-  if (stack_had_other_old_standbys) {
+  started_with_other_old_standbys =
+      of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
+  if (started_with_other_old_standbys) {
     log::Debug(
         "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
         started.OldStandByMAC);
   }
 }
-
-bool upg::StackHadOtherOldStandbys() { return stack_had_other_old_standbys; }
 
 bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();

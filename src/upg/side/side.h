@@ -58,6 +58,11 @@ enum class SideEvent : u8 {
   kMasterGroupToCheck,  // a fabric's side opens, or resumes in the master's half: its management process is to restore
                         // the old master's group as it joins, and is asked once it runs
   kManagementRuns,      // a second of the master's half in which the management process runs
+  kMemberTakenIn,       // the side's master takes in a member that took no part, which joins the side from its report
+  kAskedByMember,       // a member asks this one for its report
+  kSecondAsMaster,      // a second in which this member is master
+  kSecondAsMember,      // one in which it is not
+  kSeesOnlyOldMaster,   // an election's step in which every link of this member leads to the old master
   kCount,
 };
 
@@ -79,6 +84,8 @@ void SideFollowsRecord();
 const char* NameOf(SideState state);
 const char* NameOf(SideEvent event);
 void RaiseSideEvent(SideEvent event);
+// The same, of an event about a member: the member taken in, or that asks.
+void RaiseSideEvent(SideEvent event, u32 stack_id, const Mac& member);
 
 // As the library starts, once the record has resumed the upgrade: the state that this member saved, where a restart
 // resumes it (a side that has opened its ports); the standby's half starts from its election again, and the end of an
@@ -118,9 +125,9 @@ void NoteOldMasterRestarted();
 // When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
 // the upgrade left names another member as the standby, so that the stack had more than this old standby and its old
 // master. Such an old standby waits for its side as long as any election takes, even with no link up but those to
-// the old master; the standby itself cannot tell, and leads a side of its own at once.
+// the old master: the side's table ends its election at once on "sees only the old master" only where the start named
+// no other. The standby itself cannot tell, and leads a side of its own at once.
 void RecallOldStandbysAtStart();
-bool StackHadOtherOldStandbys();
 
 // A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
 // boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the

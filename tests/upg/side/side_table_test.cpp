@@ -13,6 +13,8 @@
 #include "pub/mng/channel.h"
 #include "upg/checks.h"
 #include "upg/mng/notify.h"
+#include "upg/report/report_file.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
@@ -154,10 +156,31 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
         ManagementRuns(!holds);
         upg::RaiseSideEvent(E::kMasterGroupToCheck);
         return ManagementRuns(true);
+      case E::kSeesOnlyOldMaster:  // whether the start of the upgrade named no other old standby
+        return RecallStart(!holds);
+      case E::kSecondAsMaster:  // a member taken in a second ago, whose report is due again
+      case E::kSecondAsMember:
+        TakeIn();
+        upg::RaiseSideEvent(E::kSecondAsMaster);
+        return;
       default:
         return;
     }
   }
+
+  // What the start of the upgrade named as its standby: this member, or member 3 beside it.
+  void RecallStart(bool with_others) {
+    const STK_UPG_REPORT_S kept = info_.Report;
+    info_.Report.UpgradeRslt = upg::kResultRunning;
+    info_.Report.OldMasterMAC = test::MacOf(1);
+    info_.Report.OldStandByMAC = test::MacOf(with_others ? 3 : 2);
+    ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
+    info_.Report = kept;
+    upg::RecallOldStandbysAtStart();
+  }
+
+  // Member 1, as one that took no part and that the side's master takes in.
+  static void TakeIn() { upg::RaiseSideEvent(E::kMemberTakenIn, 1, test::MacOf(1)); }
 
   static void ManagementRuns(bool runs) { STK_ADP_SetMngRunstate(runs ? pub::kMngRunning : 0, pub::kMngKindStack); }
 
@@ -180,7 +203,11 @@ TEST_P(SideTable, Cell) {
   Ready(c);
   around_.Packets.clear();
   const size_t checks = MasterGroupChecks();
-  upg::RaiseSideEvent(c.Event);
+  if (c.Event == E::kMemberTakenIn || c.Event == E::kAskedByMember) {
+    upg::RaiseSideEvent(c.Event, 1, test::MacOf(1));
+  } else {
+    upg::RaiseSideEvent(c.Event);
+  }
   EXPECT_EQ(upg::CurrentSideState(), c.Next);
   EXPECT_EQ(MasterGroupChecks() - checks, c.AsksCheck ? 1U : 0U);
   if (c.Sends == 0) {
@@ -192,6 +219,18 @@ TEST_P(SideTable, Cell) {
 
 constexpr u32 kWord = kProPktStandbyOver;
 constexpr u32 kOpen = kProPktOpenAllPort;
+constexpr u32 kReport = kProPktUpgBatchBackup;
+
+// What every state on the side does alike: the side's report to a member taken in, and again while it is due until
+// that member asks; a member that is not master forgets those that it took in.
+std::vector<Case> OnSide(S from) {
+  return {
+      {from, E::kMemberTakenIn, Guard::kNone, from, kReport},
+      {from, E::kAskedByMember, Guard::kNone, from},
+      {from, E::kSecondAsMaster, Guard::kNone, from, kReport},
+      {from, E::kSecondAsMember, Guard::kNone, from},
+  };
+}
 
 // What each state of the standby's half does alike.
 std::vector<Case> StandbyHalf(S from) {
@@ -210,6 +249,8 @@ std::vector<Case> StandbyHalf(S from) {
       {from, E::kEnds, Guard::kNone, S::kEnded},
       {from, E::kMasterGroupToCheck, Guard::kHolds, from, 0, Record::kAsFrom, true},
       {from, E::kMasterGroupToCheck, Guard::kFails, from},
+      {from, E::kSeesOnlyOldMaster, Guard::kHolds, from},
+      {from, E::kSeesOnlyOldMaster, Guard::kFails, from},
   };
 }
 
@@ -253,9 +294,11 @@ std::vector<Case> AllCells() {
   };
   for (S from : {S::kElecting, S::kLeading, S::kWorded, S::kAnswered}) {
     for (const Case& c : StandbyHalf(from)) cells.push_back(c);
+    for (const Case& c : OnSide(from)) cells.push_back(c);
   }
   for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack, S::kOwesGroupOver}) {
     for (const Case& c : MasterHalf(from)) cells.push_back(c);
+    for (const Case& c : OnSide(from)) cells.push_back(c);
   }
   for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack}) {
     cells.push_back({from, E::kOldMasterJoined, Guard::kHolds, from, kProPktMasterGroupOver});
@@ -435,6 +478,61 @@ TEST_F(SideTable, TheMemberThatLeadsTellsTheOldMasterThatTheGroupIsOver) {
     EXPECT_EQ(upg::CurrentSideState(), S::kOldMasterBack);
     EXPECT_EQ(Sent(kProPktMasterGroupOver).size(), owed_by == E::kOldMasterReady ? 1U : 0U);
     Lead(false);
+  }
+}
+
+// The side's master sends a member that it took in its report every kMasterAskSeconds as master, until that member
+// asks; it forgets the member once it is no longer master, and once it leaves the side.
+TEST_F(SideTable, TheSidesReportGoesToAMemberTakenInUntilItAsks) {
+  const auto reports_in_two_seconds = [this] {
+    around_.Packets.clear();
+    for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::RaiseSideEvent(E::kSecondAsMaster);
+    return Sent(kProPktUpgBatchBackup).size();
+  };
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kOpen));
+  HaveRecord(Record::kMasterHalf);
+  TakeIn();
+  EXPECT_EQ(reports_in_two_seconds(), 1U);
+  EXPECT_EQ(reports_in_two_seconds(), 1U);
+  upg::RaiseSideEvent(E::kAskedByMember, pro::kNoValue, test::MacOf(1));
+  EXPECT_EQ(reports_in_two_seconds(), 0U);
+
+  TakeIn();
+  upg::RaiseSideEvent(E::kSecondAsMember);
+  EXPECT_EQ(reports_in_two_seconds(), 0U);
+
+  TakeIn();
+  Leave();
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kOpen));
+  HaveRecord(Record::kMasterHalf);
+  EXPECT_EQ(reports_in_two_seconds(), 0U);
+}
+
+// An old standby whose every link leads to the old master is the whole of its side and ends its election at once,
+// unless the start of the upgrade named another old standby, whose links may come up later: it then elects as long as
+// any election takes. Off the standby's half the election runs its course.
+TEST_F(SideTable, AnOldStandbyThatSeesOnlyTheOldMasterLeadsAtOnceUnlessItsStartNamedAnother) {
+  constexpr u32 kElection = 30;
+  const struct {
+    S From;
+    bool Others;
+    bool AtOnce;
+  } kCases[] = {{S::kElecting, false, true},
+                {S::kElecting, true, false},
+                {S::kWorded, false, true},
+                {S::kOpen, false, false},
+                {S::kApart, false, false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(upg::NameOf(row.From));
+    SCOPED_TRACE(row.Others ? "with others" : "alone");
+    Leave();
+    HaveRecord(Record::kStandbyHalf);
+    ASSERT_NO_FATAL_FAILURE(RecallStart(row.Others));
+    ASSERT_NO_FATAL_FAILURE(Reach(row.From));
+    HaveRecord(RecordOf(row.From));
+    Info().ElectionTime = kElection;
+    upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+    EXPECT_EQ(Info().ElectionTime < kElection, row.AtOnce);
   }
 }
 
