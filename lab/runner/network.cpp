@@ -28,11 +28,30 @@ constexpr Time kRealTimeRefresh = 500ms;
 // A member's reset cause for its master and standby lost.
 constexpr uint32_t kLostMasterAndStandby = 0x80000024;
 
+// A master sends its hello once a protocol step, a second; a member that has had none for two does not hear it.
+constexpr Time kHelloGap = 2s;
+
 // Boards that are switched on together still start up to this many timer ticks apart.
 constexpr uint32_t kPowerOnSpread = 4;
 constexpr Time kTick = 100ms;
 
 constexpr std::size_t kLinkHeadSize = 20;
+
+// Whether `holder` counts `of` among its stack's members: a parent its leaves by its list of them, under their slots.
+// A leaf keeps no count of its parents.
+bool Counts(const Switch& holder, const Switch& of) {
+  if (holder.status.role == Role::kLeaf) return true;
+  if (of.status.role == Role::kLeaf) {
+    return std::ranges::any_of(holder.status.fabric.leaves, [&of](const LeafStatus& leaf) {
+      return leaf.slot != 0 && leaf.slot == of.status.id && leaf.mac == of.options.board.Mac;
+    });
+  }
+  const uint32_t id = of.status.id;
+  return id >= 1 && id <= swarm::kMaxMembers && (holder.status.counted & (1U << (id - 1))) != 0;
+}
+
+// Whether the two are of one stack: each counts the other.
+bool OfOneStack(const Switch& a, const Switch& b) { return Counts(a, b) && Counts(b, a); }
 
 bool TakeDrop(Switch& sender, std::string_view frame) {
   const auto head = RecordFrom<swarm::STK_PKT_HEAD_S>(frame.substr(std::min(frame.size(), kLinkHeadSize)));
@@ -107,25 +126,45 @@ std::string Network::DescribeRoles() const {
 // switch reboots only once its notices are out, some seconds later. So does the reset for a master and standby lost of
 // a member that the faults before the mark had cut off from them, and that learns of it only after the mark, as when
 // the neighbour that heard of the loss reboots: until then, no way to a master or standby of its own stack has opened
-// for it.
+// for it, and no hello of its own stack's master has reached it by its own links, from before the mark on. A member
+// that hears its master, through whichever neighbour, is not cut off, and its reset is its own.
 void Network::Mark() {
   for (Switch& device : switches_) {
     device.marked_resets = device.resets.size();
     device.asked_before_mark = device.asked_reset;
-    device.cut_off = !device.asked_reset && device.status.state == State::kRunning && !ReachesLeader(device);
+    device.cut_off =
+        !device.asked_reset && device.status.state == State::kRunning && !ReachesLeader(device) && !HearsMaster(device);
   }
 }
 
-bool Network::ReachesLeader(const Switch& device) const {
-  // Only a master or standby of its own stack, which it counts and which counts it: a master that runs a stack of
-  // its own beside it is no way back.
-  const auto counts = [](const Switch& holder, const Switch& of) {
-    const uint32_t id = of.status.id;
-    return id >= 1 && id <= swarm::kMaxMembers && (holder.status.counted & (1U << (id - 1))) != 0;
+bool Network::HearsMaster(const Switch& device) const {
+  return device.heard_master != kNever && now_ - device.heard_master < kHelloGap;
+}
+
+// A hello is the protocol's packet 1, which a parent passes on to its leaves in the fabric's protocol. It names the
+// master that sent it, and its relays keep the name. A master counts once it has finished its election, and only one
+// of the member's own stack: a member that has lost its own master and standby resets by its rules, whatever other
+// stack's master it hears beside it, which it does not join without leaving its own.
+void Network::NoteHello(Switch& to, std::string_view frame) {
+  constexpr uint32_t kHello = 1;
+  const auto packet = RecordFrom<swarm::BarePacket>(frame.substr(std::min(frame.size(), kLinkHeadSize)));
+  const uint32_t module = packet.Head.Module;
+  if (packet.Head.Type != kHello || (module != swarm::STK_PKT_MODULE_PRO && module != swarm::STK_PKT_MODULE_VSTK_PRO)) {
+    return;
+  }
+  const auto sent = [&packet, &to](const Switch& from) {
+    return from.IsUp() && from.status.role == Role::kMaster && from.status.state >= State::kCollecting &&
+           std::ranges::equal(from.options.board.Mac, packet.Ctrl.SrcMac.bytes) && OfOneStack(to, from);
   };
-  const auto is_leader = [&](const Switch& s) {
-    return (s.status.role == Role::kMaster || s.status.role == Role::kStandby) && counts(device, s) &&
-           counts(s, device);
+  if (std::ranges::none_of(switches_, sent)) return;
+  to.heard_master = now_;
+  to.cut_off = false;
+}
+
+bool Network::ReachesLeader(const Switch& device) const {
+  // Only a master or standby of its own stack: a master that runs a stack of its own beside it is no way back.
+  const auto is_leader = [&device](const Switch& s) {
+    return (s.status.role == Role::kMaster || s.status.role == Role::kStandby) && OfOneStack(device, s);
   };
   const auto passes = [](const Switch& s) { return s.IsUp() && !s.asked_reset && s.status.state == State::kRunning; };
   std::vector<const Switch*> reached = {&device};
@@ -238,6 +277,7 @@ void Network::Halt(Switch& device) {
   device.asked_reset = false;
   device.asked_before_mark = false;
   device.cut_off = false;
+  device.heard_master = kNever;
   device.deadline = kNever;
   device.busy = false;
   device.status = {};
@@ -306,8 +346,10 @@ void Network::Step() {
     if (device.boots_at <= now_) Boot(device);
   }
   while (!in_flight_.empty() && in_flight_.begin()->first <= now_) {
-    auto [to, frame] = std::move(in_flight_.extract(in_flight_.begin()).mapped());
-    if (to->cable->IsUp()) Post(*to->owner, {Kind::kFrame, PortNumber(to->port.Chip), false, std::move(frame)});
+    auto [to, frame, corrupted] = std::move(in_flight_.extract(in_flight_.begin()).mapped());
+    if (!to->cable->IsUp()) continue;
+    if (!corrupted) NoteHello(*to->owner, frame);
+    Post(*to->owner, {Kind::kFrame, PortNumber(to->port.Chip), false, std::move(frame)});
   }
   for (Switch& device : switches_) {
     if (device.deadline > now_) continue;
@@ -390,7 +432,8 @@ void Network::Handle(Switch& device, const Message& message) {
       device.asked_reset = true;
       UpdateCutOff();
       if (device.cut_off && message.number == kLostMasterAndStandby) {
-        Say(fmt::format("{} has reached no master or standby since the mark: its reset counts before it", device.name));
+        Say(fmt::format("{} has heard and reached no master or standby since the mark: its reset counts before it",
+                        device.name));
         device.asked_before_mark = true;
       }
       return;
@@ -454,14 +497,15 @@ void Network::Carry(CableEnd& from, std::string frame) {
   const Impairment& faults = from.impairment;
   const auto happens = [this](uint32_t percent) { return percent != 0 && Draw(100) < percent; };
   if (happens(faults.lose)) return;
-  if (happens(faults.corrupt)) {
+  const bool corrupted = happens(faults.corrupt);
+  if (corrupted) {
     const uint32_t bit = Draw(frame.size() * 8);
     frame[bit / 8] = static_cast<char>(frame[bit / 8] ^ (1 << bit % 8));
   }
   const Time delay = faults.delay > Time::zero() ? Time(Draw(faults.delay.count())) : Time::zero();
   from.last_arrival = std::max(from.last_arrival, now_ + kCableDelay + delay);  // a cable keeps the order
-  if (happens(faults.repeat)) in_flight_.insert({from.last_arrival, {&from.Far(), frame}});
-  in_flight_.insert({from.last_arrival, {&from.Far(), std::move(frame)}});
+  if (happens(faults.repeat)) in_flight_.insert({from.last_arrival, {&from.Far(), frame, corrupted}});
+  in_flight_.insert({from.last_arrival, {&from.Far(), std::move(frame), corrupted}});
 }
 
 }  // namespace lab

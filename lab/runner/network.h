@@ -71,6 +71,7 @@ class Network {
   struct Delivery {
     CableEnd* to;
     std::string frame;
+    bool corrupted = false;  // a frame with a bit flipped on the way is heard as no hello
   };
 
   void AddCable(CableEnd a, CableEnd b, std::optional<standin::InterfaceType> a_kind = std::nullopt);
@@ -94,6 +95,10 @@ class Network {
   bool ReachesLeader(const Switch& device) const;
   // Clears the mark's `cut_off` of the switches that now reach a master or standby.
   void UpdateCutOff();
+  // Whether a hello of its stack's master reached it within the last two of them.
+  bool HearsMaster(const Switch& device) const;
+  // Notes a hello of its stack's master that reaches `to`, which then hears its master.
+  void NoteHello(Switch& to, std::string_view frame);
   void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);
   void Carry(CableEnd& from, std::string frame);
 

@@ -281,6 +281,28 @@ Action Within(Words& words) {
   };
 }
 
+// As `throughout` looks, after every change: a state that comes and goes between two looks of `within`.
+Action Sometime(Words& words) {
+  const Time limit = words.Duration();
+  return [limit, text = words.Text(), check = ParseCheck(words)](Network& network) {
+    struct Seen {};
+    const Time start = network.now();
+    network.Refresh();
+    Verdict verdict = check(network);
+    try {
+      if (!verdict.holds) {
+        network.RunUntil(start + limit, [&] {
+          verdict = check(network);
+          if (verdict.holds) throw Seen();
+        });
+      }
+    } catch (const Seen&) {
+    }
+    if (!verdict.holds) throw Failure("seen instead: {}", verdict.seen);
+    network.Say(fmt::format("{}: holds after {} s", Described(text, network), Seconds(network.now() - start)));
+  };
+}
+
 Action Throughout(Words& words) {
   const Time duration = words.Duration();
   return [duration, check = ParseCheck(words)](Network& network) {
@@ -413,6 +435,7 @@ const std::map<std::string_view, Parser> kQuietLines = {
     {"expect", Expect},
     {"within", Within},
     {"throughout", Throughout},
+    {"sometime", Sometime},
     {"chaos", Chaos},
     {"no-growth", NoGrowth},
     {"mark", [](Words&) -> Action { return [](Network& network) { network.Mark(); }; }},

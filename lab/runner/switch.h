@@ -64,7 +64,10 @@ struct Switch {
   bool told_tables = false;        // at the end of its last turn
   bool asked_reset = false;        // the library has asked for a reset that has yet to come
   bool asked_before_mark = false;  // that reset was asked for before the last mark, so it counts before it
-  bool cut_off = false;            // it ran as a member, but reached no master or standby, at the last mark, nor since
+  // It ran as a member at the last mark, but heard no master there and reached no master or standby, and it has done
+  // neither since.
+  bool cut_off = false;
+  Time heard_master = kNever;  // when a hello of its stack's master, past its election, last reached one of its ports
   Status status = {};
   standin::ChipTables tables;
   std::set<standin::ChipPort> transmitting;

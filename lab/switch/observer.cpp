@@ -5,8 +5,8 @@
 
 #include "cfg/forward_model.h"
 #include "lab/switch/library.h"
+#include "lcm/local_info.h"
 #include "lcm/topology/table.h"
-#include "lcm/topology/unit.h"
 #include "pro/records.h"
 #include "pub/board/device_type.h"
 #include "pub/fabric/ability_role.h"
@@ -57,9 +57,12 @@ Status ObserveProtocol() {
   if (const auto* table = LIBRARY(STK_LCM_GetRouteTableInfo)()) {
     status.topology = Bounded(table->TopoType, Topology::kRing);
   }
-  if (const auto* unit = LIBRARY(STK_LCM_GetTopoUnitInfo)()) {
+  // The member's own neighbour table, from its neighbours' hellos, as its management process is told it. The local
+  // topology unit takes its table from the master's topology, which names a neighbour that the master renumbered as it
+  // joined by the ID that it had before.
+  if (const auto* local = LIBRARY(STK_LCM_GetLCMLocalInfo)()) {
     for (uint32_t i = 0; i < swarm::kStackPortCount; ++i) {
-      if (unit->NbrInfo.ExistFlag[i] != 0) status.neighbours[i] = unit->NbrInfo.NbrStackId[i];
+      if (local->NbrInfo.ExistFlag[i] != 0) status.neighbours[i] = local->NbrInfo.NbrStackId[i];
     }
   }
   return status;

@@ -85,7 +85,8 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "asked by a member",
                                        "a second as master",
                                        "a second as a member",
-                                       "sees only the old master"};
+                                       "sees only the old master",
+                                       "a second of the master's half"};
 static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
 
 bool IsRestoredAndOnline() {
@@ -109,6 +110,9 @@ struct About {
 
 bool Leads() { return STK_UPG_StandbyStateCheck() == kOk && upg::SpeaksForSide(); }
 void Word(const About&) { STK_UPG_SendStandByOver(); }
+
+// The link thread heard the old master since the side counted it lost, which ended the hold of the side's column.
+bool HeardSinceLost() { return heard_when_lost != old_master_heard; }
 
 bool SilentTooLong() { return ++seconds_unheard >= upg::kOldMasterLossSeconds; }
 void HearOldMaster(const About&) { seconds_unheard = 0; }
@@ -295,7 +299,8 @@ constexpr StateRow kRows[] = {
     // Open alone: the old master was counted lost; the side holds back from it all but the upgrade's packets, as a
     // lone old standby would, until it is heard again. The link thread hears it first: the hold ends with its note,
     // and the next second moves the side on.
-    {Toward::kUpgradeOnlyUntilHeard, Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}})},
+    {Toward::kUpgradeOnlyUntilHeard, Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack},
+                                                        {E::kMasterHalfSecond, S::kOldMasterBack, HeardSinceLost}})},
     // Old master back: it came back on the new release and joins the side, which speaks to it as to any member.
     {Toward::kAll, kMasterHalf},
     // Owes group over: the old master said it was ready, and joined again since, or was answered by another member;
@@ -356,14 +361,9 @@ void Run(SideEvent event, const About& about = {}) {
 
 // The table follows the record: a member that upgrades as an old standby is on a side, in the half of its record.
 void FollowRecord() {
-  const SideState state = side_state;
-  const bool on_side = upg::IsUpgrading() && upg::IsOldStandby();
-  if (!on_side) {
-    if (IsOnSide(state)) Run(E::kLeave);
-    return;
-  }
-  if (!IsOnSide(state)) Run(upg::IsStandbyHalf() ? E::kJoinInStandbyHalf : E::kJoinInMasterHalf);
-  if (!upg::IsStandbyHalf() && IsOfStandbyHalf(side_state)) Run(E::kOpenedOtherwise);
+  if (!upg::IsUpgrading() || !upg::IsOldStandby()) return Run(E::kLeave);
+  Run(upg::IsStandbyHalf() ? E::kJoinInStandbyHalf : E::kJoinInMasterHalf);
+  if (!upg::IsStandbyHalf()) Run(E::kOpenedOtherwise);
 }
 
 // A member that ended this upgrade by a roll-back, so that it boots the package that the upgrade started from.
@@ -449,11 +449,10 @@ void upg::TendSide() {
   FollowRecord();
   Run(pro::IsMaster() ? E::kSecondAsMaster : E::kSecondAsMember);
   if (!TendAsk(IsOnSide(side_state))) return;
-  if (!IsOnSide(side_state) || !IsStandbyHalf()) {
+  if (!IsUpgrading() || !IsOldStandby() || !IsStandbyHalf()) {
     old_master_restarted = false;
     heard_from_old_master = false;
-    if (side_state == S::kOpenAlone && TowardOldMaster() == Toward::kAll) Run(E::kOldMasterBackAgain);
-    return;
+    return Run(E::kMasterHalfSecond);
   }
   if (old_master_restarted && IsReadyToCarry()) {
     old_master_restarted = false;

@@ -63,6 +63,7 @@ enum class SideEvent : u8 {
   kSecondAsMaster,      // a second in which this member is master
   kSecondAsMember,      // one in which it is not
   kSeesOnlyOldMaster,   // an election's step in which every link of this member leads to the old master
+  kMasterHalfSecond,    // a second of the master's half
   kCount,
 };
 

@@ -156,6 +156,9 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
         ManagementRuns(!holds);
         upg::RaiseSideEvent(E::kMasterGroupToCheck);
         return ManagementRuns(true);
+      case E::kMasterHalfSecond:  // whether the link thread heard the old master since the side counted it lost
+        if (holds) upg::NoteOldMasterHeardAgain();
+        return;
       case E::kSeesOnlyOldMaster:  // whether the start of the upgrade named no other old standby
         return RecallStart(!holds);
       case E::kSecondAsMaster:  // a member taken in a second ago, whose report is due again
@@ -290,6 +293,8 @@ std::vector<Case> AllCells() {
       {S::kAnswered, E::kOldMasterSilent, Guard::kFails, S::kAnswered},
       {S::kOpen, E::kOldMasterBackAgain, Guard::kNone, S::kOldMasterBack},
       {S::kOpenAlone, E::kOldMasterBackAgain, Guard::kNone, S::kOldMasterBack},
+      {S::kOpenAlone, E::kMasterHalfSecond, Guard::kHolds, S::kOldMasterBack},
+      {S::kOpenAlone, E::kMasterHalfSecond, Guard::kFails, S::kOpenAlone},
       {S::kOwesGroupOver, E::kOldMasterJoined, Guard::kFails, S::kOwesGroupOver},
   };
   for (S from : {S::kElecting, S::kLeading, S::kWorded, S::kAnswered}) {
@@ -343,6 +348,7 @@ TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
       {S::kAnswered, E::kWordAnswered},
       {S::kOpen, E::kOldMasterSilent},
       {S::kOldMasterBack, E::kOldMasterBackAgain},
+      {S::kOpen, E::kMasterHalfSecond},
       {S::kApart, E::kOpenedBySide},
       {S::kEnded, E::kEnds},
       {S::kApart, E::kMasterGroupToCheck},
