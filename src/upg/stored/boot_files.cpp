@@ -160,6 +160,27 @@ bool EndedUpgradeBetween(std::string_view one, std::string_view other) {
          ((base == one && planned == other) || (base == other && planned == one));
 }
 
+// A member that took part in an upgrade to the package that it boots, which ended there not well for it, as for the
+// side's master that missed the old master's roll-back and ran out of its roll-back time, goes back to the upgrade's
+// base under a master of another package: the master rolled back, or never left the base, and the stack ends on it.
+void GoBackFromFailedUpgrade() {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
+  if (!HasEnded(own) || own.UpgradeRslt == upg::kResultSuccess || !booted || booted.IsEmpty() ||
+      TextOf(own.UpgradePackeage) != std::string_view(booted.Text)) {
+    return;
+  }
+  char base[sizeof(own.BasePacket) + 1];
+  CopyText(base, TextOf(own.BasePacket));
+  if (base[0] == '\0' || booted.Is(base)) return;
+  log::Debug(
+      "[UPG]        : This member's upgrade to %s, which it boots, ended with result %u, and the master runs another "
+      "package: it boots %s, the upgrade's base.\r\n",
+      booted.Text, static_cast<u32>(own.UpgradeRslt), base)
+      .KeyEvent();
+  BootAgain(base);
+}
+
 // This boot resumes an upgrade that has the member boot that file, as an old master's or an old standby's own reboot
 // does.
 bool ResumesUpgradeTo(const EnvValue& booted) {
@@ -218,7 +239,11 @@ void upg::FollowMastersPackage() {
   const std::string_view master = VersionOfMasterOnOtherPackage();
   const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
   const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
-  if (master.empty() || file_before.IsEmpty() || std::string_view(version_before.Text) != master) return;
+  if (master.empty()) return;
+  if (file_before.IsEmpty() || std::string_view(version_before.Text) != master) {
+    GoBackFromFailedUpgrade();
+    return;
+  }
   log::Debug(
       "[UPG]        : The master runs %s, which this member ran before its last change of package: it boots %s "
       "again.\r\n",
