@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "cfg/image.h"
 #include "pro/packet_types.h"
 #include "pub/mng/channel.h"
 #include "upg/checks.h"
@@ -140,6 +141,7 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
       case E::kReadyToWord:
         return Lead(holds);
       case E::kOldMasterJoined:  // an old master among the members that ended its part on the side's package
+      case E::kOldMasterAcknowledges:
         CopyText(Local().Version, "V200R005");
         CopyText(Member(1).Version, "V200R005");
         upg::NoteUpgradeStateOf(1, test::MacOf(1), 0);
@@ -182,6 +184,17 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
     upg::RecallOldStandbysAtStart();
   }
 
+  // The report of a side in the standby's half, as a member that took no part has it: of the old master that the side
+  // ended its upgrade with, where the guard fails, or of another.
+  static STK_UPG_REPORT_S ReportOfSide(const Case& c) {
+    STK_UPG_REPORT_S report{};
+    report.UpgradeRslt = upg::kResultRunning;
+    report.ReportFsmState = STK_UPG_STATE_STANDBY;
+    report.OldMasterMAC = test::MacOf(c.If == Guard::kFails ? 1 : 5);
+    report.OldMasterID = c.If == Guard::kFails ? 1 : 5;
+    return report;
+  }
+
   // Member 1, as one that took no part and that the side's master takes in.
   static void TakeIn() { upg::RaiseSideEvent(E::kMemberTakenIn, 1, test::MacOf(1)); }
 
@@ -208,6 +221,8 @@ TEST_P(SideTable, Cell) {
   const size_t checks = MasterGroupChecks();
   if (c.Event == E::kMemberTakenIn || c.Event == E::kAskedByMember) {
     upg::RaiseSideEvent(c.Event, 1, test::MacOf(1));
+  } else if (c.Event == E::kReportOfSide) {
+    upg::RaiseSideEvent(c.Event, ReportOfSide(c));
   } else {
     upg::RaiseSideEvent(c.Event);
   }
@@ -279,6 +294,9 @@ std::vector<Case> AllCells() {
       {S::kApart, E::kJoinInStandbyHalf, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
       {S::kApart, E::kJoinInMasterHalf, Guard::kNone, S::kOpenAlone, 0, Record::kMasterHalf},
       {S::kApart, E::kEnds, Guard::kNone, S::kEnded},
+      {S::kApart, E::kReportOfSide, Guard::kHolds, S::kElecting},
+      {S::kEnded, E::kReportOfSide, Guard::kHolds, S::kElecting},
+      {S::kEnded, E::kReportOfSide, Guard::kFails, S::kEnded},
       {S::kEnded, E::kJoinInStandbyHalf, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
       {S::kEnded, E::kJoinInMasterHalf, Guard::kNone, S::kOpenAlone, 0, Record::kMasterHalf},
       {S::kElecting, E::kLeads, Guard::kNone, S::kLeading},
@@ -308,6 +326,10 @@ std::vector<Case> AllCells() {
   for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack}) {
     cells.push_back({from, E::kOldMasterJoined, Guard::kHolds, from, kProPktMasterGroupOver});
     cells.push_back({from, E::kOldMasterJoined, Guard::kFails, from});
+  }
+  for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack, S::kOwesGroupOver}) {
+    cells.push_back({from, E::kOldMasterAcknowledges, Guard::kHolds, from, kProPktMasterGroupOver});
+    cells.push_back({from, E::kOldMasterAcknowledges, Guard::kFails, from});
   }
   return cells;
 }
@@ -540,6 +562,30 @@ TEST_F(SideTable, AnOldStandbyThatSeesOnlyTheOldMasterLeadsAtOnceUnlessItsStartN
     upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
     EXPECT_EQ(Info().ElectionTime < kElection, row.AtOnce);
   }
+}
+
+// The election that ends at once still waits for the configured competition delay, and then runs out: a later step that
+// sees only the old master leaves the time left as it is, where a shortcut taken again at each step would hold the
+// election at the delay for ever.
+TEST_F(SideTable, AnElectionEndedAtOnceRunsOutThroughTheCompetitionDelay) {
+  constexpr u32 kElection = 30;
+  for (const u8 delay : {0, 1, 3}) {
+    SCOPED_TRACE(delay);
+    Leave();
+    HaveRecord(Record::kStandbyHalf);
+    ASSERT_NO_FATAL_FAILURE(RecallStart(false));
+    ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
+    STK_GetNvramCfg()->CompetitionDelay = delay;
+    Info().ElectionTime = kElection;
+    upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+    EXPECT_EQ(Info().ElectionTime, 1U + delay);
+    for (u32 left = delay; left > 0; --left) {
+      Info().ElectionTime = left;  // a step counted down
+      upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+      EXPECT_EQ(Info().ElectionTime, left);
+    }
+  }
+  STK_GetNvramCfg()->CompetitionDelay = 0;
 }
 
 }  // namespace

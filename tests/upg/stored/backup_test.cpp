@@ -583,17 +583,18 @@ TEST_F(UpgradeReports, OnlyAMemberThatHasNotEndedThisUpgradeJoinsTheSideFromTheM
 }
 
 // A member that ended the upgrade well on the package that it boots tells a master on another package so, with its
-// report, every kMasterAskSeconds while the master runs another package; a member whose upgrade ended otherwise, or
-// ended on another package, says nothing.
+// report, every kMasterAskSeconds while the master runs another package; a member whose upgrade failed goes back to its
+// base instead, and one whose upgrade ended on another package says nothing.
 TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackage) {
   const struct {
     const char* Name;
     upg::Result Result;
     const char* Planned;
     bool Tells;
-  } kCases[] = {{"ended well", upg::kResultSuccess, "new.pkg", true},
-                {"failed", upg::kResultMasterTimeout, "new.pkg", false},
-                {"another package", upg::kResultSuccess, "older.pkg", false}};
+    bool GoesBack;
+  } kCases[] = {{"ended well", upg::kResultSuccess, "new.pkg", true, false},
+                {"failed", upg::kResultMasterTimeout, "new.pkg", false, true},
+                {"another package", upg::kResultSuccess, "older.pkg", false, false}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Name);
     Be(2);
@@ -605,7 +606,7 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
     CopyText(info_.Report.UpgradePackeage, row.Planned);
     around_.Packets.clear();
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
-    EXPECT_TRUE(Reboots().empty());
+    EXPECT_EQ(Reboots().empty(), !row.GoesBack);
     for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendWordToMaster();
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), row.Tells ? 2U : 0U);

@@ -242,6 +242,72 @@ TEST_F(UpgradePersistence, AMemberThatFollowsItsMasterBackLetsItsReportOfTheUpgr
   }
 }
 
+// A member that took part in an upgrade to the package that it boots, which ended there not well for it, goes back to
+// the upgrade's base under a master of another package, and keeps its report; one whose upgrade ended well, or was to
+// another package, stays.
+TEST_F(UpgradePersistence, AMemberWhoseUpgradeToItsPackageFailedGoesBackToTheBaseUnderAMasterOfAnotherPackage) {
+  const struct {
+    const char* What;
+    u32 Result;
+    const char* Planned;
+    const char* NextBoot;
+  } kCases[] = {{"failed", upg::kResultMasterTimeout, "new.pkg", "old.pkg"},
+                {"ended well", upg::kResultSuccess, "new.pkg", "new.pkg"},
+                {"another package", upg::kResultMasterTimeout, "older.pkg", "new.pkg"}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    CopyText(Local().Version, "V200R005");
+    info_.Report = {};
+    info_.Report.UpgradeRslt = row.Result;
+    CopyText(info_.Report.BasePacket, "old.pkg");
+    CopyText(info_.Report.UpgradePackeage, row.Planned);
+    CopyText(Global().Version, "V100R001");
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
+    EXPECT_EQ(Reboots().size(), std::string_view(row.NextBoot) == "old.pkg" ? 1U : 0U);
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
+    info_.UpgradeReboot = 0;
+  }
+}
+
+// A member that loses a merge to a running stack whose master it would follow sets that package to boot as the lost
+// merge resets it: the package that it ran before its last change, or the base of its own failed upgrade. It leaves
+// its boot file to a stack of its own package, to one still electing, and to one of a package that it cannot follow.
+TEST_F(UpgradePersistence, AMemberThatLosesAMergeToAStackItWouldFollowRestartsIntoItsPackage) {
+  const struct {
+    const char* What;
+    u32 WinnerState;
+    const char* WinnerVersion;
+    u32 Result;
+    const char* NextBoot;
+  } kCases[] = {{"ran before", STK_STATE_RUNNING, "V200R005", upg::kResultNone, "new.pkg"},
+                {"failed upgrade", STK_STATE_RUNNING, "V300R002", upg::kResultMasterTimeout, "older.pkg"},
+                {"another package", STK_STATE_RUNNING, "V300R002", upg::kResultSuccess, "old.pkg"},
+                {"own package", STK_STATE_RUNNING, "V100R001", upg::kResultMasterTimeout, "old.pkg"},
+                {"still electing", STK_STATE_ELECTING, "V200R005", upg::kResultNone, "old.pkg"}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    CopyText(Local().Version, "V200R005");
+    upg::KeepBootedPackage();
+    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
+    CopyText(Local().Version, "V100R001");
+    upg::KeepBootedPackage();
+    info_.Report = {};
+    info_.Report.UpgradeRslt = row.Result;
+    CopyText(info_.Report.BasePacket, "older.pkg");
+    CopyText(info_.Report.UpgradePackeage, "old.pkg");
+    upg::BootWinnersPackageAfterLostMerge(row.WinnerState, row.WinnerVersion);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
+    EXPECT_TRUE(Reboots().empty());
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
+}
+
 TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   Be(2);
   standin::Refuse("write /dev/nvram", EIO);
