@@ -21,6 +21,7 @@
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
 #include "pub/os/queue.h"
+#include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 
@@ -164,9 +165,17 @@ void SetTimesForHardware(STK_PRO_PRO_INFO_S& info) {
   }
 }
 
-// The old standby must win the election that follows an upgrade's reboots.
+// An old master that ended its upgrade alone upgrades no more, but its hellos do not say so: the side of its old
+// standbys, when it still upgrades, leads against them as it does against an old master that upgrades.
+bool EndedAloneAsOldMaster() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return !upg::IsUpgrading() && local != nullptr && upg::StoredReportEndedAloneAsOldMaster(local->Mac);
+}
+
+// The old standby must win the election that follows an upgrade's reboots: were the old master to run as soon as
+// the side's master, the side would lose the merge that follows.
 void SetTimesForUpgrade(STK_PRO_PRO_INFO_S& info) {
-  if (upg::IsOldMaster()) {
+  if (upg::IsOldMaster() || EndedAloneAsOldMaster()) {
     info.ElectionTime = STK_IsLCDirectLinkType() == 1 ? info.ElectionTime * 3 / 2 : info.ElectionTime * 2;
     STK_PRO_SetLCElectTime(info.ElectionTime);
     log::Debug("[UPG]        : Fast upgrading and set election over time as %d.\r\n", info.ElectionTime).KeyEvent();
@@ -313,7 +322,7 @@ void STK_PRO_InitOvertime() {
   } else {
     SetTimesForHardware(*info);
   }
-  if (upg::IsUpgrading()) SetTimesForUpgrade(*info);
+  if (upg::IsUpgrading() || EndedAloneAsOldMaster()) SetTimesForUpgrade(*info);
   STK_PRO_AddOvertime(info);
 }
 

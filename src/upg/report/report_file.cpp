@@ -100,6 +100,11 @@ STK_ERRCODE STK_UPG_ReadReportFromLog() {
   return kOk;
 }
 
+bool upg::StoredReportEndedAloneAsOldMaster(const Mac& own) {
+  STK_UPG_REPORT_S stored{};
+  return ReadStoredReport(stored) && stored.OldMasterMAC == own && stored.UpgradeRslt == kResultMasterTimeout;
+}
+
 bool upg::ReadStoredReport(STK_UPG_REPORT_S& report) {
   const auto content = New<Content>(kModulePro);
   if (!content || ReadFile(*content) < sizeof(content->Report)) return false;

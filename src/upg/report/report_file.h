@@ -35,6 +35,9 @@ bool ReadStoredReport(STK_UPG_REPORT_S& report);
 u32 ReadReportedState();
 // Removes the report file, before the start-up reads it.
 void RemoveStoredReport();
+// Whether the sound report file, before the start-up reads it, says that this member led an upgrade as its old master
+// and ended it alone, its master group failed: the side of its old standbys may still upgrade.
+bool StoredReportEndedAloneAsOldMaster(const Mac& own);
 
 }  // namespace upg
 
