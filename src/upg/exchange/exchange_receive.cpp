@@ -15,6 +15,7 @@
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
+#include "upg/stored/boot_files.h"
 
 namespace swarm {
 namespace {
@@ -162,7 +163,10 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
     }
     ForEachEntry<STK_UPG_ROLLBACK_TLV_S>(ctrl, ReceivedPayload(ctrl, length), upg::kEntryRollBack, TakeRollType);
     upg::NoteUpgradeEndedBy(ctrl.SrcMac);
-    return AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
+    const STK_ERRCODE rc =
+        AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
+    upg::FollowOldMastersRollBack();
+    return rc;
   };
   return Receive(packet, length, "ProRollBack", roll_back, {.MinLength = kBareLength + kEntryHeadSize});
 }

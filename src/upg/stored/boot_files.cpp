@@ -196,6 +196,23 @@ void upg::FollowMastersPackage() {
   ResetIntoNextBootFile();
 }
 
+void upg::FollowOldMastersRollBack() {
+  if (upg::IsUpgrading() || !upg::OnMasterBoard()) return;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  if (!knew_last_boot || !booted || booted.IsEmpty() || !file_before || file_before.IsEmpty() ||
+      file_before.Is(booted.Text)) {
+    return;
+  }
+  log::Debug(
+      "[UPG]        : The old master rolls back the upgrade that set %s, which this member boots without taking part: "
+      "it boots %s again.\r\n",
+      booted.Text, file_before.Text)
+      .KeyEvent();
+  ForgetReportOfUpgradeTo(booted);
+  BootAgain(file_before.Text);
+}
+
 void upg::FollowMastersReport(const STK_UPG_REPORT_S& report) {
   if (knew_last_boot || VersionOfMasterOnOtherPackage().empty()) return;
   const u32 result = report.UpgradeRslt;

@@ -34,6 +34,12 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
+// On the old master's roll-back, while this member takes no part in an upgrade: a member that booted a package
+// without taking part, as one switched off just after the start that came back on the file that the upgrade had set,
+// goes back with the upgrade to the package that it ran before its last change, and resets (0x8000002E), as the
+// members that took part do.
+void FollowOldMastersRollBack();
+
 // The same for a member that kept no package from before, as on its first boot of this release, by the master's
 // report that it takes as standby: a report of an upgrade that ended, not well, under a master of another package,
 // to the package that this member boots, names the upgrade's base, which this member boots again.
