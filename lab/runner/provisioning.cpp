@@ -26,7 +26,8 @@ bool IsLeaf(const Switch& device, const std::deque<Cable>& cables) {
 standin::Configuration ConfigurationOf(const Switch& device, const std::deque<Cable>& cables) {
   // One that has never been on is yet to be unpacked, with its configuration saved under its ID.
   const uint32_t member = device.ever_on ? device.saved_id : device.options.id;
-  standin::Configuration configuration{member, device.options.domain, device.options.priority};
+  standin::Configuration configuration{member, device.options.domain, device.options.priority,
+                                       device.options.competition_delay};
   for (const CableEnd* end : EndsAt(device, cables)) {
     if (!end->configured) continue;
     if (end->stack_port != 0) {

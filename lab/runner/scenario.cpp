@@ -32,6 +32,8 @@ void SetOption(SwitchOptions& options, const std::string& name, const std::strin
     options.id = ParseNumber(value, 1, swarm::kMaxMembers);
   } else if (name == "priority") {
     options.priority = ParseNumber(value, 1, UINT8_MAX);
+  } else if (name == "competition-delay") {
+    options.competition_delay = ParseNumber(value, 0, UINT8_MAX);
   } else if (name == "domain") {
     options.domain = ParseNumber(value);
   } else if (name == "type") {

@@ -22,6 +22,7 @@ struct SwitchOptions {
   uint32_t id = 1;
   uint32_t priority = 100;
   uint32_t domain = 10;
+  uint32_t competition_delay = 0;
   std::string cpu;
   standin::Board board;
   bool management = true;

@@ -134,7 +134,11 @@ std::string ConfigurationText(const Configuration& configuration) {
   const std::string member = std::to_string(configuration.Member);
   std::ostringstream text;
   text << "#\nstack member " << member << " domain " << configuration.Domain << "\nstack member " << member
-       << " priority " << configuration.Priority << "\n#\n";
+       << " priority " << configuration.Priority << "\n";
+  if (configuration.CompetitionDelay != 0) {
+    text << "stack member " << member << " competition-delay " << configuration.CompetitionDelay << "\n";
+  }
+  text << "#\n";
   for (const auto& [number, ports] : configuration.StackPorts) {
     text << "interface Stack-Port" << member << "/" << number << "\n#\n";
   }

@@ -65,6 +65,7 @@ struct Configuration {
   uint32_t Member = 1;
   uint32_t Domain = 10;
   uint32_t Priority = 100;
+  uint32_t CompetitionDelay = 0;                                   // none: the line is left out
   std::map<uint32_t, std::vector<platform::PortName>> StackPorts;  // by stack port, 1 or 2
   std::map<uint32_t, FabricPort> FabricPorts;                      // by fabric port, from 1
 };

@@ -290,7 +290,10 @@ STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (peer_state == kPeerUpgrades) return kOk;
   if (!upg::IsUpgrading()) {
     upg::FollowMastersPackage();
-    if (g_stUpgradeInfo.UpgradeReboot != 1) upg::AskForReportOfBootedPackage();
+    if (g_stUpgradeInfo.UpgradeReboot != 1) {
+      upg::AskForReportOfBootedPackage();
+      upg::TellMasterOfEndedUpgrade();
+    }
     return kOk;
   }
   if (upg::IsOldMaster()) {

@@ -244,7 +244,8 @@ void STK_UPG_TimerProcess() {
     upg::RaiseSideEvent(upg::SideEvent::kOldMasterJoined);
   }
   upg::TendSide();
-  upg::TendAskForReportOfBootedPackage();
+  upg::TendWordToMaster();
+  upg::TendFollowMembersPackage();
   STK_UPG_RealBackupLocalInfo();
   STK_UPG_ProcessTimeOut();
   if (info.AllBoardSyncFlag == 1) STK_UPG_SyncAllBoardInfo(upg::kOnce, upg::kBoardSyncNotify);

@@ -97,6 +97,45 @@ TEST_F(ConfigExchange, MasterAnswersFromItsSavedText) {
   EXPECT_EQ(answers[1].NoOffCfg, 1U);
 }
 
+// The text names members by the IDs that they were saved under; a joiner's old ID may come from another stack, so the
+// master reads the lines of the ID that the joiner runs with. Lines under the master's own saved ID are the master's.
+TEST_F(ConfigExchange, MasterAnswersWithTheLinesOfTheJoinersRunningId) {
+  BeMaster();
+  STK_ADP_SetMngRunstate(0, pub::kMngKindStack);
+  test::Folder().SaveConfiguration(
+      "#\ninterface 100GE2/0/1\n port mode stack\n stack-port 2/2\n shutdown\n#\n"
+      "interface 100GE3/0/2\n port mode stack\n stack-port 3/1\n shutdown\n#\n");
+  struct Case {
+    u8 master_old_id;
+    u32 running_id;
+    u8 old_id;
+    u32 stack_port;  // 0: the answer carries no lines
+    STK_PANEL_PORT port;
+  };
+  for (const Case& c : {Case{cfg::kNoOldStackId, 2, 3, 2, kPortA}, Case{cfg::kNoOldStackId, 3, 2, 1, kPortB},
+                        Case{3, 3, 1, 0, 0}, Case{3, 2, 1, 2, kPortA}}) {
+    SCOPED_TRACE(testing::Message() << "running " << c.running_id << ", old " << u32{c.old_id});
+    STK_CFG_SetOldStackID(c.master_old_id);
+    auto request = FromJoiner(kProPktCfgRequest);
+    request.StackId = c.running_id;
+    request.Member.Cfg.OldStackID = c.old_id;
+    around_.Packets.clear();
+    Deliver(request);
+    const auto answers = Sent<Answer>(kProPktCfgFromMaster);
+    ASSERT_EQ(answers.size(), 1U);
+    const STK_CFG_MEMBER_CFG_S& member = answers[0].Member;
+    EXPECT_EQ(answers[0].NoOffCfg, c.stack_port == 0 ? 1U : 0U);
+    EXPECT_EQ(member.Cfg.LogicPort1.TotalNum, c.stack_port == 1 ? 1U : 0U);
+    EXPECT_EQ(member.Cfg.LogicPort2.TotalNum, c.stack_port == 2 ? 1U : 0U);
+    if (c.stack_port == 0) continue;
+    EXPECT_EQ(member.Cfg.LogicPort(c.stack_port).MemPort[0], c.port);
+    EXPECT_EQ(member.Attr[c.stack_port - 1].Port[0].Shutdown, 1);
+    EXPECT_EQ(answers[0].List.Port[0].PanelPort, c.port);
+    EXPECT_EQ(answers[0].List.Port[0].Shutdown, 1);
+    EXPECT_EQ(answers[0].List.Port[1].PanelPort, 0xFFFFFFFFU);
+  }
+}
+
 TEST_F(ConfigExchange, MasterAsksManagementAndCapsItsCounts) {
   BeMaster();
   Deliver(FromJoiner(kProPktCfgRequest));

@@ -421,12 +421,37 @@ TEST_F(MemberTest, ARunningMemberWhoseChipLacksTheModuleIdsOfItsIdTakesThemWithI
   EXPECT_EQ(own_mod_id(), 12U);
 }
 
-TEST_F(MemberTest, AMemberRemembersTheAssignsThatItRelays) {
+// Where two stacks touch, the other master's assigns pass through as well: they are relayed, not remembered.
+TEST_F(MemberTest, AMemberRemembersTheAssignsOfItsOwnMasterThatItRelays) {
   Join(2, 2, 1);
-  Deliver(Assign(pro::kAssign, 7, MacOf(30)));
-  EXPECT_EQ(Sent(kProPktAssign, 2).size(), 1U);
+  auto from_own_master = Assign(pro::kAssign, 7, MacOf(30));
+  from_own_master.Ctrl.SrcMac = MacOf(1);
+  Deliver(from_own_master);
+  Deliver(Assign(pro::kAssign, 8, MacOf(31)));
+  EXPECT_EQ(Sent(kProPktAssign, 2).size(), 2U);
   const Mac joiner = MacOf(30);
+  const Mac joiner_of_the_other_stack = MacOf(31);
   EXPECT_EQ(STK_PRO_GetNewStackId(&joiner), 7U);
+  EXPECT_EQ(STK_PRO_GetNewStackId(&joiner_of_the_other_stack), 3U);
+}
+
+TEST_F(MemberTest, AJoinerIsNeverGivenTheIdOfAMemberThatTheMasterCounts) {
+  Join(1, 3, 1);
+  // Another stack's master gives its joiner ID 2 through this one, and the joiner comes back with it.
+  Deliver(Assign(pro::kAssign, 2, MacOf(9)));
+  Deliver(Report(9, 2));
+  EXPECT_EQ(LastAssign().StackId, 4U);
+  EXPECT_EQ(LastAssign().Mac, MacOf(9));
+
+  // Whatever the table keeps for a joiner, an ID that a member holds is not given.
+  STK_PRO_GetStackIDPreAllocInfo()[3] = {MacOf(10), 1};
+  Deliver(Report(10, 2));
+  EXPECT_EQ(LastAssign().StackId, 5U);
+  EXPECT_EQ(LastAssign().Mac, MacOf(10));
+  for (u32 id : {1U, 2U, 3U}) EXPECT_EQ(Member(id).Mac, MacOf(id)) << id;
+  EXPECT_EQ(Member(4).Mac, MacOf(9));
+  EXPECT_EQ(Member(5).Mac, MacOf(10));
+  EXPECT_EQ(Global().StackSwitchNum, 5U);
 }
 
 TEST_F(MemberTest, TheAcknowledgementOfALostMemberIsIgnored) {

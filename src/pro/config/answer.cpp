@@ -13,22 +13,21 @@
 namespace swarm {
 namespace {
 
-// The saved text names each member by the ID that it was saved under. A member renumbered since keeps that ID as its
-// old one until its next save, and finds its own lines under it; so does the master.
-u32 SavedIdOf(u8 old_id, u32 running_id) { return pub::IsLegalStackId(old_id) ? old_id : running_id; }
-
+// The ID under which the saved text holds this switch's own lines: the one that it had before it was renumbered, until
+// a save writes them under the ID that it runs with.
 u32 OwnSavedId() {
   u8 old_id = cfg::kNoOldStackId;
   STK_CFG_GetOldStackID(&old_id);
-  return SavedIdOf(old_id, STK_PRO_GetLocalStackID());
+  return pub::IsLegalStackId(old_id) ? old_id : STK_PRO_GetLocalStackID();
 }
 
-// The lines under the master's own saved ID are the master's, whoever asks under that ID: they say nothing of the
-// member that asks, whose own lines, if any, are those under its saved ID.
+// The master answers with the lines that its text holds for the ID that the joiner runs with. The joiner's old ID is no
+// guide: it may come from another stack, where it named another switch. Lines under the master's own saved ID are the
+// master's, which it runs with itself, even when the joiner now has that ID: they say nothing of the joiner.
 void AnswerFromSavedText(STK_PRO_CFG_PKT_S& request) {
   STK_PRO_SHUTDOWN_LIST_S list = pro::EmptyShutdownList();
-  const u32 saved_id = SavedIdOf(request.Member.Cfg.OldStackID, request.StackId);
-  const u32 read_as = saved_id == OwnSavedId() ? 0 : saved_id;  // 0 names no member: the ports come back empty
+  const u32 running_id = request.StackId;
+  const u32 read_as = running_id == OwnSavedId() ? 0 : running_id;  // 0 names no member: nothing is read
   u32 interface_seen = 0;
   if (STK_CFG_ProcReadCfgByStackID(&request.Member, list.Port, read_as, &interface_seen) == kOk &&
       interface_seen == 0) {

@@ -79,10 +79,21 @@ void SkipElection(STK_PRO_PRO_INFO_S& info) {
   info.CollectionOverTimer = 1;
 }
 
+// The configured competition delay, in steps: none where the store holds more than a configuration may set.
+u32 CompetitionDelay() {
+  const STK_NVRAM_CFG_S* image = STK_GetNvramCfg();
+  return image != nullptr && image->CompetitionDelay <= cfg::kMaxCompetitionDelay ? image->CompetitionDelay : 0;
+}
+
+// What an election that ends at once has left: the next step, and the competition delay.
+u32 StepsOfElectionAtOnce() { return 1 + CompetitionDelay(); }
+
 // An old standby whose links all lead to the old master may be the whole of its side: the side's table says whether it
-// leads it at once.
+// leads it at once. An election already as short as that runs out, whatever the delay.
 void ShortenForLoneOldStandby(const STK_PRO_PRO_INFO_S& info) {
-  if (info.ElectionTime > 1 && lcm::SeesOnlyOldMaster()) upg::RaiseSideEvent(upg::SideEvent::kSeesOnlyOldMaster);
+  if (info.ElectionTime > StepsOfElectionAtOnce() && lcm::SeesOnlyOldMaster()) {
+    upg::RaiseSideEvent(upg::SideEvent::kSeesOnlyOldMaster);
+  }
 }
 
 void CountDownAsMaster(const pro::Records& records) {
@@ -308,7 +319,7 @@ void STK_PRO_InitOvertime() {
 
 void pro::EndElectionAtOnce() {
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
-  if (info == nullptr) return;
+  if (info == nullptr || info->ElectionTime <= StepsOfElectionAtOnce()) return;
   log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
   SkipElection(*info);
   STK_PRO_AddOvertime(info);

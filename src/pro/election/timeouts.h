@@ -23,7 +23,7 @@ u32 StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info);
 // A hello of a running master of this domain has come, this member's own or another.
 void NoteHelloOfRunningMaster();
 // The election that runs ends at the next step, but for the configured competition delay: an old standby that is the
-// whole of its side leads it at once.
+// whole of its side leads it at once. One that has no more left than that runs out as it is.
 void EndElectionAtOnce();
 
 }  // namespace pro

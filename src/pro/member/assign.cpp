@@ -279,9 +279,11 @@ STK_ERRCODE STK_PRO_RecvAssignForwardPacketCheck(const STK_CTRL_WORD_S* ctrl) {
   const pro::Records records;
   if (assign == nullptr || !records) return kProNullArgument;
   if (pro::IsForMe(*ctrl)) return kOk;
-  // Should this member become master, it hands out the same IDs.
-  if (assign->AssignType == pro::kAssign && pub::IsLegalStackId(assign->StackId) &&
-      assign->StackId != records.local->StackId) {
+  // Should this member become master, it hands out the same IDs. Only its own master's assigns count: where two stacks
+  // touch, the other master's pass through here too, and the IDs that it gives its joiners may be held by members of
+  // this stack, which a joiner would then be given again.
+  if (assign->AssignType == pro::kAssign && ctrl->SrcMac == records.global->ActiveMasterMac &&
+      pub::IsLegalStackId(assign->StackId) && assign->StackId != records.local->StackId) {
     records.kept_ids[assign->StackId] = {assign->Mac, 1};
   }
   pro::Relay(*assign, kProPktAssign);

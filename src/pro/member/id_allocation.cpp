@@ -25,6 +25,13 @@ u32 FindId(u32 own_id, const auto& fits) {
   return 0;
 }
 
+// A member that this master counts holds its ID whatever the table kept for it: given to a switch of another MAC too,
+// the ID would name two members, and the one that held it, once it found its ID given away, would report itself again
+// and be renumbered.
+bool IsHeldByAnother(const STK_PRO_SWITCH_INFO_S& member, const Mac& mac) {
+  return pro::IsInUse(member) && member.Mac != mac;
+}
+
 // A fabric's parents need the low IDs, so a higher one that was kept for the switch is given up.
 bool IsKeptFor(STK_PRO_STACKID_PREALLOC_S& entry, u32 id, const Mac& mac) {
   if (entry.AssignFlag != 1 || entry.Mac != mac) return false;
@@ -57,8 +64,9 @@ u32 STK_PRO_GetNewStackId(const Mac* mac) {
   const pro::Records records;
   if (!records) return kFailed;
 
-  u32 found = FindId(own_id, [&](u32 id) { return IsKeptFor(records.kept_ids[id], id, *mac); });
-  if (found == 0) found = FindId(own_id, [&](u32 id) { return records.kept_ids[id].AssignFlag == 0; });
+  const auto is_free = [&](u32 id) { return !IsHeldByAnother(records.members[id], *mac); };
+  u32 found = FindId(own_id, [&](u32 id) { return is_free(id) && IsKeptFor(records.kept_ids[id], id, *mac); });
+  if (found == 0) found = FindId(own_id, [&](u32 id) { return is_free(id) && records.kept_ids[id].AssignFlag == 0; });
   if (found == 0) found = FindId(own_id, [&](u32 id) { return !pro::IsInUse(records.members[id]); });
   if (found == 0) {
     log::NoticeRecord(log::kPro, "Master cannot allocate new stack ID for another one.");

@@ -246,6 +246,28 @@ STK_ERRCODE AnswerAskForEndedReport(const Batch& ask) {
   return SendReportTo(sender, ask.Ctrl.SrcMac);
 }
 
+// A batch of no groups whose report ended an upgrade well, sent to a master: a member's word of the upgrade that set
+// its package, which it sends a master that runs another.
+bool IsWordOfEndedUpgrade(Batch& word, u32 length) {
+  const Image* image = word.Count == 0 ? ReportAloneOf(word, length) : nullptr;
+  return pro::IsMaster() && image != nullptr && image->Report.UpgradeRslt == upg::kResultSuccess;
+}
+
+STK_ERRCODE TakeWordOfEndedUpgrade(Batch& word, u32 length) {
+  const Image& image = *ReportAloneOf(word, length);
+  if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac)) return kOk;
+  // Its own report said how it came to run the package that it leaves, as by a roll-back: the member's stands for it
+  // from now on, also in the backup that its standby takes before it takes the stack over.
+  STK_UPG_ClearLocalReportInfo();
+  upg::AdoptReport(image.Report);
+  for (STK_UPG_MEMBER_REPORT_S member : FirstOf(image.Members, std::min<u32>(image.Count, upg::kMaxStoredReports))) {
+    ClearReserved(member);
+    STK_UPG_AddReportNode(&member);
+  }
+  STK_UPG_WriteReportToLog();
+  return kOk;
+}
+
 STK_ERRCODE AnswerOldStandby(Batch& ask, u32 length) {
   const Image& image = *ReportAloneOf(ask, length);
   upg::EndWholeOnAskOfSide(image.Report);
@@ -298,6 +320,12 @@ STK_ERRCODE upg::AskMasterForEndedReport() {
   return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, false);
 }
 
+STK_ERRCODE upg::SendEndedReportToMaster() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global == nullptr) return upg::kNoMemberRecords;
+  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
+}
+
 void upg::TakeGroupsFromMaster(u32 stack_members) {
   if (upg::IsUpgrading() || stack_members == 1) return;
   g_stUpgradeInfo.BatchGroupOver = 0;
@@ -327,6 +355,7 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
   if (IsAskOfOldStandby(*batch, length)) return AnswerOldStandby(*batch, length);
   if (IsAskForEndedReport(*batch, length)) return AnswerAskForEndedReport(*batch);
+  if (IsWordOfEndedUpgrade(*batch, length)) return TakeWordOfEndedUpgrade(*batch, length);
   // Only this member's master backs the upgrade up to it. An old standby's ask that reaches a member which is not
   // master, sent to the master that the old standby has lost, is no backup: taken as one, it would stand for this
   // member's own report of an upgrade that it may have ended.

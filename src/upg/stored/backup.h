@@ -133,6 +133,9 @@ STK_ERRCODE SendOwnReportTo(u32 stack_id, const Mac& mac);
 // ask in turn.
 STK_ERRCODE AskMasterForEndedReport();
 
+// A member tells its master, which runs another package, of the upgrade that it ended well, with its own report.
+STK_ERRCODE SendEndedReportToMaster();
+
 }  // namespace upg
 
 }  // namespace swarm

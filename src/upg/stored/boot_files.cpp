@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/text.h"
+#include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/reboot.h"
 #include "pub/os/environment.h"
@@ -28,8 +29,18 @@ constexpr char kKeyVersionBefore[] = "upgrade_version_before";
 // Whether a boot before this one kept its package.
 bool knew_last_boot = false;
 
-// The seconds left in which this member asks its master for the report of the upgrade that set its package.
-u32 seconds_asking_for_report = 0;
+// What this member sends its master about the upgrade that set its package, every kMasterAskSeconds while it holds,
+// for kMasterReportSeconds: an ask for the master's report, or its own report of an upgrade that ended well.
+enum class WordToMaster : u8 { kNone, kAskForReport, kEndedWell };
+WordToMaster word_to_master = WordToMaster::kNone;
+u32 seconds_of_word = 0;
+
+// A master on the package from before an upgrade that a member ended well, which it ran itself before its last change
+// of package, boots that package again once its standby can take the stack over: the seconds left until then, counted
+// from the standby's backup.
+constexpr u32 kSecondsAfterStandbyBackup = 10;
+bool follows_members_package = false;
+u32 seconds_before_following = 0;
 
 std::string_view OwnVersion() {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
@@ -65,6 +76,37 @@ bool MasterRunsOwnPackage() {
 
 bool HasEnded(const STK_UPG_REPORT_S& report) {
   return report.UpgradeRslt != upg::kResultNone && report.UpgradeRslt != upg::kResultRunning;
+}
+
+// Its own report ended well the upgrade to the file that it boots now.
+bool EndedWellOnBootedPackage() {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
+  return own.UpgradeRslt == upg::kResultSuccess && booted && !booted.IsEmpty() &&
+         TextOf(own.UpgradePackeage) == std::string_view(booted.Text);
+}
+
+bool WordHolds(WordToMaster word) {
+  switch (word) {
+    case WordToMaster::kAskForReport:
+      return MasterRunsOwnPackage();
+    case WordToMaster::kEndedWell:
+      return !pro::IsMaster() && !VersionOfMasterOnOtherPackage().empty() && EndedWellOnBootedPackage();
+    case WordToMaster::kNone:
+      break;
+  }
+  return false;
+}
+
+void SendWord(WordToMaster word) {
+  if (word == WordToMaster::kAskForReport) upg::AskMasterForEndedReport();
+  if (word == WordToMaster::kEndedWell) upg::SendEndedReportToMaster();
+}
+
+void StartWord(WordToMaster word) {
+  word_to_master = word;
+  seconds_of_word = upg::kMasterReportSeconds;
+  SendWord(word);
 }
 
 // The report names the upgrade from the package that this member ran before its last change of package to the file
@@ -116,6 +158,27 @@ bool EndedUpgradeBetween(std::string_view one, std::string_view other) {
   const std::string_view planned = TextOf(own.UpgradePackeage);
   return HasEnded(own) && !one.empty() && !other.empty() &&
          ((base == one && planned == other) || (base == other && planned == one));
+}
+
+// A member that took part in an upgrade to the package that it boots, which ended there not well for it, as for the
+// side's master that missed the old master's roll-back and ran out of its roll-back time, goes back to the upgrade's
+// base under a master of another package: the master rolled back, or never left the base, and the stack ends on it.
+void GoBackFromFailedUpgrade() {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
+  if (!HasEnded(own) || own.UpgradeRslt == upg::kResultSuccess || !booted || booted.IsEmpty() ||
+      TextOf(own.UpgradePackeage) != std::string_view(booted.Text)) {
+    return;
+  }
+  char base[sizeof(own.BasePacket) + 1];
+  CopyText(base, TextOf(own.BasePacket));
+  if (base[0] == '\0' || booted.Is(base)) return;
+  log::Debug(
+      "[UPG]        : This member's upgrade to %s, which it boots, ended with result %u, and the master runs another "
+      "package: it boots %s, the upgrade's base.\r\n",
+      booted.Text, static_cast<u32>(own.UpgradeRslt), base)
+      .KeyEvent();
+  BootAgain(base);
 }
 
 // This boot resumes an upgrade that has the member boot that file, as an old master's or an old standby's own reboot
@@ -176,7 +239,11 @@ void upg::FollowMastersPackage() {
   const std::string_view master = VersionOfMasterOnOtherPackage();
   const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
   const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
-  if (master.empty() || file_before.IsEmpty() || std::string_view(version_before.Text) != master) return;
+  if (master.empty()) return;
+  if (file_before.IsEmpty() || std::string_view(version_before.Text) != master) {
+    GoBackFromFailedUpgrade();
+    return;
+  }
   log::Debug(
       "[UPG]        : The master runs %s, which this member ran before its last change of package: it boots %s "
       "again.\r\n",
@@ -243,17 +310,75 @@ void upg::AskForReportOfBootedPackage() {
   log::Debug(
       "[UPG]        : This member booted its package without taking part in the upgrade, it asks the master for "
       "its report.\r\n");
-  seconds_asking_for_report = kMasterReportSeconds;
-  AskMasterForEndedReport();
+  StartWord(WordToMaster::kAskForReport);
 }
 
-void upg::TendAskForReportOfBootedPackage() {
-  if (seconds_asking_for_report == 0) return;
-  if (!MasterRunsOwnPackage()) {
-    seconds_asking_for_report = 0;
+void upg::TellMasterOfEndedUpgrade() {
+  if (!WordHolds(WordToMaster::kEndedWell)) return;
+  log::Debug(
+      "[UPG]        : This member ended the upgrade to its package well, and its master runs another: it sends the "
+      "master its report.\r\n");
+  StartWord(WordToMaster::kEndedWell);
+}
+
+void upg::TendWordToMaster() {
+  if (seconds_of_word == 0) return;
+  if (!WordHolds(word_to_master)) {
+    seconds_of_word = 0;
     return;
   }
-  if (--seconds_asking_for_report % kMasterAskSeconds == 0) AskMasterForEndedReport();
+  if (--seconds_of_word % kMasterAskSeconds == 0) SendWord(word_to_master);
+}
+
+bool upg::FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender) {
+  if (follows_members_package || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() ||
+      report.UpgradeRslt != kResultSuccess) {
+    return false;
+  }
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
+  if (!booted || !file_before || file_before.IsEmpty() || !version_before || version_before.IsEmpty() ||
+      TextOf(report.BasePacket) != std::string_view(booted.Text) ||
+      TextOf(report.UpgradePackeage) != std::string_view(file_before.Text)) {
+    return false;
+  }
+  // The member that says so runs that package.
+  const pro::Records records;
+  const u32 member = STK_PRO_GetStackIdByMac(&sender);
+  if (!records || !pub::IsLegalStackId(member) || TextOf(records.members[member].Version) != version_before.Text) {
+    return false;
+  }
+  log::Debug(
+      "[UPG]        : Member %u ended the upgrade to %s well, which this master ran before its last change of "
+      "package: it takes the member's report and boots %s again once its standby can take over.\r\n",
+      member, version_before.Text, file_before.Text)
+      .KeyEvent();
+  follows_members_package = true;
+  seconds_before_following = kSecondsAfterStandbyBackup;
+  return true;
+}
+
+void upg::TendFollowMembersPackage() {
+  if (!follows_members_package) return;
+  const pro::Records records;
+  if (!records || !pro::IsMaster() || IsUpgrading()) {
+    follows_members_package = false;
+    return;
+  }
+  // Reset before its standby holds the stack's backup, it would leave its members without a master to follow.
+  const u32 standby = records.global->StandbyMasterStackId;
+  if (!pub::IsLegalStackId(standby) || standby == records.local->StackId || g_stUpgradeInfo.BatchGroupOver != 1) {
+    seconds_before_following = kSecondsAfterStandbyBackup;
+    return;
+  }
+  if (--seconds_before_following > 0) return;
+  follows_members_package = false;
+  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  if (!file_before || file_before.IsEmpty()) return;
+  log::Debug("[UPG]        : Its standby can take the stack over: this master boots %s again.\r\n", file_before.Text)
+      .KeyEvent();
+  BootAgain(file_before.Text);
 }
 
 bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {
@@ -261,7 +386,7 @@ bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {
   if (!MasterRunsOwnPackage() || !HasEnded(report) || !IsOfBootedPackage(report)) return false;
   // Its own report of that upgrade says how its part ended.
   if (HasEnded(own) && IsOfSameUpgrade(own, report)) return false;
-  seconds_asking_for_report = 0;
+  seconds_of_word = 0;
   log::Debug(
       "[UPG]        : The master's report ends the upgrade to the package that this member booted without taking "
       "part, with result %u: this member takes it.\r\n",

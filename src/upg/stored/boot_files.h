@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/mac.h"
 #include "upg/report/report_record.h"
 
 namespace swarm::upg {
@@ -50,8 +51,21 @@ void FollowMastersReport(const STK_UPG_REPORT_S& report);
 // its own. It asks the master for that report, every kMasterAskSeconds for kMasterReportSeconds, until it has it; a
 // master answers only with a report of an upgrade that has ended.
 void AskForReportOfBootedPackage();
+// A member that ended an upgrade well, on the package that it boots, and is assigned by a master that takes no part in
+// an upgrade and runs another package, sends that master its report, on the same terms: the master may have rolled
+// back alone what the rest of the stack ended well, and then follows it (FollowsMembersPackage).
+void TellMasterOfEndedUpgrade();
+// Once a second: either word to the master goes again while it holds.
+void TendWordToMaster();
+
+// A master that takes no part in an upgrade, told by a member that runs the package that this master ran before its
+// last change of package that the upgrade from this master's package to that one ended well, as when this master rolled
+// back alone, cut off from the side that ended the upgrade: the member's report then stands for it, and it boots that
+// package again (0x8000002E) once its standby holds its backup, so that the standby takes the stack over and the stack
+// ends on one package. Whether it follows so.
+bool FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender);
 // Once a second.
-void TendAskForReportOfBootedPackage();
+void TendFollowMembersPackage();
 // Whether the master's report is that one, of the upgrade that took this member from the package that it ran before
 // to the one that it boots, ended: it then stands for this member's own.
 bool TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "cfg/image.h"
 #include "pro/packet_types.h"
 #include "pub/mng/channel.h"
 #include "upg/checks.h"
@@ -540,6 +541,30 @@ TEST_F(SideTable, AnOldStandbyThatSeesOnlyTheOldMasterLeadsAtOnceUnlessItsStartN
     upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
     EXPECT_EQ(Info().ElectionTime < kElection, row.AtOnce);
   }
+}
+
+// The election that ends at once still waits for the configured competition delay, and then runs out: a later step that
+// sees only the old master leaves the time left as it is, where a shortcut taken again at each step would hold the
+// election at the delay for ever.
+TEST_F(SideTable, AnElectionEndedAtOnceRunsOutThroughTheCompetitionDelay) {
+  constexpr u32 kElection = 30;
+  for (const u8 delay : {0, 1, 3}) {
+    SCOPED_TRACE(delay);
+    Leave();
+    HaveRecord(Record::kStandbyHalf);
+    ASSERT_NO_FATAL_FAILURE(RecallStart(false));
+    ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
+    STK_GetNvramCfg()->CompetitionDelay = delay;
+    Info().ElectionTime = kElection;
+    upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+    EXPECT_EQ(Info().ElectionTime, 1U + delay);
+    for (u32 left = delay; left > 0; --left) {
+      Info().ElectionTime = left;  // a step counted down
+      upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+      EXPECT_EQ(Info().ElectionTime, left);
+    }
+  }
+  STK_GetNvramCfg()->CompetitionDelay = 0;
 }
 
 }  // namespace

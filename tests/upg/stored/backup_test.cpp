@@ -13,6 +13,7 @@
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/mng/commands.h"
+#include "upg/report/report_file.h"
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/stored/boot_files.h"
@@ -578,6 +579,98 @@ TEST_F(UpgradeReports, OnlyAMemberThatHasNotEndedThisUpgradeJoinsTheSideFromTheM
     image.Report = SideReport();
     STK_UPG_RecvBackupReport(&image);
     EXPECT_EQ(upg::IsUpgrading(), joins);
+  }
+}
+
+// A member that ended the upgrade well on the package that it boots tells a master on another package so, with its
+// report, every kMasterAskSeconds while the master runs another package; a member whose upgrade failed goes back to its
+// base instead, and one whose upgrade ended on another package says nothing.
+TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackage) {
+  const struct {
+    const char* Name;
+    upg::Result Result;
+    const char* Planned;
+    bool Tells;
+    bool GoesBack;
+  } kCases[] = {{"ended well", upg::kResultSuccess, "new.pkg", true, false},
+                {"failed", upg::kResultMasterTimeout, "new.pkg", false, true},
+                {"another package", upg::kResultSuccess, "older.pkg", false, false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    CopyText(Local().Version, "V200R005");
+    CopyText(Global().Version, "V100R001");
+    info_.Report = SideReport();
+    info_.Report.UpgradeRslt = row.Result;
+    CopyText(info_.Report.UpgradePackeage, row.Planned);
+    around_.Packets.clear();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    EXPECT_EQ(Reboots().empty(), !row.GoesBack);
+    for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendWordToMaster();
+    const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
+    ASSERT_EQ(sent.size(), row.Tells ? 2U : 0U);
+    for (const auto& word : sent) {
+      EXPECT_EQ(word.Ctrl.DestMac, test::MacOf(1));
+      EXPECT_EQ(word.Image.Report.UpgradeRslt, upg::kResultSuccess);
+    }
+    // Once the master runs this member's package, the word has gone home.
+    CopyText(Global().Version, "V200R005");
+    around_.Packets.clear();
+    for (u32 second = 0; second < upg::kMasterReportSeconds; ++second) upg::TendWordToMaster();
+    EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+  }
+}
+
+// A master that rolled back alone to the package from before is told by a member on the package that it ran before
+// that the upgrade between the two ended well: it takes the member's report, and boots that package again once its
+// standby holds its backup. A failed end, another upgrade's, or a member on yet another package moves it not.
+TEST_F(UpgradeReports, AMasterThatRolledBackFollowsAMemberThatEndedTheUpgradeWellOnceItsStandbyHoldsTheBackup) {
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  STK_UPG_REPORT_S failed = ended;
+  failed.UpgradeRslt = upg::kResultMasterTimeout;
+  STK_UPG_REPORT_S earlier = ended;
+  CopyText(earlier.UpgradePackeage, "older.pkg");
+  const struct {
+    const char* Name;
+    STK_UPG_REPORT_S Word;
+    const char* MemberVersion;
+    bool Follows;
+  } kCases[] = {{"failed", failed, "V200R005", false},
+                {"another upgrade", earlier, "V200R005", false},
+                {"member on another package", ended, "V300R002", false},
+                {"ended well", ended, "V200R005", true}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    Be(1);
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    CopyText(Local().Version, "V200R005");
+    upg::KeepBootedPackage();
+    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
+    CopyText(Local().Version, "V100R001");
+    upg::KeepBootedPackage();
+    info_.Report = SideReport();
+    info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
+    CopyText(Member(2).Version, row.MemberVersion);
+    info_.BatchGroupOver = 0;
+    Deliver(ReportFrom(2, 1, row.Word));
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Follows ? upg::kResultSuccess : upg::kResultStandbyTimeout);
+    // Not before its standby holds the backup.
+    for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
+    EXPECT_TRUE(Reboots().empty());
+    info_.BatchGroupOver = 1;
+    for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
+    EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
+    if (row.Follows) {
+      EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+      STK_UPG_REPORT_S stored{};
+      ASSERT_TRUE(upg::ReadStoredReport(stored));
+      EXPECT_EQ(stored.UpgradeRslt, upg::kResultSuccess);
+    }
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
   }
 }
 

@@ -242,6 +242,36 @@ TEST_F(UpgradePersistence, AMemberThatFollowsItsMasterBackLetsItsReportOfTheUpgr
   }
 }
 
+// A member that took part in an upgrade to the package that it boots, which ended there not well for it, goes back to
+// the upgrade's base under a master of another package, and keeps its report; one whose upgrade ended well, or was to
+// another package, stays.
+TEST_F(UpgradePersistence, AMemberWhoseUpgradeToItsPackageFailedGoesBackToTheBaseUnderAMasterOfAnotherPackage) {
+  const struct {
+    const char* What;
+    u32 Result;
+    const char* Planned;
+    const char* NextBoot;
+  } kCases[] = {{"failed", upg::kResultMasterTimeout, "new.pkg", "old.pkg"},
+                {"ended well", upg::kResultSuccess, "new.pkg", "new.pkg"},
+                {"another package", upg::kResultMasterTimeout, "older.pkg", "new.pkg"}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    CopyText(Local().Version, "V200R005");
+    info_.Report = {};
+    info_.Report.UpgradeRslt = row.Result;
+    CopyText(info_.Report.BasePacket, "old.pkg");
+    CopyText(info_.Report.UpgradePackeage, row.Planned);
+    CopyText(Global().Version, "V100R001");
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
+    EXPECT_EQ(Reboots().size(), std::string_view(row.NextBoot) == "old.pkg" ? 1U : 0U);
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
+    info_.UpgradeReboot = 0;
+  }
+}
+
 TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   Be(2);
   standin::Refuse("write /dev/nvram", EIO);
