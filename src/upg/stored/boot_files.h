@@ -35,11 +35,12 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
-// On the old master's roll-back, while this member takes no part in an upgrade: a member that booted a package
-// without taking part, as one switched off just after the start that came back on the file that the upgrade had set,
-// goes back with the upgrade to the package that it ran before its last change, and resets (0x8000002E), as the
-// members that took part do.
-void FollowOldMastersRollBack();
+// On a roll-back of type `roll_type` (its result), while this member takes no part in an upgrade: a member that booted
+// a package without taking part, as one switched off just after the start that came back on the file that the upgrade
+// had set, goes back with the upgrade to the package that it ran before its last change, and resets (0x8000002E), as
+// the members that took part do; it keeps no package from before then. A roll-back of a master group that failed
+// (result 4) keeps the package that the side runs, which this member boots: it stays.
+void FollowOldMastersRollBack(u32 roll_type);
 
 // The same for a member that kept no package from before, as on its first boot of this release, by the master's
 // report that it takes as standby: a report of an upgrade that ended, not well, under a master of another package,
