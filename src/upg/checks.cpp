@@ -1,6 +1,5 @@
 #include "upg/checks.h"
 
-#include <array>
 #include <atomic>
 
 #include "adp/port/port_state.h"
@@ -34,13 +33,6 @@ constexpr u8 kPeerUpgrades = 1;
 
 // Written by the link thread: the old master, back on the new package, has heard a neighbour that runs another one.
 std::atomic<bool> neighbour_on_other_package = false;
-
-// The upgrade state that each member last told, by member ID.
-struct ToldState {
-  Mac Member{};  // unset: it told nothing
-  u8 State = 0;
-};
-std::array<ToldState, pro::kRecordCount> told_states{};
 
 // A MAC that was never learnt refuses nobody.
 bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expected) && mac != expected; }
@@ -142,40 +134,6 @@ bool upg::TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_versio
       .KeyEvent();
   AddMemberReport(stack_id, kNoGroup, kStatusFinished);
   SendReportUntilAsked(stack_id, mac);
-  return true;
-}
-
-void upg::NoteUpgradeStateOf(u32 stack_id, const Mac& mac, u8 peer_state) {
-  if (pub::IsLegalStackId(stack_id)) told_states[stack_id] = {mac, peer_state};
-}
-
-void upg::NoteUpgradeEndedBy(const Mac& mac) {
-  const u32 member = STK_PRO_GetStackIdByMac(&mac);
-  if (pub::IsLegalStackId(member)) told_states[member] = {mac, 0};
-}
-
-bool upg::OldMasterEndedOnSidePackage() {
-  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return false;
-  const Mac& old_master = g_stUpgradeInfo.OldMasterMac;
-  const u32 member = IsSet(old_master) ? STK_PRO_GetStackIdByMac(&old_master) : pro::kNoValue;
-  const pro::Records records;
-  if (!records || !pub::IsLegalStackId(member)) return false;
-  const ToldState& told = told_states[member];
-  const STK_PRO_SWITCH_INFO_S& record = records.members[member];
-  return told.Member == old_master && told.State != kPeerUpgrades && pro::IsInUse(record) && record.Mac == old_master &&
-         !TextOf(record.Version).empty() && TextOf(record.Version) == TextOf(records.local->Version);
-}
-
-void upg::EndWithOldMasterOnSidePackage() {
-  if (!SpeaksForSide() || g_stUpgradeInfo.PeerOnlineState == 1 || !OldMasterEndedOnSidePackage()) return;
-  log::Debug("[UPG]        : The old master runs this side's package and has ended its upgrade, so does this side.\r\n")
-      .KeyEvent();
-  STK_UPG_FsmTansfer(STK_UPG_EVENT_OLD_MASTER_ONLINE);
-}
-
-bool upg::EndsWithOldMasterOnSidePackage(const Mac& mac) {
-  if (!IsOldMasterMac(mac) || !OldMasterEndedOnSidePackage()) return false;
-  EndWithOldMasterOnSidePackage();
   return true;
 }
 

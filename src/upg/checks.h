@@ -62,27 +62,6 @@ bool RollsBackOnLostMerge(const Mac& winner, u32 state, std::string_view version
 // standby that has finished: it is sent the side's report, and the upgrade goes on. The other checks are not due.
 bool TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u32 stack_id, const Mac& mac);
 
-// What each member last told of its own upgrade, kept for as long as it holds its ID: the state that its
-// acknowledgement of its ID carried, or that it upgrades no more once it has sent a roll-back, as a member does when
-// its upgrade ends in failure. An old master that takes the master it joins for one that ended the upgrade
-// acknowledges its ID as one that upgrades, and ends its own just after, with its roll-back.
-void NoteUpgradeStateOf(u32 stack_id, const Mac& mac, u8 peer_state);
-void NoteUpgradeEndedBy(const Mac& mac);
-
-// The old master of this side's upgrade is among its members, no longer upgrades as it last told, and runs the side's
-// package: it has ended its part, with another side that it joined meanwhile or alone, and will never say that it is
-// ready. Once the side has opened its ports, the member that speaks for it counts that old master back and online, as
-// on its own word, and ends the upgrade with it when the rest of the stack is back too. That holds whichever came
-// last: what the old master told, or this member's part in the upgrade, which a master that took no part takes from
-// the report of an old standby that joins it after the old master did.
-bool OldMasterEndedOnSidePackage();
-// Once, on the member that speaks for the side: every second of the master's half in which the old master is among
-// the side's members, and on the old master's acknowledgement.
-void EndWithOldMasterOnSidePackage();
-// For the member that an acknowledgement shows, once its state is noted: when it is that old master, the side ends
-// with it, and the other checks are not due.
-bool EndsWithOldMasterOnSidePackage(const Mac& mac);
-
 // An old master that ended its upgrade alone, its master group failed while its old standbys were out of reach, keeps
 // the new package that it booted in its turn, as its side does once it has opened its ports. When that side reaches it
 // in one stack, every member of the upgrade runs that package together: the upgrade has ended whole after all, and the

@@ -763,6 +763,39 @@ TEST_F(ElectionTest, NoNoticeOvertakesTheLinkWorkThatWaitsForRoom) {
   EXPECT_EQ(types, (std::vector<u32>{kLcmMsgForgetTopoSeq, kLcmMsgSlaveToMaster}));
 }
 
+// Member 3 followed master 1's hand-over to member 2 and ignores master 1's lists for a while: a copy sent before the
+// hand-over would mark member 2 standby. A hello of master 1 numbered past any that could have been on its way then,
+// while member 2 has fallen silent, says that the stack was handed back, and master 1's lists are taken from then on.
+TEST_F(ElectionTest, ASlaveThatFollowedAHandOverTakesTheOldMastersListsOnceItIsMasterAgain) {
+  struct Case {
+    const char* What;
+    u32 SilentSteps;  // of member 2, before master 1's hello
+    u32 Serial;       // of master 1's hello
+    bool Taken;
+  };
+  for (const Case c : {Case{"handed back", 2, 102, true},
+                       {"a late copy while member 2 speaks", 0, 102, false},
+                       {"a hello that may have been on its way", 2, 101, false},
+                       {"member 2 silent for a step only", 1, 102, false}}) {
+    Join(3, 3, 1, 2);
+    STK_PRO_SPDU_S old_hello = Spdu(1, STK_STATE_RUNNING);
+    old_hello.Ctrl.SerialNumber = 100;
+    Deliver(old_hello);
+    Deliver(Degrade(1, 2));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(2)) << c.What;
+    Deliver(Spdu(2, STK_STATE_RUNNING));
+    RunSteps(c.SilentSteps);
+    if (c.SilentSteps == 0) Deliver(Spdu(2, STK_STATE_RUNNING));
+    old_hello.Ctrl.SerialNumber = c.Serial;
+    Deliver(old_hello);
+    test::Forget();
+    Deliver(MembersList(1, 7, {1, 2, 3}));
+    EXPECT_EQ(test::Logged("Slave drops info-sync packet of the master that handed the stack over."), !c.Taken)
+        << c.What;
+    EXPECT_EQ(Local().InfoSyncSeriNum == 7, c.Taken) << c.What;
+  }
+}
+
 // The members acknowledged the designation of the member's first time as master. When it is master again, after it
 // handed the stack over and lost the member that took it, it designates a standby of its own.
 TEST_F(ElectionTest, AMasterThatHandedTheStackOverDesignatesAStandbyWhenItIsMasterAgain) {

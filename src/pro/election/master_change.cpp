@@ -27,6 +27,7 @@
 #include "pub/os/queue.h"
 #include "upg/checks.h"
 #include "upg/state.h"
+#include "upg/stored/boot_files.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/modid/arrangement.h"
 
@@ -47,6 +48,14 @@ u32 g_steps_to_return_to_left_master;
 // members' lists from before may still be on their way. Such a copy marks the new master standby.
 Mac g_handed_over_by = Mac::Broadcast();
 u32 g_steps_to_refuse_lists_of_handed_over;
+// The serial number of the last hello that this slave took from that master before it followed the hand-over.
+u32 g_last_hello_of_handed_over;
+// A master numbers its hellos on from one to the next as long as it runs, and sends none as standby. Hellos go out
+// once a step and cross the stack well within one, so a copy still on its way at the hand-over is numbered at most one
+// past the last that this slave took: one numbered further was sent after the hand-over, by a master again.
+constexpr u32 kHellosStillOnTheirWay = 1;
+// Steps without a hello of the master that this slave followed: it has handed the stack on in its turn, or back.
+constexpr u32 kStepsOfSilentNewMaster = 2;
 
 // The hello that makes its sender master is the first of that master's: the silence counted so far was the old
 // master's, and would otherwise cut short the wait for the new one's hellos before this member resets.
@@ -97,6 +106,7 @@ u32 LoseMerge(const STK_PRO_SPDU_S& winner) {
   char version[pro::kVersionSize];
   pro::CopySpduVersion(version, winner);
   if (upg::RollsBackOnLostMerge(winner.Mac, winner.State, TextOf(version))) return STK_STATE_ELECTING;
+  upg::BootWinnersPackageAfterLostMerge(winner.State, TextOf(version));
   const bool winner_runs = winner.State == STK_STATE_RUNNING;
   if (winner_runs) STK_SetCompeteFailFlag();
   STK_CheckSaveCfgReset();
@@ -225,6 +235,23 @@ void pro::CountDownDeafnessToLeftMaster() {
 void pro::RememberHandOver(const Mac& old_master) {
   g_handed_over_by = old_master;
   g_steps_to_refuse_lists_of_handed_over = kStepsDeafAfterTakeOver;
+  g_last_hello_of_handed_over = pro::LastHelloSerialOf(old_master);
+}
+
+// The stack was handed back to the old master while this slave missed that degrade: the master it followed has fallen
+// silent, and the old master's hellos are numbered past any that it sent before. Its lists are new from here on.
+void pro::NoteHelloOfHandedOverMaster(const STK_PRO_SPDU_S& spdu) {
+  const pro::Records records;
+  if (!records || g_steps_to_refuse_lists_of_handed_over == 0 || spdu.Ctrl.SrcMac != g_handed_over_by) return;
+  const u32 last = g_last_hello_of_handed_over;
+  const u32 serial = spdu.Ctrl.SerialNumber;
+  if (spdu.State != STK_STATE_RUNNING || last == 0 || serial <= last + kHellosStillOnTheirWay) return;
+  if (records.info->SpduLostCount < kStepsOfSilentNewMaster) return;
+  log::Debug(
+      "[INFO][PRO]  : Slave hears the master that handed the stack over as master again and takes its lists. "
+      "LastSeriNum: %u, PacketSeriNum: %u.\r\n",
+      last, serial);
+  g_steps_to_refuse_lists_of_handed_over = 0;
 }
 
 // The old master is standby now and sends no lists until it takes the stack back, which it does only once this

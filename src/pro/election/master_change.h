@@ -5,6 +5,8 @@
 
 namespace swarm {
 
+struct STK_PRO_SPDU_S;
+
 // The only way in which a member takes the master's role. The election state stays as it is.
 STK_API void STK_PRO_ChangeToActiveMaster();
 
@@ -23,8 +25,10 @@ bool IsDeafToLeftMaster(const Mac& sender);
 void CountDownDeafnessToLeftMaster();
 
 // A slave that follows a hand-over takes no members' list from the old master for a while: one that it sent before.
+// A hello that the old master can only have sent as master again, once the stack was handed back to it, ends that.
 void RememberHandOver(const Mac& old_master);
 bool IsLateListOfHandedOverMaster(const Mac& sender);
+void NoteHelloOfHandedOverMaster(const STK_PRO_SPDU_S& spdu);
 
 // A standby that takes over from a master that it lost is master before anyone knows it: until its first SPDU goes
 // out, its members still count the lost master, which it keeps as the previous master, as theirs.

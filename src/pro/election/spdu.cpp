@@ -47,6 +47,7 @@ u32 g_accepted_count;
 // The serial number of the last hello of this member's master, whose state the global info holds: a copy of one hello
 // that came round the other side of the ring bears the same.
 u32 g_master_hello_serial;
+Mac g_master_hello_sender = Mac::Broadcast();
 
 // Dual-active detection has shut this member down, so any other master is better.
 bool IsDisabledByDad(const STK_PRO_SWITCH_INFO_S& local) {
@@ -183,6 +184,8 @@ void pro::CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& s
   std::memcpy(version, bytes + offsetof(STK_PRO_SPDU_S, Version), kVersionSize);
 }
 
+u32 pro::LastHelloSerialOf(const Mac& master) { return master == g_master_hello_sender ? g_master_hello_serial : 0; }
+
 STK_ERRCODE STK_PRO_SendSpdu() {
   const pro::Records records;
   if (!records) return kProNullArgument;
@@ -242,6 +245,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   // A running master is heard, whichever stack it leads: a slave whose silence runs out while it hears one joins it.
   if (spdu->State > STK_STATE_ELECTING) pro::NoteHelloOfRunningMaster();
 
+  pro::NoteHelloOfHandedOverMaster(*spdu);
   pro::FollowMissedSwitchover(*spdu);
   if (spdu->Ctrl.SrcMac == records.global->ActiveMasterMac) {
     if (STK_PRO_RecvSpduFromMaster(&spdu->Ctrl) != kOk) return kFailed;
@@ -290,6 +294,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   records.global->ActiveSlotId = spdu->LocalSlot;
   records.global->ActiveMasterState = spdu->State;
   g_master_hello_serial = ctrl->SerialNumber;
+  g_master_hello_sender = ctrl->SrcMac;
   // Another stack's hellos are weighed against these. A hand-over gives the stack a master of its own priority and
   // version, which this member did not take from an election.
   records.global->ActiveMasterPriority = spdu->Priority;

@@ -22,6 +22,7 @@
 #include "pub/mng/user_log.h"
 #include "pub/os/console.h"
 #include "upg/checks.h"
+#include "upg/side/side.h"
 #include "upg/state.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/sync_state.h"

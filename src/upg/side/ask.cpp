@@ -71,15 +71,15 @@ void AskInTurn(const About&) {
   AskMaster();
 }
 
-bool SideEndAskDue() { return ++seconds_following % upg::kSideEndAskSeconds == 0; }
+bool SideEndAskDue(const About&) { return ++seconds_following % upg::kSideEndAskSeconds == 0; }
 void AskWhetherEnded(const About&) {
   log::Debug("[UPG]        : Ask the master of the side whether the side has ended its upgrade.\r\n");
   AskMaster();
 }
 void StopFollowing(const About&) { seconds_following = 0; }
 
-bool TimeUp() { return --seconds_left == 0; }
-bool AskDue() { return seconds_left % upg::kMasterAskSeconds == 0; }
+bool TimeUp(const About&) { return --seconds_left == 0; }
+bool AskDue(const About&) { return seconds_left % upg::kMasterAskSeconds == 0; }
 
 // A master of this member's package answers every ask: its silence is a loss on the way and tells nothing of its
 // upgrade. The member asks on, for as long as the roll-back time of its half allows.
@@ -172,7 +172,7 @@ void Enter(AskState to) {
 void Run(AskEvent event, const About& about) {
   const AskState from = ask_state;
   const auto& cell = kRows[static_cast<size_t>(from)][static_cast<size_t>(event)];
-  if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard())) return;
+  if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard(about))) return;
   if (cell.Next != kStays) {
     if (cell.Next != from) {
       log::Debug("[UPG]        : The ask of the master's report goes from %s to %s on %s.\r\n", upg::NameOf(from),

@@ -51,6 +51,15 @@ Mac ended_with_old_master{};           // the old master of the upgrade that the
 
 bool started_with_other_old_standbys = false;  // as the start of the upgrade's report named, recalled at the boot
 
+// The upgrade state that each member last told, by member ID, which the side's end with an old master that ended its
+// part reads.
+constexpr u8 kToldUpgrades = 1;
+struct ToldState {
+  Mac Member{};  // unset: it told nothing
+  u8 State = 0;
+};
+std::array<ToldState, pro::kRecordCount> told_states{};
+
 // Of the side's master: the members that it took in and that have not asked for its report yet, by member ID.
 std::array<Mac, pro::kRecordCount> taken_in_unheard{};
 u32 seconds_sending_to_taken_in = 0;
@@ -60,6 +69,7 @@ constexpr const char* kStateNames[] = {"apart", "electing",   "leading",        
 static_assert(std::size(kStateNames) == static_cast<size_t>(SideState::kCount));
 constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "join in the master's half",
+                                       "report of the side",
                                        "leave",
                                        "leads",
                                        "follows",
@@ -76,6 +86,7 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "old master rejoins",
                                        "old master ready",
                                        "old master joined",
+                                       "old master acknowledges",
                                        "rolled-back hello",
                                        "ends",
                                        "old standby taken in",
@@ -100,21 +111,23 @@ void OpenWithoutOldMaster() {
   STK_UPG_SendOpenAllPort();
 }
 
-// What an event is about: the member that the side's master takes in, or that asks it.
+// What an event is about: the member that the side's master takes in, or that asks it; the report that a member that
+// takes no part may join the side from.
 struct About {
   u32 StackId = pro::kNoValue;
   Mac Member{};
+  const STK_UPG_REPORT_S* Report = nullptr;
 };
 
 // The actions of the table. A guard decides whether the cell's state is entered; the effect runs once it is.
 
-bool Leads() { return STK_UPG_StandbyStateCheck() == kOk && upg::SpeaksForSide(); }
+bool Leads(const About&) { return STK_UPG_StandbyStateCheck() == kOk && upg::SpeaksForSide(); }
 void Word(const About&) { STK_UPG_SendStandByOver(); }
 
 // The link thread heard the old master since the side counted it lost, which ended the hold of the side's column.
-bool HeardSinceLost() { return heard_when_lost != old_master_heard; }
+bool HeardSinceLost(const About&) { return heard_when_lost != old_master_heard; }
 
-bool SilentTooLong() { return ++seconds_unheard >= upg::kOldMasterLossSeconds; }
+bool SilentTooLong(const About&) { return ++seconds_unheard >= upg::kOldMasterLossSeconds; }
 void HearOldMaster(const About&) { seconds_unheard = 0; }
 void OpenOnSilence(const About&) {
   log::Debug("[UPG]        : No word of the old master for %u seconds, the old standby side opens its ports.\r\n",
@@ -134,7 +147,7 @@ void OpenOnRestart(const About&) {
 // back, and no longer upgrades. It answers the side's word as any member outside an upgrade does and would never open
 // the side's ports, so the side counts its hellos as a lone old standby does, and rolls back with it, telling its
 // members.
-bool OldMasterRolledBack() { return ++rolled_back_hellos > upg::kMaxPacketsWhileIsolated; }
+bool OldMasterRolledBack(const About&) { return ++rolled_back_hellos > upg::kMaxPacketsWhileIsolated; }
 void RollBackWithOldMaster(const About&) {
   log::Debug(
       "[UPG]        : The old master runs the package from before and has left the upgrade, the side rolls "
@@ -147,11 +160,49 @@ void RollBackWithOldMaster(const About&) {
 // is ready again; nor will it when the side's master that answered it is lost before the end reached the rest of the
 // side. The member that leads the side then tells it. A group that is not yet complete sends it as its last member
 // comes online, as always.
+bool LeadsSide(const About&) { return upg::SpeaksForSide(); }
 void TellGroupOver(const About&) {
   if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
 }
 
+void FollowRecord();
+
 void RememberEnd(const About&) { ended_with_old_master = g_stUpgradeInfo.OldMasterMac; }
+
+// A member that took no part joins the side from its report as an old standby, in the state that the report names; the
+// record that it takes moves the table onto the side. A side that ended the upgrade of the report's old master takes
+// it in no more: the report is a late copy, as one that went round the ring the other way.
+bool HasReport(const About& about) { return about.Report != nullptr; }
+bool OfAnotherOldMaster(const About& about) {
+  return HasReport(about) && about.Report->OldMasterMAC != ended_with_old_master;
+}
+void TakePartFromReport(const About& about) {
+  const u32 state = about.Report->ReportFsmState;
+  log::Debug(
+      "[UPG]        : This member runs the package of its side and took no part, it joins as an old standby.\r\n")
+      .KeyEvent();
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  info.UpgradeState = 1;
+  info.UpgradeRole = upg::kRoleOldStandby;
+  info.FsmState = static_cast<u8>(state);
+  info.OldMasterMac = about.Report->OldMasterMAC;
+  info.PeerMemberID = about.Report->OldMasterID;
+  // It runs its package and was elected into the side already.
+  info.CfgRestore = 1;
+  info.OnlineState = 1;
+  upg::AdoptReport(*about.Report);
+  // A roll-back takes it back to the package that the side started from, which it never saved for itself.
+  char base[sizeof(about.Report->BasePacket) + 1];
+  CopyText(base, TextOf(about.Report->BasePacket));
+  if (base[0] != '\0') pub::WriteEnv(pub::Env::kMemory, upg::kKeyBasePackage, base);
+  // Its half is bounded by the roll-back time, as for an old standby that restarts in that state: one that misses the
+  // end of the upgrade gives it up then instead of upgrading for ever.
+  STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? upg::kMasterGroupTimer : upg::kStandbyTimer,
+                           upg::kStartTimer);
+  // The side may make it restart before the upgrade ends, by a merge it loses or the loss of its master.
+  upg::SaveJoinedUpgrade(state);
+  FollowRecord();
+}
 
 // An old standby that comes up late has missed the old master's OpenAllPort: it opens its ports with the side.
 void OpenLateOldStandby(const About&) { STK_UPG_SendOpenAllPort(); }
@@ -161,9 +212,19 @@ void NoteOldMasterReady(const About&) { upg::NoteOldMasterOnline(); }
 // An old standby whose links all lead to the old master is the whole of its side, and leads it at once, as the old
 // master expects of it; one that knows of other old standbys elects among its side as a stack does, for their links
 // may come up later.
-bool StartedAlone() { return !started_with_other_old_standbys; }
+bool StartedAlone(const About&) { return !started_with_other_old_standbys; }
 void ElectAtOnce(const About&) { pro::EndElectionAtOnce(); }
-void EndWithOldMasterOnSidePackage(const About&) { upg::EndWithOldMasterOnSidePackage(); }
+
+// The old master, among the side's members, has ended its part on the side's package: the member that speaks for the
+// side counts it back and online, once.
+bool OldMasterEnded(const About&) {
+  return upg::SpeaksForSide() && g_stUpgradeInfo.PeerOnlineState != 1 && upg::OldMasterEndedOnSidePackage();
+}
+void EndWithOldMaster(const About&) {
+  log::Debug("[UPG]        : The old master runs this side's package and has ended its upgrade, so does this side.\r\n")
+      .KeyEvent();
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_OLD_MASTER_ONLINE);
+}
 
 // A member that took no part and that the side's master takes in has the side's report, and again every
 // kMasterAskSeconds while the master leads, until it asks in turn; a member that left, or whose ID another holds now,
@@ -206,7 +267,7 @@ void CheckMasterGroup(const About&) {
     owes_group_check = true;
   }
 }
-bool OwesGroupCheck() { return owes_group_check; }
+bool OwesGroupCheck(const About&) { return owes_group_check; }
 void CheckOwedMasterGroup(const About&) {
   owes_group_check = false;
   AskMasterGroupCheck();
@@ -254,7 +315,8 @@ constexpr Row kMasterHalf = RowOf({
     {E::kFollows, S::kElecting},
     {E::kOldMasterRejoins, S::kOwesGroupOver},
     {E::kOldMasterReady, S::kOwesGroupOver, nullptr, NoteOldMasterReady},
-    {E::kOldMasterJoined, kStays, nullptr, EndWithOldMasterOnSidePackage},
+    {E::kOldMasterJoined, kStays, OldMasterEnded, EndWithOldMaster},
+    {E::kOldMasterAcknowledges, kStays, OldMasterEnded, EndWithOldMaster},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
     {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
@@ -278,6 +340,7 @@ constexpr StateRow kRows[] = {
     // for an old master that still runs the package from before counts the hellos of any member it hears.
     {Toward::kAll, RowOf({{E::kJoinInStandbyHalf, S::kElecting},
                           {E::kJoinInMasterHalf, S::kOpenAlone},
+                          {E::kReportOfSide, kStays, HasReport, TakePartFromReport},
                           {E::kEnds, S::kEnded, nullptr, RememberEnd}})},
     // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
     // its own toward the old master; its election hellos are held back from it.
@@ -307,10 +370,12 @@ constexpr StateRow kRows[] = {
     // once this member leads the side and the old master is among its members, it tells the old master that the
     // master group is over.
     {Toward::kAll, Plus(kMasterHalf, {{E::kOldMasterRejoins, S::kOwesGroupOver},
-                                      {E::kOldMasterJoined, S::kOldMasterBack, upg::SpeaksForSide, TellGroupOver}})},
+                                      {E::kOldMasterJoined, S::kOldMasterBack, LeadsSide, TellGroupOver}})},
     // Ended: the side ended the upgrade of the old master that it remembers; a late copy of its report, as one that
     // went round the ring the other way, starts this member no more. A new upgrade starts it again.
-    {Toward::kAll, RowOf({{E::kJoinInStandbyHalf, S::kElecting}, {E::kJoinInMasterHalf, S::kOpenAlone}})},
+    {Toward::kAll, RowOf({{E::kJoinInStandbyHalf, S::kElecting},
+                          {E::kJoinInMasterHalf, S::kOpenAlone},
+                          {E::kReportOfSide, kStays, OfAnotherOldMaster, TakePartFromReport}})},
 };
 static_assert(std::size(kRows) == static_cast<size_t>(SideState::kCount));
 
@@ -347,7 +412,7 @@ void Enter(SideState to) {
 void Run(SideEvent event, const About& about = {}) {
   const SideState from = side_state;
   const auto& cell = kRows[static_cast<size_t>(from)].Cells[static_cast<size_t>(event)];
-  if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard())) return;
+  if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard(about))) return;
   const SideState next = cell.Next == kStays ? from : cell.Next;
   const bool changes = next != from;
   if (changes) {
@@ -403,6 +468,11 @@ void upg::RaiseSideEvent(SideEvent event) {
 void upg::RaiseSideEvent(SideEvent event, u32 stack_id, const Mac& member) {
   FollowRecord();
   Run(event, {stack_id, member});
+}
+
+void upg::RaiseSideEvent(SideEvent event, const STK_UPG_REPORT_S& report) {
+  FollowRecord();
+  Run(event, {.Report = &report});
 }
 
 void upg::ResumeSide() {
@@ -500,7 +570,6 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
   // A member whose master is the old master has its start still to come: only a side led by another takes one in.
   if (!side_upgrades || report.UpgradeRslt != kResultRunning || !IsSet(report.OldMasterMAC) ||
       report.OldMasterMAC == local->Mac || report.OldMasterMAC == global->ActiveMasterMac ||
-      (side_state == S::kEnded && report.OldMasterMAC == ended_with_old_master) ||
       TextOf(global->Version) != TextOf(local->Version)) {
     return false;
   }
@@ -523,29 +592,34 @@ bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {
         "[UPG]        : This member did not boot the package of that upgrade from its base, it takes no part.\r\n");
     return false;
   }
-  log::Debug(
-      "[UPG]        : This member runs the package of its side and took no part, it joins as an old standby.\r\n")
-      .KeyEvent();
-  STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  info.UpgradeState = 1;
-  info.UpgradeRole = kRoleOldStandby;
-  info.FsmState = static_cast<u8>(state);
-  info.OldMasterMac = report.OldMasterMAC;
-  info.PeerMemberID = report.OldMasterID;
-  // It runs its package and was elected into the side already.
-  info.CfgRestore = 1;
-  info.OnlineState = 1;
-  AdoptReport(report);
-  // A roll-back takes it back to the package that the side started from, which it never saved for itself.
-  char base[sizeof(report.BasePacket) + 1];
-  CopyText(base, TextOf(report.BasePacket));
-  if (base[0] != '\0') pub::WriteEnv(pub::Env::kMemory, kKeyBasePackage, base);
-  // Its half is bounded by the roll-back time, as for an old standby that restarts in that state: one that misses the
-  // end of the upgrade gives it up then instead of upgrading for ever.
-  STK_UPG_StartOrStopTimer(state == STK_UPG_STATE_MASTER_GROUP ? kMasterGroupTimer : kStandbyTimer, kStartTimer);
-  // The side may make it restart before the upgrade ends, by a merge it loses or the loss of its master.
-  SaveJoinedUpgrade(state);
-  FollowRecord();
+  RaiseSideEvent(E::kReportOfSide, report);
+  return IsOnSide(side_state);
+}
+
+void upg::NoteUpgradeStateOf(u32 stack_id, const Mac& mac, u8 peer_state) {
+  if (pub::IsLegalStackId(stack_id)) told_states[stack_id] = {mac, peer_state};
+}
+
+void upg::NoteUpgradeEndedBy(const Mac& mac) {
+  const u32 member = STK_PRO_GetStackIdByMac(&mac);
+  if (pub::IsLegalStackId(member)) told_states[member] = {mac, 0};
+}
+
+bool upg::OldMasterEndedOnSidePackage() {
+  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return false;
+  const Mac& old_master = g_stUpgradeInfo.OldMasterMac;
+  const u32 member = IsSet(old_master) ? STK_PRO_GetStackIdByMac(&old_master) : pro::kNoValue;
+  const pro::Records records;
+  if (!records || !pub::IsLegalStackId(member)) return false;
+  const ToldState& told = told_states[member];
+  const STK_PRO_SWITCH_INFO_S& record = records.members[member];
+  return told.Member == old_master && told.State != kToldUpgrades && pro::IsInUse(record) && record.Mac == old_master &&
+         !TextOf(record.Version).empty() && TextOf(record.Version) == TextOf(records.local->Version);
+}
+
+bool upg::EndsWithOldMasterOnSidePackage(const Mac& mac) {
+  if (!IsOldMasterMac(mac) || !OldMasterEndedOnSidePackage()) return false;
+  RaiseSideEvent(E::kOldMasterAcknowledges);
   return true;
 }
 

@@ -34,27 +34,29 @@ enum class SideState : u8 {
 };
 
 enum class SideEvent : u8 {
-  kJoinInStandbyHalf,   // this member takes part as an old standby, in the standby's half
-  kJoinInMasterHalf,    // the same, in the master's half
-  kLeave,               // it no longer upgrades as an old standby: the upgrade ended or rolled back
-  kLeads,               // a second of the standby's half in which this member leads its side
-  kFollows,             // one in which it does not
-  kReadyToWord,         // a second in which it leads, restored and online
-  kRestoreReported,     // the management process reports a restore or that the member is online
-  kWordAnswered,        // the old master's 12
-  kOldMasterHeard,      // a second with a link to the old master, or a packet of it
-  kOldMasterSilent,     // a second with neither
-  kOldMasterRestarted,  // a second after the link thread heard the old master elect or run apart from the side
-  kOpenedByOldMaster,   // the old master's OpenAllPort, in the standby's half
-  kOpenedBySide,        // another member's OpenAllPort, in the standby's half
-  kOpenedOtherwise,     // a second of the master's half that found the side still in the standby's
-  kOldMasterBackAgain,  // the old master said hello again after it was counted lost, or asked the side to start it
-  kOldMasterRejoins,    // the old master joins again after it said it was ready
-  kOldMasterReady,      // the old master says it is ready (50), to a member that does not answer for the side
-  kOldMasterJoined,     // a second of the master's half in which the old master is among the side's members
-  kRolledBackHello,     // a hello of the old master as it runs the package from before, in the standby's half
-  kEnds,                // the side's upgrade ended well
-  kOldStandbyTakenIn,   // the side's master, in the master's half, takes in a member that is not the old master
+  kJoinInStandbyHalf,      // this member takes part as an old standby, in the standby's half
+  kJoinInMasterHalf,       // the same, in the master's half
+  kReportOfSide,           // a member that takes no part has the report of a side that it may join as an old standby
+  kLeave,                  // it no longer upgrades as an old standby: the upgrade ended or rolled back
+  kLeads,                  // a second of the standby's half in which this member leads its side
+  kFollows,                // one in which it does not
+  kReadyToWord,            // a second in which it leads, restored and online
+  kRestoreReported,        // the management process reports a restore or that the member is online
+  kWordAnswered,           // the old master's 12
+  kOldMasterHeard,         // a second with a link to the old master, or a packet of it
+  kOldMasterSilent,        // a second with neither
+  kOldMasterRestarted,     // a second after the link thread heard the old master elect or run apart from the side
+  kOpenedByOldMaster,      // the old master's OpenAllPort, in the standby's half
+  kOpenedBySide,           // another member's OpenAllPort, in the standby's half
+  kOpenedOtherwise,        // a second of the master's half that found the side still in the standby's
+  kOldMasterBackAgain,     // the old master said hello again after it was counted lost, or asked the side to start it
+  kOldMasterRejoins,       // the old master joins again after it said it was ready
+  kOldMasterReady,         // the old master says it is ready (50), to a member that does not answer for the side
+  kOldMasterJoined,        // a second of the master's half in which the old master is among the side's members
+  kOldMasterAcknowledges,  // the old master acknowledges its ID to this member, as master
+  kRolledBackHello,        // a hello of the old master as it runs the package from before, in the standby's half
+  kEnds,                   // the side's upgrade ended well
+  kOldStandbyTakenIn,      // the side's master, in the master's half, takes in a member that is not the old master
   kMasterGroupToCheck,  // a fabric's side opens, or resumes in the master's half: its management process is to restore
                         // the old master's group as it joins, and is asked once it runs
   kManagementRuns,      // a second of the master's half in which the management process runs
@@ -87,6 +89,8 @@ const char* NameOf(SideEvent event);
 void RaiseSideEvent(SideEvent event);
 // The same, of an event about a member: the member taken in, or that asks.
 void RaiseSideEvent(SideEvent event, u32 stack_id, const Mac& member);
+// And of one about a report: the side's, that a member that takes no part may join from.
+void RaiseSideEvent(SideEvent event, const STK_UPG_REPORT_S& report);
 
 // As the library starts, once the record has resumed the upgrade: the state that this member saved, where a restart
 // resumes it (a side that has opened its ports); the standby's half starts from its election again, and the end of an
@@ -139,6 +143,25 @@ void RecallOldStandbysAtStart();
 // this member upgrades already, or the report is of no upgrade that runs on its package, or of one that this member has
 // ended with its side since it started, or, on a master, of one that its own report says ended.
 bool JoinSideAsOldStandby(const STK_UPG_REPORT_S& report);
+
+// What each member last told of its own upgrade, kept for as long as it holds its ID: the state that its
+// acknowledgement of its ID carried, or that it upgrades no more once it has sent a roll-back, as a member does when
+// its upgrade ends in failure. An old master that takes the master it joins for one that ended the upgrade
+// acknowledges its ID as one that upgrades, and ends its own just after, with its roll-back.
+void NoteUpgradeStateOf(u32 stack_id, const Mac& mac, u8 peer_state);
+void NoteUpgradeEndedBy(const Mac& mac);
+
+// The old master of this side's upgrade is among its members, no longer upgrades as it last told, and runs the side's
+// package: it has ended its part, with another side that it joined meanwhile or alone, and will never say that it is
+// ready. Once the side has opened its ports, the member that speaks for it counts that old master back and online, as
+// on its own word, and ends the upgrade with it when the rest of the stack is back too: the side's table does, every
+// second of the master's half in which the old master is among the side's members and on the old master's
+// acknowledgement. That holds whichever came last: what the old master told, or this member's part in the upgrade,
+// which a master that took no part takes from the report of an old standby that joins it after the old master did.
+bool OldMasterEndedOnSidePackage();
+// For the member that an acknowledgement shows, once its state is noted: when it is that old master, the side ends
+// with it, and the other checks are not due.
+bool EndsWithOldMasterOnSidePackage(const Mac& mac);
 
 // The side's report goes to a member that the side's master takes in every kMasterAskSeconds (upg/side/ask.h), until
 // that member asks for the master's report in turn, as a member of the side asks whether the side has ended: a single

@@ -7,13 +7,13 @@
 namespace swarm::upg::table {
 
 // A table of states and events, as the side and its ask keep them: each state's row has a cell for each event that it
-// handles, and ignores the rest. A cell's guard decides whether its change happens; its effect, once it does, is
-// given what the event is about (a member, a report).
+// handles, and ignores the rest. A cell's guard decides whether its change happens and its effect runs once it does;
+// both are given what the event is about (a member, a report).
 template <typename State, typename Event, typename About>
 struct Cell {
   bool Handled = false;
   State Next{};
-  bool (*Guard)() = nullptr;  // none: always
+  bool (*Guard)(const About&) = nullptr;  // none: always
   void (*Effect)(const About&) = nullptr;
 };
 
@@ -21,7 +21,7 @@ template <typename State, typename Event, typename About>
 struct Entry {
   Event On;
   State Next;
-  bool (*Guard)() = nullptr;
+  bool (*Guard)(const About&) = nullptr;
   void (*Effect)(const About&) = nullptr;
 };
 

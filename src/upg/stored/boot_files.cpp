@@ -163,20 +163,29 @@ bool EndedUpgradeBetween(std::string_view one, std::string_view other) {
 // A member that took part in an upgrade to the package that it boots, which ended there not well for it, as for the
 // side's master that missed the old master's roll-back and ran out of its roll-back time, goes back to the upgrade's
 // base under a master of another package: the master rolled back, or never left the base, and the stack ends on it.
-void GoBackFromFailedUpgrade() {
+constexpr u32 kFileSize = sizeof(STK_UPG_REPORT_S::BasePacket) + 1;
+
+// The base of that upgrade, when its own report says so; empty otherwise.
+void BaseOfFailedUpgrade(char (&base)[kFileSize]) {
+  base[0] = '\0';
   const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
   const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
   if (!HasEnded(own) || own.UpgradeRslt == upg::kResultSuccess || !booted || booted.IsEmpty() ||
       TextOf(own.UpgradePackeage) != std::string_view(booted.Text)) {
     return;
   }
-  char base[sizeof(own.BasePacket) + 1];
   CopyText(base, TextOf(own.BasePacket));
-  if (base[0] == '\0' || booted.Is(base)) return;
+  if (booted.Is(base)) base[0] = '\0';
+}
+
+void GoBackFromFailedUpgrade() {
+  char base[kFileSize];
+  BaseOfFailedUpgrade(base);
+  if (base[0] == '\0') return;
   log::Debug(
-      "[UPG]        : This member's upgrade to %s, which it boots, ended with result %u, and the master runs another "
-      "package: it boots %s, the upgrade's base.\r\n",
-      booted.Text, static_cast<u32>(own.UpgradeRslt), base)
+      "[UPG]        : This member's upgrade to the package that it boots ended with result %u, and the master runs "
+      "another package: it boots %s, the upgrade's base.\r\n",
+      static_cast<u32>(g_stUpgradeInfo.Report.UpgradeRslt), base)
       .KeyEvent();
   BootAgain(base);
 }
@@ -290,6 +299,39 @@ void upg::FollowOldMastersRollBack(u32 roll_type) {
                     Write(kKeyFileBefore, "") && Write(kKeyVersionBefore, "") && pub::SaveEnv(Env::kMemory) == kOk;
   if (!kept) log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
   BootAgain(file_before.Text);
+}
+
+void upg::BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view winner) {
+  const std::string_view own = OwnVersion();
+  if (!OnMasterBoard() || IsUpgrading() || winner_state != STK_STATE_RUNNING || own.empty() || winner.empty() ||
+      winner == own) {
+    return;
+  }
+  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
+  char file[kFileSize];
+  const bool ran_before = file_before && !file_before.IsEmpty() && std::string_view(version_before.Text) == winner;
+  if (ran_before) {
+    CopyText(file, file_before.Text);
+  } else {
+    BaseOfFailedUpgrade(file);
+  }
+  if (file[0] == '\0') return;
+  char version[kFileSize];
+  CopyText(version, winner);
+  log::Debug(
+      "[UPG]        : The stack that this member lost the merge to runs %s, which its master will have it boot: it "
+      "restarts into %s.\r\n",
+      version, file)
+      .KeyEvent();
+  if (!SetNextBootFile(file)) return;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  if (ran_before && booted && EndedUpgradeBetween(booted.Text, file)) {
+    log::Debug(
+        "[UPG]        : This member leaves the package that its own upgrade report ended on, and clears it.\r\n");
+    STK_UPG_ClearLocalReportInfo();
+    STK_UPG_WriteReportToLog();
+  }
 }
 
 void upg::FollowMastersReport(const STK_UPG_REPORT_S& report) {

@@ -42,6 +42,11 @@ void FollowMastersPackage();
 // (result 4) keeps the package that the side runs, which this member boots: it stays.
 void FollowOldMastersRollBack(u32 roll_type);
 
+// A member that loses a merge to a running stack whose master runs another package, which this member would follow
+// once that master assigned it (FollowMastersPackage), sets that package as its next boot file before the lost merge
+// resets it, so that it comes back on that package in one boot.
+void BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view winner);
+
 // The same for a member that kept no package from before, as on its first boot of this release, by the master's
 // report that it takes as standby: a report of an upgrade that ended, not well, under a master of another package,
 // to the package that this member boots, names the upgrade's base, which this member boots again.

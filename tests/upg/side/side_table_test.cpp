@@ -141,6 +141,7 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
       case E::kReadyToWord:
         return Lead(holds);
       case E::kOldMasterJoined:  // an old master among the members that ended its part on the side's package
+      case E::kOldMasterAcknowledges:
         CopyText(Local().Version, "V200R005");
         CopyText(Member(1).Version, "V200R005");
         upg::NoteUpgradeStateOf(1, test::MacOf(1), 0);
@@ -183,6 +184,17 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
     upg::RecallOldStandbysAtStart();
   }
 
+  // The report of a side in the standby's half, as a member that took no part has it: of the old master that the side
+  // ended its upgrade with, where the guard fails, or of another.
+  static STK_UPG_REPORT_S ReportOfSide(const Case& c) {
+    STK_UPG_REPORT_S report{};
+    report.UpgradeRslt = upg::kResultRunning;
+    report.ReportFsmState = STK_UPG_STATE_STANDBY;
+    report.OldMasterMAC = test::MacOf(c.If == Guard::kFails ? 1 : 5);
+    report.OldMasterID = c.If == Guard::kFails ? 1 : 5;
+    return report;
+  }
+
   // Member 1, as one that took no part and that the side's master takes in.
   static void TakeIn() { upg::RaiseSideEvent(E::kMemberTakenIn, 1, test::MacOf(1)); }
 
@@ -209,6 +221,8 @@ TEST_P(SideTable, Cell) {
   const size_t checks = MasterGroupChecks();
   if (c.Event == E::kMemberTakenIn || c.Event == E::kAskedByMember) {
     upg::RaiseSideEvent(c.Event, 1, test::MacOf(1));
+  } else if (c.Event == E::kReportOfSide) {
+    upg::RaiseSideEvent(c.Event, ReportOfSide(c));
   } else {
     upg::RaiseSideEvent(c.Event);
   }
@@ -280,6 +294,9 @@ std::vector<Case> AllCells() {
       {S::kApart, E::kJoinInStandbyHalf, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
       {S::kApart, E::kJoinInMasterHalf, Guard::kNone, S::kOpenAlone, 0, Record::kMasterHalf},
       {S::kApart, E::kEnds, Guard::kNone, S::kEnded},
+      {S::kApart, E::kReportOfSide, Guard::kHolds, S::kElecting},
+      {S::kEnded, E::kReportOfSide, Guard::kHolds, S::kElecting},
+      {S::kEnded, E::kReportOfSide, Guard::kFails, S::kEnded},
       {S::kEnded, E::kJoinInStandbyHalf, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
       {S::kEnded, E::kJoinInMasterHalf, Guard::kNone, S::kOpenAlone, 0, Record::kMasterHalf},
       {S::kElecting, E::kLeads, Guard::kNone, S::kLeading},
@@ -309,6 +326,10 @@ std::vector<Case> AllCells() {
   for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack}) {
     cells.push_back({from, E::kOldMasterJoined, Guard::kHolds, from, kProPktMasterGroupOver});
     cells.push_back({from, E::kOldMasterJoined, Guard::kFails, from});
+  }
+  for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack, S::kOwesGroupOver}) {
+    cells.push_back({from, E::kOldMasterAcknowledges, Guard::kHolds, from, kProPktMasterGroupOver});
+    cells.push_back({from, E::kOldMasterAcknowledges, Guard::kFails, from});
   }
   return cells;
 }

@@ -272,6 +272,42 @@ TEST_F(UpgradePersistence, AMemberWhoseUpgradeToItsPackageFailedGoesBackToTheBas
   }
 }
 
+// A member that loses a merge to a running stack whose master it would follow sets that package to boot as the lost
+// merge resets it: the package that it ran before its last change, or the base of its own failed upgrade. It leaves
+// its boot file to a stack of its own package, to one still electing, and to one of a package that it cannot follow.
+TEST_F(UpgradePersistence, AMemberThatLosesAMergeToAStackItWouldFollowRestartsIntoItsPackage) {
+  const struct {
+    const char* What;
+    u32 WinnerState;
+    const char* WinnerVersion;
+    u32 Result;
+    const char* NextBoot;
+  } kCases[] = {{"ran before", STK_STATE_RUNNING, "V200R005", upg::kResultNone, "new.pkg"},
+                {"failed upgrade", STK_STATE_RUNNING, "V300R002", upg::kResultMasterTimeout, "older.pkg"},
+                {"another package", STK_STATE_RUNNING, "V300R002", upg::kResultSuccess, "old.pkg"},
+                {"own package", STK_STATE_RUNNING, "V100R001", upg::kResultMasterTimeout, "old.pkg"},
+                {"still electing", STK_STATE_ELECTING, "V200R005", upg::kResultNone, "old.pkg"}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+    CopyText(Local().Version, "V200R005");
+    upg::KeepBootedPackage();
+    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
+    CopyText(Local().Version, "V100R001");
+    upg::KeepBootedPackage();
+    info_.Report = {};
+    info_.Report.UpgradeRslt = row.Result;
+    CopyText(info_.Report.BasePacket, "older.pkg");
+    CopyText(info_.Report.UpgradePackeage, "old.pkg");
+    upg::BootWinnersPackageAfterLostMerge(row.WinnerState, row.WinnerVersion);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
+    EXPECT_TRUE(Reboots().empty());
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
+}
+
 TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   Be(2);
   standin::Refuse("write /dev/nvram", EIO);

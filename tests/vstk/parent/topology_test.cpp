@@ -524,28 +524,25 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
   ASSERT_EQ(TakeSyncs().size(), 1U);
   for (u32 second = 0; second < 21; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
   EXPECT_EQ(TakeSyncs().size(), 17U);
-  // A parent that missed every resend would have no batch, nor any real-time sync, for as long as nothing changes.
-  const u32 first = store_->CurrSyncPktIndex;
-  for (u32 round = 1; round <= 2; ++round) {
-    for (u32 second = 21; second < 29; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  // A parent that missed every resend would have no batch, nor any real-time sync, for as long as nothing changes: the
+  // batch goes on every 4 s under the next index, as the link manager's topology does.
+  const u32 started = store_->CurrSyncPktIndex;
+  for (u32 round = 0; round < 3; ++round) {
+    for (u32 second = 0; second < 3; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     EXPECT_TRUE(TakeSyncs().empty());
     VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     const auto batches = TakeSyncs();
-    ASSERT_EQ(batches.size(), 1U) << "started again 30 s after the last start";
-    EXPECT_EQ(batches[0].Data.SyncPktIndex, first + round);
-    for (u32 second = 0; second < 21; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
-    EXPECT_EQ(TakeSyncs().size(), 17U);
+    ASSERT_EQ(batches.size(), 1U) << "sent again 4 s after the last resend";
+    EXPECT_EQ(batches[0].PacketType, kPrTopoBatch);
+    EXPECT_EQ(batches[0].Data.SyncPktIndex, started + round + 1);
   }
-  // A parent that never acknowledges, as one with a configuration conflict, has it started again for ever; the key
-  // log has the first round's two lines and no more.
+  // A parent that never acknowledges, as one with a configuration conflict, has it for ever; the key log tells the
+  // last counted resend only.
   const std::string key_log = test::LogText(log::kKeyStream);
-  const auto times = [&](std::string_view text) {
-    u32 count = 0;
-    for (size_t at = key_log.find(text); at != std::string::npos; at = key_log.find(text, at + 1)) ++count;
-    return count;
-  };
-  EXPECT_EQ(times("VSTK-TOPO batch synchronization is still not ACK and start it again."), 1U);
-  EXPECT_EQ(times("VSTK-TOPO batch synchronization is not ACK."), 1U);
+  u32 told = 0;
+  const std::string_view text = "VSTK-TOPO batch synchronization is not ACK.";
+  for (size_t at = key_log.find(text); at != std::string::npos; at = key_log.find(text, at + 1)) ++told;
+  EXPECT_EQ(told, 1U);
 
   Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
   Link(own_, 3, 101, 1);

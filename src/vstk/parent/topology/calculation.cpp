@@ -136,8 +136,9 @@ void BreakRing(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id) {
     return;
   }
   // The master, which has seen the others' links, may well break the ring elsewhere: breaking it here too would let
-  // floods circle. Until the master's batch says where, both its stack ports stay blocked; the master starts its batch
-  // again while it is not acknowledged, and a parent that has waited as long as that breaks the ring by the rule.
+  // floods circle. Until the master's batch says where, both its stack ports stay blocked; it asks for the batch, and
+  // a parent that has waited kRingWaitSeconds for it, as beside a master of the release before, breaks the ring by the
+  // rule.
   if (WaitsForMaster(store, own_id, master_id)) {
     if (!g_ring_waiting) {
       g_ring_waiting = true;
@@ -252,7 +253,14 @@ STK_ERRCODE VSTK_PRTOPO_TopoCalculate(lcm::TopoResult* result) {
   // were of that master's term: should it take over again, it breaks the ring where this parent did, not there.
   if (IsSystemMaster()) ForgetMastersBreakPoints();
   const u32 word = g_pstPRTopoTotalInfo != nullptr ? RingBreakWord(*g_pstPRTopoTotalInfo) : kNoBreakPoints;
+  const i32 type_before = g_pstPRTopoTotalInfo != nullptr ? g_pstPRTopoTotalInfo->PRTopoType : i32{lcm::kTopoUnknown};
   TopoLog("PRTOPO link all parent units. RetCode: 0x%x.\r\n", VSTK_PRTOPO_LinkAllPRUnit());
+  // The master's break points were those of a ring that this parent has now seen open. The master's batch that says
+  // so may be lost: when the ring closes again, this parent breaks it where the chain ended, as the master does, and
+  // not where the ring before was broken.
+  if (!IsSystemMaster() && type_before == lcm::kTopoRing && g_pstPRTopoTotalInfo != nullptr &&
+      g_pstPRTopoTotalInfo->PRTopoType == i32{lcm::kTopoLink})
+    ForgetMastersBreakPoints();
   TopoLog("PRTOPO delete alone parent unit. RetCode: 0x%x.\r\n", VSTK_PRTOPO_DeleteAlonePRUnit());
   ApplyBlockPoints(result);
 

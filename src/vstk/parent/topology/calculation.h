@@ -42,8 +42,8 @@ inline constexpr u32 kOneHop = 1;
 inline constexpr u32 kUnreachable = 2;
 
 // A parent that sees a ring with both ends of its chain at itself, before it has had a batch of the master, keeps both
-// its stack ports blocked for at most this long and then breaks the ring by the rule. The master starts an
-// unacknowledged batch again as often.
+// its stack ports blocked for at most this long and then breaks the ring by the rule. It asks a master of this release
+// for the batch, which then comes at once; a master of the release before answers no ask.
 inline constexpr u32 kRingWaitSeconds = 30;
 
 // Once a second: ends a wait that has lasted kRingWaitSeconds, or at once when the waiting parent has become the

@@ -18,18 +18,15 @@ using namespace parent;
 
 namespace {
 
-// A batch that has not been acknowledged this many checks after it started is started again, as long as the other
-// parent is there: one that missed every resend would otherwise never have a batch, for a settled fabric starts none,
-// and it takes no real-time sync before it has had one.
-constexpr u32 kBatchRoundChecks = kRingWaitSeconds;
-constexpr u32 kResendChecks = kSyncCounterLast + 1 - kSyncCounterStart;
-static_assert(kBatchRoundChecks > kResendChecks);
+// A batch still not acknowledged after its last counted resend goes on as the link manager resends its topology to a
+// member that has not acknowledged it: every 4 s, without a limit, each time filled anew under the next index. A
+// parent that missed every resend would otherwise never have it, for a settled fabric starts none, and it takes no
+// real-time sync before it has had one: a parent of the release before asks for none. The index climbs past that of
+// an old master that refuses the batch as old while its answers, which would tell its own, are lost.
+constexpr u32 kChecksBetweenLateResends = 4;
 
 // Checks since the last resend of a batch that is still not acknowledged.
 u32 g_checks_after_resends = 0;
-// The batch has been started again since the other parent last acknowledged one. A parent that never does, as one with
-// a configuration conflict, has it started again for ever: only the first time goes to the key log.
-bool g_started_again = false;
 // Whether the local parent was the system master at the last check; none before the first, so that a parent that is
 // master when its store is built counts as one that always was.
 std::optional<bool> g_was_master;
@@ -116,31 +113,26 @@ STK_ERRCODE VSTK_PRTOPO_TimerCheckBatchSyncACK() {
   if (store == nullptr || !IsUnitIndex(own)) return kFailed;
   const u32 other = OtherUnit(own);
   const VSTK_PRTOPO_PR_UNIT_S& unit = store->PRUnit[other];
-  if (!InUse(unit) || store->SyncACKFlag[other] != kSyncWaiting) g_started_again = false;
-  if (store->SyncStartCnt > kSyncCounterLast && InUse(unit) && store->SyncACKFlag[other] == kSyncWaiting) {
-    if (++g_checks_after_resends < kBatchRoundChecks - kResendChecks) return kOk;
+  const bool resends_over = store->SyncStartCnt > kSyncCounterLast;
+  if (VSTK_PRTOPO_StartCounterCheck(&store->SyncStartCnt) != kOk && !resends_over) return kOk;
+  if (!InUse(unit) || store->SyncACKFlag[other] != kSyncWaiting) return kOk;
+  // The last of the counted resends has told the key log; the late ones, which the counter no longer steps, go out
+  // at the link manager's pace.
+  if (resends_over) {
+    if (++g_checks_after_resends < kChecksBetweenLateResends) return kOk;
     g_checks_after_resends = 0;
-    const TopoLog again(
-        "VSTK-TOPO batch synchronization is still not ACK and start it again. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
-        other, unit.MAC);
-    if (!g_started_again) again.Key();
-    g_started_again = true;
-    if (const STK_ERRCODE rc = StartAndSendBatch(); rc != kOk) {
-      TopoLog("PRTOPO start batch backup synchronization again failed. RetCode: 0x%x. PktIndex: %u.\r\n", rc,
-              store->CurrSyncPktIndex)
+    if (const STK_ERRCODE rc = SendBatchAnew(unit.MAC); rc != kOk) {
+      TopoLog("PRTOPO resend batch backup packet failed. RetCode: 0x%x. PktIndex: %u.\r\n", rc, store->CurrSyncPktIndex)
           .Key();
     }
     return kOk;
   }
   g_checks_after_resends = 0;
-  if (VSTK_PRTOPO_StartCounterCheck(&store->SyncStartCnt) != kOk || !InUse(unit) ||
-      store->SyncACKFlag[other] != kSyncWaiting)
-    return kOk;
 
   TopoLog(
       "Find VSTK-TOPO batch synchronization not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",
       other, unit.MAC);
-  if (store->SyncStartCnt > kSyncCounterLast && !g_started_again) {
+  if (store->SyncStartCnt > kSyncCounterLast) {
     log::Key(
         ": VSTK-TOPO batch synchronization is not ACK. ParentUnitIndex: %u, ParentUnitMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
         other, unit.MAC);

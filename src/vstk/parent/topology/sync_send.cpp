@@ -130,6 +130,16 @@ STK_ERRCODE parent::SendStartedBatch() {
   return kOk;
 }
 
+STK_ERRCODE parent::SendBatchAnew(const Mac& parent) {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  if (store == nullptr) return kFailed;
+  ++store->CurrSyncPktIndex;
+  g_batch_index_counted = true;
+  TopoLog("Master send the batch backup synchronization again under a new index. CurrSyncPktIndex: %u.\r\n",
+          store->CurrSyncPktIndex);
+  return VSTK_PRLCM_TopoBatchBackupPkt(&parent, kSendSync);
+}
+
 bool parent::IsCountedBatchIndex() { return g_batch_index_counted; }
 
 void parent::ForgetCountedBatchIndex() { g_batch_index_counted = false; }

@@ -56,6 +56,9 @@ u32 RingBreakWord(const VSTK_PRTOPO_TOTAL_INFO_S& store);
 STK_ERRCODE StartAndSendBatch();
 // Sends the batch that the master has just started.
 STK_ERRCODE SendStartedBatch();
+// The batch that the other parent has still not acknowledged after its counted resends, sent to it again under the next
+// index, as the link manager numbers each resend of its topology anew. Its counter stays where the resends left it.
+STK_ERRCODE SendBatchAnew(const Mac& parent);
 // On a parent that is not master: the acknowledgement that asks the master for its batch.
 STK_ERRCODE AskForBatch();
 // Whether the store's batch index is this board's own count from its batches as master, not yet replaced by the index
