@@ -845,7 +845,8 @@ TEST_F(ElectionTest, TheNewMasterRelaysTheDegradeBeforeAnythingElse) {
 }
 
 // Member 3 missed the degrade. The members' list of its standby, member 2, names its master as standby; the next
-// hello of member 2 makes it the master, as the degrade would have.
+// hello of member 2 makes it the master, as the degrade would have. A list that leaves member 3 out, as when the
+// master had counted it lost, makes member 2 its master at once: its hellos then have member 3 report itself.
 TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
   const auto list_after_hand_over = [this](u32 sender, u32 master, u32 standby) {
     auto sync = From<STK_PRO_INFO_SYN_PKT_S>(sender, kProPktInfoSyn);
@@ -867,7 +868,7 @@ TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
            {"a hello before the list", 0, 0, 0, 2, 1},
            {"a standby that took over alone", 2, 2, 0, 2, 1},
            {"a hello of another member", 2, 2, 1, 4, 1},
-           {"a list of another stack that has the standby", 2, 2, 1, 2, 1, true},
+           {"a list of the hand-over that leaves this member out", 2, 2, 1, 2, 2, true},
            {"a hello of a sender that still elects", 2, 2, 1, 2, 1, false, STK_STATE_ELECTING},
        }) {
     Join(3, 4, 1, 2);
@@ -894,7 +895,8 @@ TEST_F(ElectionTest, ASlaveThatMissedAHandOverFollowsTheStandbyThatTookIt) {
 
 // Member 4 still counts member 2 as standby, whose loss passed it by, and missed master 1's designation of member 3 and
 // then master 1's degrade to it. Member 3's list marks itself master and member 1 standby, as a hand-over leaves them,
-// and holds member 4: member 4 takes it and follows member 3 at its next hello, whatever became of member 2.
+// and holds member 4: member 4 takes it and follows member 3 at its next hello, whatever became of member 2. A list
+// that leaves member 4 out makes member 3 its master all the same.
 TEST_F(ElectionTest, ASlaveWithAStaleStandbyFollowsAHandOverItMissedByTheList) {
   struct Case {
     const char* What;
@@ -906,7 +908,7 @@ TEST_F(ElectionTest, ASlaveWithAStaleStandbyFollowsAHandOverItMissedByTheList) {
   for (const Case c : {
            Case{"the stale standby gone", 0, 1, true, 3},
            {"the stale standby back as a slave", STK_ROLE_SLAVE, 1, true, 3},
-           {"a list without this member", 0, 1, false, 1},
+           {"a list without this member", 0, 1, false, 3},
            {"a list that marks another standby", 0, 2, true, 1},
        }) {
     Join(4, 4, 1, 2);

@@ -223,17 +223,23 @@ bool TookOverInMissedSwitchover(const STK_PRO_SPDU_S& spdu, const pro::Records& 
 bool pro::FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu) {
   const pro::Records records;
   if (!records || !TookOverInMissedSwitchover(spdu, records)) return false;
+  pro::FollowMasterOfMissedHandOver(spdu.Mac, spdu.StackId, spdu.LocalSlot);
+  return true;
+}
+
+void pro::FollowMasterOfMissedHandOver(const Mac& mac, u32 id, u32 slot) {
+  const pro::Records records;
+  if (!records) return;
   log::NoticeRecord(log::kPro, "Slave missed the master degrade; the old standby is its master now.")
       .Debug(log::kInfoPro);
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   pro::RememberPreviousMaster(global);
-  global.ActiveMasterMac = spdu.Mac;
-  global.ActiveMasterStackId = spdu.StackId;
-  global.ActiveSlotId = spdu.LocalSlot;
+  global.ActiveMasterMac = mac;
+  global.ActiveMasterStackId = id;
+  global.ActiveSlotId = slot;
   // As after the degrade itself: the old master's hellos still waiting would name it master again.
   STK_ClearMessageQueue(records.task->HeartbeatQueId);
   pro::RememberHandOver(global.PreActiveMasterMac);
-  return true;
 }
 
 STK_ERRCODE STK_MasterDegradeCheck(u32 state) {

@@ -40,6 +40,9 @@ inline constexpr u32 kHostStateStandby = 2;
 // A slave whose own standby took the stack over in a hand-over that it missed makes the sender of this hello its
 // master, as the degrade would have; true when it did.
 bool FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu);
+// The same, once this member knows by the new master's hello or members' list that it missed the hand-over: the
+// sender becomes its master.
+void FollowMasterOfMissedHandOver(const Mac& mac, u32 id, u32 slot);
 
 // A hello of the master that this member, standby now, handed the stack to: its degrade has arrived.
 void NoteHelloOfMaster(const Mac& master);

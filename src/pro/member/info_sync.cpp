@@ -8,6 +8,7 @@
 #include "lcm/topology/routes.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/converters.h"
+#include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
 #include "pro/link_notice.h"
 #include "pro/member/counted_lost.h"
@@ -45,17 +46,43 @@ bool IsOlder(const Sync& sync, const pro::Records& records) {
 // stack's. It takes the list of a sender that the list marks master and that marks this member's master standby, as a
 // slave that knew the standby takes the standby's (HeldRoles::FromStandby); MayTakeOver then asks that the list hold
 // this member.
-bool IsListOfMissedHandOver(const Sync& sync, const STK_PRO_GLOBAL_INFO_S& global) {
-  if (sync.Ctrl.SrcMac == global.ActiveMasterMac || sync.Ctrl.SrcMac == global.StandbyMasterMac) return false;
-  bool sender_is_master = false;
-  bool master_is_standby = false;
+// The list's records of its sender, marked master, and of this member's master, marked standby; null where the list
+// does not so mark them.
+struct HandOverMarks {
+  const STK_PRO_SWITCH_INFO_S* NewMaster;
+  const STK_PRO_SWITCH_INFO_S* OldMaster;
+};
+
+HandOverMarks ReadHandOverMarks(const Sync& sync, const STK_PRO_GLOBAL_INFO_S& global) {
+  HandOverMarks marks{nullptr, nullptr};
+  if (sync.Ctrl.SrcMac == global.ActiveMasterMac) return marks;
   for (const STK_PRO_SWITCH_INFO_S& member : sync.Members) {
     if (!pro::IsInUse(member)) continue;
-    sender_is_master = sender_is_master || (member.Mac == sync.Ctrl.SrcMac && member.LocalRole == STK_ROLE_MASTER);
-    master_is_standby =
-        master_is_standby || (member.Mac == global.ActiveMasterMac && member.LocalRole == STK_ROLE_STANDBY);
+    if (member.Mac == sync.Ctrl.SrcMac && member.LocalRole == STK_ROLE_MASTER) marks.NewMaster = &member;
+    if (member.Mac == global.ActiveMasterMac && member.LocalRole == STK_ROLE_STANDBY) marks.OldMaster = &member;
   }
-  return sender_is_master && master_is_standby;
+  return marks;
+}
+
+bool IsListOfMissedHandOver(const Sync& sync, const STK_PRO_GLOBAL_INFO_S& global) {
+  if (sync.Ctrl.SrcMac == global.StandbyMasterMac) return false;
+  const HandOverMarks marks = ReadHandOverMarks(sync, global);
+  return marks.NewMaster != nullptr && marks.OldMaster != nullptr;
+}
+
+// A slave that the master counted lost, and that then missed the degrade packet of a hand-over, refuses the new
+// master's lists, which leave it out; and the new master's hellos, which leave it out as well, are not its own
+// master's, so it would never report itself again, and would follow the new master only once it had missed its old
+// master's hellos for 50 steps. A list of a hand-over that it missed makes the sender its master, as the degrade would
+// have, and the new master's hellos then have it report itself as any member counted lost does.
+void FollowHandOverThatLeftThisMemberOut(const Sync& sync, const pro::Records& records) {
+  if (!pro::IsSlave() || records.local->State != STK_STATE_RUNNING) return;
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  const HandOverMarks marks = ReadHandOverMarks(sync, global);
+  if (marks.NewMaster == nullptr || marks.OldMaster == nullptr) return;
+  const STK_PRO_SWITCH_INFO_S old_master = *marks.OldMaster;
+  pro::FollowMasterOfMissedHandOver(marks.NewMaster->Mac, marks.NewMaster->StackId, marks.NewMaster->LocalSlot);
+  pro::RecordStandby(global, old_master.StackId, old_master.LocalSlot, old_master.Mac);
 }
 
 bool MayTakeOver(const Sync& sync, const pro::Records& records) {
@@ -93,6 +120,7 @@ bool MayTakeOver(const Sync& sync, const pro::Records& records) {
       if (own.StackId == own_id && sync.Ctrl.SrcMac == global.ActiveMasterMac && !IsOlder(sync, records)) {
         pro::NoteOwnIdGivenToAnother(global.ActiveMasterStackId, own_id);
       }
+      FollowHandOverThatLeftThisMemberOut(sync, records);
       return false;
     }
   }
