@@ -15,6 +15,7 @@
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state_machine.h"
+#include "upg/stored/boot_files.h"
 
 namespace swarm {
 namespace {
@@ -160,9 +161,16 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
       log::Debug("[UPG]        : Total length is too long, MsgLen: %u.\r\n", claimed);
       return kFailed;
     }
-    ForEachEntry<STK_UPG_ROLLBACK_TLV_S>(ctrl, ReceivedPayload(ctrl, length), upg::kEntryRollBack, TakeRollType);
+    u32 roll_type = upg::kResultNone;
+    ForEachEntry<STK_UPG_ROLLBACK_TLV_S>(ctrl, ReceivedPayload(ctrl, length), upg::kEntryRollBack,
+                                         [&roll_type](const STK_UPG_ROLLBACK_TLV_S& entry) {
+                                           TakeRollType(entry);
+                                           roll_type = entry.RollType;
+                                         });
     upg::NoteUpgradeEndedBy(ctrl.SrcMac);
-    return AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
+    const STK_ERRCODE rc = AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
+    if (roll_type != upg::kResultNone) upg::FollowOldMastersRollBack(roll_type);
+    return rc;
   };
   return Receive(packet, length, "ProRollBack", roll_back, {.MinLength = kBareLength + kEntryHeadSize});
 }

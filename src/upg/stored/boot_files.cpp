@@ -272,6 +272,35 @@ void upg::FollowMastersPackage() {
   ResetIntoNextBootFile();
 }
 
+void upg::FollowOldMastersRollBack(u32 roll_type) {
+  // A master group that failed keeps the package that its side runs, and this member boots.
+  if (upg::IsUpgrading() || !upg::OnMasterBoard() || roll_type == kResultMasterTimeout) return;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
+  if (!knew_last_boot || !booted || booted.IsEmpty() || !file_before || file_before.IsEmpty() ||
+      file_before.Is(booted.Text)) {
+    return;
+  }
+  // An upgrade that this member ended to or from the package that it boots, as by a roll-back of its own, took it
+  // there by its own rules.
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const std::string_view file(booted.Text);
+  if (HasEnded(own) && (TextOf(own.UpgradePackeage) == file || TextOf(own.BasePacket) == file)) return;
+  log::Debug(
+      "[UPG]        : The old master rolls back the upgrade that set %s, which this member boots without taking part: "
+      "it boots %s again.\r\n",
+      booted.Text, file_before.Text)
+      .KeyEvent();
+  ForgetReportOfUpgradeTo(booted);
+  // It goes where the upgrade ended, as the members that took part do, and keeps no package from before: the boot that
+  // follows is that of the file kept now, and a roll-back sent again finds nothing to go back from.
+  const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
+  const bool kept = Write(kKeyBootedFile, file_before.Text) && Write(kKeyBootedVersion, version_before.Text) &&
+                    Write(kKeyFileBefore, "") && Write(kKeyVersionBefore, "") && pub::SaveEnv(Env::kMemory) == kOk;
+  if (!kept) log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
+  BootAgain(file_before.Text);
+}
+
 void upg::BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view winner) {
   const std::string_view own = OwnVersion();
   if (!OnMasterBoard() || IsUpgrading() || winner_state != STK_STATE_RUNNING || own.empty() || winner.empty() ||

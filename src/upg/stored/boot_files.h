@@ -35,6 +35,13 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
+// On a roll-back of type `roll_type` (its result), while this member takes no part in an upgrade: a member that booted
+// a package without taking part, as one switched off just after the start that came back on the file that the upgrade
+// had set, goes back with the upgrade to the package that it ran before its last change, and resets (0x8000002E), as
+// the members that took part do; it keeps no package from before then. A roll-back of a master group that failed
+// (result 4) keeps the package that the side runs, which this member boots: it stays.
+void FollowOldMastersRollBack(u32 roll_type);
+
 // A member that loses a merge to a running stack whose master runs another package, which this member would follow
 // once that master assigned it (FollowMastersPackage), sets that package as its next boot file before the lost merge
 // resets it, so that it comes back on that package in one boot.

@@ -163,6 +163,29 @@ TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToT
   EXPECT_FALSE(upg::IsUpgrading());
 }
 
+// A member that booted the file of an upgrade without taking part goes back with a roll-back, once: the package that
+// it goes back to is the one that it then boots, with none kept from before. A failed master group keeps its package.
+TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackWithARollBackOnce) {
+  Be(2);
+  CopyText(Local().Version, "V100R001");
+  upg::KeepBootedPackage();
+  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  CopyText(Local().Version, "V200R005");
+  upg::KeepBootedPackage();
+  upg::FollowOldMastersRollBack(upg::kResultMasterTimeout);
+  EXPECT_TRUE(Reboots().empty());
+  upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+  standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+  CopyText(Local().Version, "V100R001");
+  upg::KeepBootedPackage();
+  upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+  EXPECT_EQ(Reboots().size(), 1U);
+  EXPECT_FALSE(upg::RanBeforeLastChange("V200R005"));
+}
+
 // A member that comes to the package that it boots without taking part forgets a report of an upgrade to that package,
 // an earlier try that ended otherwise for it. It keeps a report of an upgrade to another package, as of the roll-back
 // that took it back to the one that it boots, and the report of the upgrade that it resumes as it boots.
