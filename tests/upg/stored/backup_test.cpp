@@ -284,6 +284,7 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   batch.Ctrl.DestMac = test::MacOf(4);  // another member than the asker
 
   STK_UPG_ClearLocalGroupInfo();
+  STK_UPG_ClearLocalReportInfo();
   info_ = {};
   BeUpgrading(2, kParent);
   g_stVstkCfg.EnableFlag = 1;
