@@ -35,9 +35,10 @@ using upg::SideState;
 using upg::Toward;
 
 // What the link thread and the exchange note between two seconds, which the next second raises.
-std::atomic<bool> linked_to_old_master = false;  // written by the link thread
-std::atomic<bool> old_master_restarted = false;  // written by the link thread
-std::atomic<u32> old_master_heard = 0;           // written by the link thread: hellos of a lost old master
+std::atomic<bool> linked_to_old_master = false;       // written by the link thread
+std::atomic<bool> old_master_restarted = false;       // written by the link thread
+std::atomic<bool> old_master_runs_elsewhere = false;  // written by the link thread
+std::atomic<u32> old_master_heard = 0;                // written by the link thread: hellos of a lost old master
 bool heard_from_old_master = false;
 
 // The side's state, read by the link thread too, and what its rows count.
@@ -49,6 +50,7 @@ std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted t
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
 bool started_with_other_old_standbys = false;  // as the start of the upgrade's report named, recalled at the boot
+u32 steps_seeing_only_old_master = 0;          // of the election, by this state
 
 // The upgrade state that each member last told, by member ID, which the side's end with an old master that ended its
 // part reads.
@@ -63,8 +65,17 @@ std::array<ToldState, pro::kRecordCount> told_states{};
 std::array<Mac, pro::kRecordCount> taken_in_unheard{};
 u32 seconds_sending_to_taken_in = 0;
 
-constexpr const char* kStateNames[] = {"apart", "electing",   "leading",         "worded",          "answered",
-                                       "open",  "open alone", "old master back", "owes group over", "ended"};
+constexpr const char* kStateNames[] = {"apart",
+                                       "electing",
+                                       "leading",
+                                       "worded",
+                                       "answered",
+                                       "open",
+                                       "open alone",
+                                       "old master back",
+                                       "owes group over",
+                                       "ended",
+                                       "joins the old master's stack"};
 static_assert(std::size(kStateNames) == static_cast<size_t>(SideState::kCount));
 constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "join in the master's half",
@@ -96,7 +107,8 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "a second as master",
                                        "a second as a member",
                                        "sees only the old master",
-                                       "a second of the master's half"};
+                                       "a second of the master's half",
+                                       "old master runs elsewhere"};
 static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
 
 bool IsRestoredAndOnline() {
@@ -213,9 +225,32 @@ void NoteOldMasterReady(const About&) { upg::NoteOldMasterOnline(); }
 
 // An old standby whose links all lead to the old master is the whole of its side, and leads it at once, as the old
 // master expects of it; one that knows of other old standbys elects among its side as a stack does, for their links
-// may come up later.
-bool StartedAlone(const About&) { return !started_with_other_old_standbys; }
+// may come up later. Through its half the old master says no hello, where one that has left it says one a second once
+// the link is up: the lone old standby first gives it the steps that its hello takes, and joins the stack that it
+// hears the old master run in, as any member still electing does.
+bool LeadsAloneAtOnce(const About&) {
+  return !started_with_other_old_standbys && ++steps_seeing_only_old_master >= upg::kStepsToHearOldMaster;
+}
 void ElectAtOnce(const About&) { pro::EndElectionAtOnce(); }
+
+// The old master that runs this member's package in another stack has left its half, and will open no side's ports: it
+// has ended its part with another side, or is ending it there, and runs this release. A member of the side that is
+// still electing leads no side of its own, which would open its ports only to lose the merge with that stack and
+// restart: it speaks to the old master as to any member, and joins that stack as any switch joins a running stack.
+// Its master's report, asked as any master of no upgrade is, or the side's OpenAllPort, then ends or opens its upgrade
+// as that stack's. A member that has ended its election already, as the side's master or one that follows it, has a
+// side of its own, and goes on as when the old master restarted.
+bool StillElects(const About&) {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && local->State == STK_STATE_ELECTING;
+}
+void JoinOldMastersStack(const About&) {
+  old_master_restarted = false;
+  log::Debug(
+      "[UPG]        : The old master runs this member's package in another stack, this old standby joins that "
+      "stack.\r\n")
+      .KeyEvent();
+}
 
 // The old master, among the side's members, has ended its part on the side's package: the member that speaks for the
 // side counts it back and online, once.
@@ -308,7 +343,7 @@ constexpr Row kStandbyHalf =
                       {E::kOpenedBySide, S::kOpenAlone},
                       {E::kOpenedOtherwise, S::kOpen},
                       {E::kRolledBackHello, S::kApart, OldMasterRolledBack, RollBackWithOldMaster},
-                      {E::kSeesOnlyOldMaster, kStays, StartedAlone, ElectAtOnce},
+                      {E::kSeesOnlyOldMaster, kStays, LeadsAloneAtOnce, ElectAtOnce},
                   });
 
 // And of the master's half: a second of the standby's half means that the opening did not go through. The old
@@ -343,8 +378,11 @@ constexpr StateRow kRows[] = {
                           {E::kReportOfSide, kStays, HasReport, TakePartFromReport},
                           {E::kEnds, S::kEnded, nullptr, RememberEnd}})},
     // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
-    // its own toward the old master; its election hellos are held back from it.
-    {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kLeads, S::kLeading}})},
+    // its own toward the old master; its election hellos are held back from it. Still electing, it joins the stack in
+    // which it hears the old master run its package.
+    {Toward::kUpgradeOnly,
+     Plus(kStandbyHalf, {{E::kLeads, S::kLeading},
+                         {E::kOldMasterRunsElsewhere, S::kJoinsOldMastersStack, StillElects, JoinOldMastersStack}})},
     // Leading: as electing, until restored and online; then its word (11) goes, resent until the old master answers.
     {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kReadyToWord, S::kWorded, Leads, Word}})},
     // Worded: the side's master counts the seconds without a link to the old master or a packet of it, and opens the
@@ -376,11 +414,20 @@ constexpr StateRow kRows[] = {
     {Toward::kAll, RowOf({{E::kJoinInStandbyHalf, S::kElecting},
                           {E::kJoinInMasterHalf, S::kOpenAlone},
                           {E::kReportOfSide, kStays, OfAnotherOldMaster, TakePartFromReport}})},
+    // Joins the old master's stack: it speaks to the old master as to any member, and stays so while it follows that
+    // stack's master, whose report or OpenAllPort moves it on; the old master's restart, its sight alone and the
+    // election's step at once are no longer news. An election that ends with this member as master after all leads a
+    // side of its own, as before.
+    {Toward::kAll, Plus(kStandbyHalf, {{E::kFollows, kStays},
+                                       {E::kLeads, S::kLeading},
+                                       {E::kOldMasterRestarted, kStays},
+                                       {E::kSeesOnlyOldMaster, kStays}})},
 };
 static_assert(std::size(kRows) == static_cast<size_t>(SideState::kCount));
 
 bool IsOfStandbyHalf(SideState state) {
-  return state == S::kElecting || state == S::kLeading || state == S::kWorded || state == S::kAnswered;
+  return state == S::kElecting || state == S::kLeading || state == S::kWorded || state == S::kAnswered ||
+         state == S::kJoinsOldMastersStack;
 }
 
 bool IsOfMasterHalf(SideState state) {
@@ -399,6 +446,7 @@ void Save(SideState state) {
 // Each state counts afresh what it counts as the side enters it.
 void Enter(SideState to) {
   if (to == S::kWorded) seconds_unheard = 0;
+  steps_seeing_only_old_master = 0;
   if (!IsOfStandbyHalf(to)) rolled_back_hellos = 0;
   if (!IsOnSide(to)) {
     owes_group_check = false;
@@ -513,9 +561,11 @@ void upg::TendSide() {
   if (!TendAsk(IsOnSide(side_state))) return;
   if (!IsUpgrading() || !IsOldStandby() || !IsStandbyHalf()) {
     old_master_restarted = false;
+    old_master_runs_elsewhere = false;
     heard_from_old_master = false;
     return Run(E::kMasterHalfSecond);
   }
+  if (old_master_runs_elsewhere.exchange(false)) Run(E::kOldMasterRunsElsewhere);
   if (old_master_restarted && IsReadyToCarry()) {
     old_master_restarted = false;
     return Run(E::kOldMasterRestarted);
@@ -534,6 +584,8 @@ void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 
 void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
+
+void upg::NoteOldMasterRunsElsewhere() { old_master_runs_elsewhere = true; }
 
 void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys = false;

@@ -30,6 +30,9 @@ enum class SideState : u8 {
   kOldMasterBack,  // the old master is back among the side, on the new release
   kOwesGroupOver,  // the old master was ready: the member that leads the side tells it the group is over once joined
   kEnded,          // the side ended this upgrade well with the old master that it remembers
+  kJoinsOldMastersStack,  // the standby's half: the old master runs this member's package in a stack that does not
+                          // hold it, and has ended its part there; this member, still electing, holds back from it no
+                          // more and joins that stack as any switch joins a running stack
   kCount,
 };
 
@@ -66,6 +69,8 @@ enum class SideEvent : u8 {
   kSecondAsMember,      // one in which it is not
   kSeesOnlyOldMaster,   // an election's step in which every link of this member leads to the old master
   kMasterHalfSecond,    // a second of the master's half
+  kOldMasterRunsElsewhere,  // a second after the link thread heard the old master run this member's package in a
+                            // stack that does not hold this member
   kCount,
 };
 
@@ -126,13 +131,22 @@ void NoteHeardFromOldMaster();
 // does not hold this member: it has restarted, or ended its part with another side, for the old master keeps silent
 // then, and runs its stack of one.
 void NoteOldMasterRestarted();
+// It heard it run, on this member's package, in a stack that does not hold this member: the old master has rebooted
+// into the new package in its own half and joined another side, or ended its part. It runs this release then, and
+// counts no hello of this member. An old standby that is still electing joins that stack as any switch does, and its
+// master's report tells it how the upgrade went on (upg/side/ask.h); one that has ended its election takes the note as
+// of an old master that restarted.
+void NoteOldMasterRunsElsewhere();
 
 // When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
 // the upgrade left names another member as the standby, so that the stack had more than this old standby and its old
 // master. Such an old standby waits for its side as long as any election takes, even with no link up but those to
 // the old master: the side's table ends its election at once on "sees only the old master" only where the start named
-// no other. The standby itself cannot tell, and leads a side of its own at once.
+// no other. The standby itself cannot tell, and leads a side of its own at once: once it has seen only the old master
+// for kStepsToHearOldMaster steps of its election, within which the hello of an old master that has left its half
+// comes, which it joins instead.
 void RecallOldStandbysAtStart();
+inline constexpr u32 kStepsToHearOldMaster = 3;
 
 // A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
 // boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the

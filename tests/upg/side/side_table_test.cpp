@@ -45,7 +45,8 @@ struct Case {
 std::ostream& operator<<(std::ostream& out, const Case& c) { return test::PrintCell(out, c); }
 
 bool IsOfStandbyHalf(S state) {
-  return state == S::kElecting || state == S::kLeading || state == S::kWorded || state == S::kAnswered;
+  return state == S::kElecting || state == S::kLeading || state == S::kWorded || state == S::kAnswered ||
+         state == S::kJoinsOldMastersStack;
 }
 
 bool IsOfMasterHalf(S state) {
@@ -122,6 +123,14 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
         Reach(S::kElecting);
         raise(E::kEnds);
         return HaveRecord(Record::kNone);
+      case S::kJoinsOldMastersStack: {
+        Reach(S::kElecting);
+        const u32 election = Local().State;
+        Local().State = STK_STATE_ELECTING;
+        raise(E::kOldMasterRunsElsewhere);
+        Local().State = election;
+        return;
+      }
       case S::kCount:
         break;
     }
@@ -156,8 +165,13 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
       case E::kMasterHalfSecond:  // whether the link thread heard the old master since the side counted it lost
         if (holds) upg::NoteOldMasterHeardAgain();
         return;
-      case E::kSeesOnlyOldMaster:  // whether the start of the upgrade named no other old standby
-        return RecallStart(!holds);
+      case E::kSeesOnlyOldMaster:  // whether the start of the upgrade named no other old standby, at the last step
+        RecallStart(!holds);
+        for (u32 step = 1; step < upg::kStepsToHearOldMaster; ++step) upg::RaiseSideEvent(c.Event);
+        return;
+      case E::kOldMasterRunsElsewhere:  // whether this member still elects
+        Local().State = holds ? STK_STATE_ELECTING : STK_STATE_RUNNING;
+        return;
       case E::kSecondAsMaster:  // a member taken in a second ago, whose report is due again
       case E::kSecondAsMember:
         TakeIn();
@@ -310,6 +324,22 @@ std::vector<Case> AllCells() {
     for (const Case& c : StandbyHalf(from)) cells.push_back(c);
     for (const Case& c : OnSide(from)) cells.push_back(c);
   }
+  // A member that still elects joins the stack in which the old master runs its package; one that follows that
+  // stack's master stays so, and one that leads after all leads a side of its own. The old master's restart and its
+  // sight alone are no news to it.
+  cells.push_back({S::kElecting, E::kOldMasterRunsElsewhere, Guard::kHolds, S::kJoinsOldMastersStack});
+  cells.push_back({S::kElecting, E::kOldMasterRunsElsewhere, Guard::kFails, S::kElecting});
+  constexpr S kJoins = S::kJoinsOldMastersStack;
+  cells.push_back({kJoins, E::kLeads, Guard::kNone, S::kLeading});
+  for (std::vector<Case> of : {StandbyHalf(kJoins), OnSide(kJoins)}) {
+    for (Case c : of) {
+      if (c.Event == E::kFollows || c.Event == E::kOldMasterRestarted) {
+        c.Next = kJoins;
+        c.Sends = 0;
+      }
+      cells.push_back(c);
+    }
+  }
   for (S from : {S::kOpen, S::kOpenAlone, S::kOldMasterBack, S::kOwesGroupOver}) {
     for (const Case& c : MasterHalf(from)) cells.push_back(c);
     for (const Case& c : OnSide(from)) cells.push_back(c);
@@ -342,6 +372,9 @@ TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
       {S::kEnded, E::kEnds},
       {S::kApart, E::kMasterGroupToCheck},
       {S::kElecting, E::kManagementRuns},
+      {S::kLeading, E::kOldMasterRunsElsewhere},
+      {S::kAnswered, E::kOldMasterRunsElsewhere},
+      {S::kOpen, E::kOldMasterRunsElsewhere},
   };
   ManagementRuns(true);
   for (const auto& cell : ignored) {
@@ -379,6 +412,7 @@ TEST_F(SideTable, EachStateLetsGoTowardTheOldMasterWhatItsColumnSays) {
       {S::kOldMasterBack, T::kAll, A::kNot},
       {S::kOwesGroupOver, T::kAll, A::kNot},
       {S::kEnded, T::kAll, A::kNot},
+      {S::kJoinsOldMastersStack, T::kAll, A::kNot},
   };
   static_assert(std::size(column) == static_cast<size_t>(S::kCount));
   for (const auto& row : column) {
@@ -406,6 +440,41 @@ TEST_F(SideTable, EachStateLetsGoTowardTheOldMasterWhatItsColumnSays) {
   EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
   upg::TendSide();
   EXPECT_EQ(upg::CurrentSideState(), S::kOldMasterBack);
+}
+
+// The link thread hears the old master run this member's package in a stack that does not hold it, which is also a
+// note of its restart. The next second has a member that still elects join that stack, and keep to it while it follows
+// that stack's master; one that has ended its election in a side of its own opens with it, as on the old master's
+// restart.
+TEST_F(SideTable, TheOldMasterHeardRunningElsewhereIsJoinedByAMemberThatStillElects) {
+  const struct {
+    u8 Election;
+    S Next;
+    bool Opens;
+  } kCases[] = {{STK_STATE_ELECTING, S::kJoinsOldMastersStack, false}, {STK_STATE_RUNNING, S::kOpenAlone, true}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(static_cast<int>(row.Election));
+    Leave();
+    ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
+    Local().State = row.Election;
+    info_.CfgRestore = info_.OnlineState = 1;
+    around_.Packets.clear();
+    upg::NoteOldMasterRunsElsewhere();
+    upg::NoteOldMasterRestarted();
+    upg::TendSide();
+    EXPECT_EQ(upg::CurrentSideState(), row.Next);
+    EXPECT_EQ(Sent(kProPktOpenAllPort).empty(), !row.Opens);
+    upg::TendSide();
+    EXPECT_EQ(upg::CurrentSideState(), row.Next);
+  }
+  // The note is of the standby's half alone: a later one that finds the member elected leaves it in its side.
+  Leave();
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
+  Local().State = STK_STATE_RUNNING;
+  info_.CfgRestore = info_.OnlineState = 0;
+  upg::NoteOldMasterRunsElsewhere();
+  upg::TendSide();
+  EXPECT_EQ(upg::CurrentSideState(), S::kElecting);
 }
 
 // The table moves with the record, not a second later: the senders that read its column would otherwise speak to the
@@ -503,20 +572,19 @@ TEST_F(SideTable, TheSidesReportGoesToAMemberTakenInUntilItAsks) {
   EXPECT_EQ(reports_in_two_seconds(), 0U);
 }
 
-// An old standby whose every link leads to the old master is the whole of its side and ends its election at once,
-// unless the start of the upgrade named another old standby, whose links may come up later: it then elects as long as
-// any election takes. Off the standby's half the election runs its course.
+// An old standby whose every link leads to the old master is the whole of its side and ends its election at once, once
+// it has given the old master the steps that a hello of one that left its half takes, unless the start of the upgrade
+// named another old standby, whose links may come up later: it then elects as long as any election takes. Off the
+// standby's half, and once it has heard the old master run elsewhere, the election runs its course.
 TEST_F(SideTable, AnOldStandbyThatSeesOnlyTheOldMasterLeadsAtOnceUnlessItsStartNamedAnother) {
   constexpr u32 kElection = 30;
   const struct {
     S From;
     bool Others;
     bool AtOnce;
-  } kCases[] = {{S::kElecting, false, true},
-                {S::kElecting, true, false},
-                {S::kWorded, false, true},
-                {S::kOpen, false, false},
-                {S::kApart, false, false}};
+  } kCases[] = {{S::kElecting, false, true}, {S::kElecting, true, false},
+                {S::kWorded, false, true},   {S::kJoinsOldMastersStack, false, false},
+                {S::kOpen, false, false},    {S::kApart, false, false}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(upg::NameOf(row.From));
     SCOPED_TRACE(row.Others ? "with others" : "alone");
@@ -526,6 +594,8 @@ TEST_F(SideTable, AnOldStandbyThatSeesOnlyTheOldMasterLeadsAtOnceUnlessItsStartN
     ASSERT_NO_FATAL_FAILURE(Reach(row.From));
     HaveRecord(RecordOf(row.From));
     Info().ElectionTime = kElection;
+    for (u32 step = 1; step < upg::kStepsToHearOldMaster; ++step) upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+    EXPECT_EQ(Info().ElectionTime, kElection);
     upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
     EXPECT_EQ(Info().ElectionTime < kElection, row.AtOnce);
   }
@@ -544,7 +614,7 @@ TEST_F(SideTable, AnElectionEndedAtOnceRunsOutThroughTheCompetitionDelay) {
     ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
     STK_GetNvramCfg()->CompetitionDelay = delay;
     Info().ElectionTime = kElection;
-    upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
+    for (u32 step = 0; step < upg::kStepsToHearOldMaster; ++step) upg::RaiseSideEvent(E::kSeesOnlyOldMaster);
     EXPECT_EQ(Info().ElectionTime, 1U + delay);
     for (u32 left = delay; left > 0; --left) {
       Info().ElectionTime = left;  // a step counted down
