@@ -16,6 +16,7 @@
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/election/timeouts.h"
+#include "pro/member/clone.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
 #include "pro/member/lost.h"
@@ -48,6 +49,86 @@ u32 g_accepted_count;
 // that came round the other side of the ring bears the same.
 u32 g_master_hello_serial;
 Mac g_master_hello_sender = Mac::Broadcast();
+
+// Another switch with the master's MAC, as a cloned or misprogrammed board has it. MACs are unique among the
+// members, so a hello of the master's MAC under another ID comes from another switch when it is heard while the
+// master's own hellos still come, or by a stack port by which none of the master's came: a master that starts again
+// under another ID is silent while it restarts, and its hellos come by the ways that they came before. Taken, the
+// clone's hellos would have this member follow that switch's ID, its election and its members' lists, and, relayed,
+// the members behind it as well. They are refused for as long as they go on, also once the master's stop: a member
+// cut off from its master would otherwise join the clone.
+// A clone under the master's own ID is told by what it says: a hello that leaves this running member out, by a stack
+// port by which none of the master's came, while the master's last, a step ago at most, held it. Each such hello is
+// refused, as the master's own may come by that port once the ring closes.
+struct Clone {
+  Mac mac;
+  u32 stack_id;  // 0: none
+  u32 silent_steps;
+};
+constexpr u32 kStepsOfSilentClone = 3;
+// The master's hellos still come when the last came in this step or the one before.
+constexpr u32 kStepsOfMasterStillHeard = 1;
+constexpr u32 kStepsNeverHeard = ~u32{0};
+
+// The hellos taken from the master of this MAC: the stack ports that they came by, the steps since the last, and
+// whether the last held this member.
+struct MasterHeard {
+  Mac mac = Mac::Broadcast();
+  u32 ports;
+  u32 steps_since = kStepsNeverHeard;
+  bool held_member;
+};
+
+Clone g_clone;
+MasterHeard g_master_heard;
+
+u32 PortBit(u32 stack_port) { return stack_port < 32 ? 1U << stack_port : 0; }
+
+bool HoldsMember(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  return pub::IsLegalStackId(local.StackId) && (spdu.PresentDevBitmap & pro::MemberBit(local.StackId)) != 0;
+}
+
+void NoteHelloTaken(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  if (g_master_heard.mac != spdu.Ctrl.SrcMac) g_master_heard = {spdu.Ctrl.SrcMac, 0, 0, false};
+  g_master_heard.ports |= PortBit(spdu.Ctrl.RecvStackPort);
+  g_master_heard.steps_since = 0;
+  g_master_heard.held_member = HoldsMember(spdu, local);
+}
+
+void RefuseClone(const STK_PRO_SPDU_S& spdu, const STK_PRO_GLOBAL_INFO_S& global) {
+  log::Debug(
+      "[INFO][PRO]  : Refuse the SPDUs of a switch with the MAC of the master. (Master StackId = %u, StackId = %u, "
+      "Stack port = %u)\r\n\r\n",
+      global.ActiveMasterStackId, spdu.StackId, spdu.Ctrl.RecvStackPort);
+  pro::TellOfRefusedClone(global.ActiveMasterStackId, spdu.Ctrl.SrcMac, spdu.StackId, spdu.Ctrl.SrcMac);
+}
+
+bool IsFromClone(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
+  const Mac& sender = spdu.Ctrl.SrcMac;
+  if (g_clone.stack_id != 0 && sender == g_clone.mac && spdu.StackId == g_clone.stack_id) {
+    g_clone.silent_steps = 0;
+    return true;
+  }
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (sender != global.ActiveMasterMac || !pub::IsLegalStackId(global.ActiveMasterStackId) ||
+      sender != g_master_heard.mac) {
+    return false;
+  }
+  const bool beside_master = g_master_heard.steps_since <= kStepsOfMasterStillHeard;
+  const bool by_another_way = (g_master_heard.ports & PortBit(spdu.Ctrl.RecvStackPort)) == 0;
+  if (spdu.StackId != global.ActiveMasterStackId) {
+    if (!beside_master && !by_another_way) return false;
+    g_clone = {sender, spdu.StackId, 0};
+    RefuseClone(spdu, global);
+    return true;
+  }
+  if (!beside_master || !by_another_way || !g_master_heard.held_member || records.local->State != STK_STATE_RUNNING ||
+      HoldsMember(spdu, *records.local)) {
+    return false;
+  }
+  RefuseClone(spdu, global);
+  return true;
+}
 
 // Dual-active detection has shut this member down, so any other master is better.
 bool IsDisabledByDad(const STK_PRO_SWITCH_INFO_S& local) {
@@ -184,6 +265,18 @@ void pro::CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& s
   std::memcpy(version, bytes + offsetof(STK_PRO_SPDU_S, Version), kVersionSize);
 }
 
+bool pro::IsCloneOfMaster(const Mac& mac, u32 stack_id) {
+  return g_clone.stack_id != 0 && g_clone.mac == mac && g_clone.stack_id == stack_id;
+}
+
+void pro::CountStepOfHellos() {
+  if (g_master_heard.steps_since != kStepsNeverHeard) ++g_master_heard.steps_since;
+  if (g_clone.stack_id == 0 || ++g_clone.silent_steps <= kStepsOfSilentClone) return;
+  log::Debug("[INFO][PRO]  : The switch with the MAC of the master has fallen silent. (StackId = %u)\r\n\r\n",
+             g_clone.stack_id);
+  g_clone = {};
+}
+
 u32 pro::LastHelloSerialOf(const Mac& master) { return master == g_master_hello_sender ? g_master_hello_serial : 0; }
 
 STK_ERRCODE STK_PRO_SendSpdu() {
@@ -226,7 +319,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   // The relay goes by this word, so it may not claim more than arrived.
   spdu->Ctrl.BodyLength = std::min<u32>(spdu->Ctrl.BodyLength, length - sizeof(STK_TLV_HEAD_S));
   STK_PRO_SpduNetToHost(&spdu->Ctrl);
-  if (!ConcernsThisStack(*spdu, *records.local)) return kOk;
+  if (!ConcernsThisStack(*spdu, *records.local) || IsFromClone(*spdu, records)) return kOk;
   char sender_version[pro::kVersionSize];
   pro::CopySpduVersion(sender_version, *spdu);
   upg::AnswerOldMasterOfRolledBackSide(spdu->Mac, spdu->State, TextOf(sender_version));
@@ -295,6 +388,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   records.global->ActiveMasterState = spdu->State;
   g_master_hello_serial = ctrl->SerialNumber;
   g_master_hello_sender = ctrl->SrcMac;
+  NoteHelloTaken(*spdu, local);
   // Another stack's hellos are weighed against these. A hand-over gives the stack a master of its own priority and
   // version, which this member did not take from an election.
   records.global->ActiveMasterPriority = spdu->Priority;
@@ -347,6 +441,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
 
   const u32 old_master_id = records.global->ActiveMasterStackId;
   if (STK_PRO_StateMachineEvent(ctrl, MASTER_CHANGE) != kOk) return kFailed;
+  if (records.global->ActiveMasterMac == ctrl->SrcMac) NoteHelloTaken(*spdu, *records.local);
   if (records.local->StackId == old_master_id) return kOk;
   records.local->RecInfoRefFlag = 0;
   return STK_PRO_SendStkInfoReport(kProPktInfoRefresh) == kOk ? kOk : kFailed;
