@@ -100,9 +100,15 @@ STK_ERRCODE StoreGroupsOfOldMaster(Batch& reply, u32 length) {
   for (const Entry& entry : Entries<Entry>{After<Entry>(&reply), count}) {
     if (!upg::SaveGroupEntry(entry.StackID, entry.GroupID, entry.Mac)) return kFailed;
   }
-  g_stUpgradeInfo.BatchGroupOver = 1;
+  // The management process may have reported this member restored and online before its node came: the node takes it.
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  if (const auto* local = pro::LocalRecord(); local != nullptr) {
+    if (info.CfgRestore == 1) STK_UPG_SetUpgCfgState(local->StackId, 1);
+    if (info.OnlineState == 1) STK_UPG_SetUpgOnlineState(local->StackId, 1, info.MyGroupID);
+  }
+  info.BatchGroupOver = 1;
   log::Debug("[UPG]        : Take the upgrade groups from the old master. (Count = %u, GroupID = %u)\r\n", count,
-             g_stUpgradeInfo.MyGroupID)
+             info.MyGroupID)
       .KeyEvent();
   if (STK_UPG_SetGroupIDEnv() != kOk) log::Debug("[UPG]        : Failed to set group info to env.\r\n");
   pub::SaveEnv(pub::Env::kMemory);

@@ -300,8 +300,14 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   Deliver(batch);
   EXPECT_EQ(info_.MyGroupID, 0U) << "only the old master's groups are taken";
   batch.Ctrl.SrcMac = test::MacOf(1);
+  info_.CfgRestore = info_.OnlineState = 1;  // reported before the groups came
   Deliver(batch);
   EXPECT_EQ(info_.MyGroupID, 2U);
+  for (const auto& node : upg::GroupNodes()) {
+    if (node.StackID != 2) continue;
+    EXPECT_EQ(node.CfgRestore, 1U);
+    EXPECT_EQ(node.OnlineState, 1U);
+  }
   EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning) << "its own report stands";
   EXPECT_EQ(standin::SavedEnv(upg::kKeyGroupId), "2");
