@@ -331,7 +331,7 @@ std::vector<Case> AllCells() {
   cells.push_back({S::kElecting, E::kOldMasterRunsElsewhere, Guard::kFails, S::kElecting});
   constexpr S kJoins = S::kJoinsOldMastersStack;
   cells.push_back({kJoins, E::kLeads, Guard::kNone, S::kLeading});
-  for (std::vector<Case> of : {StandbyHalf(kJoins), OnSide(kJoins)}) {
+  for (const std::vector<Case>& of : {StandbyHalf(kJoins), OnSide(kJoins)}) {
     for (Case c : of) {
       if (c.Event == E::kFollows || c.Event == E::kOldMasterRestarted) {
         c.Next = kJoins;
