@@ -1,14 +1,34 @@
 #pragma once
 
 #include "base/model.h"
+#include "base/text.h"
 #include "pro/protocol_fixture.h"
 #include "upg/report/report.h"
 #include "upg/state_machine.h"
+#include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm::test {
+
+// The report of an upgrade from `base` to `planned`, with its result.
+inline STK_UPG_REPORT_S ReportOfUpgrade(u32 result, const char* base, const char* planned) {
+  STK_UPG_REPORT_S report{};
+  report.UpgradeRslt = result;
+  CopyText(report.BasePacket, base);
+  CopyText(report.UpgradePackeage, planned);
+  return report;
+}
+
+// The report of the upgrade from old.pkg to new.pkg that old master 5 started, as its side knows it in a state.
+inline STK_UPG_REPORT_S SideReportOf(u32 result, u32 state) {
+  STK_UPG_REPORT_S report = ReportOfUpgrade(result, "old.pkg", "new.pkg");
+  report.ReportFsmState = state;
+  report.OldMasterID = 5;
+  report.OldMasterMAC = MacOf(5);
+  return report;
+}
 
 // One of two members: 1 is the master and 2 the standby.
 class UpgradeTest : public ProtocolTest {
@@ -25,6 +45,18 @@ class UpgradeTest : public ProtocolTest {
     standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
     standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
     info_.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+  }
+
+  // This member boots `file`, of the package `version`, and keeps what it boots as at every start.
+  void Boot(const char* file, const char* version) {
+    standin::SetEnv(upg::kKeyLastBootFile, file);
+    CopyText(Local().Version, version);
+    upg::KeepBootedPackage();
+  }
+
+  // For the next case of a test: no package kept from a boot before.
+  static void ForgetBootedPackages() {
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
   }
 
   void BeUpgrading(u32 own_id, u32 device_type = kBox) {

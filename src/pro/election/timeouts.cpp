@@ -166,22 +166,38 @@ void SetTimesForHardware(STK_PRO_PRO_INFO_S& info) {
 }
 
 // An old master that ended its upgrade alone upgrades no more, but its hellos do not say so: the side of its old
-// standbys, when it still upgrades, leads against them as it does against an old master that upgrades.
-bool EndedAloneAsOldMaster() {
+// standbys, while it may still upgrade, leads against them as it does against an old master that upgrades, and the old
+// master elects as long as one that upgrades, so that the side runs first and it joins the side. Once the side's
+// roll-back time has run out since that end, it elects as any member does.
+bool SideMayStillUpgrade() {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  return !upg::IsUpgrading() && local != nullptr && upg::StoredReportEndedAloneAsOldMaster(local->Mac);
+  return !upg::IsUpgrading() && local != nullptr && upg::SideMayUpgradeAfterEndingAlone(local->Mac);
+}
+
+u32 LongElection(const STK_PRO_PRO_INFO_S& info) {
+  return STK_IsLCDirectLinkType() == 1 ? info.ElectionTime * 3 / 2 : info.ElectionTime * 2;
 }
 
 // The old standby must win the election that follows an upgrade's reboots: were the old master to run as soon as
 // the side's master, the side would lose the merge that follows.
 void SetTimesForUpgrade(STK_PRO_PRO_INFO_S& info) {
-  if (upg::IsOldMaster() || EndedAloneAsOldMaster()) {
-    info.ElectionTime = STK_IsLCDirectLinkType() == 1 ? info.ElectionTime * 3 / 2 : info.ElectionTime * 2;
+  if (upg::IsOldMaster()) {
+    info.ElectionTime = LongElection(info);
     STK_PRO_SetLCElectTime(info.ElectionTime);
     log::Debug("[UPG]        : Fast upgrading and set election over time as %d.\r\n", info.ElectionTime).KeyEvent();
   } else if (upg::IsOldStandby() && HasNoMemberPorts(lcm::kStackPort1) && HasNoMemberPorts(lcm::kStackPort2)) {
     log::Debug("[UPG]        : Fast upgrading and set election over time as 1s.\r\n").KeyEvent();
   }
+}
+
+void SetTimesAfterEndingAlone(STK_PRO_PRO_INFO_S& info) {
+  info.ElectionTime = LongElection(info);
+  STK_PRO_SetLCElectTime(info.ElectionTime);
+  log::Debug(
+      "[UPG]        : This old master ended its upgrade alone within the roll-back time, its old standbys may still "
+      "upgrade: set election over time as %d.\r\n",
+      info.ElectionTime)
+      .KeyEvent();
 }
 
 }  // namespace
@@ -322,7 +338,11 @@ void STK_PRO_InitOvertime() {
   } else {
     SetTimesForHardware(*info);
   }
-  if (upg::IsUpgrading() || EndedAloneAsOldMaster()) SetTimesForUpgrade(*info);
+  if (upg::IsUpgrading()) {
+    SetTimesForUpgrade(*info);
+  } else if (SideMayStillUpgrade()) {
+    SetTimesAfterEndingAlone(*info);
+  }
   STK_PRO_AddOvertime(info);
 }
 

@@ -11,6 +11,7 @@
 #include "pub/crc32.h"
 #include "upg/exchange/exchange.h"
 #include "upg/report/report.h"
+#include "upg/report/report_time.h"
 
 namespace swarm {
 namespace {
@@ -33,35 +34,47 @@ bool WriteDraft(const STK_UPG_REPORT_FILE_HEAD_S& head, const Content& content) 
   return std::fclose(file) == 0 && written;
 }
 
-bool ReadPart(std::FILE* file, void* part, u32 size, log::Format<> failure) {
+// The start-up's read logs what it finds wrong and deletes a file that is whole but wrong; a look beside it, as the
+// election's at every start, does neither, and leaves that to the start-up's read.
+enum class Reading : u8 { kLogged, kQuiet };
+
+bool ReadPart(std::FILE* file, void* part, u32 size, Reading reading, log::Format<> failure) {
   if (std::fread(part, size, 1, file) == 1) return true;
-  log::Debug(failure);
+  if (reading == Reading::kLogged) log::Debug(failure);
   return false;
 }
 
-// The length of the content, or 0 when there is no sound file. One that is whole but wrong is deleted.
-u32 ReadFile(Content& content) {
+void RemoveWrongFile(Reading reading) {
+  if (reading == Reading::kLogged) std::remove(upg::kReportFile);
+}
+
+// The length of the content, or 0 when there is no sound file.
+u32 ReadFile(Content& content, Reading reading = Reading::kLogged) {
+  const bool logged = reading == Reading::kLogged;
   const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(upg::kReportFile, "rb"));
   if (!file) {
-    log::Debug("[UPG]        : The upgrade report file does not exist.\r\n");
+    if (logged) log::Debug("[UPG]        : The upgrade report file does not exist.\r\n");
     return 0;
   }
   STK_UPG_REPORT_FILE_HEAD_S head{};
-  if (!ReadPart(file.get(), &head.Crc, sizeof(be32), "[UPG]        : Read file CRC value fail.\r\n") ||
-      !ReadPart(file.get(), &head.Length, sizeof(be32), "[UPG]        : Read file length fail.\r\n") ||
-      !ReadPart(file.get(), &head.StackVersion, sizeof(be32), "[UPG]        : Read file stack version fail.\r\n")) {
+  if (!ReadPart(file.get(), &head.Crc, sizeof(be32), reading, "[UPG]        : Read file CRC value fail.\r\n") ||
+      !ReadPart(file.get(), &head.Length, sizeof(be32), reading, "[UPG]        : Read file length fail.\r\n") ||
+      !ReadPart(file.get(), &head.StackVersion, sizeof(be32), reading,
+                "[UPG]        : Read file stack version fail.\r\n")) {
     return 0;
   }
   if (head.Length > sizeof(content)) {
-    std::remove(upg::kReportFile);
-    log::Debug("[UPG]        : The upgrade report file length is invalid, real length is %d, max length is %d.\r\n",
-               head.Length, sizeof(content));
+    RemoveWrongFile(reading);
+    if (logged) {
+      log::Debug("[UPG]        : The upgrade report file length is invalid, real length is %d, max length is %d.\r\n",
+                 head.Length, sizeof(content));
+    }
     return 0;
   }
-  if (!ReadPart(file.get(), &content, head.Length, "[UPG]        : Read file content fail.\r\n")) return 0;
+  if (!ReadPart(file.get(), &content, head.Length, reading, "[UPG]        : Read file content fail.\r\n")) return 0;
   if (STK_CalculateCrc32(&content, head.Length) != head.Crc) {
-    std::remove(upg::kReportFile);
-    log::Debug("[UPG]        : The upgrade report file is invalid.\r\n");
+    RemoveWrongFile(reading);
+    if (logged) log::Debug("[UPG]        : The upgrade report file is invalid.\r\n");
     return 0;
   }
   return head.Length;
@@ -100,9 +113,18 @@ STK_ERRCODE STK_UPG_ReadReportFromLog() {
   return kOk;
 }
 
-bool upg::StoredReportEndedAloneAsOldMaster(const Mac& own) {
-  STK_UPG_REPORT_S stored{};
-  return ReadStoredReport(stored) && stored.OldMasterMAC == own && stored.UpgradeRslt == kResultMasterTimeout;
+bool upg::SideMayUpgradeAfterEndingAlone(const Mac& own) {
+  const auto content = New<Content>(kModulePro);
+  if (!content || ReadFile(*content, Reading::kQuiet) < sizeof(content->Report)) return false;
+  const STK_UPG_REPORT_S& stored = content->Report;
+  if (stored.OldMasterMAC != own || stored.UpgradeRslt != kResultMasterTimeout) return false;
+  // The side's master group began before this old master ended alone, and fails at the latest once its roll-back time
+  // has run out. A clock that cannot say how long ago the end was, as one not set since the board started, leaves it
+  // open.
+  u32 ended = 0;
+  u32 now = 0;
+  if (!SecondsOf(stored.EndTime, ended) || !SecondsOf(Now(), now) || now < ended) return true;
+  return now - ended < stored.Rolltime;
 }
 
 bool upg::ReadStoredReport(STK_UPG_REPORT_S& report) {

@@ -36,8 +36,9 @@ u32 ReadReportedState();
 // Removes the report file, before the start-up reads it.
 void RemoveStoredReport();
 // Whether the sound report file, before the start-up reads it, says that this member led an upgrade as its old master
-// and ended it alone, its master group failed: the side of its old standbys may still upgrade.
-bool StoredReportEndedAloneAsOldMaster(const Mac& own);
+// and ended it alone, its master group failed, less than the upgrade's roll-back time ago: the side of its old
+// standbys may still upgrade then, and no longer once that time has run out. Nothing is logged or deleted.
+bool SideMayUpgradeAfterEndingAlone(const Mac& own);
 
 }  // namespace upg
 

@@ -66,8 +66,10 @@ void AskTakenIn(const About&) {
   AskMaster();
 }
 
+// It asks afresh, counting from this ask, also where it asked whether the side has ended already and stays so.
 void AskInTurn(const About&) {
   log::Debug("[UPG]        : This member took part from the report of its master, it asks for the report in turn.\r\n");
+  seconds_left = upg::kMasterReportSeconds;
   AskMaster();
 }
 
@@ -109,14 +111,11 @@ void FailAsMasterDid(const About& report) {
   STK_UPG_FsmTansfer(upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
 }
 
-// The next state of a cell that leaves the ask in its state and its count; a cell whose next state is its own starts
-// the count again.
-constexpr AskState kStays = S::kCount;
-
-using Entry = upg::table::Entry<S, E, About>;
-using Row = upg::table::Row<S, E, About>;
-constexpr Row Plus(Row row, std::initializer_list<Entry> entries) { return upg::table::Plus(row, entries); }
-constexpr Row RowOf(std::initializer_list<Entry> entries) { return upg::table::RowOf(entries); }
+using Table = upg::table::Of<S, E, About>;
+using Row = Table::Row;
+constexpr AskState kStays = Table::kStays;
+constexpr auto Plus = Table::Plus;
+constexpr auto RowOf = Table::RowOf;
 
 // What every state does alike: a member that takes part from its master's report asks for it in turn, afresh.
 constexpr Row kAnyState = RowOf({
@@ -168,19 +167,9 @@ void Enter(AskState to) {
   ask_state = to;
 }
 
-// Every change of the ask goes through here, and is logged.
 void Run(AskEvent event, const About& about) {
   const AskState from = ask_state;
-  const auto& cell = kRows[static_cast<size_t>(from)][static_cast<size_t>(event)];
-  if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard(about))) return;
-  if (cell.Next != kStays) {
-    if (cell.Next != from) {
-      log::Debug("[UPG]        : The ask of the master's report goes from %s to %s on %s.\r\n", upg::NameOf(from),
-                 upg::NameOf(cell.Next), upg::NameOf(event));
-    }
-    Enter(cell.Next);
-  }
-  if (cell.Effect != nullptr) cell.Effect(about);
+  Table::Run("The ask of the master's report", from, kRows[static_cast<size_t>(from)], event, about, Enter);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -273,35 +272,41 @@ void CheckOwedMasterGroup(const About&) {
   AskMasterGroupCheck();
 }
 
-// The next state of a cell that leaves the side in the state that it is in.
-constexpr SideState kStays = SideState::kCount;
-
-using Entry = upg::table::Entry<SideState, SideEvent, About>;
-using Row = upg::table::Row<SideState, SideEvent, About>;
-constexpr Row Plus(Row row, std::initializer_list<Entry> entries) { return upg::table::Plus(row, entries); }
-constexpr Row RowOf(std::initializer_list<Entry> entries) { return upg::table::RowOf(entries); }
+using Table = upg::table::Of<SideState, SideEvent, About>;
+using Row = Table::Row;
+constexpr SideState kStays = Table::kStays;
+constexpr auto Plus = Table::Plus;
+constexpr auto RowOf = Table::RowOf;
 
 using E = SideEvent;
 using S = SideState;
 
-// What every state of the standby's half does alike.
-constexpr Row kStandbyHalf = RowOf({
+// What every state on the side does alike, in either half: it leaves the side where its upgrade ends or rolls back,
+// and the side's end ends it; a second of the standby's half in which it follows goes back to the election. A
+// fabric's management process is asked to check the master group. The side's master sends its report to a member
+// that it takes in, and again while it is due until that member asks; a member that is not master forgets those.
+constexpr Row kOnSide = RowOf({
     {E::kLeave, S::kApart},
     {E::kFollows, S::kElecting},
-    {E::kRestoreReported, S::kWorded, Leads, Word},
-    {E::kOldMasterRestarted, S::kOpenAlone, nullptr, OpenOnRestart},
-    {E::kOpenedByOldMaster, S::kOpen},
-    {E::kOpenedBySide, S::kOpenAlone},
-    {E::kOpenedOtherwise, S::kOpen},
-    {E::kRolledBackHello, S::kApart, OldMasterRolledBack, RollBackWithOldMaster},
     {E::kEnds, S::kEnded, nullptr, RememberEnd},
     {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
-    {E::kSeesOnlyOldMaster, kStays, StartedAlone, ElectAtOnce},
     {E::kMemberTakenIn, kStays, nullptr, SendReportToNewcomer},
     {E::kAskedByMember, kStays, nullptr, ForgetAsker},
     {E::kSecondAsMaster, kStays, nullptr, SendReportToTakenIn},
     {E::kSecondAsMember, kStays, nullptr, ForgetTakenIn},
 });
+
+// What every state of the standby's half does beside.
+constexpr Row kStandbyHalf =
+    Plus(kOnSide, {
+                      {E::kRestoreReported, S::kWorded, Leads, Word},
+                      {E::kOldMasterRestarted, S::kOpenAlone, nullptr, OpenOnRestart},
+                      {E::kOpenedByOldMaster, S::kOpen},
+                      {E::kOpenedBySide, S::kOpenAlone},
+                      {E::kOpenedOtherwise, S::kOpen},
+                      {E::kRolledBackHello, S::kApart, OldMasterRolledBack, RollBackWithOldMaster},
+                      {E::kSeesOnlyOldMaster, kStays, StartedAlone, ElectAtOnce},
+                  });
 
 // And of the master's half: a second of the standby's half means that the opening did not go through. The old
 // master's word that it is ready goes to the side's master, which answers it and ends the group; each of the rest
@@ -309,23 +314,15 @@ constexpr Row kStandbyHalf = RowOf({
 // An old master among the side's members that has ended its part on the side's package ends the side's as well. A
 // member of the side that its master takes in late, and that is not the old master, has missed the OpenAllPort. A
 // fabric's side that opens before its management process runs owes it the master group's check until it does.
-constexpr Row kMasterHalf = RowOf({
-    {E::kLeave, S::kApart},
-    {E::kLeads, S::kLeading},
-    {E::kFollows, S::kElecting},
-    {E::kOldMasterRejoins, S::kOwesGroupOver},
-    {E::kOldMasterReady, S::kOwesGroupOver, nullptr, NoteOldMasterReady},
-    {E::kOldMasterJoined, kStays, OldMasterEnded, EndWithOldMaster},
-    {E::kOldMasterAcknowledges, kStays, OldMasterEnded, EndWithOldMaster},
-    {E::kEnds, S::kEnded, nullptr, RememberEnd},
-    {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
-    {E::kMasterGroupToCheck, kStays, nullptr, CheckMasterGroup},
-    {E::kManagementRuns, kStays, OwesGroupCheck, CheckOwedMasterGroup},
-    {E::kMemberTakenIn, kStays, nullptr, SendReportToNewcomer},
-    {E::kAskedByMember, kStays, nullptr, ForgetAsker},
-    {E::kSecondAsMaster, kStays, nullptr, SendReportToTakenIn},
-    {E::kSecondAsMember, kStays, nullptr, ForgetTakenIn},
-});
+constexpr Row kMasterHalf = Plus(kOnSide, {
+                                              {E::kLeads, S::kLeading},
+                                              {E::kOldMasterRejoins, S::kOwesGroupOver},
+                                              {E::kOldMasterReady, S::kOwesGroupOver, nullptr, NoteOldMasterReady},
+                                              {E::kOldMasterJoined, kStays, OldMasterEnded, EndWithOldMaster},
+                                              {E::kOldMasterAcknowledges, kStays, OldMasterEnded, EndWithOldMaster},
+                                              {E::kOldStandbyTakenIn, kStays, nullptr, OpenLateOldStandby},
+                                              {E::kManagementRuns, kStays, OwesGroupCheck, CheckOwedMasterGroup},
+                                          });
 
 // Each state's row: what it lets go toward the old master, and the events that it handles.
 struct StateRow {
@@ -408,20 +405,12 @@ void Enter(SideState to) {
   side_state = to;
 }
 
-// Every change of the side's state goes through here: logged, and saved once its effect has run.
+// Every change of the side's state is logged, and saved once its effect has run.
 void Run(SideEvent event, const About& about = {}) {
   const SideState from = side_state;
-  const auto& cell = kRows[static_cast<size_t>(from)].Cells[static_cast<size_t>(event)];
-  if (!cell.Handled || (cell.Guard != nullptr && !cell.Guard(about))) return;
-  const SideState next = cell.Next == kStays ? from : cell.Next;
-  const bool changes = next != from;
-  if (changes) {
-    log::Debug("[UPG]        : The old standby side goes from %s to %s on %s.\r\n", upg::NameOf(from),
-               upg::NameOf(next), NameOf(event));
-    Enter(next);
-  }
-  if (cell.Effect != nullptr) cell.Effect(about);
-  if (changes) Save(next);
+  const SideState to =
+      Table::Run("The old standby side", from, kRows[static_cast<size_t>(from)].Cells, event, about, Enter);
+  if (to != kStays) Save(to);
 }
 
 // The table follows the record: a member that upgrades as an old standby is on a side, in the half of its record.

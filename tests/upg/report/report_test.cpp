@@ -1,10 +1,12 @@
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "pub/crc32.h"
 #include "upg/dump.h"
 #include "upg/mng/queries.h"
 #include "upg/report/report_file.h"
+#include "upg/report/report_time.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -138,6 +140,43 @@ TEST_F(UpgradeReport, AFailedWriteLeavesTheOlderFileAndNoDraft) {
   standin::Refuse("open "s + upg::kReportFile + ".tmp", EROFS);
   EXPECT_EQ(STK_UPG_WriteReportToLog(), kFailed);
   EXPECT_EQ(Stored(), SampleFile());
+}
+
+// The side of the old standbys of an old master that ended its upgrade alone may still upgrade for the roll-back time
+// from that end; the look at the file logs nothing and deletes nothing, which the start-up's read does.
+TEST_F(UpgradeReport, AnOldMasterThatEndedAloneWaitsForItsSideOnlyWithinTheRollBackTime) {
+  Be(1);
+  u32 now = 0;
+  ASSERT_TRUE(upg::SecondsOf(upg::Now(), now));
+  const struct {
+    const char* Name;
+    u32 Result;
+    u32 OldMaster;
+    std::optional<u32> EndedAgo;  // none: no end time
+    bool Waits;
+  } kCases[] = {{"ended alone a minute ago", upg::kResultMasterTimeout, 1, 60, true},
+                {"ended alone past the roll-back time", upg::kResultMasterTimeout, 1, 3601, false},
+                {"ended alone, no end time", upg::kResultMasterTimeout, 1, std::nullopt, true},
+                {"ended well", upg::kResultSuccess, 1, 60, false},
+                {"another member's report", upg::kResultMasterTimeout, 2, 60, false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    info_.Report = {};
+    info_.Report.UpgradeRslt = row.Result;
+    info_.Report.Rolltime = upg::kDefaultRollbackSeconds;
+    info_.Report.OldMasterMAC = test::MacOf(row.OldMaster);
+    if (row.EndedAgo) info_.Report.EndTime = upg::TimeFromSeconds(now - *row.EndedAgo);
+    ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
+    EXPECT_EQ(upg::SideMayUpgradeAfterEndingAlone(test::MacOf(1)), row.Waits);
+  }
+  std::string wrong = SampleFile();
+  wrong.replace(700, 1, "x");
+  Store(wrong);
+  EXPECT_FALSE(upg::SideMayUpgradeAfterEndingAlone(test::MacOf(1)));
+  EXPECT_TRUE(std::filesystem::exists(test::Folder().ReportFile()));
+  std::filesystem::remove(test::Folder().ReportFile());
+  EXPECT_FALSE(upg::SideMayUpgradeAfterEndingAlone(test::MacOf(1)));
+  EXPECT_FALSE(test::Logged("The upgrade report file"));
 }
 
 }  // namespace

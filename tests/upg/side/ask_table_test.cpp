@@ -2,7 +2,6 @@
 // what goes to the master on the way, and whether the member's upgrade ends.
 #include <gmock/gmock.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "pro/packet_types.h"
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
+#include "upg/side/table_cases.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/upgrade_fixture.h"
@@ -21,7 +21,7 @@ namespace {
 using E = upg::AskEvent;
 using S = upg::AskState;
 
-enum class Guard { kNone, kHolds, kFails };
+using test::Guard;
 
 struct Case {
   S From;
@@ -32,23 +32,10 @@ struct Case {
   bool Ends = false;  // the member's upgrade ends
 };
 
-std::ostream& operator<<(std::ostream& out, const Case& c) {
-  out << upg::NameOf(c.From) << " --" << upg::NameOf(c.Event);
-  if (c.If != Guard::kNone) out << (c.If == Guard::kHolds ? " [holds]" : " [fails]");
-  return out << "--> " << upg::NameOf(c.Next);
-}
+std::ostream& operator<<(std::ostream& out, const Case& c) { return test::PrintCell(out, c); }
 
 // The report of the upgrade that member 2, an old standby of old master 5, runs, with a result.
-STK_UPG_REPORT_S ReportOf(u32 result) {
-  STK_UPG_REPORT_S report{};
-  report.UpgradeRslt = result;
-  report.ReportFsmState = STK_UPG_STATE_MASTER_GROUP;
-  report.OldMasterID = 5;
-  report.OldMasterMAC = test::MacOf(5);
-  CopyText(report.BasePacket, "old.pkg");
-  CopyText(report.UpgradePackeage, "new.pkg");
-  return report;
-}
+STK_UPG_REPORT_S ReportOf(u32 result) { return test::SideReportOf(result, STK_UPG_STATE_MASTER_GROUP); }
 
 class AskTable : public test::UpgradeTest, public ::testing::WithParamInterface<Case> {
  protected:
@@ -178,36 +165,12 @@ std::vector<Case> AllCells() {
   return cells;
 }
 
-// As "Answered_Second_Holds".
-std::string TestNameOf(const ::testing::TestParamInfo<Case>& info) {
-  const auto words = [](const char* text) {
-    std::string name;
-    bool capital = true;
-    for (const char* c = text; *c != '\0'; ++c) {
-      if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
-        capital = true;
-        continue;
-      }
-      name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-      capital = false;
-    }
-    return name;
-  };
-  const Case& c = info.param;
-  std::string name = words(upg::NameOf(c.From)) + "_" + words(upg::NameOf(c.Event));
-  if (c.If != Guard::kNone) name += c.If == Guard::kHolds ? "_Holds" : "_Fails";
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryHandledCell, AskTable, ::testing::ValuesIn(AllCells()), TestNameOf);
+INSTANTIATE_TEST_SUITE_P(EveryHandledCell, AskTable, ::testing::ValuesIn(AllCells()), test::CellNameOf<Case>);
 
 // A state ignores what its row does not handle: an ask that waits is not begun again by another master's assignment,
 // and counts no seconds of following toward the next; a member that asks nothing takes no answer and counts nothing.
 TEST_F(AskTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
-  const struct {
-    S From;
-    E Event;
-  } ignored[] = {
+  const test::IgnoredCell<S, E> ignored[] = {
       {S::kAsks, E::kTakenInByOther},
       {S::kAnswered, E::kTakenInByOther},
       {S::kAsksWhetherEnded, E::kFollowsOpenSide},
@@ -238,6 +201,18 @@ TEST_F(AskTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
   upg::RaiseAskEvent(E::kUpgradeRuns);
   upg::RaiseAskEvent(E::kFollowsOpenSide);
   EXPECT_EQ(upg::CurrentAskState(), S::kNone);
+}
+
+// A member that asks whether the side has ended and takes part again asks afresh: its asks go every
+// kMasterAskSeconds counted from this one, not from the ask before.
+TEST_F(AskTable, AMemberThatTakesPartAgainCountsAfresh) {
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kAsksWhetherEnded));
+  upg::RaiseAskEvent(E::kSecond);
+  upg::RaiseAskEvent(E::kTookPartFromReport);
+  around_.Packets.clear();
+  upg::RaiseAskEvent(E::kAskDue);
+  EXPECT_EQ(upg::CurrentAskState(), S::kAsksWhetherEnded);
+  EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 1U);
 }
 
 // The master's answer is the event that its report names: of another upgrade, or of this one running, ended well,

@@ -2,7 +2,6 @@
 // and what goes out on the way.
 #include <gmock/gmock.h>
 
-#include <cctype>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "upg/report/report_file.h"
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
+#include "upg/side/table_cases.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/upgrade_fixture.h"
@@ -30,8 +30,7 @@ using S = upg::SideState;
 // What the member's record says as the event comes: no upgrade, or an old standby in one of its halves.
 enum class Record { kAsFrom, kNone, kStandbyHalf, kMasterHalf };
 
-// What a guarded cell asks, made to hold or to fail before the event.
-enum class Guard { kNone, kHolds, kFails };
+using test::Guard;
 
 struct Case {
   S From;
@@ -43,11 +42,7 @@ struct Case {
   bool AsksCheck = false;  // the management process is asked to check the master group
 };
 
-std::ostream& operator<<(std::ostream& out, const Case& c) {
-  out << upg::NameOf(c.From) << " --" << upg::NameOf(c.Event);
-  if (c.If != Guard::kNone) out << (c.If == Guard::kHolds ? " [holds]" : " [fails]");
-  return out << "--> " << upg::NameOf(c.Next);
-}
+std::ostream& operator<<(std::ostream& out, const Case& c) { return test::PrintCell(out, c); }
 
 bool IsOfStandbyHalf(S state) {
   return state == S::kElecting || state == S::kLeading || state == S::kWorded || state == S::kAnswered;
@@ -239,10 +234,16 @@ constexpr u32 kWord = kProPktStandbyOver;
 constexpr u32 kOpen = kProPktOpenAllPort;
 constexpr u32 kReport = kProPktUpgBatchBackup;
 
-// What every state on the side does alike: the side's report to a member taken in, and again while it is due until
-// that member asks; a member that is not master forgets those that it took in.
+// What every state on the side does alike: it leaves, ends, follows into the election and asks for the master group's
+// check; the side's report goes to a member taken in, and again while it is due until that member asks; a member that
+// is not master forgets those that it took in.
 std::vector<Case> OnSide(S from) {
   return {
+      {from, E::kLeave, Guard::kNone, S::kApart},
+      {from, E::kFollows, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
+      {from, E::kEnds, Guard::kNone, S::kEnded},
+      {from, E::kMasterGroupToCheck, Guard::kHolds, from, 0, Record::kAsFrom, true},
+      {from, E::kMasterGroupToCheck, Guard::kFails, from},
       {from, E::kMemberTakenIn, Guard::kNone, from, kReport},
       {from, E::kAskedByMember, Guard::kNone, from},
       {from, E::kSecondAsMaster, Guard::kNone, from, kReport},
@@ -250,12 +251,10 @@ std::vector<Case> OnSide(S from) {
   };
 }
 
-// What each state of the standby's half does alike.
+// What each state of the standby's half does beside.
 std::vector<Case> StandbyHalf(S from) {
   const S worded = from == S::kAnswered ? S::kAnswered : S::kWorded;
   return {
-      {from, E::kLeave, Guard::kNone, S::kApart},
-      {from, E::kFollows, Guard::kNone, S::kElecting},
       {from, E::kRestoreReported, Guard::kHolds, worded, kWord},
       {from, E::kRestoreReported, Guard::kFails, from},
       {from, E::kOldMasterRestarted, Guard::kNone, S::kOpenAlone, kOpen},
@@ -264,9 +263,6 @@ std::vector<Case> StandbyHalf(S from) {
       {from, E::kOpenedOtherwise, Guard::kNone, S::kOpen, 0, Record::kMasterHalf},
       {from, E::kRolledBackHello, Guard::kHolds, S::kApart, kProPktRollBack},
       {from, E::kRolledBackHello, Guard::kFails, from},
-      {from, E::kEnds, Guard::kNone, S::kEnded},
-      {from, E::kMasterGroupToCheck, Guard::kHolds, from, 0, Record::kAsFrom, true},
-      {from, E::kMasterGroupToCheck, Guard::kFails, from},
       {from, E::kSeesOnlyOldMaster, Guard::kHolds, from},
       {from, E::kSeesOnlyOldMaster, Guard::kFails, from},
   };
@@ -275,15 +271,10 @@ std::vector<Case> StandbyHalf(S from) {
 // And of the master's half.
 std::vector<Case> MasterHalf(S from) {
   return {
-      {from, E::kLeave, Guard::kNone, S::kApart},
       {from, E::kLeads, Guard::kNone, S::kLeading, 0, Record::kStandbyHalf},
-      {from, E::kFollows, Guard::kNone, S::kElecting, 0, Record::kStandbyHalf},
       {from, E::kOldMasterRejoins, Guard::kNone, S::kOwesGroupOver},
       {from, E::kOldMasterReady, Guard::kNone, S::kOwesGroupOver},
-      {from, E::kEnds, Guard::kNone, S::kEnded},
       {from, E::kOldStandbyTakenIn, Guard::kNone, from, kOpen},
-      {from, E::kMasterGroupToCheck, Guard::kHolds, from, 0, Record::kAsFrom, true},
-      {from, E::kMasterGroupToCheck, Guard::kFails, from},
       {from, E::kManagementRuns, Guard::kHolds, from, 0, Record::kAsFrom, true},
       {from, E::kManagementRuns, Guard::kFails, from},
   };
@@ -334,37 +325,13 @@ std::vector<Case> AllCells() {
   return cells;
 }
 
-// As "Worded_OldMasterSilent_Holds".
-std::string TestNameOf(const ::testing::TestParamInfo<Case>& info) {
-  const auto words = [](const char* text) {
-    std::string name;
-    bool capital = true;
-    for (const char* c = text; *c != '\0'; ++c) {
-      if (std::isalnum(static_cast<unsigned char>(*c)) == 0) {
-        capital = *c != '\'';
-        continue;
-      }
-      name += capital ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-      capital = false;
-    }
-    return name;
-  };
-  const Case& c = info.param;
-  std::string name = words(upg::NameOf(c.From)) + "_" + words(upg::NameOf(c.Event));
-  if (c.If != Guard::kNone) name += c.If == Guard::kHolds ? "_Holds" : "_Fails";
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryHandledCell, SideTable, ::testing::ValuesIn(AllCells()), TestNameOf);
+INSTANTIATE_TEST_SUITE_P(EveryHandledCell, SideTable, ::testing::ValuesIn(AllCells()), test::CellNameOf<Case>);
 
 // A state ignores what its row does not handle: the old master's answer to the word outside the worded state, a
 // second of leading outside the standby's half's election, the old master heard outside the count, the master group's
 // check off the side and the owed one outside the master's half.
 TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
-  const struct {
-    S From;
-    E Event;
-  } ignored[] = {
+  const test::IgnoredCell<S, E> ignored[] = {
       {S::kElecting, E::kWordAnswered},
       {S::kLeading, E::kOldMasterSilent},
       {S::kAnswered, E::kWordAnswered},

@@ -264,16 +264,7 @@ TEST_F(UpgradeBackup, AHandOverDuringAnUpgradeKeepsTheGroups) {
 }
 
 // The report of an upgrade to new.pkg that old master 5 started, as its side knows it in the standby's half.
-STK_UPG_REPORT_S SideReport() {
-  STK_UPG_REPORT_S report{};
-  report.UpgradeRslt = upg::kResultRunning;
-  report.ReportFsmState = STK_UPG_STATE_STANDBY;
-  report.OldMasterID = 5;
-  report.OldMasterMAC = test::MacOf(5);
-  CopyText(report.BasePacket, "old.pkg");
-  CopyText(report.UpgradePackeage, "new.pkg");
-  return report;
-}
+STK_UPG_REPORT_S SideReport() { return test::SideReportOf(upg::kResultRunning, STK_UPG_STATE_STANDBY); }
 
 class UpgradeReports : public test::UpgradeTest {
  protected:
@@ -448,7 +439,7 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeTakesPartOnlyWhereItBootedTheSidesPacka
     Deliver(ReportFrom(2, 1, SideReport()));
     EXPECT_EQ(upg::IsUpgrading(), takes_part);
     STK_UPG_ClearUpgVar();
-    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+    ForgetBootedPackages();
   }
 }
 
@@ -710,13 +701,9 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Name);
     Be(1);
-    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
-    CopyText(Local().Version, "V200R005");
-    upg::KeepBootedPackage();
-    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    Boot("new.pkg", "V200R005");
     standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
-    CopyText(Local().Version, "V100R001");
-    upg::KeepBootedPackage();
+    Boot("old.pkg", "V100R001");
     info_.Report = SideReport();
     info_.Report.UpgradeRslt = row.Own;
     CopyText(Member(2).Version, row.MemberVersion);
@@ -741,7 +728,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
       ASSERT_TRUE(upg::ReadStoredReport(stored));
       EXPECT_EQ(stored.UpgradeRslt, upg::kResultSuccess);
     }
-    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+    ForgetBootedPackages();
   }
 }
 

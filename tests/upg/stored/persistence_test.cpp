@@ -141,11 +141,8 @@ TEST_F(UpgradePersistence, UpgradeKeysThatTheOwnReportDoesNotBearOutResumeNothin
 // goes back to the package that it ran before only under a master of that package that takes no part.
 TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToTheOneItsMasterRuns) {
   Be(2);
-  CopyText(Local().Version, "V100R001");
-  upg::KeepBootedPackage();
-  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
-  CopyText(Local().Version, "V200R005");
-  upg::KeepBootedPackage();
+  Boot("old.pkg", "V100R001");
+  Boot("new.pkg", "V200R005");
   const struct {
     u8 MasterState;
     const char* MasterVersion;
@@ -167,19 +164,14 @@ TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackToT
 // it goes back to is the one that it then boots, with none kept from before. A failed master group keeps its package.
 TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackWithARollBackOnce) {
   Be(2);
-  CopyText(Local().Version, "V100R001");
-  upg::KeepBootedPackage();
-  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
-  CopyText(Local().Version, "V200R005");
-  upg::KeepBootedPackage();
+  Boot("old.pkg", "V100R001");
+  Boot("new.pkg", "V200R005");
   upg::FollowOldMastersRollBack(upg::kResultMasterTimeout);
   EXPECT_TRUE(Reboots().empty());
   upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
   EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
-  standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
-  CopyText(Local().Version, "V100R001");
-  upg::KeepBootedPackage();
+  Boot("old.pkg", "V100R001");
   upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
   EXPECT_EQ(Reboots().size(), 1U);
@@ -204,23 +196,19 @@ TEST_F(UpgradePersistence, AMemberThatComesToItsPackageWithoutTakingPartForgetsA
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.What);
     Be(2);
-    standin::SetEnv(upg::kKeyLastBootFile, row.Before);
-    CopyText(Local().Version, row.Before);
-    upg::KeepBootedPackage();
+    Boot(row.Before, row.Before);
     info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
     CopyText(info_.Report.BasePacket, "old.pkg");
     CopyText(info_.Report.UpgradePackeage, "new.pkg");
     ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
 
-    standin::SetEnv(upg::kKeyLastBootFile, row.Booted);
-    CopyText(Local().Version, row.Booted);
     info_.UpgradeState = row.Resumes ? 1 : 0;
     standin::SetEnv(upg::kKeyUpgradePackage, row.Resumes ? "new.pkg" : "");
-    upg::KeepBootedPackage();
+    Boot(row.Booted, row.Booted);
     STK_UPG_REPORT_S stored{};
     EXPECT_EQ(upg::ReadStoredReport(stored), row.Kept);
     info_.UpgradeState = 0;
-    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+    ForgetBootedPackages();
     upg::RemoveStoredReport();
   }
 }
@@ -240,17 +228,10 @@ TEST_F(UpgradePersistence, AMemberThatFollowsItsMasterBackLetsItsReportOfTheUpgr
   for (const auto& [base, planned, result] : kReports) {
     SCOPED_TRACE(base);
     Be(2);
-    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
-    CopyText(Local().Version, "V200R005");
-    upg::KeepBootedPackage();
-    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
-    CopyText(Local().Version, "V100R001");
-    upg::KeepBootedPackage();
-    info_.Report = {};
-    info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
+    Boot("new.pkg", "V200R005");
+    Boot("old.pkg", "V100R001");
+    info_.Report = test::ReportOfUpgrade(upg::kResultStandbyTimeout, base, planned);
     info_.Report.OldMasterMAC = test::MacOf(1);
-    CopyText(info_.Report.BasePacket, base);
-    CopyText(info_.Report.UpgradePackeage, planned);
     ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
 
     CopyText(Global().Version, "V200R005");
@@ -282,10 +263,7 @@ TEST_F(UpgradePersistence, AMemberWhoseUpgradeToItsPackageFailedGoesBackToTheBas
     Be(2);
     standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
     CopyText(Local().Version, "V200R005");
-    info_.Report = {};
-    info_.Report.UpgradeRslt = row.Result;
-    CopyText(info_.Report.BasePacket, "old.pkg");
-    CopyText(info_.Report.UpgradePackeage, row.Planned);
+    info_.Report = test::ReportOfUpgrade(row.Result, "old.pkg", row.Planned);
     CopyText(Global().Version, "V100R001");
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
@@ -313,21 +291,14 @@ TEST_F(UpgradePersistence, AMemberThatLosesAMergeToAStackItWouldFollowRestartsIn
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.What);
     Be(2);
-    standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
-    CopyText(Local().Version, "V200R005");
-    upg::KeepBootedPackage();
-    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    Boot("new.pkg", "V200R005");
     standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
-    CopyText(Local().Version, "V100R001");
-    upg::KeepBootedPackage();
-    info_.Report = {};
-    info_.Report.UpgradeRslt = row.Result;
-    CopyText(info_.Report.BasePacket, "older.pkg");
-    CopyText(info_.Report.UpgradePackeage, "old.pkg");
+    Boot("old.pkg", "V100R001");
+    info_.Report = test::ReportOfUpgrade(row.Result, "older.pkg", "old.pkg");
     upg::BootWinnersPackageAfterLostMerge(row.WinnerState, row.WinnerVersion);
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
     EXPECT_TRUE(Reboots().empty());
-    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+    ForgetBootedPackages();
   }
 }
 
