@@ -224,15 +224,14 @@ bool StartedBefore(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
          one_start < other_start;
 }
 
-// Whether the ended `report` names where the stack ends rather than this member's own report: the newest upgrade that
-// has ended sets the package of the stack. Its own report names no ended upgrade, as when it took part in none; or it
-// is of an earlier upgrade; or of the same one, which it ended otherwise than well, as by a roll-back alone, cut off
-// from the members that ended it well.
+// Whether the ended `report`, which ends on another file than the one that this member boots, names where the stack
+// ends rather than this member's own report: the newest upgrade that has ended sets the package of the stack. Its own
+// report names no ended upgrade, as when it took part in none; or it is of an earlier upgrade; or of the same one,
+// which left this member elsewhere, as by a roll-back alone, cut off from the members that ended it well.
 bool EndsNewerThanOwnReport(const STK_UPG_REPORT_S& report) {
   const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
   if (!HasEnded(report)) return false;
-  if (!HasEnded(own)) return true;
-  if (upg::IsOfSameUpgrade(own, report)) return own.UpgradeRslt != upg::kResultSuccess;
+  if (!HasEnded(own) || upg::IsOfSameUpgrade(own, report)) return true;
   return StartedBefore(own, report);
 }
 

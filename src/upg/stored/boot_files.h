@@ -82,7 +82,7 @@ void TendFollowMembersPackage();
 // package than its master and neither takes part in an upgrade: the newest upgrade that has ended sets the package of
 // the stack. When the report ends the upgrade from the file that this member boots, and this member's own report
 // names no upgrade that ended later (it took part in none that has ended, or in an earlier one, or in the same one,
-// which it ended otherwise than well, as an old master that rolled back alone), whether it follows: the master's end
+// which left it on the base, as an old master that rolled back alone), whether it follows: the master's end
 // of an upgrade holds over its members'. A report that ended otherwise than well, the master on its planned file, is
 // followed as well, as that of a side that ran out of its roll-back time and won the merge with its old master. It
 // then takes the report (but for a failed one of the upgrade that it ended otherwise itself, whose own result says
