@@ -1,5 +1,6 @@
 #include "lab/common/channel.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +17,14 @@ struct Head {
 };
 
 }  // namespace
+
+Channel::Channel(int descriptor) : descriptor_(descriptor) {
+  timeval watch = {};
+  socklen_t size = sizeof(watch);
+  if (getsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &watch, &size) == 0 && (watch.tv_sec > 0 || watch.tv_usec > 0)) {
+    watch_ = static_cast<int>(watch.tv_sec * 1000 + watch.tv_usec / 1000);
+  }
+}
 
 Channel::~Channel() { close(descriptor_); }
 
@@ -43,9 +52,19 @@ std::optional<Message> Channel::Next() {
   return Message{head.kind, head.number, head.flag, std::string(waiting.substr(sizeof(Head), head.length))};
 }
 
+// The wait is a poll's, not the read's own: a reader that waits in a read on a stream socket is woken whenever its
+// peer takes what it wrote, as the other end's wait for room is its wait too, and in simulated time each of those
+// wake-ups costs the processor two hand-overs, at nearly every turn.
 bool Channel::Read() {
   incoming_.erase(0, consumed_);
   consumed_ = 0;
+  pollfd wait = {.fd = descriptor_, .events = POLLIN, .revents = 0};
+  const int found = poll(&wait, 1, watch_);
+  if (found < 0) return errno == EINTR;
+  if (found == 0) {
+    errno = EAGAIN;
+    return false;
+  }
   char buffer[16384];
   const ssize_t received = read(descriptor_, buffer, sizeof(buffer));
   if (received > 0) incoming_.append(buffer, received);

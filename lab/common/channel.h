@@ -50,7 +50,8 @@ constexpr standin::ChipPort PortOf(int64_t number) {
 // One end of a stream socket, which it owns.
 class Channel {
  public:
-  explicit Channel(int descriptor) : descriptor_(descriptor) {}
+  // A socket's receive time-out (SO_RCVTIMEO), set before, bounds each wait of Read.
+  explicit Channel(int descriptor);
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
   ~Channel();
@@ -71,6 +72,7 @@ class Channel {
 
  private:
   int descriptor_;
+  int watch_ = -1;  // in milliseconds, or none
   std::ofstream tape_;
   std::string outgoing_;
   std::string incoming_;

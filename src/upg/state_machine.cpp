@@ -11,6 +11,7 @@
 #include "pub/mng/channel.h"
 #include "upg/chassis/board_orders.h"
 #include "upg/exchange/exchange.h"
+#include "upg/groups/groups.h"
 #include "upg/groups/leaf_orders.h"
 #include "upg/mng/notify.h"
 #include "upg/ports.h"
@@ -209,6 +210,8 @@ STK_ERRCODE STK_UPG_SMIgnore() {
 }
 
 STK_ERRCODE STK_UPG_StartUpgrade() {
+  upg::RolesAtStart roles{};
+  if (upg::ReadRolesAtStart(roles) && upg::RefusesStartByGroups(roles.OnMaster)) return kFailed;
   if (const STK_ERRCODE rc = STK_UPG_SaveStartupFile(); rc != kOk) return rc;
   STK_UPG_INFO_S& info = g_stUpgradeInfo;
   info.UpgradeState = 1;
@@ -219,7 +222,6 @@ STK_ERRCODE STK_UPG_StartUpgrade() {
     return kFailed;
   }
 
-  upg::RolesAtStart roles{};
   if (!upg::ReadRolesAtStart(roles)) return kFailed;
   const bool on_master = roles.OnMaster;
   image->StkFastUpgradeFlag = on_master ? upg::kFlagOldMaster : upg::kFlagOldStandby;

@@ -222,7 +222,10 @@ bool OldMasterHasJoined() {
 
 void STK_UPG_TimerProcess() {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
-  if (info.BatchGroupOver == 0) STK_UPG_RequestBatchBackup();
+  if (info.BatchGroupOver == 0) {
+    STK_UPG_RequestBatchBackup();
+    upg::AskOldMasterForGroups();
+  }
   if (++seconds_counted % 2 == 0) {
     STK_UPG_ResendUpgGroup();
     STK_UPG_ResendOperPortToAllLeaf();

@@ -48,10 +48,12 @@ inline constexpr u32 kExchangePackets[] = {
     kProPktMasterStartUpg,  kProPktMasterStartUpgAck,
 };
 
-// Those that a lone old standby sends its old master: its requests, and its answers to the old master's.
+// Those that a lone old standby sends its old master: its requests, its answers to the old master's, and the ask of a
+// parent for the groups that it lacks. None of them is a hello, which an old master of the release before counts.
 inline constexpr u32 kPacketsForOldMaster[] = {
-    kProPktRollBack,         kProPktStandbyOver,     kProPktOpenAllPortAck,    kProPktRollBackAck,
-    kProPktStandbyGroupOver, kProPktMasterGroupOver, kProPktOldMasterReadyAck, kProPktMasterStartUpgAck,
+    kProPktRollBack,          kProPktStandbyOver,       kProPktOpenAllPortAck,
+    kProPktRollBackAck,       kProPktStandbyGroupOver,  kProPktMasterGroupOver,
+    kProPktOldMasterReadyAck, kProPktMasterStartUpgAck, kProPktUpgBatchBackup,
 };
 
 constexpr bool IsExchangePacket(u32 type) {

@@ -6,7 +6,13 @@
 #include "pro/records.h"
 #include "pub/board/limits.h"
 #include "pub/os/environment.h"
+#include "upg/exchange/exchange.h"
+#include "upg/mng/notify.h"
 #include "upg/node_list.h"
+#include "upg/product.h"
+#include "upg/report/report.h"
+#include "upg/report/report_file.h"
+#include "upg/state_machine.h"
 #include "upg/stored/persistence.h"
 
 namespace swarm {
@@ -37,7 +43,49 @@ void RemoveMember(u32 member_id) {
   }
 }
 
+// Whether the groups give this parent a group, and, on the master, the other parent the other.
+bool GroupsRunUpgrade(bool on_master) {
+  if (!upg::IsGroup(g_stUpgradeInfo.MyGroupID)) return false;
+  u32 spine = 0;
+  return !on_master || STK_UPG_GetSpineIDByGroup(upg::kRoleOldStandby, &spine) == kOk;
+}
+
+void RefuseStart(bool on_master) {
+  if (on_master) {
+    log::Debug(
+        "[UPG]        : The upgrade groups do not give each parent a group of its own, the master refuses the fabric "
+        "upgrade.\r\n")
+        .KeyEvent();
+  } else {
+    log::Debug(
+        "[UPG]        : The master's upgrade groups give this parent no group, it refuses the fabric upgrade.\r\n")
+        .KeyEvent();
+    // Should the master have started, as when a change of the groups has not reached this parent yet, it ends at once.
+    STK_UPG_SendProRollBack(upg::kResultMasterStateInvalid);
+  }
+  STK_UPG_SendMngRollBack(upg::kStageStandby);
+  const pub::EnvValue running = pub::ReadEnv(pub::Env::kPersistent, upg::kKeyLastBootFile);
+  const pub::EnvValue next = pub::ReadEnv(pub::Env::kPersistent, upg::kKeyNextBootFile);
+  if (running && !running.IsEmpty() && !(next && next.Is(running.Text))) {
+    log::Debug("[UPG]        : Set the next boot file back to %s.\r\n", running.Text);
+    pub::WriteEnv(pub::Env::kPersistent, upg::kKeyNextBootFile, running.Text);
+    pub::SaveEnv(pub::Env::kPersistent);
+  }
+  STK_UPG_ClearLocalReportInfo();
+  STK_UPG_WriteReportToLog();
+}
+
 }  // namespace
+
+bool upg::RefusesStartByGroups(bool on_master) {
+  const upg::Product product;
+  if (!product.IsFabricBox()) return false;
+  // A parent other than the master that took no groups cannot tell.
+  if (!on_master && g_stUpgradeInfo.BatchGroupOver != 1) return false;
+  if (GroupsRunUpgrade(on_master)) return false;
+  RefuseStart(on_master);
+  return true;
+}
 
 STK_ERRCODE STK_UPG_SetUpgGroupInfo(u32 member_id, u32 group_id, const Mac* mac) {
   if (mac == nullptr) return kAdpNullArgument;

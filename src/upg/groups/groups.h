@@ -60,6 +60,15 @@ u32 CountNodes(const auto& nodes) {
 // STK_UPG_SetUpgGroupInfo, with a log line when it fails.
 bool SaveGroupEntry(u32 member_id, u32 group_id, const Mac& mac);
 
+// A fabric upgrade runs by its groups: the old master upgrades last with its own group, the other parent first with the
+// other. Groups that give a parent none (none were given, or a parent was renumbered since they were) leave a half
+// without its parent, which could never end: the start is refused, with a log that says why, by each parent that can
+// tell. The master tells by its groups, and the standby by those that it took from the master; a parent that took none,
+// as one not yet designated, asks its old master for them once the upgrade has rebooted it. A refused start tells the
+// management process that the upgrade is rolled back, points the next boot file back at the package that runs, and
+// leaves a report of no upgrade, not that of the last one; the standby's also rolls back a master that started.
+bool RefusesStartByGroups(bool on_master);
+
 // True when this member has a group and no leaf is in it.
 bool OwnGroupHasNoLeaves();
 void ClearGroupResendList();

@@ -120,7 +120,10 @@ struct About {
 
 // The actions of the table. A guard decides whether the cell's state is entered; the effect runs once it is.
 
-bool Leads(const About&) { return STK_UPG_StandbyStateCheck() == kOk && upg::SpeaksForSide(); }
+// A parent that still asks its old master for the groups has not done its half: its group's leaves would be refused.
+bool Leads(const About&) {
+  return STK_UPG_StandbyStateCheck() == kOk && upg::SpeaksForSide() && !upg::AwaitsGroupsOfOldMaster();
+}
 void Word(const About&) { STK_UPG_SendStandByOver(); }
 
 // The link thread heard the old master since the side counted it lost, which ended the hold of the side's column.

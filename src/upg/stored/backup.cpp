@@ -9,6 +9,7 @@
 #include "pro/send.h"
 #include "pub/board/limits.h"
 #include "pub/debug_log.h"
+#include "pub/fabric/enable_mode.h"
 #include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
@@ -60,12 +61,19 @@ void PassToSlaveBoard() {
 
 void ClearReserved(STK_UPG_MEMBER_REPORT_S& member) { std::memset(member.Reserved, 0, sizeof(member.Reserved)); }
 
-STK_ERRCODE SendBatch() {
+// To the standby, unless another member asked for it. Only a batch that the standby has taken lets changes follow.
+STK_ERRCODE SendBatch(const Mac* asker = nullptr) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  const bool to_standby = asker == nullptr || (global != nullptr && *asker == global->StandbyMasterMac);
   const u32 count = upg::CountNodes(upg::GroupNodes());
   const u32 size = sizeof(Batch) + count * sizeof(Entry) + sizeof(Image);
   const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, size);
   if (!reply) return kProNoMemory;
-  AddressToStandby(reply->Ctrl);
+  if (to_standby) {
+    AddressToStandby(reply->Ctrl);
+  } else {
+    pro::AddressTo(reply->Ctrl, STK_PRO_GetStackIdByMac(asker), *asker);
+  }
   reply->RequestOrReply = upg::kBatchReply;
   reply->Count = count;
   reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
@@ -79,7 +87,31 @@ STK_ERRCODE SendBatch() {
       STK_PRO_GetLocalStackID(), count, size, STK_GetLogCnt());
   STK_UPG_GroupRequestHostToNet(&reply->Ctrl);
   if (STK_PRO_SendMsg(reply.get()) != kOk) return kProSendFailed;
-  g_stUpgradeInfo.BatchGroupOver = 1;
+  if (to_standby) g_stUpgradeInfo.BatchGroupOver = 1;
+  return kOk;
+}
+
+// An old standby parent that lacks the groups takes its old master's batch, whichever member the batch names: one of
+// the release before names its standby, which may be none. Its own report, roll-back time and mode stand: its half
+// runs on them already. The group keys are saved, as the start saves them, so that a restart resumes with them.
+STK_ERRCODE StoreGroupsOfOldMaster(Batch& reply, u32 length) {
+  const u32 count = reply.Count;
+  if (count > (length - kFullLength<Batch>) / sizeof(Entry)) return kOk;
+  for (const Entry& entry : Entries<Entry>{After<Entry>(&reply), count}) {
+    if (!upg::SaveGroupEntry(entry.StackID, entry.GroupID, entry.Mac)) return kFailed;
+  }
+  // The management process may have reported this member restored and online before its node came: the node takes it.
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  if (const auto* local = pro::LocalRecord(); local != nullptr) {
+    if (info.CfgRestore == 1) STK_UPG_SetUpgCfgState(local->StackId, 1);
+    if (info.OnlineState == 1) STK_UPG_SetUpgOnlineState(local->StackId, 1, info.MyGroupID);
+  }
+  info.BatchGroupOver = 1;
+  log::Debug("[UPG]        : Take the upgrade groups from the old master. (Count = %u, GroupID = %u)\r\n", count,
+             info.MyGroupID)
+      .KeyEvent();
+  if (STK_UPG_SetGroupIDEnv() != kOk) log::Debug("[UPG]        : Failed to set group info to env.\r\n");
+  pub::SaveEnv(pub::Env::kMemory);
   return kOk;
 }
 
@@ -304,6 +336,27 @@ STK_ERRCODE STK_UPG_RequestBatchBackup() {
   return pro::Send(request);
 }
 
+bool upg::AwaitsGroupsOfOldMaster() {
+  const STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  return IsUpgrading() && IsOldStandby() && vstk::IsFabricEnabled() && info.GroupList == nullptr &&
+         info.BatchGroupOver != 1 && IsSet(info.OldMasterMac);
+}
+
+STK_ERRCODE upg::AskOldMasterForGroups() {
+  if (!upg::OnMasterBoard() || !AwaitsGroupsOfOldMaster()) return kOk;
+  const pro::Records records;
+  if (!records) return upg::kNoMemberRecords;
+  auto request = pro::NewProPacket<Batch>(kProPktUpgBatchBackup);
+  if (!request) return kProNoMemory;
+  pro::AddressTo(request->Ctrl, g_stUpgradeInfo.PeerMemberID, g_stUpgradeInfo.OldMasterMac);
+  request->RequestOrReply = upg::kBatchRequest;
+  log::Debug(
+      "[UPG]        : Send upgrade group request pkt to old master, this parent holds no groups. StackID: %lu.\r\n",
+      records.local->StackId);
+  STK_UPG_GroupRequestHostToNet(&request->Ctrl);
+  return pro::Send(request);
+}
+
 STK_ERRCODE upg::SendSideReportTo(u32 stack_id, const Mac& mac) {
   log::Debug("[UPG]        : Send the side's report to member %u, which takes part as an old standby.\r\n", stack_id);
   return SendReportTo(stack_id, mac);
@@ -348,9 +401,14 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   Batch* batch = ViewPacket<Batch>(packet);
   if (batch == nullptr) return kProNullArgument;
   if (!upg::OnMasterBoard() || pro::IsShortPacket<Batch>(length, "BatchBackupUpgInfo")) return kOk;
+  if (batch->RequestOrReply == upg::kBatchReply && upg::AwaitsGroupsOfOldMaster() &&
+      upg::IsOldMasterMac(batch->Ctrl.SrcMac)) {
+    STK_UPG_GroupRequestNetToHost(&batch->Ctrl);
+    return StoreGroupsOfOldMaster(*batch, length);
+  }
   if (!KeepOrRelay(batch->Ctrl, kProPktUpgBatchBackup, length)) return kOk;
   STK_UPG_GroupRequestNetToHost(&batch->Ctrl);
-  if (batch->RequestOrReply == upg::kBatchRequest) return SendBatch();
+  if (batch->RequestOrReply == upg::kBatchRequest) return SendBatch(&batch->Ctrl.SrcMac);
   if (batch->RequestOrReply != upg::kBatchReply) return kOk;
   if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
   if (IsAskOfOldStandby(*batch, length)) return AnswerOldStandby(*batch, length);

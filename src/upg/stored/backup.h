@@ -116,6 +116,12 @@ enum BoardBackupKind : u32 { kBoardBackupRequest = 1, kBoardBackupBatch = 2, kBo
 // that batch.
 void TakeGroupsFromMaster(u32 stack_members);
 
+// An old standby parent whose upgrade started before it was standby holds no groups, and its half cannot run without
+// them: it asks its old master for them once a second until it has them, and words its half over only then. Any member
+// answers the ask addressed to it with its groups, to the member that asked.
+bool AwaitsGroupsOfOldMaster();
+STK_ERRCODE AskOldMasterForGroups();
+
 // A master that has just taken the stack over by a hand-over sends its standby, the old master, the batch unasked, on
 // the same terms: a standby of the release before asks only when it is named.
 void GiveGroupsToStandby(u32 stack_members);

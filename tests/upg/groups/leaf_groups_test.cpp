@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "upg/checks.h"
@@ -104,6 +106,43 @@ INSTANTIATE_TEST_SUITE_P(Steps, UpgradeLostLeaf,
 
 // The leaves of an old master that ended its upgrade alone open their ports with it, once the host's dual-active
 // detection has found no other master active, and not before; they then clear their upgrade state.
+// A fabric upgrade runs by groups that give each parent one. The master refuses a start whose groups do not, and the
+// standby one whose groups, taken from the master, give it none; a parent that took no groups cannot tell and starts.
+// A refused start tells the management process that it is rolled back, points the next boot file back at the package
+// that runs, and leaves a report of no upgrade; the standby's also rolls back a master that started all the same.
+TEST_F(UpgradeLeafGroups, AFabricStartIsRefusedWhereTheGroupsGiveAParentNone) {
+  using Groups = std::vector<std::pair<u32, u32>>;
+  const Groups whole = {{1, 1}, {101, 1}, {2, 2}, {103, 2}};
+  const Groups renumbered = {{1, 1}, {101, 1}, {103, 2}};
+  const struct {
+    u32 Own;
+    Groups Given;
+    bool Batch;
+    bool Refused;
+  } kCases[] = {{1, whole, true, false},       {1, renumbered, true, true}, {1, {}, true, true},
+                {2, whole, true, false},       {2, renumbered, true, true}, {2, {}, true, true},
+                {2, renumbered, false, false}, {2, {}, false, false}};
+  for (const auto& [own, given, batch, refused] : kCases) {
+    SCOPED_TRACE(testing::Message() << "member " << own << " with " << given.size() << " group nodes, batch " << batch);
+    STK_UPG_ClearLocalGroupInfo();
+    STK_UPG_ClearLocalReportInfo();
+    info_ = {};
+    Be(own, kParent);
+    g_stVstkCfg.EnableFlag = 1;
+    for (const auto& [member, group] : given) PutInGroup(member, group);
+    info_.BatchGroupOver = batch ? 1 : 0;
+    info_.Report.UpgradeRslt = upg::kResultSuccess;  // of the last upgrade
+    around_.Packets.clear();
+    test::Forget();
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
+    EXPECT_EQ(info_.UpgradeState, refused ? 0U : 1U);
+    EXPECT_EQ(test::MngMessages(6).size(), refused ? 1U : 0U);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), refused ? "old.pkg" : "new.pkg");
+    EXPECT_EQ(info_.Report.UpgradeRslt, refused ? upg::kResultNone : upg::kResultRunning);
+    EXPECT_EQ(Sent(kProPktRollBack).empty(), !refused || own == 1);
+  }
+}
+
 TEST_F(UpgradeLeafGroups, ALoneOldMastersLeavesOpenOnceNoOtherMasterIsActive) {
   Be(1, kParent);
   AttachLeaf(101);

@@ -263,6 +263,61 @@ TEST_F(UpgradeBackup, AHandOverDuringAnUpgradeKeepsTheGroups) {
   EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
 }
 
+// A parent whose upgrade started before it was named standby holds no groups. As old standby it asks its old master for
+// them once a second, and takes the old master's batch whichever member it names, as one of the release before names
+// its standby; the old master answers the member that asked, and sends it no change, for only its standby took a batch.
+TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasThem) {
+  BeUpgrading(1, kParent);
+  g_stVstkCfg.EnableFlag = 1;
+  for (const auto& [member, group] : {std::pair{1U, 1U}, {101U, 1U}, {2U, 2U}, {103U, 2U}}) PutInGroup(member, group);
+  Deliver(From<STK_UPG_GROUP_REQUEST_PKT_S>(3, kProPktUpgBatchBackup, test::MacOf(1)));
+  const auto answers = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
+  ASSERT_EQ(answers.size(), 1U);
+  EXPECT_EQ(answers[0].Ctrl.DestMac, test::MacOf(3));
+  EXPECT_EQ(answers[0].RequestOrReply, upg::kBatchReply);
+  EXPECT_EQ(answers[0].Count, 4U);
+  EXPECT_EQ(info_.BatchGroupOver, 0U);
+  struct BatchOfFour : STK_UPG_GROUP_REQUEST_PKT_S {
+    STK_UPG_GROUP_ENTRY_S Entries[4];
+    STK_UPG_BACKUP_REPORT_S Image;
+  };
+  BatchOfFour batch = Sent<BatchOfFour>(kProPktUpgBatchBackup).at(0);
+  batch.Ctrl.DestMac = test::MacOf(4);  // another member than the asker
+
+  STK_UPG_ClearLocalGroupInfo();
+  STK_UPG_ClearLocalReportInfo();
+  info_ = {};
+  BeUpgrading(2, kParent);
+  g_stVstkCfg.EnableFlag = 1;
+  info_.OldMasterMac = test::MacOf(1);
+  info_.PeerMemberID = 1;
+  STK_UPG_TimerProcess();
+  const auto asks = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
+  ASSERT_EQ(asks.size(), 1U);
+  EXPECT_EQ(asks[0].RequestOrReply, upg::kBatchRequest);
+  EXPECT_EQ(asks[0].Ctrl.DestMac, test::MacOf(1));
+
+  batch.Ctrl.SrcMac = test::MacOf(3);
+  Deliver(batch);
+  EXPECT_EQ(info_.MyGroupID, 0U) << "only the old master's groups are taken";
+  batch.Ctrl.SrcMac = test::MacOf(1);
+  info_.CfgRestore = info_.OnlineState = 1;  // reported before the groups came
+  Deliver(batch);
+  EXPECT_EQ(info_.MyGroupID, 2U);
+  for (const auto& node : upg::GroupNodes()) {
+    if (node.StackID != 2) continue;
+    EXPECT_EQ(node.CfgRestore, 1U);
+    EXPECT_EQ(node.OnlineState, 1U);
+  }
+  EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning) << "its own report stands";
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyGroupId), "2");
+  EXPECT_EQ(standin::SavedEnv("groupidstr2"), "2;103");
+  around_.Packets.clear();
+  STK_UPG_TimerProcess();
+  EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
+}
+
 // The report of an upgrade to new.pkg that old master 5 started, as its side knows it in the standby's half.
 STK_UPG_REPORT_S SideReport() { return test::SideReportOf(upg::kResultRunning, STK_UPG_STATE_STANDBY); }
 
