@@ -66,6 +66,7 @@ void CountClashWait(STK_PRO_PRO_INFO_S& info) {
 }
 
 void RunElectionStep() {
+  pro::CountStepOfHellos();
   STK_PRO_StandbyDesignatedCheck();
   STK_PRO_ElectingOverTimeCheck();
   STK_PRO_SendStkInfoReport(kProPktInfo);

@@ -59,6 +59,10 @@ TEST_F(TopologySync, OnlyASyncThatIsOursAndSoundIsAcknowledged) {
   EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Body.SendId = ~(1U << (kOwnId - 1)); }));
   EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Body.SwitchNum = 17; }));
   EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Own.Mac = kStrangerMac; }));
+  // Another switch with the master's MAC, which names itself by another ID; the operator is told once.
+  EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Peer.StackId = kPeerId + 1; }));
+  EXPECT_FALSE(acknowledged([](PairSync& sync) { sync.Peer.StackId = kPeerId + 1; }));
+  EXPECT_EQ(test::TimesLogged(": A switch reports the MAC of member 3 and is refused."), 1U);
   EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 0U);
   EXPECT_TRUE(acknowledged([](PairSync&) {}));
   EXPECT_TRUE(acknowledged([](PairSync& sync) { sync.Body.SeqNum = 4; }));

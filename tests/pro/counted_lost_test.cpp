@@ -35,12 +35,15 @@ class CountedLostTest : public test::ProtocolTest {
     for (u32 i = 0; i < count; ++i) {
       around_.Packets.clear();
       RunSteps(1);
-      spdu.Ctrl.SerialNumber = ++serial_;
+      spdu.Ctrl.SerialNumber = NextSerial();
       Deliver(spdu);
       reports += Sent(kProPktInfo).size();
     }
     return reports;
   }
+
+  // The number of the master's next hello: it counts its hellos on, one a step.
+  u32 NextSerial() { return ++serial_; }
 
   // A copy of one of the master's earlier hellos, which leaves the member out, held up on its way.
   void LateHello(u32 serial) {
@@ -207,7 +210,8 @@ TEST_P(CountedLostBehindAJoiner, CountsOnlyTheStepsInWhichItsReportsCouldPass) {
     if (hellos == c.hellos_behind) around_.Neighbours.NbrState[0] = STK_STATE_RUNNING;
     around_.Packets.clear();
     RunSteps(1);
-    spdu.Ctrl.SerialNumber = 1000 + ++hellos;  // after those of the losses before
+    ++hellos;
+    spdu.Ctrl.SerialNumber = NextSerial();  // after those of the losses before
     spdu.Ctrl.RecvStackPort = 1;
     Deliver(spdu);
     if (c.state_on_2 != 0) {

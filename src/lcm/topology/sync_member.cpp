@@ -11,6 +11,7 @@
 #include "lcm/topology/processing.h"
 #include "lcm/topology/sync.h"
 #include "lcm/topology/unit_list.h"
+#include "pro/member/clone.h"
 #include "pro/member/query.h"
 #include "pub/board/attributes.h"
 #include "pub/board/device_type.h"
@@ -133,13 +134,24 @@ STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, T
 // The topology is the master's: a member takes it, and passes it on, from its own master alone, and not from another
 // stack's master that a cable between two stacks has made its neighbour's. The sync names its sender.
 
+// A sync whose sender names itself by another ID than the master's comes from another switch with the master's MAC.
 bool IsFromOwnMaster(const TopoSyncBody& sync) {
   const Mac* master = STK_PRO_GetMasterMac();
-  if (master != nullptr && *master == sync.SysMac) return true;
+  if (master == nullptr || *master != sync.SysMac) {
+    log::Debug(
+        "[INFO][LCM]  : Drop the topo sync packet of a master that is not ours. (Mac = "
+        "%02x:%02x:%02x:%02x:%02x:%02x, SeqNum = %u)\r\n\r\n",
+        sync.SysMac, sync.SeqNum);
+    return false;
+  }
+  const u32 master_id = STK_PRO_GetMasterStackId();
+  const STK_TOPO_UNIT_S* sender = FindImage(sync, sync.SysMac);
+  if (sender == nullptr || !pub::IsLegalStackId(master_id) || sender->StackId == master_id) return true;
   log::Debug(
-      "[INFO][LCM]  : Drop the topo sync packet of a master that is not ours. (Mac = %02x:%02x:%02x:%02x:%02x:%02x, "
-      "SeqNum = %u)\r\n\r\n",
-      sync.SysMac, sync.SeqNum);
+      "[INFO][LCM]  : Drop the topo sync packet of a switch with the MAC of the master. (Master StackId = %u, "
+      "StackId = %u, SeqNum = %u)\r\n\r\n",
+      master_id, sender->StackId, sync.SeqNum);
+  pro::TellOfRefusedClone(master_id, sync.SysMac, sender->StackId, sync.SysMac);
   return false;
 }
 

@@ -16,6 +16,7 @@
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/election/timeouts.h"
+#include "pro/member/clone.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
 #include "pro/member/lost.h"
@@ -48,6 +49,89 @@ u32 g_accepted_count;
 // that came round the other side of the ring bears the same.
 u32 g_master_hello_serial;
 Mac g_master_hello_sender = Mac::Broadcast();
+
+// Another switch with the master's MAC, as a cloned or misprogrammed board has it. MACs are unique among the
+// members, so hellos of the master's MAC come from another switch when they are heard while the master's own still
+// come and name another ID, or number themselves on from another count than the master's (each switch counts its own
+// hellos, and the copies of one that come round a ring bear its number), or when they name another ID and come by a
+// stack port by which none of the master's came. A master that starts again is silent while it restarts, and its
+// hellos then come by the ways that they came before. Taken, the clone's hellos would have this member follow that
+// switch's ID, its election and its members' lists, and, relayed, the members behind it as well. They are refused for
+// as long as they go on, by their ID or, under the master's ID, by their count, also once the master's stop: a member
+// cut off from its master would otherwise join the clone.
+struct Clone {
+  Mac mac;
+  u32 stack_id;   // 0: none
+  bool by_count;  // it has the master's ID too
+  u32 serial;
+  u32 silent_steps;
+};
+constexpr u32 kStepsOfSilentClone = 3;
+// The master's hellos still come when the last came in this step or the one before.
+constexpr u32 kStepsOfMasterStillHeard = 1;
+constexpr u32 kStepsNeverHeard = ~u32{0};
+// How far the count of a switch's hellos may run ahead of the last heard in a step: one a step, and one more at each
+// change of its state.
+constexpr u32 kHellosInAStep = 4;
+
+// The hellos taken from the master of this MAC: the stack ports that they came by, the number of the last, and the
+// steps since it.
+struct MasterHeard {
+  Mac mac = Mac::Broadcast();
+  u32 ports;
+  u32 serial;
+  u32 steps_since = kStepsNeverHeard;
+};
+
+Clone g_clone;
+MasterHeard g_master_heard;
+
+u32 PortBit(u32 stack_port) { return stack_port < 32 ? 1U << stack_port : 0; }
+
+// The number follows the last, as one switch counts its hellos over `steps`, or is of a copy that came the long way
+// round a ring.
+bool FollowsCount(u32 serial, u32 last, u32 steps) {
+  return serial - last <= kHellosInAStep * (steps + 1) || last - serial <= kHellosInAStep;
+}
+
+void NoteHelloTaken(const STK_CTRL_WORD_S& ctrl) {
+  if (g_master_heard.mac != ctrl.SrcMac) g_master_heard = {ctrl.SrcMac, 0, 0, 0};
+  g_master_heard.ports |= PortBit(ctrl.RecvStackPort);
+  g_master_heard.serial = ctrl.SerialNumber;
+  g_master_heard.steps_since = 0;
+}
+
+bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu) {
+  const Clone& clone = g_clone;
+  if (clone.stack_id == 0 || spdu.Ctrl.SrcMac != clone.mac || spdu.StackId != clone.stack_id) return false;
+  if (clone.by_count && !FollowsCount(spdu.Ctrl.SerialNumber, clone.serial, clone.silent_steps)) return false;
+  g_clone.serial = std::max(clone.serial, spdu.Ctrl.SerialNumber.Get());
+  g_clone.silent_steps = 0;
+  return true;
+}
+
+bool IsFromClone(const STK_PRO_SPDU_S& spdu, const STK_PRO_GLOBAL_INFO_S& global) {
+  if (IsFromKnownClone(spdu)) return true;
+  const Mac& sender = spdu.Ctrl.SrcMac;
+  if (sender != global.ActiveMasterMac || !pub::IsLegalStackId(global.ActiveMasterStackId) ||
+      sender != g_master_heard.mac) {
+    return false;
+  }
+  const bool beside_master = g_master_heard.steps_since <= kStepsOfMasterStillHeard;
+  const bool by_another_way = (g_master_heard.ports & PortBit(spdu.Ctrl.RecvStackPort)) == 0;
+  const bool own_id = spdu.StackId == global.ActiveMasterStackId;
+  if (own_id ? !beside_master || FollowsCount(spdu.Ctrl.SerialNumber, g_master_heard.serial, g_master_heard.steps_since)
+             : !beside_master && !by_another_way) {
+    return false;
+  }
+  g_clone = {sender, spdu.StackId, own_id, spdu.Ctrl.SerialNumber, 0};
+  log::Debug(
+      "[INFO][PRO]  : Refuse the SPDUs of a switch with the MAC of the master. (Master StackId = %u, StackId = %u, "
+      "SeriNum = %u, Master SeriNum = %u, Stack port = %u)\r\n\r\n",
+      global.ActiveMasterStackId, spdu.StackId, spdu.Ctrl.SerialNumber, g_master_heard.serial, spdu.Ctrl.RecvStackPort);
+  pro::TellOfRefusedClone(global.ActiveMasterStackId, sender, spdu.StackId, sender);
+  return true;
+}
 
 // Dual-active detection has shut this member down, so any other master is better.
 bool IsDisabledByDad(const STK_PRO_SWITCH_INFO_S& local) {
@@ -184,6 +268,18 @@ void pro::CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& s
   std::memcpy(version, bytes + offsetof(STK_PRO_SPDU_S, Version), kVersionSize);
 }
 
+bool pro::IsCloneOfMaster(const Mac& mac, u32 stack_id) {
+  return g_clone.stack_id != 0 && !g_clone.by_count && g_clone.mac == mac && g_clone.stack_id == stack_id;
+}
+
+void pro::CountStepOfHellos() {
+  if (g_master_heard.steps_since != kStepsNeverHeard) ++g_master_heard.steps_since;
+  if (g_clone.stack_id == 0 || ++g_clone.silent_steps <= kStepsOfSilentClone) return;
+  log::Debug("[INFO][PRO]  : The switch with the MAC of the master has fallen silent. (StackId = %u)\r\n\r\n",
+             g_clone.stack_id);
+  g_clone = {};
+}
+
 u32 pro::LastHelloSerialOf(const Mac& master) { return master == g_master_hello_sender ? g_master_hello_serial : 0; }
 
 STK_ERRCODE STK_PRO_SendSpdu() {
@@ -226,7 +322,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   // The relay goes by this word, so it may not claim more than arrived.
   spdu->Ctrl.BodyLength = std::min<u32>(spdu->Ctrl.BodyLength, length - sizeof(STK_TLV_HEAD_S));
   STK_PRO_SpduNetToHost(&spdu->Ctrl);
-  if (!ConcernsThisStack(*spdu, *records.local)) return kOk;
+  if (!ConcernsThisStack(*spdu, *records.local) || IsFromClone(*spdu, *records.global)) return kOk;
   char sender_version[pro::kVersionSize];
   pro::CopySpduVersion(sender_version, *spdu);
   upg::AnswerOldMasterOfRolledBackSide(spdu->Mac, spdu->State, TextOf(sender_version));
@@ -295,6 +391,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   records.global->ActiveMasterState = spdu->State;
   g_master_hello_serial = ctrl->SerialNumber;
   g_master_hello_sender = ctrl->SrcMac;
+  NoteHelloTaken(*ctrl);
   // Another stack's hellos are weighed against these. A hand-over gives the stack a master of its own priority and
   // version, which this member did not take from an election.
   records.global->ActiveMasterPriority = spdu->Priority;
@@ -347,6 +444,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
 
   const u32 old_master_id = records.global->ActiveMasterStackId;
   if (STK_PRO_StateMachineEvent(ctrl, MASTER_CHANGE) != kOk) return kFailed;
+  if (records.global->ActiveMasterMac == ctrl->SrcMac) NoteHelloTaken(*ctrl);
   if (records.local->StackId == old_master_id) return kOk;
   records.local->RecInfoRefFlag = 0;
   return STK_PRO_SendStkInfoReport(kProPktInfoRefresh) == kOk ? kOk : kFailed;

@@ -51,6 +51,12 @@ inline constexpr u32 kSpduTlvMemberCount = 1;
 // Records take a whole version field from an SPDU, which reaches past its 25 characters into the fields behind.
 void CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& spdu);
 
+// True when `mac` under `stack_id` is another switch with the master's MAC, whose hellos this member refuses, and
+// another ID than the master's tells it.
+bool IsCloneOfMaster(const Mac& mac, u32 stack_id);
+// Once a step: a clone whose hellos have stopped for a few steps is forgotten.
+void CountStepOfHellos();
+
 // The serial number of the last hello that this member took from `master` as its master; 0 when the last that it took
 // was another's.
 u32 LastHelloSerialOf(const Mac& master);

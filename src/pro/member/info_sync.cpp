@@ -10,6 +10,7 @@
 #include "pro/converters.h"
 #include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
+#include "pro/election/spdu.h"
 #include "pro/link_notice.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
@@ -85,6 +86,16 @@ void FollowHandOverThatLeftThisMemberOut(const Sync& sync, const pro::Records& r
   pro::RecordStandby(global, old_master.StackId, old_master.LocalSlot, old_master.Mac);
 }
 
+// The list of a switch whose hellos this member refuses, as it has the master's MAC: its record of itself names it.
+bool IsListOfClone(const Sync& sync) {
+  for (const STK_PRO_SWITCH_INFO_S& member : sync.Members) {
+    if (pro::IsInUse(member) && member.Mac == sync.Ctrl.SrcMac) {
+      return pro::IsCloneOfMaster(member.Mac, member.StackId);
+    }
+  }
+  return false;
+}
+
 bool MayTakeOver(const Sync& sync, const pro::Records& records) {
   const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (sync.Ctrl.SrcMac != global.ActiveMasterMac && sync.Ctrl.SrcMac != global.StandbyMasterMac &&
@@ -94,6 +105,13 @@ bool MayTakeOver(const Sync& sync, const pro::Records& records) {
         "PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, "
         "CurrentStandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
         sync.Ctrl.SrcMac, global.ActiveMasterMac, global.StandbyMasterMac);
+    return false;
+  }
+  if (IsListOfClone(sync)) {
+    log::Debug(
+        "[INFO][PRO]  : Slave drops info-sync packet of a switch with the MAC of the master. PacketSeriNum: "
+        "%u.\r\n\r\n",
+        sync.Ctrl.SerialNumber);
     return false;
   }
   if (pro::IsLateListOfHandedOverMaster(sync.Ctrl.SrcMac)) {

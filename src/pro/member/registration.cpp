@@ -9,6 +9,7 @@
 #include "pro/converters.h"
 #include "pro/link_notice.h"
 #include "pro/member/assign.h"
+#include "pro/member/clone.h"
 #include "pro/member/info_report.h"
 #include "pro/member/info_sync.h"
 #include "pro/member/present_bitmap.h"
@@ -172,23 +173,12 @@ const STK_PRO_SWITCH_INFO_S* MemberWhoseMacIsTaken(const pro::Records& records, 
   return nullptr;
 }
 
-Mac g_last_clone_refused;
-
 // The switch is given neither a record nor an assign, which would reach the member too: it goes on reporting itself
 // until it is taken away, and the operator is told once.
 STK_ERRCODE RefuseClone(const Report& report, const STK_PRO_SWITCH_INFO_S& holder) {
   log::Debug("[INFO][PRO]  : Refuse the info packet of a switch with the MAC of member %u. (StackId = %u)\r\n",
              holder.StackId, report.StackId);
-  if (g_last_clone_refused == report.Mac) return kOk;
-  g_last_clone_refused = report.Mac;
-  log::NoticeRecord(log::kPro,
-                    "A switch reports the MAC of member %u and is refused. STACKID: %u, MAC: "
-                    "0x%02x:%02x:%02x:%02x:%02x:%02x.",
-                    holder.StackId, report.StackId, report.Mac)
-      .Key();
-  pub::UserLog(pub::kUserLog, pub::kLogIdRepeated,
-               "[%lu][%02x:%02x:%02x:%02x:%02x:%02x][%lu][%02x:%02x:%02x:%02x:%02x:%02x]", report.StackId, holder.Mac,
-               u32{0}, report.Mac);
+  pro::TellOfRefusedClone(holder.StackId, holder.Mac, report.StackId, report.Mac);
   return kOk;
 }
 

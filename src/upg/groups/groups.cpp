@@ -43,11 +43,10 @@ void RemoveMember(u32 member_id) {
   }
 }
 
-// Whether the groups give this parent a group, and, on the master, the other parent the other.
-bool GroupsRunUpgrade(bool on_master) {
-  if (!upg::IsGroup(g_stUpgradeInfo.MyGroupID)) return false;
+// Whether the groups give this parent a group, and another group a parent.
+bool GroupsRunUpgrade() {
   u32 spine = 0;
-  return !on_master || STK_UPG_GetSpineIDByGroup(upg::kRoleOldStandby, &spine) == kOk;
+  return upg::IsGroup(g_stUpgradeInfo.MyGroupID) && STK_UPG_GetSpineIDByGroup(upg::kRoleOldStandby, &spine) == kOk;
 }
 
 void RefuseStart(bool on_master) {
@@ -58,7 +57,8 @@ void RefuseStart(bool on_master) {
         .KeyEvent();
   } else {
     log::Debug(
-        "[UPG]        : The master's upgrade groups give this parent no group, it refuses the fabric upgrade.\r\n")
+        "[UPG]        : The upgrade groups taken from the master do not give each parent a group of its own, this "
+        "parent refuses the fabric upgrade.\r\n")
         .KeyEvent();
     // Should the master have started, as when a change of the groups has not reached this parent yet, it ends at once.
     STK_UPG_SendProRollBack(upg::kResultMasterStateInvalid);
@@ -82,7 +82,7 @@ bool upg::RefusesStartByGroups(bool on_master) {
   if (!product.IsFabricBox()) return false;
   // A parent other than the master that took no groups cannot tell.
   if (!on_master && g_stUpgradeInfo.BatchGroupOver != 1) return false;
-  if (GroupsRunUpgrade(on_master)) return false;
+  if (GroupsRunUpgrade()) return false;
   RefuseStart(on_master);
   return true;
 }

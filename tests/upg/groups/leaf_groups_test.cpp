@@ -114,14 +114,22 @@ TEST_F(UpgradeLeafGroups, AFabricStartIsRefusedWhereTheGroupsGiveAParentNone) {
   using Groups = std::vector<std::pair<u32, u32>>;
   const Groups whole = {{1, 1}, {101, 1}, {2, 2}, {103, 2}};
   const Groups renumbered = {{1, 1}, {101, 1}, {103, 2}};
+  const Groups master_renumbered = {{101, 1}, {2, 2}, {103, 2}};
   const struct {
     u32 Own;
     Groups Given;
     bool Batch;
     bool Refused;
-  } kCases[] = {{1, whole, true, false},       {1, renumbered, true, true}, {1, {}, true, true},
-                {2, whole, true, false},       {2, renumbered, true, true}, {2, {}, true, true},
-                {2, renumbered, false, false}, {2, {}, false, false}};
+  } kCases[] = {{1, whole, true, false},
+                {1, renumbered, true, true},
+                {1, master_renumbered, true, true},
+                {1, {}, true, true},
+                {2, whole, true, false},
+                {2, renumbered, true, true},
+                {2, master_renumbered, true, true},
+                {2, {}, true, true},
+                {2, renumbered, false, false},
+                {2, {}, false, false}};
   for (const auto& [own, given, batch, refused] : kCases) {
     SCOPED_TRACE(testing::Message() << "member " << own << " with " << given.size() << " group nodes, batch " << batch);
     STK_UPG_ClearLocalGroupInfo();

@@ -544,7 +544,12 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
   for (size_t at = key_log.find(text); at != std::string::npos; at = key_log.find(text, at + 1)) ++told;
   EXPECT_EQ(told, 1U);
 
+  // An answer to an index that the late resends raised starts the batch again (see below); the answer to that one ends
+  // the wait.
   Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
+  ASSERT_EQ(TakeSyncs().size(), 1U);
+  Deliver(FromOther(kPrTopoBatchAck, store_->CurrSyncPktIndex));
+  EXPECT_EQ(store_->SyncACKFlag[1], kSyncAcked);
   Link(own_, 3, 101, 1);
   ASSERT_EQ(VSTK_PRTOPO_PUB_LoseNbr(&own_, 3), kOk);
   const auto syncs = TakeSyncs();
@@ -557,6 +562,33 @@ TEST_F(Topology, TheMasterRepeatsASyncUntilItIsAcknowledged) {
     for (u32 second = 0; second < 5; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
     EXPECT_EQ(TakeSyncs().size(), 1 - index);
   }
+}
+
+// An old master of the release before refuses a batch whose index is not above its own count, and answers with that
+// count. While its answers are lost, the late resends may raise the index to exactly that count: the answer that then
+// comes meets the index but says nothing of the batch. The master starts it again past that index, and takes the
+// answer to that one.
+TEST_F(Topology, AnAnswerThatMeetsAnIndexRaisedByTheLateResendsStartsTheBatchAgain) {
+  Build();
+  ASSERT_EQ(TakeSyncs().size(), 1U);
+  for (u32 second = 0; second < 25; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  ASSERT_EQ(TakeSyncs().size(), 18U);
+  const u32 raised = store_->CurrSyncPktIndex;
+  Deliver(FromOther(kPrTopoBatchAck, raised));
+  EXPECT_EQ(store_->SyncACKFlag[1], kSyncWaiting);
+  const auto batches = TakeSyncs();
+  ASSERT_EQ(batches.size(), 1U);
+  EXPECT_EQ(batches[0].PacketType, kPrTopoBatch);
+  EXPECT_EQ(batches[0].Data.SyncPktIndex, raised + 1);
+
+  // The batch of a start, and its counted resends, keep their index: the answer to it ends the wait.
+  for (u32 second = 0; second < 5; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  ASSERT_EQ(TakeSyncs().size(), 1U);
+  Deliver(FromOther(kPrTopoBatchAck, raised + 1));
+  EXPECT_EQ(store_->SyncACKFlag[1], kSyncAcked);
+  EXPECT_EQ(store_->PRUnit[1].BatchBackupFlag, kTopoYes);
+  for (u32 second = 0; second < 30; ++second) VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  EXPECT_TRUE(TakeSyncs().empty());
 }
 
 TEST_F(Topology, AnAcknowledgementOfANewerIndexStartsTheBatchAgainPastIt) {

@@ -309,6 +309,18 @@ STK_ERRCODE VSTK_PRTOPO_MasterRecvBatchBackupACKPkt(const VSTK_PRTOPO_SYNC_DATA_
     TopoLog("PRTOPO start batch backup synchronization again. RetCode: 0x%x.\r\n", StartAndSendBatch());
     return kOk;
   }
+  if (data->SyncPktIndex == store->CurrSyncPktIndex && IsBatchIndexRaisedByResends()) {
+    // The late resends have brought the index up to this answer's, which may be the other parent's own count: an old
+    // master of the release before answers a batch that it refuses as old with that count, and takes none of equal
+    // index. So an answer that the raised index alone meets does not say that the batch was taken: it is started again
+    // past it, which either parent takes as new.
+    TopoLog(
+        "Master's batch backup synchronization index was raised by its resends to the other parent's and start it again. PktSyncIndex: %u.\r\n",
+        data->SyncPktIndex)
+        .Key();
+    TopoLog("PRTOPO start batch backup synchronization again. RetCode: 0x%x.\r\n", StartAndSendBatch());
+    return kOk;
+  }
 
   store->PRUnit[sender].BatchBackupFlag = kTopoYes;
   TopoLog("Master set batch backup flag as OK. PRUnitIndex: %u.\r\n", sender);

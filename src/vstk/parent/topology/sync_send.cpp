@@ -17,6 +17,7 @@ using namespace parent;
 namespace {
 
 bool g_batch_index_counted = false;
+bool g_batch_index_raised = false;
 
 constexpr u32 kDataOffset = offsetof(VSTK_PRTOPO_SYNC_PKT_S, Data);
 constexpr u32 kLengthWithoutLeaves = offsetof(VSTK_PRTOPO_SYNC_PKT_S, Data.Remote);
@@ -135,10 +136,13 @@ STK_ERRCODE parent::SendBatchAnew(const Mac& parent) {
   if (store == nullptr) return kFailed;
   ++store->CurrSyncPktIndex;
   g_batch_index_counted = true;
+  g_batch_index_raised = true;
   TopoLog("Master send the batch backup synchronization again under a new index. CurrSyncPktIndex: %u.\r\n",
           store->CurrSyncPktIndex);
   return VSTK_PRLCM_TopoBatchBackupPkt(&parent, kSendSync);
 }
+
+bool parent::IsBatchIndexRaisedByResends() { return g_batch_index_raised; }
 
 bool parent::IsCountedBatchIndex() { return g_batch_index_counted; }
 
@@ -156,6 +160,7 @@ STK_ERRCODE VSTK_PRTOPO_MasterStartBatchBackupSync() {
   store->SyncACKFlag[OtherUnit(own)] = kSyncWaiting;
   ++store->CurrSyncPktIndex;
   g_batch_index_counted = true;
+  g_batch_index_raised = false;
   store->SyncStartCnt = kSyncCounterStart;
   TopoLog("Master start batch backup synchronization. CurrSyncPktIndex: %u, SyncStartCounter: %u.\r\n",
           store->CurrSyncPktIndex, store->SyncStartCnt);

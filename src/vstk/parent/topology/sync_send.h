@@ -59,6 +59,8 @@ STK_ERRCODE SendStartedBatch();
 // The batch that the other parent has still not acknowledged after its counted resends, sent to it again under the next
 // index, as the link manager numbers each resend of its topology anew. Its counter stays where the resends left it.
 STK_ERRCODE SendBatchAnew(const Mac& parent);
+// Whether SendBatchAnew has raised the batch's index since the batch was started.
+bool IsBatchIndexRaisedByResends();
 // On a parent that is not master: the acknowledgement that asks the master for its batch.
 STK_ERRCODE AskForBatch();
 // Whether the store's batch index is this board's own count from its batches as master, not yet replaced by the index
