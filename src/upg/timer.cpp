@@ -239,6 +239,7 @@ void STK_UPG_TimerProcess() {
     STK_UPG_SendStandByGrpOver();
   }
   STK_UPG_OldMasterRebootDelay();
+  upg::TendRollBackPassedOn();
   TendLostLeafWait();
   if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
     upg::RaiseSideEvent(upg::SideEvent::kManagementRuns);

@@ -1,8 +1,12 @@
 #include "upg/exchange/exchange.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/log.h"
+#include "base/stack_limits.h"
+#include "lcm/queries.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/resend.h"
@@ -12,6 +16,7 @@
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_time.h"
+#include "upg/state.h"
 #include "vstk/parent/protocol/lc_list.h"
 
 namespace swarm {
@@ -23,6 +28,16 @@ constexpr u32 kResendStep = 4;  // passes of 500 ms
 
 template <typename Entry>
 constexpr u32 kValueLength = sizeof(Entry) - sizeof(STK_TLV_HEAD_S);
+
+// The roll-back that a member of the side sends on, by stack port: the key of its resend on that port, until the
+// neighbour there has it.
+struct RollBackOnPort {
+  bool Awaits = false;
+  u32 Key = 0;
+  bool CameIn = false;  // a roll-back came in on that port since this member last sent one: the neighbour has it
+};
+bool rollback_by_port = false;
+std::array<RollBackOnPort, kStackPortCount + 1> rollback_on_port{};
 
 struct RollBackRequest {
   STK_UPG_SEND_MSG_S Head;
@@ -102,6 +117,15 @@ STK_ERRCODE STK_UPG_ResendUpgradeMsg(void* packet) {
   const STK_RESEND_MSG_INFO_S record = upg::NewResendRecord(type, type, times, kResendStep);
   sent.Ctrl.MsgKey = record.MessageKey;
   STK_RecordResendMessage(&record, packet, sent.Head.Total());
+  if (type == kProPktRollBack && IsStackPortId(sent.Ctrl.OutPort)) {
+    RollBackOnPort& port = rollback_on_port[sent.Ctrl.OutPort];
+    // A port without a neighbour awaits no answer.
+    u32 state = 0;
+    const bool linked =
+        STK_LCM_GetStackportProState(sent.Ctrl.NetId, static_cast<u8>(sent.Ctrl.OutPort), &state) == kOk &&
+        state == pro::kPortProtocolUp;
+    port = {rollback_by_port && linked && !port.CameIn, record.MessageKey, false};
+  }
   log::Debug(
       "[UPG]        : Resend upgrade msg success, the msg type is %d, packet index is %d, msgLen is %d, port is %d, netID is %d.\r\n",
       type, record.MessageKey, sent.Head.Total(), sent.Ctrl.OutPort, sent.Ctrl.NetId);
@@ -199,6 +223,48 @@ STK_ERRCODE STK_UPG_SendOpenPortStepOne(const STK_UPG_CFG_RESTORE_MSG_S* restore
   if (leaf == nullptr) return kFailed;
   leaf->OperPortType = upg::kPortOperOpenStepOne;
   return kOk;
+}
+
+bool upg::SendRollBackOnUntilAnswered(u32 roll_type) {
+  rollback_by_port = true;
+  STK_UPG_SendProRollBack(roll_type);
+  rollback_by_port = false;
+  return RollBackAwaitsAnswer();
+}
+
+bool upg::RollBackAwaitsAnswer() {
+  STK_RESEND_MSG_INFO_S query{};
+  query.ModuleId = kModulePro;
+  query.MessageType = kProPktRollBack;
+  query.MessageQueryKey = kProPktRollBack;
+  u32 keys[pub::kMaxResendKeys] = {};
+  u32 count = 0;
+  if (STK_QueryAllResendKey(&query, CountOf(keys), keys, &count) != kOk) count = 0;
+  // A resend whose times are used up has gone from the list: nobody answers on that port.
+  const auto held = FirstOf(keys, count);
+  const auto resent = [&held](u32 key) { return std::ranges::find(held, key) != held.end(); };
+  bool awaits = false;
+  for (RollBackOnPort& port : rollback_on_port) {
+    if (port.Awaits && !resent(port.Key)) port.Awaits = false;
+    awaits = awaits || port.Awaits;
+  }
+  return awaits;
+}
+
+bool upg::NoteRollBackAnsweredOn(u32 port) {
+  if (!IsStackPortId(port)) return false;
+  RollBackOnPort& on_port = rollback_on_port[port];
+  if (!on_port.Awaits) return false;
+  log::Debug("[UPG]        : The neighbour on stack port %u has the roll-back, stop sending it there.\r\n", port);
+  STK_DeleteResendMessage(on_port.Key, kModulePro, kProPktRollBack, pub::kResendDeleteFirst);
+  on_port.Awaits = false;
+  return true;
+}
+
+bool upg::NoteRollBackCameIn(u32 port) {
+  if (!IsStackPortId(port)) return false;
+  if (IsUpgrading() && IsOldStandby()) rollback_on_port[port].CameIn = true;
+  return NoteRollBackAnsweredOn(port);
 }
 
 STK_RESEND_MSG_INFO_S upg::NewResendRecord(u32 type, u32 query_key, u32 times, u32 step) {

@@ -128,6 +128,27 @@ STK_ERRCODE DropResendsAndRaise(u32 request_type, u32 event) {
   return kOk;
 }
 
+// The roll-back that this member of the side sends on before it takes it: its roll type, and the seconds that it has
+// waited for its neighbours.
+struct PassedOnRollBack {
+  bool Pending = false;
+  u32 RollType = upg::kResultNone;
+  u32 Seconds = 0;
+};
+PassedOnRollBack passed_on{};
+
+// As the roll-back's receiver does: the error event of the state that the member is in now, which rejects it once
+// the upgrade is over.
+void TakeRollBack(u32 roll_type) {
+  passed_on = {};
+  STK_UPG_FsmTansfer(upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
+  if (roll_type != upg::kResultNone) upg::FollowOldMastersRollBack(roll_type);
+}
+
+void TakeOnceAnswered() {
+  if (passed_on.Pending && !upg::RollBackAwaitsAnswer()) TakeRollBack(passed_on.RollType);
+}
+
 STK_ERRCODE ReportStandbyParentDone() {
   u32 spine = 0;
   if (STK_UPG_GetSpineIDByGroup(upg::kRoleOldStandby, &spine) != kOk) return kFailed;
@@ -141,6 +162,15 @@ STK_ERRCODE ReportStandbyParentDone() {
 }
 
 }  // namespace
+
+void upg::TendRollBackPassedOn() {
+  if (!IsOnOldStandbySide()) passed_on = {};
+  if (!passed_on.Pending) return;
+  if (++passed_on.Seconds < kRollBackPassSeconds) return TakeOnceAnswered();
+  log::Debug("[UPG]        : No answer to the roll-back sent on for %u seconds, take it all the same.\r\n",
+             kRollBackPassSeconds);
+  TakeRollBack(passed_on.RollType);
+}
 
 u32 upg::ErrorEventOf(u32 state) {
   switch (state) {
@@ -168,9 +198,24 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
                                            roll_type = entry.RollType;
                                          });
     upg::NoteUpgradeEndedBy(ctrl.SrcMac);
-    const STK_ERRCODE rc = AcknowledgeAndRaise(ctrl, kProPktRollBackAck, upg::ErrorEventOf(g_stUpgradeInfo.FsmState));
-    if (roll_type != upg::kResultNone) upg::FollowOldMastersRollBack(roll_type);
-    return rc;
+    // A neighbour that sends a roll-back has one: what this member sends on need not reach it.
+    const bool answered = upg::NoteRollBackCameIn(ctrl.RecvStackPort);
+    STK_UPG_SendUpgradeAckMsg(kProPktRollBackAck, &ctrl);
+    if (!IsOnOldStandbySide()) passed_on = {};  // it has gone back otherwise meanwhile
+    if (passed_on.Pending) {
+      if (answered) TakeOnceAnswered();
+      return kOk;
+    }
+    // A member of the side sends the roll-back on until each neighbour has it, and takes it only then: taken at once,
+    // it would reset before a copy lost on the way could go again.
+    const u32 sent_on = roll_type != upg::kResultNone ? roll_type : u32{g_stUpgradeInfo.Report.UpgradeRslt};
+    if (IsOnOldStandbySide() && upg::SendRollBackOnUntilAnswered(sent_on)) {
+      log::Debug("[UPG]        : The roll-back goes on to the neighbours first, it is taken once they have it.\r\n");
+      passed_on = {true, roll_type, 0};
+      return kOk;
+    }
+    TakeRollBack(roll_type);
+    return kOk;
   };
   return Receive(packet, length, "ProRollBack", roll_back, {.MinLength = kBareLength + kEntryHeadSize});
 }
@@ -178,10 +223,17 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
 STK_ERRCODE STK_UPG_RecvProRollBackAck(void* packet, u32 length) {
   const auto settle = [](Control ctrl) {
     log::Debug("[UPG]        : Standby receive clearing cfg ack from Master. uiPacketIndex = %u\r\n", ctrl.MsgKey);
+    // A roll-back that a member of the side sends on goes until each neighbour has it: an answer ends it on its port.
+    if (upg::NoteRollBackAnsweredOn(ctrl.RecvStackPort)) {
+      TakeOnceAnswered();
+      return kOk;
+    }
+    if (upg::RollBackAwaitsAnswer()) return kOk;
     return STK_UPG_ClearResendMsg(kProPktRollBack);
   };
+  // An answer between neighbours: passed on, it would end the roll-back on a port whose member never had it.
   return Receive(packet, length, "ProRollBackAck", settle,
-                 {.MinLength = upg::kShortestBareLength, .TakesOwnEcho = true});
+                 {.MinLength = upg::kShortestBareLength, .TakesOwnEcho = true, .Side = OnSide::kTakenWhereItLands});
 }
 
 STK_ERRCODE STK_UPG_RecvStandByOver(void* packet, u32 length) {

@@ -337,6 +337,62 @@ TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsS
   EXPECT_TRUE(around_.Packets.empty());
 }
 
+// A member of the old standby side answers the old master's roll-back and sends it on out of both ports, but takes
+// it, and resets, only once the neighbour beyond has it: by its answer on that port, or by a roll-back that comes in
+// there; with neither, once it has waited long enough. The old master's own answer, on the port that it came by,
+// takes nothing.
+struct UpgradeExchangeRollBack : UpgradeExchange {
+  // A roll-back of the standby's half from `sender`, as it arrives on `port`.
+  static WithPayload RollBack(u32 sender, u32 port) {
+    auto packet = From<WithPayload>(sender, kProPktRollBack);
+    packet.Ctrl.RecvStackPort = port;
+    packet.Ctrl.BodyLength = sizeof(packet.Ctrl) + sizeof(STK_UPG_ROLLBACK_TLV_S);
+    packet.Words[0] = upg::kEntryRollBack;
+    packet.Words[1] = sizeof(STK_UPG_ROLLBACK_TLV_S) - sizeof(STK_TLV_HEAD_S);
+    packet.Words[2] = upg::kResultStandbyTimeout;
+    return packet;
+  }
+};
+
+TEST_F(UpgradeExchangeRollBack, AMemberOfTheSideTakesItOnlyOnceTheNeighbourBeyondHasIt) {
+  enum class Beyond { kAnswers, kSendsItsOwn, kIsSilent };
+  for (const Beyond beyond : {Beyond::kAnswers, Beyond::kSendsItsOwn, Beyond::kIsSilent}) {
+    SCOPED_TRACE(static_cast<int>(beyond));
+    BeUpgrading(2);
+    info_.OldMasterMac = test::MacOf(1);
+    standin::Reboots().Clear();
+    Deliver(RollBack(1, 1));
+    EXPECT_EQ(Sent(kProPktRollBackAck, 1).size(), 1U);
+    EXPECT_EQ(Sent(kProPktRollBack, 1).size(), 1U);  // its own
+    EXPECT_EQ(Sent(kProPktRollBack, 2).size(), 2U);  // the old master's passed on, and its own
+    Deliver(From<BarePacket>(1, kProPktRollBackAck));
+    EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
+    EXPECT_TRUE(Reboots().empty());
+
+    switch (beyond) {
+      case Beyond::kAnswers: {
+        auto answer = From<BarePacket>(3, kProPktRollBackAck);
+        answer.Ctrl.RecvStackPort = 2;
+        Deliver(answer);
+        break;
+      }
+      case Beyond::kSendsItsOwn:
+        Deliver(RollBack(3, 2));
+        break;
+      case Beyond::kIsSilent:
+        for (u32 second = 1; second < upg::kRollBackPassSeconds; ++second) STK_UPG_TimerProcess();
+        EXPECT_TRUE(Reboots().empty());
+        STK_UPG_TimerProcess();
+        break;
+    }
+    EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+    around_.Packets.clear();
+  }
+}
+
 // The side's master says that its half is over once it is restored and online; a side that then hears nothing of the
 // old master for the wait of a standby carries the traffic, and opens the rest of the side with it.
 TEST_F(UpgradeExchange, TheSideCountsAnOldMasterLostThatItDoesNotHearFrom) {
