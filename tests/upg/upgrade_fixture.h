@@ -56,7 +56,8 @@ class UpgradeTest : public ProtocolTest {
 
   // For the next case of a test: no package kept from a boot before.
   static void ForgetBootedPackages() {
-    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before", "upgrade_file_of_stack"})
+      standin::SetEnv(key, "");
   }
 
   void BeUpgrading(u32 own_id, u32 device_type = kBox) {

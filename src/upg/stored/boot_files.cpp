@@ -26,6 +26,9 @@ constexpr char kKeyBootedFile[] = "upgrade_booted_file";
 constexpr char kKeyBootedVersion[] = "upgrade_booted_version";
 constexpr char kKeyFileBefore[] = "upgrade_file_before";
 constexpr char kKeyVersionBefore[] = "upgrade_version_before";
+// The file that this member boots once it has run it under a master of its package that takes part in no upgrade: its
+// stack runs that package with it.
+constexpr char kKeyFileOfStack[] = "upgrade_file_of_stack";
 
 // Whether a boot before this one kept its package.
 bool knew_last_boot = false;
@@ -282,6 +285,15 @@ bool upg::RanBeforeLastChange(std::string_view version) {
 }
 
 void upg::FollowMastersPackage() {
+  if (MasterRunsOwnPackage()) {
+    const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+    const EnvValue of_stack = pub::ReadEnv(Env::kMemory, kKeyFileOfStack);
+    if (booted && !booted.IsEmpty() && !of_stack.Is(booted.Text) &&
+        !(Write(kKeyFileOfStack, booted.Text) && pub::SaveEnv(Env::kMemory) == kOk)) {
+      log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
+    }
+    return;
+  }
   const std::string_view master = VersionOfMasterOnOtherPackage();
   const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
   const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
@@ -318,6 +330,10 @@ void upg::FollowOldMastersRollBack(u32 roll_type) {
       file_before.Is(booted.Text)) {
     return;
   }
+  // The package from before stays kept across boots as long as the package does not change again. A member that has
+  // run the file that it boots under a master of that package, which took part in no upgrade, booted it before this
+  // upgrade: this roll-back is not that of the upgrade that set it.
+  if (pub::ReadEnv(Env::kMemory, kKeyFileOfStack).Is(booted.Text)) return;
   // An upgrade that this member ended to or from the package that it boots, as by a roll-back of its own, took it
   // there by its own rules.
   const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;

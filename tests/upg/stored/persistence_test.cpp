@@ -178,6 +178,27 @@ TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackWit
   EXPECT_FALSE(upg::RanBeforeLastChange("V200R005"));
 }
 
+// A member that booted the file of an upgrade without taking part goes back with a roll-back after it restarts, still
+// on that file. Once it has run that file under a master of its package that takes part in no upgrade, its stack runs
+// that package with it, and the roll-back of a later upgrade does not take it back to the one that it ran before.
+TEST_F(UpgradePersistence, AMemberGoesBackWithARollBackOnlyFromAPackageThatItsStackDidNotRunWithIt) {
+  for (const bool under_own_master : {false, true}) {
+    SCOPED_TRACE(under_own_master ? "after a master of its package" : "restarted");
+    Be(2);
+    Boot("old.pkg", "V100R001");
+    Boot("new.pkg", "V200R005");
+    if (under_own_master) {
+      CopyText(Global().Version, "V200R005");
+      EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    }
+    Boot("new.pkg", "V200R005");
+    upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), under_own_master ? "new.pkg" : "old.pkg");
+    EXPECT_EQ(Reboots().size(), under_own_master ? 0U : 1U);
+    ForgetBootedPackages();
+  }
+}
+
 // A member that comes to the package that it boots without taking part forgets a report of an upgrade to that package,
 // an earlier try that ended otherwise for it. It keeps a report of an upgrade to another package, as of the roll-back
 // that took it back to the one that it boots, and the report of the upgrade that it resumes as it boots.
