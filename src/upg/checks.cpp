@@ -250,6 +250,7 @@ STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
     upg::FollowMastersPackage();
     if (g_stUpgradeInfo.UpgradeReboot != 1) {
       upg::AskForReportOfBootedPackage();
+      upg::AskForMastersEnd();
       upg::TellMasterOfEndedUpgrade();
     }
     return kOk;

@@ -87,6 +87,24 @@ TEST_F(ChipSetup, AStackPortWhoseLastCableThePeerDropsStaysBlockedWhenTheCableCo
   EXPECT_EQ(Local().Port(1).ProState, kPortUp);
 }
 
+// A ring's formation opens both stack ports once, and no later topology of the formed ring opens them again: a port
+// opened while none of its cables is up has nothing on the chip to open, and each cable that comes up later takes the
+// port's state as it joins. Blocking fails no differently, and the block stands.
+TEST_F(ChipSetup, ACableThatComesUpOnAStackPortOpenedWithoutCablesJoinsOpen) {
+  StartOnChip();
+  EXPECT_NE(STK_SetSTPBlockState(kLocalNet, 1, kUnblocked), kOk) << "no cable of the port is up";
+  EXPECT_EQ(Local().Port(1).STPBlockState, kUnblocked);
+  Plug(1, 1);
+  EXPECT_TRUE(IsInTrunk(1, 1));
+  EXPECT_FALSE(standin::TableOf(test::ChipPortOf(PortOf(1, 1))).StpBlocked);
+
+  EXPECT_EQ(STK_SetSTPBlockState(kLocalNet, 2, kBlocked), kOk);
+  Plug(2, 0);
+  standin::Refuse("FE_XGS_STK_SetSTPBlock", FE_E_INTERNAL, 1);
+  EXPECT_NE(STK_SetSTPBlockState(kLocalNet, 2, kUnblocked), kOk) << "the chip refuses the cable that is up";
+  EXPECT_EQ(Local().Port(2).STPBlockState, kBlocked);
+}
+
 // Dropped by the far end on its last cable, a stack port is blocked only where the far end can hold no cable up any
 // more, and so has lost us. On a cable that we no longer hear it may still hear us and keep us as its neighbour: then
 // no topology would ever open the port again, and the cable that comes back must carry at once.

@@ -41,6 +41,13 @@ STK_LCM_STACKPORT_S* RecordOf(u32 net, u32 stack_port) {
   return local != nullptr && lcm::IsLocalStackPort(net, stack_port) ? &local->Port(stack_port) : nullptr;
 }
 
+bool HasMemberPortUp(const STK_LCM_STACKPORT_S& record) {
+  for (const STK_LCM_MEMPORT_S& member : lcm::Members(record)) {
+    if (member.ProState == lcm::kPortUp) return true;
+  }
+  return false;
+}
+
 void NoteSourceBlock(STK_LCM_STACKPORT_S& record, u32 state, u32 source) {
   record.SrcModBlockState = state;
   record.SrcModBlockSrcSlot = source;
@@ -237,6 +244,13 @@ STK_ERRCODE STK_SetSTPBlockState(u32 net, u32 stack_port, u32 state) {
     };
     line().FailureRecord(log::kAdp, rc);
     line().Debug(log::kErr);
+    // A stack port opened while none of its member ports is up has none to open yet, and fails so. Each member port
+    // takes the record's state as it comes up and joins, so the record takes the state all the same: kept blocked,
+    // a member port that comes up once a ring has formed would stay blocked, as no later topology opens the ports of
+    // a formed ring.
+    if (state != lcm::kUnblocked || HasMemberPortUp(*record)) return rc;
+    record->STPBlockState = state;
+    blocked_for_far_end[stack_port - 1] = false;
     return rc;
   }
   record->STPBlockState = state;

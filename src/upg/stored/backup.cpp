@@ -484,6 +484,23 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     upg::AskMasterInTurn();
     return kOk;
   }
+  if (upg::FollowsMastersEnd(image->Report)) {
+    // The master's report stands for this member from now on, but where this member's own part of that upgrade ended
+    // otherwise and the master's did not end well: its own result says how its part ended.
+    if (image->Report.UpgradeRslt == upg::kResultSuccess ||
+        !upg::IsOfSameUpgrade(g_stUpgradeInfo.Report, image->Report)) {
+      STK_UPG_ClearLocalReportInfo();
+      upg::AdoptReport(image->Report);
+      for (STK_UPG_MEMBER_REPORT_S member :
+           FirstOf(image->Members, std::min<u32>(image->Count, upg::kMaxStoredReports))) {
+        ClearReserved(member);
+        STK_UPG_AddReportNode(&member);
+      }
+      STK_UPG_WriteReportToLog();
+    }
+    upg::BootMastersEnd(image->Report);
+    return kOk;
+  }
   if (upg::TakesReportOfBootedPackage(image->Report)) {
     STK_UPG_ClearLocalReportInfo();
     upg::AdoptReport(image->Report);

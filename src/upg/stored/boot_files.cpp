@@ -9,6 +9,7 @@
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
+#include "upg/report/report_time.h"
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
@@ -33,8 +34,9 @@ constexpr char kKeyFileOfStack[] = "upgrade_file_of_stack";
 bool knew_last_boot = false;
 
 // What this member sends its master about the upgrade that set its package, every kMasterAskSeconds while it holds,
-// for kMasterReportSeconds: an ask for the master's report, or its own report of an upgrade that ended well.
-enum class WordToMaster : u8 { kNone, kAskForReport, kEndedWell };
+// for kMasterReportSeconds: an ask for the master's report, on the master's package or on another one, or its own
+// report of an upgrade that ended well.
+enum class WordToMaster : u8 { kNone, kAskForReport, kAskForEnd, kEndedWell };
 WordToMaster word_to_master = WordToMaster::kNone;
 u32 seconds_of_word = 0;
 
@@ -93,6 +95,8 @@ bool WordHolds(WordToMaster word) {
   switch (word) {
     case WordToMaster::kAskForReport:
       return MasterRunsOwnPackage();
+    case WordToMaster::kAskForEnd:
+      return !pro::IsMaster() && !VersionOfMasterOnOtherPackage().empty() && !EndedWellOnBootedPackage();
     case WordToMaster::kEndedWell:
       return !pro::IsMaster() && !VersionOfMasterOnOtherPackage().empty() && EndedWellOnBootedPackage();
     case WordToMaster::kNone:
@@ -102,7 +106,7 @@ bool WordHolds(WordToMaster word) {
 }
 
 void SendWord(WordToMaster word) {
-  if (word == WordToMaster::kAskForReport) upg::AskMasterForEndedReport();
+  if (word == WordToMaster::kAskForReport || word == WordToMaster::kAskForEnd) upg::AskMasterForEndedReport();
   if (word == WordToMaster::kEndedWell) upg::SendEndedReportToMaster();
 }
 
@@ -154,6 +158,16 @@ void BootAgain(const char* file) {
   if (SetNextBootFile(file)) ResetIntoNextBootFile();
 }
 
+// A member that follows the end of an upgrade that it took no part in comes to that package as the members that took
+// part did, and keeps the report that took it there: the boot that follows is that of the file kept now, with no
+// package from before to go back to, and the report names the upgrade to the file that it boots.
+void BootFollowedEnd(const char* file, const char* version) {
+  const bool kept = Write(kKeyBootedFile, file) && Write(kKeyBootedVersion, version) && Write(kKeyFileBefore, "") &&
+                    Write(kKeyVersionBefore, "") && pub::SaveEnv(Env::kMemory) == kOk;
+  if (!kept) log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
+  BootAgain(file);
+}
+
 // Whether this member's own report ended an upgrade between the two files, in either direction.
 bool EndedUpgradeBetween(std::string_view one, std::string_view other) {
   const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
@@ -199,6 +213,29 @@ bool ResumesUpgradeTo(const EnvValue& booted) {
   if (!upg::IsUpgrading()) return false;
   const EnvValue planned = pub::ReadEnv(Env::kMemory, upg::kKeyUpgradePackage);
   return planned && planned.Is(booted.Text);
+}
+
+// The file and the version that a master follows its members to (FollowsMembersPackage).
+char followed_file[kFileSize];
+char followed_version[kFileSize];
+
+// Whether the upgrade that `one` reports started before the one that `other` reports, by their start times.
+bool StartedBefore(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
+  u32 one_start = 0;
+  u32 other_start = 0;
+  return upg::SecondsOf(one.StartTime, one_start) && upg::SecondsOf(other.StartTime, other_start) &&
+         one_start < other_start;
+}
+
+// Whether the ended `report`, which ends on another file than the one that this member boots, names where the stack
+// ends rather than this member's own report: the newest upgrade that has ended sets the package of the stack. Its own
+// report names no ended upgrade, as when it took part in none; or it is of an earlier upgrade; or of the same one,
+// which left this member elsewhere, as by a roll-back alone, cut off from the members that ended it well.
+bool EndsNewerThanOwnReport(const STK_UPG_REPORT_S& report) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  if (!HasEnded(report)) return false;
+  if (!HasEnded(own) || upg::IsOfSameUpgrade(own, report)) return true;
+  return StartedBefore(own, report);
 }
 
 }  // namespace
@@ -383,6 +420,12 @@ void upg::AskForReportOfBootedPackage() {
   StartWord(WordToMaster::kAskForReport);
 }
 
+void upg::AskForMastersEnd() {
+  if (!WordHolds(WordToMaster::kAskForEnd)) return;
+  log::Debug("[UPG]        : The master runs another package than this member, it asks the master for its report.\r\n");
+  StartWord(WordToMaster::kAskForEnd);
+}
+
 void upg::TellMasterOfEndedUpgrade() {
   if (!WordHolds(WordToMaster::kEndedWell)) return;
   log::Debug(
@@ -402,27 +445,28 @@ void upg::TendWordToMaster() {
 
 bool upg::FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender) {
   if (follows_members_package || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() ||
-      report.UpgradeRslt != kResultSuccess) {
+      report.UpgradeRslt != kResultSuccess || !EndsNewerThanOwnReport(report)) {
     return false;
   }
   const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
-  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
-  const EnvValue version_before = pub::ReadEnv(Env::kMemory, kKeyVersionBefore);
-  if (!booted || !file_before || file_before.IsEmpty() || !version_before || version_before.IsEmpty() ||
-      TextOf(report.BasePacket) != std::string_view(booted.Text) ||
-      TextOf(report.UpgradePackeage) != std::string_view(file_before.Text)) {
+  const std::string_view planned = TextOf(report.UpgradePackeage);
+  if (!booted || planned.empty() || TextOf(report.BasePacket) != std::string_view(booted.Text) ||
+      planned == std::string_view(booted.Text)) {
     return false;
   }
-  // The member that says so runs that package.
+  // The member that says so runs another package than this master.
   const pro::Records records;
   const u32 member = STK_PRO_GetStackIdByMac(&sender);
-  if (!records || !pub::IsLegalStackId(member) || TextOf(records.members[member].Version) != version_before.Text) {
-    return false;
-  }
+  const std::string_view own = OwnVersion();
+  if (!records || !pub::IsLegalStackId(member) || own.empty()) return false;
+  const std::string_view version = TextOf(records.members[member].Version);
+  if (version.empty() || version == own) return false;
+  CopyText(followed_file, planned);
+  CopyText(followed_version, version);
   log::Debug(
-      "[UPG]        : Member %u ended the upgrade to %s well, which this master ran before its last change of "
-      "package: it takes the member's report and boots %s again once its standby can take over.\r\n",
-      member, version_before.Text, file_before.Text)
+      "[UPG]        : Member %u ended the upgrade from %s, which this master boots, to %s well: it takes the "
+      "member's report and boots that package once its standby can take over.\r\n",
+      member, booted.Text, followed_file)
       .KeyEvent();
   follows_members_package = true;
   seconds_before_following = kSecondsAfterStandbyBackup;
@@ -444,11 +488,42 @@ void upg::TendFollowMembersPackage() {
   }
   if (--seconds_before_following > 0) return;
   follows_members_package = false;
-  const EnvValue file_before = pub::ReadEnv(Env::kMemory, kKeyFileBefore);
-  if (!file_before || file_before.IsEmpty()) return;
-  log::Debug("[UPG]        : Its standby can take the stack over: this master boots %s again.\r\n", file_before.Text)
+  log::Debug("[UPG]        : Its standby can take the stack over: this master boots %s.\r\n", followed_file).KeyEvent();
+  BootFollowedEnd(followed_file, followed_version);
+}
+
+bool upg::FollowsMastersEnd(const STK_UPG_REPORT_S& report) {
+  const std::string_view master = VersionOfMasterOnOtherPackage();
+  if (master.empty() || pro::IsMaster() || !EndsNewerThanOwnReport(report)) {
+    return false;
+  }
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const std::string_view planned = TextOf(report.UpgradePackeage);
+  if (!booted || planned.empty() || TextOf(report.BasePacket) != std::string_view(booted.Text) ||
+      planned == std::string_view(booted.Text)) {
+    return false;
+  }
+  // The master runs another package than this member, which boots the upgrade's base: the master's part of that
+  // upgrade ended on its planned file, well or, as for a side that ran out of its roll-back time, kept there.
+  char file[kFileSize];
+  char version[kFileSize];
+  CopyText(file, planned);
+  CopyText(version, master);
+  seconds_of_word = 0;
+  log::Debug(
+      "[UPG]        : The master's report ends the upgrade from %s, which this member boots, to %s with result %u, and "
+      "the master runs %s: this member takes the report and boots %s.\r\n",
+      booted.Text, file, static_cast<u32>(report.UpgradeRslt), version, file)
       .KeyEvent();
-  BootAgain(file_before.Text);
+  return true;
+}
+
+void upg::BootMastersEnd(const STK_UPG_REPORT_S& report) {
+  char file[kFileSize];
+  char version[kFileSize];
+  CopyText(file, TextOf(report.UpgradePackeage));
+  CopyText(version, VersionOfMasterOnOtherPackage());
+  BootFollowedEnd(file, version);
 }
 
 bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {

@@ -61,17 +61,35 @@ void AskForReportOfBootedPackage();
 // an upgrade and runs another package, sends that master its report, on the same terms: the master may have rolled
 // back alone what the rest of the stack ended well, and then follows it (FollowsMembersPackage).
 void TellMasterOfEndedUpgrade();
-// Once a second: either word to the master goes again while it holds.
+// A member that is assigned by a master that takes no part in an upgrade and runs another package, while this member
+// takes none either and ended no upgrade well on the package that it boots, asks that master for its report on the
+// same terms (FollowsMastersEnd).
+void AskForMastersEnd();
+// Once a second: a word to the master goes again while it holds.
 void TendWordToMaster();
 
-// A master that takes no part in an upgrade, told by a member that runs the package that this master ran before its
-// last change of package that the upgrade from this master's package to that one ended well, as when this master rolled
-// back alone, cut off from the side that ended the upgrade: the member's report then stands for it, and it boots that
-// package again (0x8000002E) once its standby holds its backup, so that the standby takes the stack over and the stack
-// ends on one package. Whether it follows so.
+// A master that takes no part in an upgrade, told by a member on another package that the upgrade from the file that
+// this master boots ended well, where this master's own report names no upgrade that ended later (as for
+// FollowsMastersEnd: it took part in none that has ended, as one off through the whole upgrade, or rolled back alone,
+// cut off from the side that ended it well): the member's report then stands for it, and it boots the upgrade's planned
+// file (0x8000002E) once its standby holds its backup, so that the standby takes the stack over and the stack ends on
+// one package. It keeps no package from before then, nor loses that report on the boot that follows, so that it does
+// not follow a master on the package from before back. Whether it follows so.
 bool FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender);
 // Once a second.
 void TendFollowMembersPackage();
+// The master's report, in answer to AskForMastersEnd or as the standby's backup, while this member is on another
+// package than its master and neither takes part in an upgrade: the newest upgrade that has ended sets the package of
+// the stack. When the report ends the upgrade from the file that this member boots, and this member's own report
+// names no upgrade that ended later (it took part in none that has ended, or in an earlier one, or in the same one,
+// which left it on the base, as an old master that rolled back alone), whether it follows: the master's end
+// of an upgrade holds over its members'. A report that ended otherwise than well, the master on its planned file, is
+// followed as well, as that of a side that ran out of its roll-back time and won the merge with its old master. It
+// then takes the report (but for a failed one of the upgrade that it ended otherwise itself, whose own result says
+// how its part ended), and BootMastersEnd boots the report's planned file (0x8000002E), keeping no package from
+// before, so that a master on the package from before does not take it back.
+bool FollowsMastersEnd(const STK_UPG_REPORT_S& report);
+void BootMastersEnd(const STK_UPG_REPORT_S& report);
 // Whether the master's report is that one, of the upgrade that took this member from the package that it ran before
 // to the one that it boots, ended: it then stands for this member's own.
 bool TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report);

@@ -14,6 +14,7 @@
 #include "upg/groups/groups.h"
 #include "upg/mng/commands.h"
 #include "upg/report/report_file.h"
+#include "upg/report/report_time.h"
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/stored/boot_files.h"
@@ -630,17 +631,18 @@ TEST_F(UpgradeReports, OnlyAMemberThatHasNotEndedThisUpgradeJoinsTheSideFromTheM
 
 // A member that ended the upgrade well on the package that it boots tells a master on another package so, with its
 // report, every kMasterAskSeconds while the master runs another package; a member whose upgrade failed goes back to its
-// base instead, and one whose upgrade ended on another package says nothing.
+// base instead, and one whose upgrade ended on another package asks for the master's report.
 TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackage) {
   const struct {
     const char* Name;
     upg::Result Result;
     const char* Planned;
-    bool Tells;
+    bool Sends;
+    upg::Result Says;
     bool GoesBack;
-  } kCases[] = {{"ended well", upg::kResultSuccess, "new.pkg", true, false},
-                {"failed", upg::kResultMasterTimeout, "new.pkg", false, true},
-                {"another package", upg::kResultSuccess, "older.pkg", false, false}};
+  } kCases[] = {{"ended well", upg::kResultSuccess, "new.pkg", true, upg::kResultSuccess, false},
+                {"failed", upg::kResultMasterTimeout, "new.pkg", false, upg::kResultNone, true},
+                {"another package", upg::kResultSuccess, "older.pkg", true, upg::kResultNone, false}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Name);
     Be(2);
@@ -650,15 +652,16 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
     info_.Report = SideReport();
     info_.Report.UpgradeRslt = row.Result;
     CopyText(info_.Report.UpgradePackeage, row.Planned);
+    info_.UpgradeReboot = 0;
     around_.Packets.clear();
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     EXPECT_EQ(Reboots().empty(), !row.GoesBack);
     for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendWordToMaster();
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
-    ASSERT_EQ(sent.size(), row.Tells ? 2U : 0U);
+    ASSERT_EQ(sent.size(), row.Sends ? 2U : 0U);
     for (const auto& word : sent) {
       EXPECT_EQ(word.Ctrl.DestMac, test::MacOf(1));
-      EXPECT_EQ(word.Image.Report.UpgradeRslt, upg::kResultSuccess);
+      EXPECT_EQ(word.Image.Report.UpgradeRslt, row.Says);
     }
     // Once the master runs this member's package, the word has gone home.
     CopyText(Global().Version, "V200R005");
@@ -668,10 +671,71 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
   }
 }
 
-// A master that rolled back alone to the package from before is told by a member on the package that it ran before
-// that the upgrade between the two ended well: it takes the member's report, and boots that package again once its
-// standby holds its backup. A failed end, another upgrade's, or a member on yet another package moves it not.
-TEST_F(UpgradeReports, AMasterThatRolledBackFollowsAMemberThatEndedTheUpgradeWellOnceItsStandbyHoldsTheBackup) {
+// A member on the upgrade's base under a master on another package asks for the master's report, and follows it to the
+// planned package when that upgrade is the newest that it knows to have ended: it took part in none that has ended, or
+// in this one, which it ended otherwise. It takes the master's report, but for a failed one of the upgrade that it
+// ended otherwise itself, and keeps no package from before. A report of an upgrade from another package, or one that
+// started before its own, moves it not.
+TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  ended.StartTime = upg::TimeFromSeconds(2000000000);
+  STK_UPG_REPORT_S kept_there = ended;
+  kept_there.UpgradeRslt = upg::kResultMasterTimeout;
+  STK_UPG_REPORT_S elsewhere = ended;
+  CopyText(elsewhere.BasePacket, "older.pkg");
+  STK_UPG_REPORT_S rolled_back = ended;
+  rolled_back.UpgradeRslt = upg::kResultHeardWhileIsolated;
+  STK_UPG_REPORT_S newer = rolled_back;
+  CopyText(newer.UpgradePackeage, "newer.pkg");
+  newer.StartTime = upg::TimeFromSeconds(2000001000);
+  const struct {
+    const char* Name;
+    STK_UPG_REPORT_S Own;
+    STK_UPG_REPORT_S Masters;
+    bool Follows;
+    std::optional<upg::Result> Result;
+  } kCases[] = {{"took no part", STK_UPG_REPORT_S{}, ended, true, upg::kResultSuccess},
+                {"rolled back alone", rolled_back, ended, true, upg::kResultSuccess},
+                {"side kept the package", rolled_back, kept_there, true, upg::kResultHeardWhileIsolated},
+                {"from another package", STK_UPG_REPORT_S{}, elsewhere, false, upg::kResultNone},
+                {"own upgrade rolled back later", newer, ended, false, std::nullopt}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    Be(2);
+    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
+    CopyText(Local().Version, "V100R001");
+    CopyText(Global().Version, "V200R005");
+    upg::KeepBootedPackage();
+    info_.Report = row.Own;
+    info_.UpgradeReboot = 0;
+    around_.Packets.clear();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].Image.Report.UpgradeRslt, upg::kResultNone);
+    Deliver(ReportFrom(1, 2, row.Masters));
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
+    EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
+    if (row.Result) {
+      EXPECT_EQ(info_.Report.UpgradeRslt, *row.Result);
+    }
+    if (row.Follows) {
+      EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+      EXPECT_EQ(standin::SavedEnv("upgrade_booted_file"), "new.pkg");
+      EXPECT_EQ(standin::SavedEnv("upgrade_file_before"), "");
+    }
+    for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
+}
+
+// A master on the package from before is told by a member on another package that the upgrade from the master's
+// package ended well: when the master rolled back alone, or took part in no upgrade that has ended, it takes the
+// member's report and boots the upgrade's planned package once its standby holds its backup, and keeps that report on
+// the boot that follows, with no package from before to go back to. A failed end, an upgrade that started no later
+// than its own, or a member on the master's own package moves it not.
+TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceItsStandbyHoldsTheBackup) {
   STK_UPG_REPORT_S ended = SideReport();
   ended.UpgradeRslt = upg::kResultSuccess;
   STK_UPG_REPORT_S failed = ended;
@@ -682,11 +746,13 @@ TEST_F(UpgradeReports, AMasterThatRolledBackFollowsAMemberThatEndedTheUpgradeWel
     const char* Name;
     STK_UPG_REPORT_S Word;
     const char* MemberVersion;
+    upg::Result Own;
     bool Follows;
-  } kCases[] = {{"failed", failed, "V200R005", false},
-                {"another upgrade", earlier, "V200R005", false},
-                {"member on another package", ended, "V300R002", false},
-                {"ended well", ended, "V200R005", true}};
+  } kCases[] = {{"failed", failed, "V200R005", upg::kResultStandbyTimeout, false},
+                {"another upgrade", earlier, "V200R005", upg::kResultStandbyTimeout, false},
+                {"member on the master's package", ended, "V100R001", upg::kResultStandbyTimeout, false},
+                {"rolled back alone", ended, "V200R005", upg::kResultStandbyTimeout, true},
+                {"took no part", ended, "V200R005", upg::kResultNone, true}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Name);
     Be(1);
@@ -694,11 +760,11 @@ TEST_F(UpgradeReports, AMasterThatRolledBackFollowsAMemberThatEndedTheUpgradeWel
     standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
     Boot("old.pkg", "V100R001");
     info_.Report = SideReport();
-    info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
+    info_.Report.UpgradeRslt = row.Own;
     CopyText(Member(2).Version, row.MemberVersion);
     info_.BatchGroupOver = 0;
     Deliver(ReportFrom(2, 1, row.Word));
-    EXPECT_EQ(info_.Report.UpgradeRslt, row.Follows ? upg::kResultSuccess : upg::kResultStandbyTimeout);
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Follows ? upg::kResultSuccess : row.Own);
     // Not before its standby holds the backup.
     for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
     EXPECT_TRUE(Reboots().empty());
@@ -708,6 +774,11 @@ TEST_F(UpgradeReports, AMasterThatRolledBackFollowsAMemberThatEndedTheUpgradeWel
     EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
     if (row.Follows) {
       EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+      // Booted on that package, it keeps the report that took it there.
+      standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+      CopyText(Local().Version, "V200R005");
+      upg::KeepBootedPackage();
+      EXPECT_FALSE(upg::RanBeforeLastChange("V100R001"));
       STK_UPG_REPORT_S stored{};
       ASSERT_TRUE(upg::ReadStoredReport(stored));
       EXPECT_EQ(stored.UpgradeRslt, upg::kResultSuccess);
