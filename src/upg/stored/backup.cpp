@@ -61,6 +61,16 @@ void PassToSlaveBoard() {
 
 void ClearReserved(STK_UPG_MEMBER_REPORT_S& member) { std::memset(member.Reserved, 0, sizeof(member.Reserved)); }
 
+// This member takes the report of an image as its own, with the members' reports that it carries.
+void AdoptReportOfImage(const Image& image) {
+  STK_UPG_ClearLocalReportInfo();
+  upg::AdoptReport(image.Report);
+  for (STK_UPG_MEMBER_REPORT_S member : FirstOf(image.Members, std::min<u32>(image.Count, upg::kMaxStoredReports))) {
+    ClearReserved(member);
+    STK_UPG_AddReportNode(&member);
+  }
+}
+
 // To the standby, unless another member asked for it. Only a batch that the standby has taken lets changes follow.
 STK_ERRCODE SendBatch(const Mac* asker = nullptr) {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
@@ -489,26 +499,14 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     // otherwise and the master's did not end well: its own result says how its part ended.
     if (image->Report.UpgradeRslt == upg::kResultSuccess ||
         !upg::IsOfSameUpgrade(g_stUpgradeInfo.Report, image->Report)) {
-      STK_UPG_ClearLocalReportInfo();
-      upg::AdoptReport(image->Report);
-      for (STK_UPG_MEMBER_REPORT_S member :
-           FirstOf(image->Members, std::min<u32>(image->Count, upg::kMaxStoredReports))) {
-        ClearReserved(member);
-        STK_UPG_AddReportNode(&member);
-      }
+      AdoptReportOfImage(*image);
       STK_UPG_WriteReportToLog();
     }
     upg::BootMastersEnd(image->Report);
     return kOk;
   }
   if (upg::TakesReportOfBootedPackage(image->Report)) {
-    STK_UPG_ClearLocalReportInfo();
-    upg::AdoptReport(image->Report);
-    for (STK_UPG_MEMBER_REPORT_S member :
-         FirstOf(image->Members, std::min<u32>(image->Count, upg::kMaxStoredReports))) {
-      ClearReserved(member);
-      STK_UPG_AddReportNode(&member);
-    }
+    AdoptReportOfImage(*image);
     return kOk;
   }
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its

@@ -238,6 +238,13 @@ bool EndsNewerThanOwnReport(const STK_UPG_REPORT_S& report) {
   return StartedBefore(own, report);
 }
 
+// The report names an upgrade from the file that this switch boots to another one.
+bool LeadsFromBootedFile(const STK_UPG_REPORT_S& report, const EnvValue& booted) {
+  const std::string_view planned = TextOf(report.UpgradePackeage);
+  return booted && !planned.empty() && TextOf(report.BasePacket) == std::string_view(booted.Text) &&
+         planned != std::string_view(booted.Text);
+}
+
 }  // namespace
 
 void upg::KeepBootedPackage() {
@@ -450,10 +457,7 @@ bool upg::FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sende
   }
   const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
   const std::string_view planned = TextOf(report.UpgradePackeage);
-  if (!booted || planned.empty() || TextOf(report.BasePacket) != std::string_view(booted.Text) ||
-      planned == std::string_view(booted.Text)) {
-    return false;
-  }
+  if (!LeadsFromBootedFile(report, booted)) return false;
   // The member that says so runs another package than this master.
   const pro::Records records;
   const u32 member = STK_PRO_GetStackIdByMac(&sender);
@@ -499,10 +503,7 @@ bool upg::FollowsMastersEnd(const STK_UPG_REPORT_S& report) {
   }
   const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
   const std::string_view planned = TextOf(report.UpgradePackeage);
-  if (!booted || planned.empty() || TextOf(report.BasePacket) != std::string_view(booted.Text) ||
-      planned == std::string_view(booted.Text)) {
-    return false;
-  }
+  if (!LeadsFromBootedFile(report, booted)) return false;
   // The master runs another package than this member, which boots the upgrade's base: the master's part of that
   // upgrade ended on its planned file, well or, as for a side that ran out of its roll-back time, kept there.
   char file[kFileSize];
