@@ -214,11 +214,12 @@ void SettleChange(Change& ack) {
 }
 
 // A batch of no groups: the report alone, for one member; without it, a report that names no upgrade.
-STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac, bool with_report = true) {
+STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac, bool with_report = true,
+                         upg::BatchDirection direction = upg::kBatchReply) {
   const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
   if (!reply) return kProNoMemory;
   pro::AddressTo(reply->Ctrl, stack_id, mac);
-  reply->RequestOrReply = upg::kBatchReply;
+  reply->RequestOrReply = direction;
   reply->Count = 0;
   reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
   reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
@@ -380,13 +381,13 @@ STK_ERRCODE upg::SendOwnReportTo(u32 stack_id, const Mac& mac) {
 STK_ERRCODE upg::AskMasterForEndedReport() {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr) return upg::kNoMemberRecords;
-  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, false);
+  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, false, upg::kBatchWordToMaster);
 }
 
 STK_ERRCODE upg::SendEndedReportToMaster() {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr) return upg::kNoMemberRecords;
-  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
+  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, true, upg::kBatchWordToMaster);
 }
 
 void upg::TakeGroupsFromMaster(u32 stack_members) {
@@ -419,11 +420,14 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   if (!KeepOrRelay(batch->Ctrl, kProPktUpgBatchBackup, length)) return kOk;
   STK_UPG_GroupRequestNetToHost(&batch->Ctrl);
   if (batch->RequestOrReply == upg::kBatchRequest) return SendBatch(&batch->Ctrl.SrcMac);
+  if (batch->RequestOrReply == upg::kBatchWordToMaster) {
+    if (IsAskForEndedReport(*batch, length)) return AnswerAskForEndedReport(*batch);
+    if (IsWordOfEndedUpgrade(*batch, length)) return TakeWordOfEndedUpgrade(*batch, length);
+    return kOk;
+  }
   if (batch->RequestOrReply != upg::kBatchReply) return kOk;
   if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
   if (IsAskOfOldStandby(*batch, length)) return AnswerOldStandby(*batch, length);
-  if (IsAskForEndedReport(*batch, length)) return AnswerAskForEndedReport(*batch);
-  if (IsWordOfEndedUpgrade(*batch, length)) return TakeWordOfEndedUpgrade(*batch, length);
   // Only this member's master backs the upgrade up to it. An old standby's ask that reaches a member which is not
   // master, sent to the master that the old standby has lost, is no backup: taken as one, it would stand for this
   // member's own report of an upgrade that it may have ended.

@@ -334,9 +334,10 @@ class UpgradeReports : public test::UpgradeTest {
  protected:
   static constexpr u32 kSidesRollTime = 77;
 
-  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report) {
+  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report,
+                                upg::BatchDirection direction = upg::kBatchReply) {
     auto packet = From<ReportAlone>(sender, kProPktUpgBatchBackup, test::MacOf(addressee));
-    packet.RequestOrReply = upg::kBatchReply;
+    packet.RequestOrReply = direction;
     packet.RollTime = kSidesRollTime;
     STK_UPG_SendBackupReport(&packet.Image);
     packet.Image.Report = report;
@@ -668,8 +669,11 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
     for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendWordToMaster();
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), row.Sends ? 2U : 0U);
+    // Neither a request nor a reply: a master of the release before would take a reply as its backup and lose its
+    // own report and roll-back time to it.
     for (const auto& word : sent) {
       EXPECT_EQ(word.Ctrl.DestMac, test::MacOf(1));
+      EXPECT_EQ(word.RequestOrReply, upg::kBatchWordToMaster);
       EXPECT_EQ(word.Image.Report.UpgradeRslt, row.Says);
     }
     // Once the master runs this member's package, the word has gone home.
@@ -723,6 +727,7 @@ TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].RequestOrReply, upg::kBatchWordToMaster);
     EXPECT_EQ(sent[0].Image.Report.UpgradeRslt, upg::kResultNone);
     Deliver(ReportFrom(1, 2, row.Masters));
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
@@ -820,7 +825,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
     info_.Report.UpgradeRslt = row.Own;
     CopyText(Member(2).Version, row.MemberVersion);
     info_.BatchGroupOver = 0;
-    Deliver(ReportFrom(2, 1, row.Word));
+    Deliver(ReportFrom(2, 1, row.Word, upg::kBatchWordToMaster));
     EXPECT_EQ(info_.Report.UpgradeRslt, row.Follows ? upg::kResultSuccess : row.Own);
     // Not before its standby holds the backup.
     for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
@@ -828,7 +833,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
     info_.BatchGroupOver = 1;
     for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
-    EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
+    ASSERT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
     if (row.Follows) {
       EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
       // Booted on that package, it keeps the report that took it there.
