@@ -279,6 +279,7 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   BeUpgrading(1, kParent);
   g_stVstkCfg.EnableFlag = 1;
   for (const auto& [member, group] : {std::pair{1U, 1U}, {101U, 1U}, {2U, 2U}, {103U, 2U}}) PutInGroup(member, group);
+  info_.ConfigTimerCnt = 120;  // as the operator set it on the master
   Deliver(From<STK_UPG_GROUP_REQUEST_PKT_S>(3, kProPktUpgBatchBackup, test::MacOf(1)));
   const auto answers = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
   ASSERT_EQ(answers.size(), 1U);
@@ -300,6 +301,11 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   g_stVstkCfg.EnableFlag = 1;
   info_.OldMasterMac = test::MacOf(1);
   info_.PeerMemberID = 1;
+  // Never the standby, it runs its half on the time that it has of its own.
+  info_.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+  info_.Report.Rolltime = upg::kDefaultRollbackSeconds;
+  STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);
+  info_.StandbyTimerCnt = 200;
   STK_UPG_TimerProcess();
   const auto asks = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
   ASSERT_EQ(asks.size(), 1U);
@@ -320,6 +326,11 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   }
   EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning) << "its own report stands";
+  // The old master's roll-back time bounds its half from now on: past it already, the half fails at the next second.
+  EXPECT_EQ(info_.ConfigTimerCnt, 120U);
+  EXPECT_EQ(info_.Report.Rolltime, 120U);
+  EXPECT_EQ(info_.StandbyTimerOut, info_.StandbyTimerCnt + 1);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyRollTime), "120");
   EXPECT_EQ(standin::SavedEnv(upg::kKeyGroupId), "2");
   EXPECT_EQ(standin::SavedEnv("groupidstr2"), "2;103");
   around_.Packets.clear();
