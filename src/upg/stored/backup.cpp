@@ -21,6 +21,7 @@
 #include "upg/state.h"
 #include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
+#include "upg/timer.h"
 
 namespace swarm {
 namespace {
@@ -102,8 +103,11 @@ STK_ERRCODE SendBatch(const Mac* asker = nullptr) {
 }
 
 // An old standby parent that lacks the groups takes its old master's batch, whichever member the batch names: one of
-// the release before names its standby, which may be none. Its own report, roll-back time and mode stand: its half
-// runs on them already. The group keys are saved, as the start saves them, so that a restart resumes with them.
+// the release before names its standby, which may be none. Its own report and mode stand: its half runs on them
+// already. Its roll-back time becomes the old master's, which the operator set there and which bounds the old master's
+// half: a parent that was never the standby has only its own, as a rule the default, by which its half would run on
+// long after the old master has given the upgrade up. The group keys and the time are saved, as the start saves them,
+// so that a restart resumes with them.
 STK_ERRCODE StoreGroupsOfOldMaster(Batch& reply, u32 length) {
   const u32 count = reply.Count;
   if (count > (length - kFullLength<Batch>) / sizeof(Entry)) return kOk;
@@ -120,6 +124,10 @@ STK_ERRCODE StoreGroupsOfOldMaster(Batch& reply, u32 length) {
   log::Debug("[UPG]        : Take the upgrade groups from the old master. (Count = %u, GroupID = %u)\r\n", count,
              info.MyGroupID)
       .KeyEvent();
+  upg::TakeRollbackTime(reply.RollTime);
+  if (pub::WriteEnvNumber(pub::Env::kMemory, upg::kKeyRollTime, info.ConfigTimerCnt) != kOk) {
+    log::Debug("[UPG]        : Failed to set fast upgrade rolltime to env.\r\n");
+  }
   if (STK_UPG_SetGroupIDEnv() != kOk) log::Debug("[UPG]        : Failed to set group info to env.\r\n");
   pub::SaveEnv(pub::Env::kMemory);
   return kOk;
@@ -532,7 +540,6 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     ClearReserved(member);
     STK_UPG_AddReportNode(&member);
   }
-  upg::FollowMastersReport(image->Report);
   return kOk;
 }
 
