@@ -10,6 +10,7 @@
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
+#include "pro/member/clone.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/id_change.h"
 #include "pro/records.h"
@@ -24,6 +25,7 @@
 #include "upg/checks.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
+#include "upg/stored/boot_files.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/sync_state.h"
 
@@ -196,6 +198,22 @@ void StandAlone(const Assign& refusal, STK_PRO_SWITCH_INFO_S& local) {
   }
 }
 
+// A member takes its ID, and the answer to its report, only from the master that it follows: the one whose hellos made
+// it a slave, or that it has followed since. Another master's assign to its MAC is for another switch with that MAC,
+// which that master has taken for a joiner; taken here it would renumber a member of this stack, or refuse it.
+bool IsFromOwnMaster(const Assign& assign) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global != nullptr && assign.Ctrl.SrcMac == global->ActiveMasterMac &&
+      !pro::IsFromCloneByWay(assign.Ctrl.SrcMac, assign.Ctrl.RecvStackPort)) {
+    return true;
+  }
+  log::Debug(
+      "[INFO][PRO]  : Slave drops the assign of a master that it does not follow (Stack Id=%d, Assign Type= %d, "
+      "Master Mac= %02x:%02x:%02x:%02x:%02x:%02x).\r\n",
+      assign.StackId, assign.AssignType, assign.Ctrl.SrcMac);
+  return false;
+}
+
 }  // namespace
 
 namespace pro {
@@ -266,6 +284,7 @@ STK_ERRCODE STK_PRO_RecvAssignProc(void* packet, u32 length) {
     STK_PRO_RecvAssignACKProc(&assign->Ctrl);
     return kOk;
   }
+  if (!IsFromOwnMaster(*assign)) return kOk;
   if (assign->AssignType == pro::kInfoRefreshAck) {
     LogFields("Receive Info Refresh Ack", *assign);
     local->RecInfoRefFlag = 1;
@@ -342,6 +361,7 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
   upg::NoteUpgradeStateOf(ack->StackId, ack->Mac, ack->UpgradeState);
+  upg::NoteMemberOnOwnPackage(ack->UpgradeState != 0, TextOf(member.Version));
   if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
       !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false) &&
       !upg::TakesInMemberOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->StackId, ack->Mac) &&

@@ -126,33 +126,42 @@ TEST_F(UpgradeBackup, AMastersReportOfNoUpgradeLeavesTheStandbysOwn) {
 }
 
 // A standby that kept no package from before, as on its first boot of this release, and boots the package of an
-// upgrade that ended badly under a master of another package goes back to the upgrade's base; under a master of its
-// own package, or after a success, it stays.
+// upgrade that ended badly under a master of another package goes back to the upgrade's base, whether it was that
+// upgrade's old standby or neither it nor its old master, and takes the master's report; under a master of its own
+// package, or after a success, it stays.
 TEST_F(UpgradeBackup, AStandbyThatKeptNoPackageFromBeforeGoesBackToTheBaseOfAFailedUpgrade) {
-  Be(2);
-  CopyText(Local().Version, "V200R005");
-  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
-  STK_UPG_BACKUP_REPORT_S image{};
-  STK_UPG_SendBackupReport(&image);
-  image.Report.OldMasterMAC = test::MacOf(1);
-  image.Report.OldStandByMAC = Local().Mac;
-  CopyText(image.Report.BasePacket, "old.pkg");
-  CopyText(image.Report.UpgradePackeage, "new.pkg");
-  const struct {
-    const char* MasterVersion;
-    upg::Result Result;
-    const char* NextBoot;
-  } kCases[] = {{"V200R005", upg::kResultHeardWhileIsolated, "new.pkg"},
-                {"V100R001", upg::kResultSuccess, "new.pkg"},
-                {"V100R001", upg::kResultHeardWhileIsolated, "old.pkg"}};
-  for (const auto& [version, result, next_boot] : kCases) {
-    SCOPED_TRACE(version);
-    CopyText(Global().Version, version);
-    image.Report.UpgradeRslt = result;
-    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), kOk);
-    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+  for (const u32 old_standby : {2U, 3U}) {
+    SCOPED_TRACE(testing::Message() << "old standby " << old_standby);
+    Be(2);
+    ForgetBootedPackages();
+    Boot("new.pkg", "V200R005");
+    STK_UPG_BACKUP_REPORT_S image{};
+    STK_UPG_SendBackupReport(&image);
+    image.Report.OldMasterMAC = test::MacOf(1);
+    image.Report.OldStandByMAC = test::MacOf(old_standby);
+    CopyText(image.Report.BasePacket, "old.pkg");
+    CopyText(image.Report.UpgradePackeage, "new.pkg");
+    const struct {
+      const char* MasterVersion;
+      upg::Result Result;
+      const char* NextBoot;
+    } kCases[] = {{"V200R005", upg::kResultHeardWhileIsolated, "new.pkg"},
+                  {"V100R001", upg::kResultSuccess, "new.pkg"},
+                  {"V100R001", upg::kResultHeardWhileIsolated, "old.pkg"}};
+    const std::size_t reboots = Reboots().size();
+    for (const auto& [version, result, next_boot] : kCases) {
+      SCOPED_TRACE(version);
+      CopyText(Global().Version, version);
+      STK_UPG_ClearLocalReportInfo();
+      image.Report.UpgradeRslt = result;
+      STK_UPG_RecvBackupReport(&image);
+      EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+    }
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultHeardWhileIsolated);
+    EXPECT_EQ(Reboots().size(), reboots + 1);
+    EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+    standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
   }
-  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
 }
 
 TEST_F(UpgradeBackup, AChangeWithABadLengthUsesUpNoSequenceNumber) {
@@ -270,6 +279,7 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   BeUpgrading(1, kParent);
   g_stVstkCfg.EnableFlag = 1;
   for (const auto& [member, group] : {std::pair{1U, 1U}, {101U, 1U}, {2U, 2U}, {103U, 2U}}) PutInGroup(member, group);
+  info_.ConfigTimerCnt = 120;  // as the operator set it on the master
   Deliver(From<STK_UPG_GROUP_REQUEST_PKT_S>(3, kProPktUpgBatchBackup, test::MacOf(1)));
   const auto answers = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
   ASSERT_EQ(answers.size(), 1U);
@@ -291,6 +301,11 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   g_stVstkCfg.EnableFlag = 1;
   info_.OldMasterMac = test::MacOf(1);
   info_.PeerMemberID = 1;
+  // Never the standby, it runs its half on the time that it has of its own.
+  info_.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+  info_.Report.Rolltime = upg::kDefaultRollbackSeconds;
+  STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);
+  info_.StandbyTimerCnt = 200;
   STK_UPG_TimerProcess();
   const auto asks = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
   ASSERT_EQ(asks.size(), 1U);
@@ -311,6 +326,11 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   }
   EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning) << "its own report stands";
+  // The old master's roll-back time bounds its half from now on: past it already, the half fails at the next second.
+  EXPECT_EQ(info_.ConfigTimerCnt, 120U);
+  EXPECT_EQ(info_.Report.Rolltime, 120U);
+  EXPECT_EQ(info_.StandbyTimerOut, info_.StandbyTimerCnt + 1);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyRollTime), "120");
   EXPECT_EQ(standin::SavedEnv(upg::kKeyGroupId), "2");
   EXPECT_EQ(standin::SavedEnv("groupidstr2"), "2;103");
   around_.Packets.clear();
@@ -325,9 +345,10 @@ class UpgradeReports : public test::UpgradeTest {
  protected:
   static constexpr u32 kSidesRollTime = 77;
 
-  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report) {
+  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report,
+                                upg::BatchDirection direction = upg::kBatchReply) {
     auto packet = From<ReportAlone>(sender, kProPktUpgBatchBackup, test::MacOf(addressee));
-    packet.RequestOrReply = upg::kBatchReply;
+    packet.RequestOrReply = direction;
     packet.RollTime = kSidesRollTime;
     STK_UPG_SendBackupReport(&packet.Image);
     packet.Image.Report = report;
@@ -659,8 +680,11 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
     for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendWordToMaster();
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), row.Sends ? 2U : 0U);
+    // Neither a request nor a reply: a master of the release before would take a reply as its backup and lose its
+    // own report and roll-back time to it.
     for (const auto& word : sent) {
       EXPECT_EQ(word.Ctrl.DestMac, test::MacOf(1));
+      EXPECT_EQ(word.RequestOrReply, upg::kBatchWordToMaster);
       EXPECT_EQ(word.Image.Report.UpgradeRslt, row.Says);
     }
     // Once the master runs this member's package, the word has gone home.
@@ -714,6 +738,7 @@ TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].RequestOrReply, upg::kBatchWordToMaster);
     EXPECT_EQ(sent[0].Image.Report.UpgradeRslt, upg::kResultNone);
     Deliver(ReportFrom(1, 2, row.Masters));
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
@@ -727,6 +752,54 @@ TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
       EXPECT_EQ(standin::SavedEnv("upgrade_file_before"), "");
     }
     for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
+}
+
+// A member on the upgrade's planned package that knew no package from before, as one switched off just after the start
+// on its first boot of this release, asks a master on another package for its report, and follows a report of that
+// upgrade that ended otherwise than well back to its base, taking the report and keeping no package from before. One
+// whose own report ended that upgrade well there stays, for the master follows it; so does one under a master whose
+// report ended it well, or whose own upgrade ended later.
+TEST_F(UpgradeReports, AMemberOnThePlannedPackageFollowsTheMastersRollBackOfTheNewestUpgrade) {
+  STK_UPG_REPORT_S rolled_back = SideReport();
+  rolled_back.UpgradeRslt = upg::kResultHeardWhileIsolated;
+  rolled_back.StartTime = upg::TimeFromSeconds(2000000000);
+  STK_UPG_REPORT_S ended = rolled_back;
+  ended.UpgradeRslt = upg::kResultSuccess;
+  STK_UPG_REPORT_S newer = rolled_back;
+  CopyText(newer.BasePacket, "new.pkg");
+  CopyText(newer.UpgradePackeage, "newer.pkg");
+  newer.StartTime = upg::TimeFromSeconds(2000001000);
+  const struct {
+    const char* Name;
+    STK_UPG_REPORT_S Own;
+    STK_UPG_REPORT_S Masters;
+    bool Follows;
+  } kCases[] = {{"took no part", STK_UPG_REPORT_S{}, rolled_back, true},
+                {"ended it well itself", ended, rolled_back, false},
+                {"master ended it well", STK_UPG_REPORT_S{}, ended, false},
+                {"own upgrade ended later", newer, rolled_back, false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    Be(2);
+    ForgetBootedPackages();
+    standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+    Boot("new.pkg", "V200R005");
+    CopyText(Global().Version, "V100R001");
+    info_.Report = row.Own;
+    info_.UpgradeReboot = 0;
+    around_.Packets.clear();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    EXPECT_THAT(Reboots(), ::testing::IsEmpty());
+    Deliver(ReportFrom(1, 2, row.Masters));
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "old.pkg" : "new.pkg");
+    EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
+    if (row.Follows) {
+      EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultHeardWhileIsolated);
+      EXPECT_EQ(standin::SavedEnv("upgrade_booted_file"), "old.pkg");
+      EXPECT_EQ(standin::SavedEnv("upgrade_file_before"), "");
+    }
   }
 }
 
@@ -763,7 +836,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
     info_.Report.UpgradeRslt = row.Own;
     CopyText(Member(2).Version, row.MemberVersion);
     info_.BatchGroupOver = 0;
-    Deliver(ReportFrom(2, 1, row.Word));
+    Deliver(ReportFrom(2, 1, row.Word, upg::kBatchWordToMaster));
     EXPECT_EQ(info_.Report.UpgradeRslt, row.Follows ? upg::kResultSuccess : row.Own);
     // Not before its standby holds the backup.
     for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
@@ -771,7 +844,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
     info_.BatchGroupOver = 1;
     for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
-    EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
+    ASSERT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
     if (row.Follows) {
       EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
       // Booted on that package, it keeps the report that took it there.
