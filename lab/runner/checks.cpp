@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -276,6 +277,24 @@ Check VerdictCheck(Words& words) {
   });
 }
 
+// A parent puts a member port of a fabric port into the port's trunk on its chip as the fabric port comes up. Each
+// uplink whose cable carries both ways must be in one; the value names the leaves of those that are not.
+Check FabricPortsCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  return Equals(name, Choice(words, {"up"}), [](Network& network, const Switch& device) {
+    if (!device.IsUp()) return std::string(device.powered ? "rebooting" : "off");
+    std::set<std::string> waiting;
+    for (const Cable& cable : network.cables()) {
+      for (const CableEnd& end : cable.ends) {
+        if (end.owner != &device || end.leaf_slot == 0 || !cable.IsUp()) continue;
+        const auto has_it = [&](const standin::TrunkTable& trunk) { return trunk.Members.Has(end.port.Chip.Port); };
+        if (!std::ranges::any_of(device.tables.Units[end.port.Chip.Unit].Trunks, has_it)) waiting.insert(end.label);
+      }
+    }
+    return waiting.empty() ? std::string("up") : fmt::format("down to {}", fmt::join(waiting, ","));
+  });
+}
+
 Check ParseOneCheck(Words& words);
 
 Check Negation(Words& words) {
@@ -322,6 +341,7 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"leaves", LeavesCheck},
     {"forwarder", ForwarderCheck},
     {"verdict", VerdictCheck},
+    {"fabric-ports", FabricPortsCheck},
 };
 
 Check ParseOneCheck(Words& words) {

@@ -1,5 +1,7 @@
 #include "upg/timer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "adp/port/manager.h"
@@ -271,6 +273,23 @@ STK_ERRCODE STK_UPG_StartOrStopTimer(u32 timer, u32 start) {
   timers.*fields.Count = 0;
   timers.*fields.Running = start;
   return kOk;
+}
+
+void upg::TakeRollbackTime(u32 seconds) {
+  Timers& timers = g_stUpgradeInfo;
+  const u32 before = timers.ConfigTimerCnt;
+  if (seconds == 0 || seconds == before) return;
+  log::Debug("[UPG]        : Take the roll-back time of the old master. (RollTime = %u, Own RollTime = %u)\r\n",
+             seconds, before);
+  timers.ConfigTimerCnt = seconds;
+  STK_UPG_REPORT_S& report = g_stUpgradeInfo.Report;
+  if (report.UpgradeRslt == upg::kResultRunning) report.Rolltime = seconds;
+  for (const TimerFields& fields : kTimers) {
+    if (timers.*fields.Running != 1) continue;
+    const i64 moved = i64{timers.*fields.Timeout} + seconds - before;
+    const i64 next = i64{timers.*fields.Count} + 1;
+    timers.*fields.Timeout = static_cast<u32>(std::min<i64>(std::max(moved, next), UINT32_MAX));
+  }
 }
 
 STK_ERRCODE STK_UPG_OldMasterRebootDelay() {

@@ -24,6 +24,10 @@ namespace upg {
 // standby's waits for its own group and for the old master's, once it has waited a minute for such leaves alone.
 bool PassesOverLostLeaves();
 
+// The upgrade's roll-back time, as the old master holds it, taken up by a member whose half already runs on another:
+// each running timer's time-out moves by the change, and fires no sooner than the next second. Zero is no time.
+void TakeRollbackTime(u32 seconds);
+
 }  // namespace upg
 
 namespace upg {

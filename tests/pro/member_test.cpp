@@ -46,8 +46,10 @@ class MemberTest : public test::ProtocolTest {
     return report;
   }
 
+  // An assign and a refresh answer come from the master that the member follows, an acknowledgement from a member.
   static STK_PRO_ASSIGN_PKT_S Assign(pro::AssignType type, u32 stack_id, const Mac& addressee = Local().Mac) {
     auto assign = From<STK_PRO_ASSIGN_PKT_S>(99, kProPktAssign, addressee);
+    if (type != pro::kAssignAck) assign.Ctrl.SrcMac = Global().ActiveMasterMac;
     assign.AssignType = type;
     assign.StackId = stack_id;
     assign.Mac = addressee;
@@ -427,12 +429,45 @@ TEST_F(MemberTest, AMemberRemembersTheAssignsOfItsOwnMasterThatItRelays) {
   auto from_own_master = Assign(pro::kAssign, 7, MacOf(30));
   from_own_master.Ctrl.SrcMac = MacOf(1);
   Deliver(from_own_master);
-  Deliver(Assign(pro::kAssign, 8, MacOf(31)));
+  auto from_other_master = Assign(pro::kAssign, 8, MacOf(31));
+  from_other_master.Ctrl.SrcMac = MacOf(99);
+  Deliver(from_other_master);
   EXPECT_EQ(Sent(kProPktAssign, 2).size(), 2U);
   const Mac joiner = MacOf(30);
   const Mac joiner_of_the_other_stack = MacOf(31);
   EXPECT_EQ(STK_PRO_GetNewStackId(&joiner), 7U);
   EXPECT_EQ(STK_PRO_GetNewStackId(&joiner_of_the_other_stack), 3U);
+}
+
+// Where two stacks touch, or a switch has this member's MAC, another master's assign and refresh answer to its MAC
+// reach it too. It follows only its own master's: a joiner, and a running member alike.
+TEST_F(MemberTest, AMemberTakesAnAssignOnlyFromTheMasterThatItFollows) {
+  for (const u32 state : {STK_STATE_COLLECTING, STK_STATE_RUNNING}) {
+    Join(3, 3, 1);
+    Local().State = state;
+    Local().Assigned = Local().RecInfoRefFlag = 0;
+    for (const u32 id : {5U, 3U, pro::kRefusedNoRoom}) {
+      auto foreign = Assign(pro::kAssign, id);
+      foreign.Ctrl.SrcMac = MacOf(7);
+      Deliver(foreign);
+    }
+    auto answer = Assign(pro::kInfoRefreshAck, 3);
+    answer.Ctrl.SrcMac = MacOf(7);
+    Deliver(answer);
+    EXPECT_EQ(Local().StackId, 3U) << state;
+    EXPECT_EQ(Local().Assigned, 0U) << state;
+    EXPECT_EQ(Local().RecInfoRefFlag, 0U) << state;
+    EXPECT_EQ(Local().SysErrordown, 0U) << state;
+    EXPECT_FALSE(pro::IsMaster()) << state;
+    EXPECT_THAT(Sent(kProPktAssign), IsEmpty()) << state;
+    EXPECT_TRUE(test::Logged("Slave drops the assign of a master that it does not follow")) << state;
+
+    Deliver(Assign(pro::kAssign, 5));
+    EXPECT_EQ(Local().StackId, 5U) << state;
+    Deliver(Assign(pro::kAssign, 5));
+    EXPECT_EQ(Local().Assigned, 1U) << state;
+    EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck) << state;
+  }
 }
 
 TEST_F(MemberTest, AJoinerIsNeverGivenTheIdOfAMemberThatTheMasterCounts) {

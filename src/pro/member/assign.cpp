@@ -196,6 +196,19 @@ void StandAlone(const Assign& refusal, STK_PRO_SWITCH_INFO_S& local) {
   }
 }
 
+// A member takes its ID, and the answer to its report, only from the master that it follows: the one whose hellos made
+// it a slave, or that it has followed since. Another master's assign to its MAC is for another switch with that MAC,
+// which that master has taken for a joiner; taken here it would renumber a member of this stack, or refuse it.
+bool IsFromOwnMaster(const Assign& assign) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global != nullptr && assign.Ctrl.SrcMac == global->ActiveMasterMac) return true;
+  log::Debug(
+      "[INFO][PRO]  : Slave drops the assign of a master that it does not follow (Stack Id=%d, Assign Type= %d, "
+      "Master Mac= %02x:%02x:%02x:%02x:%02x:%02x).\r\n",
+      assign.StackId, assign.AssignType, assign.Ctrl.SrcMac);
+  return false;
+}
+
 }  // namespace
 
 namespace pro {
@@ -266,6 +279,7 @@ STK_ERRCODE STK_PRO_RecvAssignProc(void* packet, u32 length) {
     STK_PRO_RecvAssignACKProc(&assign->Ctrl);
     return kOk;
   }
+  if (!IsFromOwnMaster(*assign)) return kOk;
   if (assign->AssignType == pro::kInfoRefreshAck) {
     LogFields("Receive Info Refresh Ack", *assign);
     local->RecInfoRefFlag = 1;

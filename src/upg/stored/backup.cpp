@@ -21,6 +21,7 @@
 #include "upg/state.h"
 #include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
+#include "upg/timer.h"
 
 namespace swarm {
 namespace {
@@ -102,8 +103,11 @@ STK_ERRCODE SendBatch(const Mac* asker = nullptr) {
 }
 
 // An old standby parent that lacks the groups takes its old master's batch, whichever member the batch names: one of
-// the release before names its standby, which may be none. Its own report, roll-back time and mode stand: its half
-// runs on them already. The group keys are saved, as the start saves them, so that a restart resumes with them.
+// the release before names its standby, which may be none. Its own report and mode stand: its half runs on them
+// already. Its roll-back time becomes the old master's, which the operator set there and which bounds the old master's
+// half: a parent that was never the standby has only its own, as a rule the default, by which its half would run on
+// long after the old master has given the upgrade up. The group keys and the time are saved, as the start saves them,
+// so that a restart resumes with them.
 STK_ERRCODE StoreGroupsOfOldMaster(Batch& reply, u32 length) {
   const u32 count = reply.Count;
   if (count > (length - kFullLength<Batch>) / sizeof(Entry)) return kOk;
@@ -120,6 +124,10 @@ STK_ERRCODE StoreGroupsOfOldMaster(Batch& reply, u32 length) {
   log::Debug("[UPG]        : Take the upgrade groups from the old master. (Count = %u, GroupID = %u)\r\n", count,
              info.MyGroupID)
       .KeyEvent();
+  upg::TakeRollbackTime(reply.RollTime);
+  if (pub::WriteEnvNumber(pub::Env::kMemory, upg::kKeyRollTime, info.ConfigTimerCnt) != kOk) {
+    log::Debug("[UPG]        : Failed to set fast upgrade rolltime to env.\r\n");
+  }
   if (STK_UPG_SetGroupIDEnv() != kOk) log::Debug("[UPG]        : Failed to set group info to env.\r\n");
   pub::SaveEnv(pub::Env::kMemory);
   return kOk;
@@ -214,11 +222,12 @@ void SettleChange(Change& ack) {
 }
 
 // A batch of no groups: the report alone, for one member; without it, a report that names no upgrade.
-STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac, bool with_report = true) {
+STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac, bool with_report = true,
+                         upg::BatchDirection direction = upg::kBatchReply) {
   const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
   if (!reply) return kProNoMemory;
   pro::AddressTo(reply->Ctrl, stack_id, mac);
-  reply->RequestOrReply = upg::kBatchReply;
+  reply->RequestOrReply = direction;
   reply->Count = 0;
   reply->RollTime = g_stUpgradeInfo.ConfigTimerCnt;
   reply->UpgradeMode = g_stUpgradeInfo.UpgradeMode;
@@ -380,13 +389,13 @@ STK_ERRCODE upg::SendOwnReportTo(u32 stack_id, const Mac& mac) {
 STK_ERRCODE upg::AskMasterForEndedReport() {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr) return upg::kNoMemberRecords;
-  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, false);
+  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, false, upg::kBatchWordToMaster);
 }
 
 STK_ERRCODE upg::SendEndedReportToMaster() {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr) return upg::kNoMemberRecords;
-  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac);
+  return SendReportTo(global->ActiveMasterStackId, global->ActiveMasterMac, true, upg::kBatchWordToMaster);
 }
 
 void upg::TakeGroupsFromMaster(u32 stack_members) {
@@ -419,11 +428,14 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   if (!KeepOrRelay(batch->Ctrl, kProPktUpgBatchBackup, length)) return kOk;
   STK_UPG_GroupRequestNetToHost(&batch->Ctrl);
   if (batch->RequestOrReply == upg::kBatchRequest) return SendBatch(&batch->Ctrl.SrcMac);
+  if (batch->RequestOrReply == upg::kBatchWordToMaster) {
+    if (IsAskForEndedReport(*batch, length)) return AnswerAskForEndedReport(*batch);
+    if (IsWordOfEndedUpgrade(*batch, length)) return TakeWordOfEndedUpgrade(*batch, length);
+    return kOk;
+  }
   if (batch->RequestOrReply != upg::kBatchReply) return kOk;
   if (upg::AwaitsMasterReport()) return TakeMasterReply(*batch, length);
   if (IsAskOfOldStandby(*batch, length)) return AnswerOldStandby(*batch, length);
-  if (IsAskForEndedReport(*batch, length)) return AnswerAskForEndedReport(*batch);
-  if (IsWordOfEndedUpgrade(*batch, length)) return TakeWordOfEndedUpgrade(*batch, length);
   // Only this member's master backs the upgrade up to it. An old standby's ask that reaches a member which is not
   // master, sent to the master that the old standby has lost, is no backup: taken as one, it would stand for this
   // member's own report of an upgrade that it may have ended.

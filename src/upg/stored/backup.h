@@ -106,7 +106,11 @@ STK_API void STK_UPG_BatchBackupNetToHost(STK_CTRL_WORD_S* ctrl);
 
 namespace upg {
 
-enum BatchDirection : u32 { kBatchRequest = 0, kBatchReply = 1 };
+// A member's word to its master about the upgrade that set its package (AskMasterForEndedReport,
+// SendEndedReportToMaster) is neither a request nor a reply: a master of the release before takes any reply addressed
+// to it as its standby's backup, its roll-back time and mode and its report (cleared, or replaced by the member's), and
+// ignores any other direction.
+enum BatchDirection : u32 { kBatchRequest = 0, kBatchReply = 1, kBatchWordToMaster = 2 };
 enum RealBackupDirection : u32 { kRealBackup = 0, kRealBackupAck = 1 };
 enum RealBackupData : u32 { kDataGroupEntry = 1, kDataLocalInfo = 2 };
 enum BoardBackupKind : u32 { kBoardBackupRequest = 1, kBoardBackupBatch = 2, kBoardBackupRealTime = 4 };

@@ -270,6 +270,7 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   BeUpgrading(1, kParent);
   g_stVstkCfg.EnableFlag = 1;
   for (const auto& [member, group] : {std::pair{1U, 1U}, {101U, 1U}, {2U, 2U}, {103U, 2U}}) PutInGroup(member, group);
+  info_.ConfigTimerCnt = 120;  // as the operator set it on the master
   Deliver(From<STK_UPG_GROUP_REQUEST_PKT_S>(3, kProPktUpgBatchBackup, test::MacOf(1)));
   const auto answers = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
   ASSERT_EQ(answers.size(), 1U);
@@ -291,6 +292,11 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   g_stVstkCfg.EnableFlag = 1;
   info_.OldMasterMac = test::MacOf(1);
   info_.PeerMemberID = 1;
+  // Never the standby, it runs its half on the time that it has of its own.
+  info_.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+  info_.Report.Rolltime = upg::kDefaultRollbackSeconds;
+  STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);
+  info_.StandbyTimerCnt = 200;
   STK_UPG_TimerProcess();
   const auto asks = Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup);
   ASSERT_EQ(asks.size(), 1U);
@@ -311,6 +317,11 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   }
   EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(101), 1U);
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning) << "its own report stands";
+  // The old master's roll-back time bounds its half from now on: past it already, the half fails at the next second.
+  EXPECT_EQ(info_.ConfigTimerCnt, 120U);
+  EXPECT_EQ(info_.Report.Rolltime, 120U);
+  EXPECT_EQ(info_.StandbyTimerOut, info_.StandbyTimerCnt + 1);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyRollTime), "120");
   EXPECT_EQ(standin::SavedEnv(upg::kKeyGroupId), "2");
   EXPECT_EQ(standin::SavedEnv("groupidstr2"), "2;103");
   around_.Packets.clear();
@@ -325,9 +336,10 @@ class UpgradeReports : public test::UpgradeTest {
  protected:
   static constexpr u32 kSidesRollTime = 77;
 
-  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report) {
+  static ReportAlone ReportFrom(u32 sender, u32 addressee, const STK_UPG_REPORT_S& report,
+                                upg::BatchDirection direction = upg::kBatchReply) {
     auto packet = From<ReportAlone>(sender, kProPktUpgBatchBackup, test::MacOf(addressee));
-    packet.RequestOrReply = upg::kBatchReply;
+    packet.RequestOrReply = direction;
     packet.RollTime = kSidesRollTime;
     STK_UPG_SendBackupReport(&packet.Image);
     packet.Image.Report = report;
@@ -659,8 +671,11 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
     for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendWordToMaster();
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), row.Sends ? 2U : 0U);
+    // Neither a request nor a reply: a master of the release before would take a reply as its backup and lose its
+    // own report and roll-back time to it.
     for (const auto& word : sent) {
       EXPECT_EQ(word.Ctrl.DestMac, test::MacOf(1));
+      EXPECT_EQ(word.RequestOrReply, upg::kBatchWordToMaster);
       EXPECT_EQ(word.Image.Report.UpgradeRslt, row.Says);
     }
     // Once the master runs this member's package, the word has gone home.
@@ -714,6 +729,7 @@ TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].RequestOrReply, upg::kBatchWordToMaster);
     EXPECT_EQ(sent[0].Image.Report.UpgradeRslt, upg::kResultNone);
     Deliver(ReportFrom(1, 2, row.Masters));
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
@@ -763,7 +779,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
     info_.Report.UpgradeRslt = row.Own;
     CopyText(Member(2).Version, row.MemberVersion);
     info_.BatchGroupOver = 0;
-    Deliver(ReportFrom(2, 1, row.Word));
+    Deliver(ReportFrom(2, 1, row.Word, upg::kBatchWordToMaster));
     EXPECT_EQ(info_.Report.UpgradeRslt, row.Follows ? upg::kResultSuccess : row.Own);
     // Not before its standby holds the backup.
     for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
@@ -771,7 +787,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
     info_.BatchGroupOver = 1;
     for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "new.pkg" : "old.pkg");
-    EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
+    ASSERT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
     if (row.Follows) {
       EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
       // Booted on that package, it keeps the report that took it there.
