@@ -111,7 +111,30 @@ bool upg::RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool
   return true;
 }
 
+void upg::LearnRollBackOfOldMaster(const Mac& master, std::string_view version) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (!OnMasterBoard() || IsUpgrading() || local == nullptr || own.UpgradeRslt != kResultMasterTimeout ||
+      !IsSet(own.OldMasterMAC) || master != own.OldMasterMAC || master == local->Mac || version.empty() ||
+      version == TextOf(local->Version)) {
+    return;
+  }
+  const pub::EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const std::string_view planned = TextOf(own.UpgradePackeage);
+  if (!booted || planned.empty() || std::string_view(booted.Text) != planned) return;
+  char text[pro::kVersionSize + 1];
+  CopyText(text, version);
+  log::Debug(
+      "[UPG]        : The old master of this member's upgrade runs %s, it rolled its standby's half back and this "
+      "member's upgrade with it.\r\n",
+      text)
+      .KeyEvent();
+  g_stUpgradeInfo.Report.UpgradeRslt = kResultStandbyTimeout;
+  STK_UPG_WriteReportToLog();
+}
+
 bool upg::RollsBackOnLostMerge(const Mac& winner, u32 state, std::string_view version) {
+  if (state == STK_STATE_RUNNING) LearnRollBackOfOldMaster(winner, version);
   if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || state != STK_STATE_RUNNING || !IsOldMasterMac(winner)) {
     return false;
   }
@@ -259,6 +282,8 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (peer_state == kPeerUpgrades) return kOk;
   if (!upg::IsUpgrading()) {
+    if (const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo(); global != nullptr)
+      upg::LearnRollBackOfOldMaster(global->ActiveMasterMac, TextOf(global->Version));
     upg::FollowMastersPackage();
     if (g_stUpgradeInfo.UpgradeReboot != 1) {
       upg::AskForReportOfBootedPackage();

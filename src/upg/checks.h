@@ -51,6 +51,14 @@ bool AwaitsDualActiveWord();
 // new package goes back so too when it joins such a master.
 bool RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool joins_it);
 
+// On a member of an old standby side whose upgrade ended on the new package at its own roll-back time (result 4),
+// every copy of the old master's roll-back lost to it, as it meets the running master `master` on the package
+// `version`: when that is the old master of its upgrade, on another package than the new one, the old master never
+// rebooted into it and rolled its standby's half back, and the members that took that roll-back report it. This
+// member's upgrade was rolled back with them, and its report says so; it goes back to the base as one that lost the
+// merge or was assigned by a master of another package does (upg/stored/boot_files.h).
+void LearnRollBackOfOldMaster(const Mac& master, std::string_view version);
+
 // On an old standby that loses a merge to the stack whose hello names the master `winner`, in election state `state`,
 // on the package `version`: the old master that runs that stack on another package than this member's has gone back,
 // so the upgrade was rolled back there. This member rolls back at once, rather than restart to join that stack on the

@@ -417,7 +417,10 @@ STK_ERRCODE STK_UPG_RecvMasterStartUpgAck(void* packet, u32 length) {
 }
 
 STK_ERRCODE STK_UPG_RecvUpgradeFailed(void*, u32) {
-  g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultHeardWhileIsolated;
+  // Only an upgrade that runs fails so. A member that has ended one, and still holds its ports shut as it waits for the
+  // reboot of its roll-back, counts on what it hears: that upgrade's result stands.
+  if (g_stUpgradeInfo.FsmState != STK_UPG_STATE_IDLE)
+    g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultHeardWhileIsolated;
   STK_UPG_FsmTansfer(STK_UPG_EVENT_UPGRADE_FAILED);
   return kOk;
 }

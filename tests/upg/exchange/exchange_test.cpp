@@ -97,6 +97,20 @@ TEST_F(UpgradeExchange, ALateRollBackIsAcknowledgedAndChangesNothing) {
   EXPECT_TRUE(test::Logged("type is invalid. TYPE: 13."));
 }
 
+TEST_F(UpgradeExchange, HellosHeardWhileIsolatedFailOnlyAnUpgradeThatRuns) {
+  BeUpgrading(1);
+  info_.Report.UpgradeRslt = upg::kResultRunning;
+  STK_UPG_RecvUpgradeFailed(nullptr, 0);
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultHeardWhileIsolated);
+
+  // Rolled back and waiting for its reboot, it keeps its ports shut and counts on.
+  info_.Report.UpgradeRslt = upg::kResultStandbyTimeout;
+  info_.UpgradeReboot = 1;
+  STK_UPG_RecvUpgradeFailed(nullptr, 0);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
+}
+
 TEST_F(UpgradeExchange, ARollBackDuringTheRebootDelayLetsTheOldMasterHearAgain) {
   BeUpgrading(1);
   Deliver(From<BarePacket>(2, kProPktStandbyOver));
