@@ -423,6 +423,7 @@ const std::map<std::string_view, Parser> kEvents = {
     {"rollback-time", RollbackTime},
     {"package", NextPackage},
     {"report", ChangeReport},
+    {"forget", ForgetKeys},
     {"ping", Ping},
     {"single-homed-alarm", SingleHomedAlarm},
 };

@@ -157,6 +157,19 @@ Action NextPackage(Words& words) {
   };
 }
 
+Action ForgetKeys(Words& words) {
+  const std::string name = words.SwitchName();
+  std::vector<std::string> keys;
+  while (!words.AtEnd()) keys.push_back(words.Next("a key"));
+  if (keys.empty()) throw Unplayable("forget names no key");
+  return [name, keys](Network& network) {
+    const standin::Folder& folder = FolderAtRest(network, name);
+    standin::Environment environment = folder.ReadEnvironment();
+    for (const std::string& key : keys) environment.erase(key);
+    folder.WriteEnvironment(environment);
+  };
+}
+
 Action ChangeReport(Words& words) {
   enum Change { kFrom, kFlip, kJam };
   const std::string name = words.SwitchName();

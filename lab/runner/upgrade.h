@@ -14,6 +14,7 @@ Action Upgrade(Words& words);
 Action RollbackTime(Words& words);
 Action NextPackage(Words& words);
 Action ChangeReport(Words& words);
+Action ForgetKeys(Words& words);
 
 // Facts of a switch, as a scenario writes them.
 std::string VersionOf(Network& network, const Switch& device);

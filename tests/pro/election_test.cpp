@@ -813,8 +813,9 @@ TEST_F(ElectionTest, AMasterThatHandedTheStackOverDesignatesAStandbyWhenItIsMast
   EXPECT_EQ(sent[0].StackId, 3U);
 }
 
-// Members behind the new master hear the old master's packet only through it, and a copy that comes round a ring
-// again ends at a member that has it already. An in-service upgrade hands the stack over alike.
+// Members behind the new master hear the old master's packet only through it: it relays the copy that it takes, and
+// passes a repeat on without taking it again. A copy that comes round a ring ends at the old master. An in-service
+// upgrade hands the stack over alike.
 TEST_F(ElectionTest, TheNewMasterRelaysTheDegradeBeforeAnythingElse) {
   for (const u32 issu : {0, 1}) {
     Join(2, 3, 1, 2);
@@ -835,7 +836,8 @@ TEST_F(ElectionTest, TheNewMasterRelaysTheDegradeBeforeAnythingElse) {
 
     around_.Packets.clear();
     Deliver(degrade);
-    EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+    EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), 1U);
+    EXPECT_THAT(Sent(kProPktMasterDegradeAck), IsEmpty());
 
     Join(1, 3, 2, 1);  // the old master
     Deliver(degrade);
@@ -1089,6 +1091,57 @@ TEST_F(ElectionTest, ASlaveThatFollowedAHandOverTakesNoLateListOfTheOldMaster) {
     EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
     EXPECT_THAT(Reboots(), IsEmpty());
   }
+}
+
+// A member that took a degrade sends it on again, the way it went, at its next step and at each step after until a
+// hello of the new master reaches it: a copy lost beyond it, or the one copy of a master that sends it once, would
+// leave the members there without the hand-over. The new master hears no hello of its own and sends it on once.
+TEST_F(ElectionTest, AMemberThatTookADegradeSendsItOnAgainUntilItHearsTheNewMaster) {
+  struct Case {
+    const char* What;
+    u32 Own;
+    u32 StepsBeforeHello;
+    u32 SentAgain;
+  };
+  for (const Case c : {Case{"the new master", 2, 3, 1},
+                       {"a slave that hears the new master at once", 3, 0, 1},
+                       {"a slave that hears the new master three steps on", 3, 3, 3}}) {
+    Join(c.Own, 3, 1, 2);
+    Deliver(Degrade(1, 2, 5));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(2)) << c.What;
+    around_.Packets.clear();
+    if (c.StepsBeforeHello == 0) Deliver(Spdu(2, STK_STATE_RUNNING));
+    RunSteps(c.StepsBeforeHello == 0 ? 1 : c.StepsBeforeHello);
+    if (c.StepsBeforeHello != 0) Deliver(Spdu(2, STK_STATE_RUNNING));
+    RunSteps(3);
+    const auto again = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade, 2);
+    ASSERT_EQ(again.size(), c.SentAgain) << c.What;
+    EXPECT_EQ(again[0].SeqNo, 5U) << c.What;
+    EXPECT_EQ(again[0].MasterMac, MacOf(1)) << c.What;
+    EXPECT_EQ(again[0].StandbyMac, MacOf(2)) << c.What;
+    EXPECT_THAT(Sent(kProPktMasterDegrade, 1), IsEmpty()) << c.What << ": back to the old master";
+  }
+}
+
+// Member 3 missed the first copy of the degrade and took member 2's list, which marks member 1, its master, standby.
+// A later copy of the degrade still makes member 2, its addressee, the master.
+TEST_F(ElectionTest, ALateCopyOfTheDegradeFollowsItsAddresseeAfterTheNewMastersList) {
+  Join(3, 3, 1, 2);
+  auto sync = From<STK_PRO_INFO_SYN_PKT_S>(2, kProPktInfoSyn);
+  sync.Ctrl.SerialNumber = 2;
+  for (const u32 id : Numbers(1, 3)) sync.Members[id - 1] = Member(id);
+  sync.Members[2 - 1].LocalRole = STK_ROLE_MASTER;
+  sync.Members[1 - 1].LocalRole = STK_ROLE_STANDBY;
+  Deliver(sync);
+  ASSERT_EQ(Global().ActiveMasterStackId, 1U);
+  ASSERT_EQ(Global().StandbyMasterStackId, 1U);
+  auto degrade = Degrade(1, 2);
+  degrade.Ctrl.DestMember = 2;
+  Deliver(degrade);
+  EXPECT_EQ(Global().ActiveMasterStackId, 2U);
+  EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
+  EXPECT_EQ(Global().StandbyMasterStackId, 1U);
+  EXPECT_EQ(Global().PreActiveMasterStackId, 1U);
 }
 
 TEST_F(ElectionTest, ADegradeNeverChangesASlavesOwnRole) {

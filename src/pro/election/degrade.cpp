@@ -67,9 +67,16 @@ void Fill(Degrade& packet, const pro::Records& records, u32 addressee_id, const 
   packet.StandbyMac = addressee;
 }
 
-// The degrade that this member sent last. It goes again each step, unchanged, until the member hears the master that
-// it names: a copy lost on the way to the standby would leave the stack with no master until the standby counted its
-// master lost, some 50 s, and then with two. Every member that took it holds its number and takes no repeat.
+// A copy of a degrade lost on the way leaves the members beyond without the hand-over: the standby would take over
+// only once it had counted its master lost, some 50 s on, and then beside the old master; a slave would follow its old
+// master, which sends no hellos as standby, until the new master's list and hello told it otherwise. A member accepts
+// a degrade only with a larger number than any it sent or accepted before, so a repeat harms none that took it. Hence
+// the one rule of this file: a member that sent or took a degrade passes every copy of it on, and sends it on again
+// at each step until a hello of the new master has reached it (the old master also stops at the new master's
+// acknowledgement, which only the new master's neighbours hear).
+
+// The degrade that this member sent last, as old master. It goes again each step, unchanged, until the master that it
+// names acknowledges it or is heard.
 struct SentDegrade {
   u32 addressee_id;
   Mac addressee;
@@ -77,6 +84,45 @@ struct SentDegrade {
   u32 is_issu;
 };
 SentDegrade g_sent;
+
+// The degrade that this member took last, kept as it came in, so that it goes on again the way it went first: the
+// slaves pass it on away from the old master, and the new master towards the members behind it. It goes again at the
+// member's next step, and at each step after until a hello of the new master has reached it; the new master's own
+// first hello goes out at that step. A master of the release before sends its degrade once, and a copy lost beyond
+// the slave that took it is sent on again all the same.
+struct TakenDegrade {
+  bool held = false;
+  bool resending = false;
+  bool sent_again = false;
+  bool new_master_heard = false;
+  Degrade packet{};
+};
+TakenDegrade g_taken;
+
+void Take(const Degrade& degrade) { g_taken = {true, true, false, false, degrade}; }
+
+// A copy that comes round a ring ends at the old master.
+bool IsCopyOfDegradeTaken(const Degrade& degrade, const pro::Records& records) {
+  return g_taken.held && degrade.SeqNo == g_taken.packet.SeqNo && degrade.MasterMac == g_taken.packet.MasterMac &&
+         degrade.MasterMac != records.local->Mac;
+}
+
+void SendTakenDegradeOnAgain(const pro::Records& records) {
+  if (!g_taken.resending) return;
+  const Mac& new_master = g_taken.packet.StandbyMac;
+  // A member that follows another master since, or has seen another hand-over, has no use for it.
+  if (records.global->ActiveMasterMac != new_master) {
+    g_taken.resending = false;
+    return;
+  }
+  if (!g_taken.sent_again || !g_taken.new_master_heard) {
+    log::Debug("[INFO][PRO]  : Forward the master degrade packet again until the new master is heard. SeqNo = %u\r\n",
+               g_taken.packet.SeqNo);
+    pro::Relay(g_taken.packet, kProPktMasterDegrade);
+    g_taken.sent_again = true;
+  }
+  if (g_taken.new_master_heard || new_master == records.local->Mac) g_taken.resending = false;
+}
 
 bool IsAwaitingNamedMaster(const pro::Records& records) {
   return records.info->MasterDegradeAckFlag == 0 && pro::IsStandby() && g_sent.seq != 0 &&
@@ -116,13 +162,6 @@ bool IsNew(const Degrade& degrade, const pro::Records& records) {
   return true;
 }
 
-// A slave that took a degrade passes its repeats on, which it takes no more itself: they are for the members beyond
-// it that missed the first copy, the standby among them.
-bool IsRepeatOfDegradeTaken(const Degrade& degrade, const pro::Records& records) {
-  return pro::IsSlave() && degrade.SeqNo == records.info->MasterDegradePktSeq &&
-         degrade.MasterMac == records.global->StandbyMasterMac;
-}
-
 // Its SPDUs that are still waiting would name it master again.
 void AcceptOldMasterAsStandby(const Degrade& degrade, const pro::Records& records) {
   pro::RecordStandby(*records.global, degrade.StackId, degrade.SlotId, degrade.MasterMac);
@@ -130,14 +169,16 @@ void AcceptOldMasterAsStandby(const Degrade& degrade, const pro::Records& record
   STK_ClearMessageQueue(records.task->HeartbeatQueId);
 }
 
-// A member that joins learns the standby from the members' list it has not taken yet: a degrade of its master in
-// between would leave it with no master, and the new master's hellos would then be another stack's. The degrade is
-// addressed to the standby that takes over, by MAC and member ID, so the member can follow it. A degrade addressed to
-// this slave itself follows a designation that never reached it: only a designation makes it the standby, and it
-// takes no master from the degrade rather than count itself master while it runs as a slave.
+// The degrade is addressed to the standby that takes over, by MAC and member ID, and the slave follows that one
+// whatever standby it counts. A member that joins learns the standby from the members' list it has not taken yet: a
+// degrade of its master in between would leave it with no master, and the new master's hellos would then be another
+// stack's. A slave that took the new master's list before a late copy of the degrade counts the old master standby
+// already, and would make it its master again. A degrade addressed to this slave itself follows a designation that
+// never reached it: only a designation makes it the standby, and it takes no master from the degrade rather than
+// count itself master while it runs as a slave.
 void LearnStandbyFromDegrade(const Degrade& degrade, const pro::Records& records) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
-  if (!global.StandbyMasterMac.IsBroadcast() || degrade.MasterMac != global.ActiveMasterMac) return;
+  if (global.StandbyMasterMac == degrade.StandbyMac || degrade.MasterMac != global.ActiveMasterMac) return;
   if (degrade.StandbyMac == records.local->Mac) return;
   const u32 id = degrade.Ctrl.DestMember;
   if (!pub::IsLegalStackId(id) || degrade.Ctrl.DestMac != degrade.StandbyMac || degrade.StandbyMac.IsBroadcast()) {
@@ -146,7 +187,7 @@ void LearnStandbyFromDegrade(const Degrade& degrade, const pro::Records& records
   const STK_PRO_SWITCH_INFO_S& record = records.members[id];
   const u32 slot = record.StackId == id && record.Mac == degrade.StandbyMac ? u32{record.LocalSlot} : 0;
   log::Debug(
-      "[INFO][PRO]  : Slave knows no standby and follows the degrade of its master to the standby it is addressed to. "
+      "[INFO][PRO]  : Slave follows the degrade of its master to the standby it is addressed to. "
       "StandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, StandbyID: %u.\r\n",
       degrade.StandbyMac, id);
   pro::RecordStandby(global, id, slot, degrade.StandbyMac);
@@ -155,6 +196,7 @@ void LearnStandbyFromDegrade(const Degrade& degrade, const pro::Records& records
 void FollowSwitchover(const Degrade& degrade, const pro::Records& records) {
   log::NoticeRecord(log::kPro, "Slave just forward master degrade packet.").Debug(log::kInfoPro);
   pro::Relay(degrade, kProPktMasterDegrade);
+  Take(degrade);
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (global.ActiveMasterMac != degrade.StandbyMac) {
     LearnStandbyFromDegrade(degrade, records);
@@ -179,6 +221,7 @@ STK_ERRCODE TakeOver(const Degrade& degrade, const pro::Records& records) {
   }
   // Relayed for the members behind this one, whom the old master's packet reaches only through it, ahead of its hellos.
   pro::Relay(degrade, kProPktMasterDegrade);
+  Take(degrade);
   // The members acknowledged the topology to the old master, not to us: a member that joined or found a link just
   // before, or a ring still forming, is still waiting for a sync. Counting them all acknowledged would leave it so for
   // good, so the new master sends its topology once and waits for every member's acknowledgement. The flags are the
@@ -311,7 +354,8 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
             *degrade);
   if (!pub::IsLegalStackId(degrade->StackId)) return kOk;
   if (!IsNew(*degrade, records)) {
-    if (IsRepeatOfDegradeTaken(*degrade, records)) pro::Relay(*degrade, kProPktMasterDegrade);
+    // A repeat of the degrade taken, which this member takes no more itself, is for the members beyond it.
+    if (IsCopyOfDegradeTaken(*degrade, records)) pro::Relay(*degrade, kProPktMasterDegrade);
     return kOk;
   }
 
@@ -356,13 +400,16 @@ u32 STK_PRO_IsMasterDegardeAck() {
 
 void STK_PRO_MasterDegardeCheck() {
   const pro::Records records;
-  if (!records || !IsAwaitingNamedMaster(records) || records.local->State != STK_STATE_RUNNING) return;
-  SendDegrade(records, g_sent);
+  if (!records || records.local->State != STK_STATE_RUNNING) return;
+  SendTakenDegradeOnAgain(records);
+  if (IsAwaitingNamedMaster(records)) SendDegrade(records, g_sent);
 }
 
 void pro::NoteHelloOfMaster(const Mac& master) {
   const pro::Records records;
-  if (!records || !IsAwaitingNamedMaster(records) || master != g_sent.addressee) return;
+  if (!records) return;
+  if (g_taken.resending && master == g_taken.packet.StandbyMac) g_taken.new_master_heard = true;
+  if (!IsAwaitingNamedMaster(records) || master != g_sent.addressee) return;
   records.info->MasterDegradeAckFlag = 1;
   log::Debug("[INFO][PRO]  : Old master hears the new master and sends its master degrade packet no more.\r\n");
 }

@@ -540,7 +540,6 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     ClearReserved(member);
     STK_UPG_AddReportNode(&member);
   }
-  upg::FollowMastersReport(image->Report);
   return kOk;
 }
 

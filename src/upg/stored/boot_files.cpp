@@ -245,6 +245,25 @@ bool LeadsFromBootedFile(const STK_UPG_REPORT_S& report, const EnvValue& booted)
          planned != std::string_view(booted.Text);
 }
 
+// The file that the ended upgrade of the master's report left its master on, where this member boots one of the two
+// files that it names and the master runs another package: the upgrade's planned file when this member boots its base;
+// its base when this member boots the planned file and the master's part did not end well, as by a roll-back, but for
+// a member whose own report ended that upgrade well there, which its master follows instead (FollowsMembersPackage).
+// Empty otherwise.
+void FileWhereMastersReportEnds(const STK_UPG_REPORT_S& report, char (&file)[kFileSize]) {
+  file[0] = '\0';
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
+  if (!booted || booted.IsEmpty()) return;
+  const std::string_view base = TextOf(report.BasePacket);
+  const std::string_view planned = TextOf(report.UpgradePackeage);
+  if (LeadsFromBootedFile(report, booted)) {
+    CopyText(file, planned);
+  } else if (!base.empty() && base != std::string_view(booted.Text) && planned == std::string_view(booted.Text) &&
+             report.UpgradeRslt != upg::kResultSuccess && !EndedWellOnBootedPackage()) {
+    CopyText(file, base);
+  }
+}
+
 }  // namespace
 
 void upg::KeepBootedPackage() {
@@ -394,24 +413,6 @@ void upg::BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view wi
   }
 }
 
-void upg::FollowMastersReport(const STK_UPG_REPORT_S& report) {
-  if (knew_last_boot || VersionOfMasterOnOtherPackage().empty()) return;
-  const u32 result = report.UpgradeRslt;
-  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
-  char base[sizeof(report.BasePacket) + 1];
-  CopyText(base, TextOf(report.BasePacket));
-  if (result == kResultNone || result == kResultRunning || result == kResultSuccess || !booted || base[0] == '\0' ||
-      booted.Is(base) || TextOf(report.UpgradePackeage) != std::string_view(booted.Text)) {
-    return;
-  }
-  log::Debug(
-      "[UPG]        : The master's report ends the upgrade to %s, which this member boots without taking part, with "
-      "result %u on another package: it boots %s, the upgrade's base.\r\n",
-      booted.Text, result, base)
-      .KeyEvent();
-  BootAgain(base);
-}
-
 void upg::AskForReportOfBootedPackage() {
   const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
   const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
@@ -501,20 +502,24 @@ bool upg::FollowsMastersEnd(const STK_UPG_REPORT_S& report) {
   if (master.empty() || pro::IsMaster() || !EndsNewerThanOwnReport(report)) {
     return false;
   }
-  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
-  const std::string_view planned = TextOf(report.UpgradePackeage);
-  if (!LeadsFromBootedFile(report, booted)) return false;
-  // The master runs another package than this member, which boots the upgrade's base: the master's part of that
-  // upgrade ended on its planned file, well or, as for a side that ran out of its roll-back time, kept there.
   char file[kFileSize];
+  FileWhereMastersReportEnds(report, file);
+  if (file[0] == '\0') return false;
+  // The master runs another package than this member, which boots one of the two files of the upgrade: the master's
+  // part of that upgrade ended on the other one, well or, as for a side that ran out of its roll-back time, kept
+  // there, or by a roll-back.
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  char base[kFileSize];
+  char planned[kFileSize];
   char version[kFileSize];
-  CopyText(file, planned);
+  CopyText(base, TextOf(report.BasePacket));
+  CopyText(planned, TextOf(report.UpgradePackeage));
   CopyText(version, master);
   seconds_of_word = 0;
   log::Debug(
-      "[UPG]        : The master's report ends the upgrade from %s, which this member boots, to %s with result %u, and "
+      "[UPG]        : The master's report ends the upgrade from %s to %s with result %u, this member boots %s, and "
       "the master runs %s: this member takes the report and boots %s.\r\n",
-      booted.Text, file, static_cast<u32>(report.UpgradeRslt), version, file)
+      base, planned, static_cast<u32>(report.UpgradeRslt), booted.Text, version, file)
       .KeyEvent();
   return true;
 }
@@ -522,9 +527,9 @@ bool upg::FollowsMastersEnd(const STK_UPG_REPORT_S& report) {
 void upg::BootMastersEnd(const STK_UPG_REPORT_S& report) {
   char file[kFileSize];
   char version[kFileSize];
-  CopyText(file, TextOf(report.UpgradePackeage));
+  FileWhereMastersReportEnds(report, file);
   CopyText(version, VersionOfMasterOnOtherPackage());
-  BootFollowedEnd(file, version);
+  if (file[0] != '\0') BootFollowedEnd(file, version);
 }
 
 bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {

@@ -47,11 +47,6 @@ void FollowOldMastersRollBack(u32 roll_type);
 // resets it, so that it comes back on that package in one boot.
 void BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view winner);
 
-// The same for a member that kept no package from before, as on its first boot of this release, by the master's
-// report that it takes as standby: a report of an upgrade that ended, not well, under a master of another package,
-// to the package that this member boots, names the upgrade's base, which this member boots again.
-void FollowMastersReport(const STK_UPG_REPORT_S& report);
-
 // A member that booted the package of an upgrade without taking part, and is assigned by a master of that package
 // that takes no part in an upgrade, runs the package that the upgrade gave the stack: the master's report of it is
 // its own. It asks the master for that report, every kMasterAskSeconds for kMasterReportSeconds, until it has it; a
@@ -80,14 +75,17 @@ bool FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender);
 void TendFollowMembersPackage();
 // The master's report, in answer to AskForMastersEnd or as the standby's backup, while this member is on another
 // package than its master and neither takes part in an upgrade: the newest upgrade that has ended sets the package of
-// the stack. When the report ends the upgrade from the file that this member boots, and this member's own report
-// names no upgrade that ended later (it took part in none that has ended, or in an earlier one, or in the same one,
-// which left it on the base, as an old master that rolled back alone), whether it follows: the master's end
-// of an upgrade holds over its members'. A report that ended otherwise than well, the master on its planned file, is
-// followed as well, as that of a side that ran out of its roll-back time and won the merge with its old master. It
-// then takes the report (but for a failed one of the upgrade that it ended otherwise itself, whose own result says
-// how its part ended), and BootMastersEnd boots the report's planned file (0x8000002E), keeping no package from
-// before, so that a master on the package from before does not take it back.
+// the stack. When the report ends an upgrade between the file that this member boots and another, and this member's
+// own report names no upgrade that ended later (it took part in none that has ended, or in an earlier one, or in the
+// same one, which left it elsewhere, as an old master that rolled back alone), whether it follows: the master's end of
+// an upgrade holds over its members'. A member on the upgrade's base follows it to the planned file, also where it
+// ended otherwise than well, the master on its planned file, as a side that ran out of its roll-back time and won the
+// merge with its old master. A member on the planned file follows a report that did not end well back to the base, as
+// one that booted the planned file without taking part, knowing no package from before (as on its first boot of this
+// release), whose master rolled back; but not where its own report ended that upgrade well on the planned file: its
+// master follows it instead (FollowsMembersPackage). It then takes the report (but for a failed one of the upgrade
+// that it ended otherwise itself, whose own result says how its part ended), and BootMastersEnd boots that file
+// (0x8000002E), keeping no package from before, so that a master on the other package does not take it back.
 bool FollowsMastersEnd(const STK_UPG_REPORT_S& report);
 void BootMastersEnd(const STK_UPG_REPORT_S& report);
 // Whether the master's report is that one, of the upgrade that took this member from the package that it ran before

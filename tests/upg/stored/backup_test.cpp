@@ -126,33 +126,42 @@ TEST_F(UpgradeBackup, AMastersReportOfNoUpgradeLeavesTheStandbysOwn) {
 }
 
 // A standby that kept no package from before, as on its first boot of this release, and boots the package of an
-// upgrade that ended badly under a master of another package goes back to the upgrade's base; under a master of its
-// own package, or after a success, it stays.
+// upgrade that ended badly under a master of another package goes back to the upgrade's base, whether it was that
+// upgrade's old standby or neither it nor its old master, and takes the master's report; under a master of its own
+// package, or after a success, it stays.
 TEST_F(UpgradeBackup, AStandbyThatKeptNoPackageFromBeforeGoesBackToTheBaseOfAFailedUpgrade) {
-  Be(2);
-  CopyText(Local().Version, "V200R005");
-  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
-  STK_UPG_BACKUP_REPORT_S image{};
-  STK_UPG_SendBackupReport(&image);
-  image.Report.OldMasterMAC = test::MacOf(1);
-  image.Report.OldStandByMAC = Local().Mac;
-  CopyText(image.Report.BasePacket, "old.pkg");
-  CopyText(image.Report.UpgradePackeage, "new.pkg");
-  const struct {
-    const char* MasterVersion;
-    upg::Result Result;
-    const char* NextBoot;
-  } kCases[] = {{"V200R005", upg::kResultHeardWhileIsolated, "new.pkg"},
-                {"V100R001", upg::kResultSuccess, "new.pkg"},
-                {"V100R001", upg::kResultHeardWhileIsolated, "old.pkg"}};
-  for (const auto& [version, result, next_boot] : kCases) {
-    SCOPED_TRACE(version);
-    CopyText(Global().Version, version);
-    image.Report.UpgradeRslt = result;
-    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), kOk);
-    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+  for (const u32 old_standby : {2U, 3U}) {
+    SCOPED_TRACE(testing::Message() << "old standby " << old_standby);
+    Be(2);
+    ForgetBootedPackages();
+    Boot("new.pkg", "V200R005");
+    STK_UPG_BACKUP_REPORT_S image{};
+    STK_UPG_SendBackupReport(&image);
+    image.Report.OldMasterMAC = test::MacOf(1);
+    image.Report.OldStandByMAC = test::MacOf(old_standby);
+    CopyText(image.Report.BasePacket, "old.pkg");
+    CopyText(image.Report.UpgradePackeage, "new.pkg");
+    const struct {
+      const char* MasterVersion;
+      upg::Result Result;
+      const char* NextBoot;
+    } kCases[] = {{"V200R005", upg::kResultHeardWhileIsolated, "new.pkg"},
+                  {"V100R001", upg::kResultSuccess, "new.pkg"},
+                  {"V100R001", upg::kResultHeardWhileIsolated, "old.pkg"}};
+    const std::size_t reboots = Reboots().size();
+    for (const auto& [version, result, next_boot] : kCases) {
+      SCOPED_TRACE(version);
+      CopyText(Global().Version, version);
+      STK_UPG_ClearLocalReportInfo();
+      image.Report.UpgradeRslt = result;
+      STK_UPG_RecvBackupReport(&image);
+      EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next_boot);
+    }
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultHeardWhileIsolated);
+    EXPECT_EQ(Reboots().size(), reboots + 1);
+    EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+    standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
   }
-  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
 }
 
 TEST_F(UpgradeBackup, AChangeWithABadLengthUsesUpNoSequenceNumber) {
@@ -743,6 +752,54 @@ TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
       EXPECT_EQ(standin::SavedEnv("upgrade_file_before"), "");
     }
     for (const char* key : {"upgrade_booted_file", "upgrade_file_before"}) standin::SetEnv(key, "");
+  }
+}
+
+// A member on the upgrade's planned package that knew no package from before, as one switched off just after the start
+// on its first boot of this release, asks a master on another package for its report, and follows a report of that
+// upgrade that ended otherwise than well back to its base, taking the report and keeping no package from before. One
+// whose own report ended that upgrade well there stays, for the master follows it; so does one under a master whose
+// report ended it well, or whose own upgrade ended later.
+TEST_F(UpgradeReports, AMemberOnThePlannedPackageFollowsTheMastersRollBackOfTheNewestUpgrade) {
+  STK_UPG_REPORT_S rolled_back = SideReport();
+  rolled_back.UpgradeRslt = upg::kResultHeardWhileIsolated;
+  rolled_back.StartTime = upg::TimeFromSeconds(2000000000);
+  STK_UPG_REPORT_S ended = rolled_back;
+  ended.UpgradeRslt = upg::kResultSuccess;
+  STK_UPG_REPORT_S newer = rolled_back;
+  CopyText(newer.BasePacket, "new.pkg");
+  CopyText(newer.UpgradePackeage, "newer.pkg");
+  newer.StartTime = upg::TimeFromSeconds(2000001000);
+  const struct {
+    const char* Name;
+    STK_UPG_REPORT_S Own;
+    STK_UPG_REPORT_S Masters;
+    bool Follows;
+  } kCases[] = {{"took no part", STK_UPG_REPORT_S{}, rolled_back, true},
+                {"ended it well itself", ended, rolled_back, false},
+                {"master ended it well", STK_UPG_REPORT_S{}, ended, false},
+                {"own upgrade ended later", newer, rolled_back, false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    Be(2);
+    ForgetBootedPackages();
+    standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+    Boot("new.pkg", "V200R005");
+    CopyText(Global().Version, "V100R001");
+    info_.Report = row.Own;
+    info_.UpgradeReboot = 0;
+    around_.Packets.clear();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    EXPECT_THAT(Reboots(), ::testing::IsEmpty());
+    Deliver(ReportFrom(1, 2, row.Masters));
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "old.pkg" : "new.pkg");
+    EXPECT_EQ(Reboots().size(), row.Follows ? 1U : 0U);
+    if (row.Follows) {
+      EXPECT_EQ(Reboots().back(), kRebootStandbyUpgradeFailed);
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultHeardWhileIsolated);
+      EXPECT_EQ(standin::SavedEnv("upgrade_booted_file"), "old.pkg");
+      EXPECT_EQ(standin::SavedEnv("upgrade_file_before"), "");
+    }
   }
 }
 
