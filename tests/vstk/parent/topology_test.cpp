@@ -62,11 +62,12 @@ class Topology : public test::ParentTest {
     if (links != 0) Cable(links);
   }
 
-  // Both parents report the cables; `only_here` leaves the other parent's record out.
-  void Cable(u32 links, bool only_here = false) {
+  // Both parents report the cables; `only_here` leaves the other parent's record out. Cables before `first` are not
+  // there: with `first` 1 only the local stack port 2 has one.
+  void Cable(u32 links, bool only_here = false, u32 first = 0) {
     STK_LCM_NBR_INFO_S here{};
     STK_LCM_NBR_INFO_S there{};
-    for (u32 k = 0; k < links; ++k) {
+    for (u32 k = first; k < links; ++k) {
       here.ExistFlag[k] = there.ExistFlag[1 - k] = 1;
       here.NbrMac[k] = kOther;
       there.NbrMac[1 - k] = own_;
@@ -204,6 +205,13 @@ TEST_P(ParentThatSawOnlyItself, BreaksTheRingWhereTheMasterDoes) {
   EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 0);
   EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
 
+  pro::Records().global->StackSwitchNum = 2;
+  TakeSyncs();
+  VSTK_PRTOPO_PUB_TimerCheckSyncACK();
+  const auto asks = TakeSyncs();
+  ASSERT_EQ(asks.size(), 1U);
+  EXPECT_EQ(asks[0].Data.AsksForBatch, kAsksForBatchWhileRingWaits) << "its ask says that it waits";
+
   SyncPacket batch = FromOther(kPrTopoBatch, 1);
   batch.Body.Data.RingState = static_cast<i32>(word);
   Deliver(batch);
@@ -213,6 +221,38 @@ TEST_P(ParentThatSawOnlyItself, BreaksTheRingWhereTheMasterDoes) {
   EXPECT_EQ(store_->StkportBlock[blocked - 1].Forw2RM, 0);
   EXPECT_EQ(store_->StkportBlock[2 - blocked].Forw2RM, 1);
   EXPECT_EQ(store_->RouteTable[0].OutStkport, 3 - blocked);
+}
+
+// The master keeps a ring broken where its chain ended, at its own stack port 1. A parent that waits for its break
+// points with its ring blocked breaks the ring by the rule once its wait is over, should every batch be lost: told so
+// by its ask, the master breaks the ring there too, and sends a batch that says so. A plain ask changes nothing.
+TEST_F(Topology, AMasterBreaksTheRingByTheRuleForAParentThatWaitsForItsBreakPoints) {
+  Build(STK_ROLE_MASTER, 0);
+  Cable(2, false, 1);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoLink);
+  Cable(2);
+  ASSERT_EQ(table_.TopoType, lcm::kTopoRing);
+  ASSERT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2}));
+  TakeSyncs();
+
+  SyncPacket ask = FromOther(kPrTopoBatchAck, 0);
+  ask.Body.Data.AsksForBatch = kAsksForBatch;
+  Deliver(ask);
+  EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 1, 2, 2}));
+  TakeSyncs();
+
+  const u32 rule = PackBreakPoints({{1, 2}, {2, 1}});
+  ask.Body.Data.AsksForBatch = kAsksForBatchWhileRingWaits;
+  for (u32 time = 0; time < 2; ++time) {
+    Deliver(ask);
+    EXPECT_EQ(BlockPoints(), (std::vector<u32>{1, 2, 2, 1}));
+    EXPECT_EQ(store_->StkportBlock[0].Forw2RM, 1);
+    EXPECT_EQ(store_->StkportBlock[1].Forw2RM, 0);
+    const auto batches = TakeSyncs();
+    ASSERT_EQ(batches.size(), 1U);
+    EXPECT_EQ(batches[0].PacketType, kPrTopoBatch);
+    EXPECT_EQ(static_cast<u32>(batches[0].Data.RingState.Get()), rule);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ParentThatSawOnlyItself,

@@ -109,6 +109,27 @@ bool WaitsForMaster(const VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id, u32 maste
          pub::IsLegalStackId(master_id) && master_id != own_id && VSTK_PRTOPO_CheckIfLocalIsBatchBackupOK() != 1;
 }
 
+// The rule: the master's stack port 2 and the port at the far end of its link.
+RingBreakPoints RuleBreakPoints(u32 master_id) {
+  RingBreakPoints points{{master_id, lcm::kStackPort2}, {}};
+  VSTK_PRTOPO_GetPeerPRNbr(points.Left.StackID, points.Left.Stackport, &points.Right.StackID, &points.Right.Stackport);
+  return points;
+}
+
+void BreakByTheRule(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 master_id) {
+  BlockPoint& left = store.GlobalLeftBlockPoint;
+  BlockPoint& right = store.GlobalRightBlockPoint;
+  TopoLog(
+      "Topo is ring and set the new global block point. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u.\r\n",
+      left.StackID, left.Stackport, right.StackID, right.Stackport);
+  const RingBreakPoints rule = RuleBreakPoints(master_id);
+  left = rule.Left;
+  right = rule.Right;
+  TopoLog(
+      "Topo is ring and set the new global block point. NewGlobalLeftBlockPoint: %u, %u, NewGlobalRightBlockPoint: %u, %u.\r\n",
+      left.StackID, left.Stackport, right.StackID, right.Stackport);
+}
+
 // A ring stays broken where the master's newest batch says, or else where the chain before it ended, so that closing
 // it moves no traffic.
 void BreakRing(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id) {
@@ -156,15 +177,7 @@ void BreakRing(VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own_id) {
         .Key();
   }
   g_ring_waiting = false;
-  TopoLog(
-      "Topo is ring and set the new global block point. OldGlobalLeftBlockPoint: %u, %u, OldGlobalRightBlockPoint: %u, %u.\r\n",
-      left.StackID, left.Stackport, right.StackID, right.Stackport);
-  left = {master_id, lcm::kStackPort2};
-  right = {};
-  VSTK_PRTOPO_GetPeerPRNbr(left.StackID, left.Stackport, &right.StackID, &right.Stackport);
-  TopoLog(
-      "Topo is ring and set the new global block point. NewGlobalLeftBlockPoint: %u, %u, NewGlobalRightBlockPoint: %u, %u.\r\n",
-      left.StackID, left.Stackport, right.StackID, right.Stackport);
+  BreakByTheRule(store, master_id);
 }
 
 bool Reaches(const VSTK_PRTOPO_TOTAL_INFO_S& store, u32 own, u32 stack_port, u32 destination) {
@@ -313,6 +326,22 @@ void parent::CountRingWait() {
 }
 
 void parent::ForgetRingWait() { g_ring_waiting = false; }
+
+bool parent::IsRingWaiting() { return g_ring_waiting; }
+
+bool parent::BreakRingByTheRule() {
+  VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
+  const VSTK_PRTOPO_PR_UNIT_S* own = OwnUnit();
+  if (store == nullptr || own == nullptr || store->PRTopoType != lcm::kTopoRing || !IsSystemMaster()) return false;
+  const RingBreakPoints rule = RuleBreakPoints(own->StackID);
+  if (!pub::IsLegalStackId(rule.Right.StackID)) return false;
+  if (Same(store->GlobalLeftBlockPoint, rule.Left) && Same(store->GlobalRightBlockPoint, rule.Right)) return false;
+  BreakByTheRule(*store, own->StackID);
+  TopoLog("The other parent waits for the global block point with its ring blocked, master set it by the rule.\r\n")
+      .Key();
+  ApplyBlockPoints();
+  return true;
+}
 
 STK_ERRCODE VSTK_PRTOPO_LinkAllPRUnit() {
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;

@@ -43,7 +43,8 @@ inline constexpr u32 kUnreachable = 2;
 
 // A parent that sees a ring with both ends of its chain at itself, before it has had a batch of the master, keeps both
 // its stack ports blocked for at most this long and then breaks the ring by the rule. It asks a master of this release
-// for the batch, which then comes at once; a master of the release before answers no ask.
+// for the batch, which then comes at once, and says that it waits, so that the master breaks the ring by the rule too;
+// a master of the release before answers no ask, and may break the ring elsewhere.
 inline constexpr u32 kRingWaitSeconds = 30;
 
 // Once a second: ends a wait that has lasted kRingWaitSeconds, or at once when the waiting parent has become the
@@ -51,6 +52,11 @@ inline constexpr u32 kRingWaitSeconds = 30;
 void CountRingWait();
 // For a store built anew: no wait, and no break points of a master's batch.
 void ForgetRingWait();
+// This parent keeps a ring blocked at both its stack ports while it waits for the master's break points.
+bool IsRingWaiting();
+// On the master, for the other parent that so waits: breaks the ring by the rule, where that parent breaks it once
+// its wait is over, and moves the blocks when that changes them. True when it moved the break points.
+bool BreakRingByTheRule();
 void ForgetMastersBreakPoints();
 
 }  // namespace parent

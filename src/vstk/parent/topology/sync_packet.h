@@ -31,6 +31,12 @@ inline constexpr u32 kNoBreakPoints = 0;
 // that a master has started towards a parent that it holds, so that an older master, which sends 0 in the byte and
 // ignores it on receipt, drops it as an old acknowledgement.
 inline constexpr u8 kAsksForBatch = 1;
+// The same ask from a parent that keeps a ring blocked at both its stack ports, as its own links closed it before it
+// had a batch: it breaks the ring by the rule once its wait is over, and the master breaks it there too, so that the
+// ring is not broken twice should every copy of the batch be lost. An older master drops it as it drops the ask.
+inline constexpr u8 kAsksForBatchWhileRingWaits = 2;
+
+constexpr bool IsAskForBatch(u8 asks) { return asks == kAsksForBatch || asks == kAsksForBatchWhileRingWaits; }
 
 using BreakPoint = VSTK_PRTOPO_TOTAL_INFO_S::BlockPoint;
 

@@ -289,7 +289,10 @@ STK_ERRCODE VSTK_PRTOPO_MasterRecvBatchBackupACKPkt(const VSTK_PRTOPO_SYNC_DATA_
   TopoLog("Master receive batch backup ACK packet.\r\n");
   VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
   if (store == nullptr) return kFailed;
-  if (data->AsksForBatch == kAsksForBatch) return AnswerAskForBatch(*store, data->SrcMAC);
+  if (IsAskForBatch(data->AsksForBatch)) {
+    const bool moved = data->AsksForBatch == kAsksForBatchWhileRingWaits && BreakRingByTheRule();
+    return moved ? StartAndSendBatch() : AnswerAskForBatch(*store, data->SrcMAC);
+  }
   if (data->SyncPktIndex < store->CurrSyncPktIndex) {
     TopoLog(
         "Master do not process old batch backup synchronization ACK packet. PktSyncIndex: %u, LocalSyncIndex: %u.\r\n",

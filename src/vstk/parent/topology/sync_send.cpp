@@ -4,6 +4,7 @@
 #include "lcm/topology/table.h"
 #include "vstk/parent/link/packets.h"
 #include "vstk/parent/topology/adaptation.h"
+#include "vstk/parent/topology/calculation.h"
 #include "vstk/parent/topology/dump.h"
 #include "vstk/parent/topology/parent_units.h"
 #include "vstk/parent/topology/store.h"
@@ -116,7 +117,7 @@ STK_ERRCODE parent::AskForBatch() {
     const VSTK_PRTOPO_TOTAL_INFO_S* store = g_pstPRTopoTotalInfo;
     if (store == nullptr || *length < kSyncCapacity) return kFailed;
     VSTK_PRTOPO_FillSyncPktComInfo(&body->Data, &kAnyParent, 0, store->CurrtRingState);
-    body->Data.AsksForBatch = kAsksForBatch;
+    body->Data.AsksForBatch = IsRingWaiting() ? kAsksForBatchWhileRingWaits : kAsksForBatch;
     return Finish(body, kPrTopoBatchAck, kLengthWithoutLeaves, length);
   });
 }
