@@ -257,6 +257,41 @@ TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterTakesTheNewMastersLists)
   }
 }
 
+// A chain's member hears its master's hellos by stack port 1. Hellos under the master's MAC and ID that come by port 2
+// as well, numbered as the master's, are copies of the master's where they name its priority, as when a cable closes
+// the chain into a ring; where they name another, they are another switch's that has the master's MAC and ID and
+// started with it, and so is the members' list that comes from that MAC by that port.
+TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdByAnotherWayAreToldByThePriorityTheyName) {
+  struct Case {
+    u32 Master;
+    u32 PriorityByPort2;
+    bool Refused;
+  };
+  for (const Case c : {Case{1, kPriority, false}, {2, kPriority + 50, true}}) {
+    Join(3, 3, c.Master);
+    Local().InfoSyncSeriNum = 5;
+    for (u32 serial = 20; serial < 24; ++serial) {
+      RunSteps(1);
+      STK_PRO_SPDU_S hello = Spdu(c.Master, STK_STATE_RUNNING);
+      hello.Ctrl.SerialNumber = serial;
+      Deliver(hello);
+      hello.Ctrl.RecvStackPort = 2;
+      hello.Priority = c.PriorityByPort2;
+      Deliver(hello);
+    }
+    EXPECT_EQ(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"), c.Refused) << c.Master;
+    EXPECT_EQ(Global().ActiveMasterPriority, kPriority) << c.Master;
+    auto list = MembersList(c.Master, 6, {1, 2, 3});
+    list.Ctrl.RecvStackPort = 2;
+    Deliver(list);
+    EXPECT_EQ(Local().InfoSyncSeriNum, c.Refused ? 5U : 6U) << c.Master;
+    list.Ctrl.SerialNumber = 7;
+    list.Ctrl.RecvStackPort = 1;
+    Deliver(list);
+    EXPECT_EQ(Local().InfoSyncSeriNum, 7U) << c.Master;
+  }
+}
+
 // Member 5 follows master 2 while electing and hears nothing from it for 45 steps, its election time long over. Then
 // the better master 1 speaks once, and member 5 joins it. Its wait for master 1's hellos starts with that hello: the
 // silence of master 2 does not cut it short.

@@ -10,6 +10,7 @@
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
+#include "pro/member/clone.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/id_change.h"
 #include "pro/records.h"
@@ -201,7 +202,10 @@ void StandAlone(const Assign& refusal, STK_PRO_SWITCH_INFO_S& local) {
 // which that master has taken for a joiner; taken here it would renumber a member of this stack, or refuse it.
 bool IsFromOwnMaster(const Assign& assign) {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-  if (global != nullptr && assign.Ctrl.SrcMac == global->ActiveMasterMac) return true;
+  if (global != nullptr && assign.Ctrl.SrcMac == global->ActiveMasterMac &&
+      !pro::IsFromCloneByWay(assign.Ctrl.SrcMac, assign.Ctrl.RecvStackPort)) {
+    return true;
+  }
   log::Debug(
       "[INFO][PRO]  : Slave drops the assign of a master that it does not follow (Stack Id=%d, Assign Type= %d, "
       "Master Mac= %02x:%02x:%02x:%02x:%02x:%02x).\r\n",
