@@ -179,22 +179,28 @@ TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackWit
 }
 
 // A member that booted the file of an upgrade without taking part goes back with a roll-back after it restarts, still
-// on that file. Once it has run that file under a master of its package that takes part in no upgrade, its stack runs
-// that package with it, and the roll-back of a later upgrade does not take it back to the one that it ran before.
+// on that file. Once it has run that file outside an upgrade under a master of its package, or as master with a member
+// of its package, its stack runs that package with it, and the roll-back of a later upgrade, or of a start that its
+// standby refused, does not take it back to the one that it ran before.
 TEST_F(UpgradePersistence, AMemberGoesBackWithARollBackOnlyFromAPackageThatItsStackDidNotRunWithIt) {
-  for (const bool under_own_master : {false, true}) {
-    SCOPED_TRACE(under_own_master ? "after a master of its package" : "restarted");
-    Be(2);
+  enum class Ran { kRestarted, kUnderOwnMaster, kAsMasterWithUpgradingMember, kAsMasterWithMember };
+  for (const Ran ran :
+       {Ran::kRestarted, Ran::kUnderOwnMaster, Ran::kAsMasterWithUpgradingMember, Ran::kAsMasterWithMember}) {
+    SCOPED_TRACE(static_cast<int>(ran));
+    const bool as_master = ran == Ran::kAsMasterWithUpgradingMember || ran == Ran::kAsMasterWithMember;
+    Be(as_master ? 1 : 2);
     Boot("old.pkg", "V100R001");
     Boot("new.pkg", "V200R005");
-    if (under_own_master) {
+    if (ran == Ran::kUnderOwnMaster) {
       CopyText(Global().Version, "V200R005");
       EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     }
+    if (as_master) upg::NoteMemberOnOwnPackage(ran == Ran::kAsMasterWithUpgradingMember, "V200R005");
     Boot("new.pkg", "V200R005");
     upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
-    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), under_own_master ? "new.pkg" : "old.pkg");
-    EXPECT_EQ(Reboots().size(), under_own_master ? 0U : 1U);
+    const bool goes_back = ran == Ran::kRestarted || ran == Ran::kAsMasterWithUpgradingMember;
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), goes_back ? "old.pkg" : "new.pkg");
+    EXPECT_EQ(Reboots().size(), goes_back ? 1U : 0U);
     ForgetBootedPackages();
   }
 }
