@@ -25,6 +25,7 @@
 #include "upg/checks.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
+#include "upg/stored/boot_files.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/sync_state.h"
 
@@ -360,6 +361,7 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
   upg::NoteUpgradeStateOf(ack->StackId, ack->Mac, ack->UpgradeState);
+  upg::NoteMemberOnOwnPackage(ack->UpgradeState != 0, TextOf(member.Version));
   if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
       !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false) &&
       !upg::TakesInMemberOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->StackId, ack->Mac) &&
