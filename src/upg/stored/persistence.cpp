@@ -141,7 +141,6 @@ bool OpenedPortsWithItsSide(const EnvValue& planned) {
 // by the side on the other package, it would have the whole side roll back, the old master too. Once only for a
 // planned file: a member that comes back on another package again goes on as one that took no part.
 bool boots_planned_again = false;
-bool flagged_foreign_package = false;  // this boot found another package while its NVRAM flag still upgraded
 
 bool BootsPlannedAgain(const EnvValue& planned) {
   if (pub::ReadEnv(Env::kMemory, upg::kKeyPlannedBootedAgain).Is(planned.Text)) return false;
@@ -221,9 +220,8 @@ STK_ERRCODE ReadStoredUpgrade() {
                booted.Text, planned.Text);
     if (flag != upg::kFlagNone) result = upg::kResultInvalidSoftware;
     upg::ClearNvramFlag();
-    // The flag that made the first reading of this boot find a foreign package is gone by a second.
-    if (flag != upg::kFlagNone) flagged_foreign_package = true;
-    boots_planned_again = !flagged_foreign_package && BootsPlannedAgain(planned);
+    // The flag that made the first reading of this boot find a foreign package is gone by a second, its result not.
+    boots_planned_again = flag == upg::kFlagNone && result != upg::kResultInvalidSoftware && BootsPlannedAgain(planned);
     return kOk;
   }
 

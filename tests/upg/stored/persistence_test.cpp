@@ -63,6 +63,7 @@ TEST_F(UpgradePersistence, AForeignPackageIsReportedAlsoWhereTheRestoreRunsTwice
   EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultInvalidSoftware);
   EXPECT_EQ(Sent(kProPktRollBack).size(), 1U);
+  EXPECT_TRUE(Reboots().empty());  // in its half the foreign package rolls the upgrade back
 }
 
 // The old standby clears its flag when its side opens its ports; a restart before the upgrade ends comes back with
@@ -96,6 +97,29 @@ TEST_F(UpgradePersistence, AnOldStandbyDownOnceItsSideOpenedComesBackWithItsHalf
     ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER), kOk);
     EXPECT_FALSE(upg::IsUpgrading());
     EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  }
+}
+
+// One that boots another package than the planned one boots the planned one once more, before it meets its side,
+// which would roll back for a member on another package; once only, and never in the standby's half, where its flag
+// shows the foreign package.
+TEST_F(UpgradePersistence, AnOldStandbyOnAnotherPackageOnceItsSideOpenedBootsThePlannedOneOnce) {
+  BeUpgrading(2);
+  ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT), kOk);
+  const std::string planned = standin::SavedEnv(upg::kKeyUpgradePackage);
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "again" : "first");
+    STK_UPG_ClearLocalReportInfo();
+    standin::SetEnv(upg::kKeyNextBootFile, "other.pkg");
+    STK_UPG_InitUpgInfo();
+    STK_UPG_InitUpgInfo();
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    STK_UPG_ReadUpgradeInfo();
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), again ? "other.pkg" : planned);
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeStandby});  // the second boot asks for none
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), again ? "" : "1");
   }
 }
 
