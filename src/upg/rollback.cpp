@@ -28,8 +28,9 @@ namespace {
 using pub::Env;
 
 constexpr const char* kKeysOfAnUpgrade[] = {
-    upg::kKeyOldMasterMac, upg::kKeyOldStandbyMac, upg::kKeyPeerMemberId,   upg::kKeyBootTryCount, upg::kKeyRollTime,
-    upg::kKeyStartTime,    upg::kKeyBasePackage,   upg::kKeyUpgradePackage, upg::kKeyUpgrading,
+    upg::kKeyOldMasterMac, upg::kKeyOldStandbyMac,      upg::kKeyPeerMemberId, upg::kKeyBootTryCount,
+    upg::kKeyRollTime,     upg::kKeyStartTime,          upg::kKeyBasePackage,  upg::kKeyUpgradePackage,
+    upg::kKeyUpgrading,    upg::kKeyPlannedBootedAgain,
 };
 
 // A pending roll-back is not among them: it must outlive the upgrade that it ends.

@@ -147,30 +147,22 @@ TEST_F(ElectionTest, SilenceOfTheMasterPromotesTheStandbyAndResetsASlave) {
   EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
 }
 
-// The standby that this slave still counts has gone as well and never takes over. The old master's hellos are relayed
-// but hold off no silence once the link manager has counted it lost; nor do those of another master, as one that
-// took the stack over while this slave was cut off from the news. When the silence runs out, a slave that heard a
-// running master in its last ten steps elects again, and joins that master; one whose masters fell silent before, as
-// one that had a hello only now and then long ago, resets.
-TEST_F(ElectionTest, ASlaveThatHasLostItsMasterElectsAgainWhileItStillHearsAMasterElseResets) {
+// The master falls silent, and the standby that this slave still counts has gone as well and never takes over; nor
+// has the link manager counted the master lost. The hellos of another master hold off no silence, as one that took the
+// stack over while this slave was cut off from the news. When the silence runs out, a slave that heard a running
+// master in its last ten steps elects again, and joins that master; one whose masters fell silent before, as one that
+// had a hello only now and then long ago, resets.
+TEST_F(ElectionTest, ASlaveWhoseSilenceRunsOutElectsAgainWhileItStillHearsAMasterElseResets) {
   const struct {
-    u32 Sender;        // the running master whose hellos come
-    bool CountedLost;  // the link manager has counted the master lost
-    u32 LastHello;     // those hellos come before each of the first steps, up to this one
+    u32 LastHello;  // master 4's hellos come before each of the first steps, up to this one
     bool ElectsAgain;
-  } kCases[] = {{1, true, 60, true}, {1, true, 52, true},  {1, true, 51, false}, {1, true, 0, false},
-                {4, true, 60, true}, {4, true, 51, false}, {4, false, 60, true}, {4, false, 0, false}};
-  for (const auto& [sender, counted_lost, last_hello, elects_again] : kCases) {
-    SCOPED_TRACE(::testing::Message() << "hellos of " << sender << (counted_lost ? ", master counted lost" : "")
-                                      << ", last at step " << last_hello);
+  } kCases[] = {{60, true}, {52, true}, {51, false}, {0, false}};
+  for (const auto& [last_hello, elects_again] : kCases) {
+    SCOPED_TRACE(::testing::Message() << "hellos of master 4, last at step " << last_hello);
     Join(3, 3, 1, 2);
-    if (counted_lost) Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
-    ASSERT_EQ(Global().ActiveMasterStackId, counted_lost ? 0U : 1U);
-    ASSERT_EQ(Global().StandbyMasterStackId, 2U);
-    around_.Packets.clear();
     for (u32 step = 1; step <= 60; ++step) {
       if (step <= last_hello) {
-        STK_PRO_SPDU_S spdu = Spdu(sender, STK_STATE_RUNNING);
+        STK_PRO_SPDU_S spdu = Spdu(4, STK_STATE_RUNNING);
         spdu.Ctrl.SerialNumber = step;
         Deliver(spdu);
       }
@@ -178,21 +170,104 @@ TEST_F(ElectionTest, ASlaveThatHasLostItsMasterElectsAgainWhileItStillHearsAMast
       ASSERT_THAT(Reboots(), IsEmpty()) << step;
       ASSERT_TRUE(pro::IsSlave()) << step;
     }
-    if (sender == 1) {
-      EXPECT_EQ(Sent(kProPktSpdu, 2).size(), last_hello);
-    }
-    EXPECT_EQ(Global().ActiveMasterStackId, counted_lost ? 0U : 1U);
+    EXPECT_EQ(Global().ActiveMasterStackId, 1U);
     RunSteps(1);
     if (elects_again) {
       EXPECT_THAT(Reboots(), IsEmpty());
       EXPECT_TRUE(pro::IsMaster());
       EXPECT_EQ(Local().State, STK_STATE_ELECTING);
       RunSteps(11);  // it drops hellos for ten steps after its change
-      Deliver(Spdu(sender, STK_STATE_RUNNING));
+      Deliver(Spdu(4, STK_STATE_RUNNING));
       EXPECT_TRUE(pro::IsSlave());
-      EXPECT_EQ(Global().ActiveMasterMac, MacOf(sender));
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(4));
       EXPECT_THAT(Reboots(), IsEmpty());
     } else {
+      EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+    }
+  }
+}
+
+// The link manager has counted master 1 lost, with the standby, or while the standby that this slave counts, as one
+// that has restarted unseen, never speaks as master. A running master of its domain that it hears in the two steps
+// after the loss's own, the master that it lost (as over a link found again but not yet in the topology) or another,
+// has it elect again and join that master. One that hears none resets once those steps are over, at once when its
+// master had fallen silent before, unless it still counts a standby: it waits for that one until its silence runs
+// out. Hellos of the loss's step may be late copies of the lost master's last; those of an electing master, of another
+// domain or of the standby itself, which it follows, make it elect no sooner.
+TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMasterElseResets) {
+  constexpr u32 kNoHello = ~u32{0};
+  constexpr u32 kNever = ~u32{0};
+  constexpr u32 kOtherDomain = kDomain + 1;
+  struct Case {
+    const char* What;
+    u32 SilentSteps;      // the steps for which master 1 was silent before the loss
+    u32 Standby;          // the standby that it still counts after the loss, 0 for none
+    u32 Sender;           // the master whose hello comes
+    u32 State;            // the state that the hello gives
+    u32 Domain;           //
+    u32 HelloAfterSteps;  // the hello comes after that many steps since the loss
+    u32 ElectsAgainAt;    // the step since the loss at which it elects again
+    u32 ResetsAt;         // the step since the loss at which it resets, 0 at the loss itself
+  };
+  for (const Case c : {
+           Case{"none heard", 0, 0, 1, STK_STATE_RUNNING, kDomain, kNoHello, kNever, 3},
+           {"none heard, the master silent before", 3, 0, 1, STK_STATE_RUNNING, kDomain, kNoHello, kNever, 0},
+           {"only a hello of the loss's step", 0, 0, 1, STK_STATE_RUNNING, kDomain, 0, kNever, 3},
+           {"the lost master at the first step", 0, 0, 1, STK_STATE_RUNNING, kDomain, 1, 2, kNever},
+           {"the lost master at the second step", 0, 0, 1, STK_STATE_RUNNING, kDomain, 2, 3, kNever},
+           {"the lost master too late", 0, 0, 1, STK_STATE_RUNNING, kDomain, 3, kNever, 3},
+           {"another master", 0, 0, 4, STK_STATE_RUNNING, kDomain, 1, 2, kNever},
+           {"an electing master", 0, 0, 4, STK_STATE_ELECTING, kDomain, 1, kNever, 3},
+           {"a master of another domain", 0, 0, 4, STK_STATE_RUNNING, kOtherDomain, 1, kNever, 3},
+           {"a standby that does not speak, none heard", 0, 2, 1, STK_STATE_RUNNING, kDomain, kNoHello, kNever, kNever},
+           {"a standby that does not speak, the lost master heard", 0, 2, 1, STK_STATE_RUNNING, kDomain, 1, 2, kNever},
+           {"the standby speaks as master", 0, 2, 2, STK_STATE_RUNNING, kDomain, 1, kNever, kNever},
+       }) {
+    SCOPED_TRACE(c.What);
+    Join(3, 4, 1, 2);
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    RunSteps(c.SilentSteps);
+    if (c.Standby == 0) {
+      Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{2, {1, 2}});
+    } else {
+      Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+    }
+    ASSERT_EQ(Global().ActiveMasterStackId, 0U);
+    ASSERT_EQ(Global().StandbyMasterStackId, c.Standby);
+    ASSERT_EQ(Reboots().empty(), c.ResetsAt != 0);
+    for (u32 step = 0; step <= 3 && Reboots().empty(); ++step) {
+      if (step == c.HelloAfterSteps) {
+        STK_PRO_SPDU_S spdu = Spdu(c.Sender, c.State);
+        spdu.DomainId = c.Domain;
+        spdu.Ctrl.SerialNumber = 100 + step;
+        Deliver(spdu);
+      }
+      if (step == 3) break;
+      RunSteps(1);
+      const u32 at = step + 1;
+      ASSERT_EQ(pro::IsMaster(), at >= c.ElectsAgainAt) << at;
+      ASSERT_EQ(Reboots().empty(), at < c.ResetsAt) << at;
+    }
+    if (c.ResetsAt != kNever) {
+      EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+      EXPECT_TRUE(test::Logged("Both of the master and standby lost, member reset."));
+    } else if (c.ElectsAgainAt != kNever) {
+      EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+      EXPECT_TRUE(test::Logged("Slave lost its master and standby, but a master's SPDU still comes"));
+      RunSteps(11);  // it drops hellos for ten steps after its change
+      Deliver(Spdu(c.Sender, STK_STATE_RUNNING));
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.Sender));
+      EXPECT_THAT(Reboots(), IsEmpty());
+    } else if (c.Sender == c.Standby) {
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Global().ActiveMasterStackId, c.Standby);
+      EXPECT_THAT(Reboots(), IsEmpty());
+    } else {
+      RunSteps(57);  // the silence, counted from the last hello before the loss, runs out at its 61st step
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_TRUE(pro::IsSlave());
+      RunSteps(1);
       EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
     }
   }
@@ -254,6 +329,41 @@ TEST_F(ElectionTest, AnElectingSlaveThatChangesItsMasterTakesTheNewMastersLists)
     EXPECT_EQ(Global().StackSwitchNum, 2U) << c.What;
     EXPECT_FALSE(pro::IsInUse(Member(2))) << c.What;
     EXPECT_EQ(Sent(kProPktInfoSyn, 2).size(), 2U) << c.What;  // both lists relayed
+  }
+}
+
+// A chain's member hears its master's hellos by stack port 1. Hellos under the master's MAC and ID that come by port 2
+// as well, numbered as the master's, are copies of the master's where they name its priority, as when a cable closes
+// the chain into a ring; where they name another, they are another switch's that has the master's MAC and ID and
+// started with it, and so is the members' list that comes from that MAC by that port.
+TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdByAnotherWayAreToldByThePriorityTheyName) {
+  struct Case {
+    u32 Master;
+    u32 PriorityByPort2;
+    bool Refused;
+  };
+  for (const Case c : {Case{1, kPriority, false}, {2, kPriority + 50, true}}) {
+    Join(3, 3, c.Master);
+    Local().InfoSyncSeriNum = 5;
+    for (u32 serial = 20; serial < 24; ++serial) {
+      RunSteps(1);
+      STK_PRO_SPDU_S hello = Spdu(c.Master, STK_STATE_RUNNING);
+      hello.Ctrl.SerialNumber = serial;
+      Deliver(hello);
+      hello.Ctrl.RecvStackPort = 2;
+      hello.Priority = c.PriorityByPort2;
+      Deliver(hello);
+    }
+    EXPECT_EQ(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"), c.Refused) << c.Master;
+    EXPECT_EQ(Global().ActiveMasterPriority, kPriority) << c.Master;
+    auto list = MembersList(c.Master, 6, {1, 2, 3});
+    list.Ctrl.RecvStackPort = 2;
+    Deliver(list);
+    EXPECT_EQ(Local().InfoSyncSeriNum, c.Refused ? 5U : 6U) << c.Master;
+    list.Ctrl.SerialNumber = 7;
+    list.Ctrl.RecvStackPort = 1;
+    Deliver(list);
+    EXPECT_EQ(Local().InfoSyncSeriNum, 7U) << c.Master;
   }
 }
 

@@ -135,9 +135,9 @@ STK_ERRCODE Acknowledge(const TopoSyncBody& sync, STK_LCM_LOCAL_INFO_S& local, T
 // stack's master that a cable between two stacks has made its neighbour's. The sync names its sender.
 
 // A sync whose sender names itself by another ID than the master's comes from another switch with the master's MAC.
-bool IsFromOwnMaster(const TopoSyncBody& sync) {
+bool IsFromOwnMaster(const TopoSyncBody& sync, u32 stack_port) {
   const Mac* master = STK_PRO_GetMasterMac();
-  if (master == nullptr || *master != sync.SysMac) {
+  if (master == nullptr || *master != sync.SysMac || pro::IsFromCloneByWay(sync.SysMac, stack_port)) {
     log::Debug(
         "[INFO][LCM]  : Drop the topo sync packet of a master that is not ours. (Mac = "
         "%02x:%02x:%02x:%02x:%02x:%02x, SeqNum = %u)\r\n\r\n",
@@ -194,7 +194,7 @@ STK_ERRCODE STK_LCM_RcvTopoSyncPkt(void* packet, STK_LCM_LOCAL_INFO_S* local, co
   if (received == nullptr || local == nullptr || table == nullptr) return kLcmNullArgument;
   if (STK_PRO_IsActiveMaster() != 0) return kOk;  // it has come round the ring
   const TopoSyncBody& sync = received->Body;
-  if (!IsFromOwnMaster(sync)) return kOk;
+  if (!IsFromOwnMaster(sync, received->Ctrl.RecvStackPort)) return kOk;
   log::Debug(
       "[INFO][LCM]  : Receive Topo(sync): I am slave, process it and forward it. (Local RingPhase = %d, TopoSeqnum = %d)\r\n\r\n",
       local->RingPhase, sync.SeqNum);

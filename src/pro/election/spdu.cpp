@@ -58,13 +58,20 @@ Mac g_master_hello_sender = Mac::Broadcast();
 // hellos then come by the ways that they came before. Taken, the clone's hellos would have this member follow that
 // switch's ID, its election and its members' lists, and, relayed, the members behind it as well. They are refused for
 // as long as they go on, by their ID or, under the master's ID, by their count, also once the master's stop: a member
-// cut off from its master would otherwise join the clone.
+// cut off from its master would otherwise join the clone. A clone under the master's ID whose count runs close to the
+// master's, as when both started together, is told by what it says of itself: one switch names one priority and one
+// model in its hellos, and copies of one hello that come by two ways name the same. Hellos under the master's ID that
+// come beside the master's by a stack port by which none of the master's came, and name another priority or model,
+// are another switch's; so is what comes from that MAC by that port, until its hellos stop.
 struct Clone {
   Mac mac;
   u32 stack_id;   // 0: none
-  bool by_count;  // it has the master's ID too
+  bool by_count;  // it has the master's ID too, and counts its hellos from another count
   u32 serial;
   u32 silent_steps;
+  u32 stack_port;  // not 0: it has the master's ID and count, and comes by this port
+  u32 priority;    // what its hellos name, where the port is not 0
+  u32 dev_type;
 };
 constexpr u32 kStepsOfSilentClone = 3;
 // The master's hellos still come when the last came in this step or the one before.
@@ -81,6 +88,8 @@ struct MasterHeard {
   u32 ports;
   u32 serial;
   u32 steps_since = kStepsNeverHeard;
+  u32 priority;  // named by the last
+  u32 dev_type;
 };
 
 Clone g_clone;
@@ -94,17 +103,31 @@ bool FollowsCount(u32 serial, u32 last, u32 steps) {
   return serial - last <= kHellosInAStep * (steps + 1) || last - serial <= kHellosInAStep;
 }
 
-void NoteHelloTaken(const STK_CTRL_WORD_S& ctrl) {
-  if (g_master_heard.mac != ctrl.SrcMac) g_master_heard = {ctrl.SrcMac, 0, 0, 0};
+void NoteHelloTaken(const STK_PRO_SPDU_S& spdu) {
+  const STK_CTRL_WORD_S& ctrl = spdu.Ctrl;
+  if (g_master_heard.mac != ctrl.SrcMac) g_master_heard = {ctrl.SrcMac, 0, 0, 0, 0, 0};
   g_master_heard.ports |= PortBit(ctrl.RecvStackPort);
   g_master_heard.serial = ctrl.SerialNumber;
   g_master_heard.steps_since = 0;
+  g_master_heard.priority = spdu.Priority;
+  g_master_heard.dev_type = spdu.DevType;
+}
+
+bool NamesOtherThanMaster(const STK_PRO_SPDU_S& spdu) {
+  return spdu.Priority != g_master_heard.priority || spdu.DevType != g_master_heard.dev_type;
 }
 
 bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu) {
   const Clone& clone = g_clone;
   if (clone.stack_id == 0 || spdu.Ctrl.SrcMac != clone.mac || spdu.StackId != clone.stack_id) return false;
-  if (clone.by_count && !FollowsCount(spdu.Ctrl.SerialNumber, clone.serial, clone.silent_steps)) return false;
+  if (clone.stack_port != 0) {
+    // Beside the master's, only by its own port: the master's priority may change to the clone's.
+    const bool by_its_way =
+        spdu.Ctrl.RecvStackPort == clone.stack_port || g_master_heard.steps_since > kStepsOfMasterStillHeard;
+    if (!by_its_way || spdu.Priority != clone.priority || spdu.DevType != clone.dev_type) return false;
+  } else if (clone.by_count && !FollowsCount(spdu.Ctrl.SerialNumber, clone.serial, clone.silent_steps)) {
+    return false;
+  }
   g_clone.serial = std::max(clone.serial, spdu.Ctrl.SerialNumber.Get());
   g_clone.silent_steps = 0;
   return true;
@@ -120,11 +143,12 @@ bool IsFromClone(const STK_PRO_SPDU_S& spdu, const STK_PRO_GLOBAL_INFO_S& global
   const bool beside_master = g_master_heard.steps_since <= kStepsOfMasterStillHeard;
   const bool by_another_way = (g_master_heard.ports & PortBit(spdu.Ctrl.RecvStackPort)) == 0;
   const bool own_id = spdu.StackId == global.ActiveMasterStackId;
-  if (own_id ? !beside_master || FollowsCount(spdu.Ctrl.SerialNumber, g_master_heard.serial, g_master_heard.steps_since)
-             : !beside_master && !by_another_way) {
-    return false;
-  }
-  g_clone = {sender, spdu.StackId, own_id, spdu.Ctrl.SerialNumber, 0};
+  const bool follows_count = FollowsCount(spdu.Ctrl.SerialNumber, g_master_heard.serial, g_master_heard.steps_since);
+  const bool by_way = own_id && beside_master && follows_count && by_another_way && NamesOtherThanMaster(spdu);
+  if (own_id ? !beside_master || (follows_count && !by_way) : !beside_master && !by_another_way) return false;
+  const u32 port = by_way ? spdu.Ctrl.RecvStackPort.Get() : 0;
+  g_clone = {sender, spdu.StackId, own_id && !by_way, spdu.Ctrl.SerialNumber, 0, port, spdu.Priority, spdu.DevType};
+  pro::NoteCloneByWay(sender, port);
   log::Debug(
       "[INFO][PRO]  : Refuse the SPDUs of a switch with the MAC of the master. (Master StackId = %u, StackId = %u, "
       "SeriNum = %u, Master SeriNum = %u, Stack port = %u)\r\n\r\n",
@@ -269,7 +293,8 @@ void pro::CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& s
 }
 
 bool pro::IsCloneOfMaster(const Mac& mac, u32 stack_id) {
-  return g_clone.stack_id != 0 && !g_clone.by_count && g_clone.mac == mac && g_clone.stack_id == stack_id;
+  return g_clone.stack_id != 0 && !g_clone.by_count && g_clone.stack_port == 0 && g_clone.mac == mac &&
+         g_clone.stack_id == stack_id;
 }
 
 void pro::CountStepOfHellos() {
@@ -278,6 +303,7 @@ void pro::CountStepOfHellos() {
   log::Debug("[INFO][PRO]  : The switch with the MAC of the master has fallen silent. (StackId = %u)\r\n\r\n",
              g_clone.stack_id);
   g_clone = {};
+  pro::NoteCloneByWay(Mac::Broadcast(), 0);
 }
 
 u32 pro::LastHelloSerialOf(const Mac& master) { return master == g_master_hello_sender ? g_master_hello_serial : 0; }
@@ -391,7 +417,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromMaster(STK_CTRL_WORD_S* ctrl) {
   records.global->ActiveMasterState = spdu->State;
   g_master_hello_serial = ctrl->SerialNumber;
   g_master_hello_sender = ctrl->SrcMac;
-  NoteHelloTaken(*ctrl);
+  NoteHelloTaken(*spdu);
   // Another stack's hellos are weighed against these. A hand-over gives the stack a master of its own priority and
   // version, which this member did not take from an election.
   records.global->ActiveMasterPriority = spdu->Priority;
@@ -444,7 +470,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
 
   const u32 old_master_id = records.global->ActiveMasterStackId;
   if (STK_PRO_StateMachineEvent(ctrl, MASTER_CHANGE) != kOk) return kFailed;
-  if (records.global->ActiveMasterMac == ctrl->SrcMac) NoteHelloTaken(*ctrl);
+  if (records.global->ActiveMasterMac == ctrl->SrcMac) NoteHelloTaken(*spdu);
   if (records.local->StackId == old_master_id) return kOk;
   records.local->RecInfoRefFlag = 0;
   return STK_PRO_SendStkInfoReport(kProPktInfoRefresh) == kOk ? kOk : kFailed;

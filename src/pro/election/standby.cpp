@@ -8,6 +8,7 @@
 #include "pro/election/state_machine.h"
 #include "pro/link_notice.h"
 #include "pro/member/chassis.h"
+#include "pro/member/clone.h"
 #include "pro/mng/notify.h"
 #include "pro/records.h"
 #include "pro/send.h"
@@ -132,7 +133,10 @@ bool IsValid(const Designation& packet) {
 // ran out.
 bool IsFromOwnMaster(const Designation& packet, const STK_PRO_GLOBAL_INFO_S& global) {
   if (packet.Ctrl.Flag == pro::kInChassisFlag) return true;
-  if (packet.Ctrl.SrcMac == global.ActiveMasterMac && pub::IsLegalStackId(global.ActiveMasterStackId)) return true;
+  if (packet.Ctrl.SrcMac == global.ActiveMasterMac && pub::IsLegalStackId(global.ActiveMasterStackId) &&
+      !pro::IsFromCloneByWay(packet.Ctrl.SrcMac, packet.Ctrl.RecvStackPort)) {
+    return true;
+  }
   log::Debug(
       "[INFO][PRO]  : Receive standby designation from other stack system, do not record it. "
       "PacketSrcMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, CurrentMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n",

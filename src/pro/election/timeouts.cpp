@@ -1,7 +1,5 @@
 #include "pro/election/timeouts.h"
 
-#include <algorithm>
-
 #include "adp/frame/heartbeat.h"
 #include "adp/port/manager.h"
 #include "adp/port/member_ports.h"
@@ -62,17 +60,67 @@ bool HoldsOnlyTheMastersHellos(const pro::Records& records) {
   return pub::IsLegalStackId(master_id) && records.members[master_id].Mac != records.global->ActiveMasterMac;
 }
 
-// The count of silent steps at the last hello of a running master of this domain: the master that this slave has
-// counted lost, whose hellos no longer hold the silence off, or another one. 0 for none since the silence began.
-u32 g_master_heard_at;
+// This member's steps, one a step: the stamps below are taken from the count at the last step.
+u32 g_step = 1;
+// The step of the last hello of a running master of this domain: the master that this slave has counted lost, whose
+// hellos no longer hold the silence off, or another one. 0 for none.
+u32 g_master_heard_step;
+// The step in which this slave counted its master lost, 0 while it follows one or has asked for its reset.
+u32 g_master_lost_step;
 
-// A slave whose silence runs out resets only when it hears no master: one that still heard a running master of its
-// domain in its last steps of waiting, the master that it counted lost or another that took the stack over while this
-// slave was cut off from the news, elects again and joins it. The standby it waited for, had it lived and not been
-// that master, would have taken over by then.
-bool StillHearsAMaster(u32 silent_steps, const SilenceLimits& limits) {
-  return g_master_heard_at != 0 && g_master_heard_at <= silent_steps &&
-         silent_steps - g_master_heard_at <= limits.ResetAfter;
+// A running master of this domain has been heard after that step, and in the last `within` steps.
+bool HeardAMasterSince(u32 step, u32 within) {
+  return g_master_heard_step > step && g_step - g_master_heard_step <= within;
+}
+
+// A member that has lost its master and standby still hears a master when the hellos of a running master of its domain
+// have come in this many steps: the master sends one a step, and the way to it may be a link that has just come up.
+// Hellos of the step of the loss show that it still hears one, but not that it will: a copy of the lost master's last
+// may still be on its way round the ring. A standby that counted the same loss speaks as master within these steps.
+constexpr u32 kStepsToHearAMaster = 2;
+
+void ElectAgain(const pro::Records& records) {
+  g_master_heard_step = 0;
+  g_master_lost_step = 0;
+  STK_PRO_ChangeStatus(STK_STATE_ELECTING);
+  records.info->ElectionTime = kElectionTime;
+  STK_PRO_ChangeToActiveMaster();
+}
+
+void ResetForMasterAndStandbyLost() {
+  log::Key(": Lost Master and Standby and Member Reset.\r\n");
+  log::NoticeRecord(log::kPro, "Both of the master and standby lost, member reset.");
+  STK_MemberReset(kRebootLostMasterAndStandby);
+}
+
+// The rule for a slave that has counted its master lost: it follows its standby once that one speaks as master. When
+// it has no standby, or its standby has not spoken so within the steps in which one that counted the same loss would,
+// it has lost both: while it hears the hellos of a running master of its domain, the master that it counted lost or
+// another that took the stack over, it elects again and joins it, as a member without an ID does; it resets only when
+// it hears none, at once when it heard none in the steps before the loss either. A standby that it still counts but
+// that does not speak, as one that has restarted unseen, is waited for only while no master is heard, until the
+// silence runs out. True when the rule has acted.
+bool ActOnLostMaster(const pro::Records& records) {
+  if (g_master_lost_step == 0) return false;
+  if (!pro::IsSlave() || pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
+    g_master_lost_step = 0;
+    return false;
+  }
+  if (g_step - g_master_lost_step >= kStepsToHearAMaster &&
+      HeardAMasterSince(g_master_lost_step, kStepsToHearAMaster)) {
+    log::Debug(
+        "[KEY]        : Slave lost its master and standby, but a master's SPDU still comes: elects again to join "
+        "it.\r\n\r\n")
+        .Key();
+    ElectAgain(records);
+    return true;
+  }
+  if (pub::IsLegalStackId(records.global->StandbyMasterStackId) || HeardAMasterSince(0, kStepsToHearAMaster)) {
+    return false;
+  }
+  g_master_lost_step = 0;
+  ResetForMasterAndStandbyLost();
+  return true;
 }
 
 void SkipElection(STK_PRO_PRO_INFO_S& info) {
@@ -275,18 +323,27 @@ u32 pro::StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info) {
   return info.SpduLostCount < reset_at ? reset_at - info.SpduLostCount : 0;
 }
 
-void pro::NoteHelloOfRunningMaster() {
+void pro::NoteHelloOfRunningMaster() { g_master_heard_step = g_step; }
+
+void pro::NoteMasterCountedLost() {
+  if (!pro::IsSlave()) return;
+  log::Debug("[INFO][PRO]  : Slave counted its master lost and looks for a master's SPDU.\r\n\r\n");
+  g_master_lost_step = g_step;
+}
+
+void pro::ActOnMasterLost() {
   const pro::Records records;
-  if (!records) return;
-  g_master_heard_at = std::max(records.info->SpduLostCount, 1U);
+  if (!records || !pro::IsSlave()) return;
+  if (g_master_lost_step == 0) g_master_lost_step = g_step;
+  ActOnLostMaster(records);
 }
 
 void STK_PRO_SPDULostTimerOverCheck() {
   const pro::Records records;
   if (!records) return;
-  // The master's hellos have held the silence off since the last step: what was heard before it began says nothing.
-  if (records.info->SpduLostCount == 0) g_master_heard_at = 0;
+  ++g_step;
   if (pro::IsMaster() || STK_IsBoardSlave() == 1) return;
+  if (ActOnLostMaster(records)) return;
   const u32 silent_steps = ++records.info->SpduLostCount;
   const SilenceLimits limits = LimitsOfThisBoard();
   if (STK_GetStackHeartBeat() != kHeartbeatOn || silent_steps <= limits.TakeOver - kQueueReportLead) return;
@@ -307,19 +364,15 @@ void STK_PRO_SPDULostTimerOverCheck() {
     log::Debug(
         "[KEY]        : Slave lost SPDU from master before it was listed, changed to master and elects again.\r\n\r\n")
         .Key();
-    STK_PRO_ChangeStatus(STK_STATE_ELECTING);
-    records.info->ElectionTime = kElectionTime;
-    STK_PRO_ChangeToActiveMaster();
+    ElectAgain(records);
   } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter &&
-             StillHearsAMaster(silent_steps, limits)) {
+             HeardAMasterSince(g_step - silent_steps, limits.ResetAfter)) {
+    // The standby it waited for, had it lived and not been the master heard, would have taken over by then.
     log::Debug(
         "[KEY]        : Slave lost its master and no standby took over, but a master's SPDU still comes: elects "
         "again to join it.\r\n\r\n")
         .Key();
-    g_master_heard_at = 0;
-    STK_PRO_ChangeStatus(STK_STATE_ELECTING);
-    records.info->ElectionTime = kElectionTime;
-    STK_PRO_ChangeToActiveMaster();
+    ElectAgain(records);
   } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter) {
     log::Debug("[KEY]        : Slave lost SPDU from master and needed to reboot.\r\n\r\n").Key();
     STK_MemberReset(kRebootLostMasterAndStandby);

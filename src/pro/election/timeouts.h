@@ -22,6 +22,11 @@ bool HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info);
 u32 StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info);
 // A hello of a running master of this domain has come, this member's own or another.
 void NoteHelloOfRunningMaster();
+// This slave has just counted its master lost.
+void NoteMasterCountedLost();
+// A slave that has taken in a loss of members and holds no legal master ID: it follows its standby, or elects again or
+// resets by what it hears, at once when it has heard no master of late and holds no standby.
+void ActOnMasterLost();
 // The election that runs ends at the next step, but for the configured competition delay: an old standby that is the
 // whole of its side leads it at once. One that has no more left than that runs out as it is.
 void EndElectionAtOnce();

@@ -10,6 +10,7 @@
 #include "pro/config/exchange.h"
 #include "pro/converters.h"
 #include "pro/election/master_change.h"
+#include "pro/member/clone.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/id_change.h"
 #include "pro/records.h"
@@ -24,6 +25,7 @@
 #include "upg/checks.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
+#include "upg/stored/boot_files.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/sync_state.h"
 
@@ -201,7 +203,10 @@ void StandAlone(const Assign& refusal, STK_PRO_SWITCH_INFO_S& local) {
 // which that master has taken for a joiner; taken here it would renumber a member of this stack, or refuse it.
 bool IsFromOwnMaster(const Assign& assign) {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-  if (global != nullptr && assign.Ctrl.SrcMac == global->ActiveMasterMac) return true;
+  if (global != nullptr && assign.Ctrl.SrcMac == global->ActiveMasterMac &&
+      !pro::IsFromCloneByWay(assign.Ctrl.SrcMac, assign.Ctrl.RecvStackPort)) {
+    return true;
+  }
   log::Debug(
       "[INFO][PRO]  : Slave drops the assign of a master that it does not follow (Stack Id=%d, Assign Type= %d, "
       "Master Mac= %02x:%02x:%02x:%02x:%02x:%02x).\r\n",
@@ -356,6 +361,7 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
   upg::NoteUpgradeStateOf(ack->StackId, ack->Mac, ack->UpgradeState);
+  upg::NoteMemberOnOwnPackage(ack->UpgradeState != 0, TextOf(member.Version));
   if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
       !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false) &&
       !upg::TakesInMemberOnSidePackage(ack->UpgradeState, TextOf(member.Version), ack->StackId, ack->Mac) &&

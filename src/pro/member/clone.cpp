@@ -12,6 +12,8 @@ namespace {
 // The MAC of the last clone that the operator was told of. The protocol and the link thread refuse clones.
 pthread_mutex_t g_told_lock = PTHREAD_MUTEX_INITIALIZER;
 Mac g_last_told = Mac::Broadcast();
+Mac g_clone_by_way = Mac::Broadcast();
+u32 g_clone_port = 0;
 
 bool IsNews(const Mac& mac) {
   const pub::ScopedLock lock(g_told_lock);
@@ -32,6 +34,17 @@ void pro::TellOfRefusedClone(u32 holder_id, const Mac& holder_mac, u32 clone_id,
   pub::UserLog(pub::kUserLog, pub::kLogIdRepeated,
                "[%lu][%02x:%02x:%02x:%02x:%02x:%02x][%lu][%02x:%02x:%02x:%02x:%02x:%02x]", clone_id, holder_mac, u32{0},
                clone_mac);
+}
+
+void pro::NoteCloneByWay(const Mac& mac, u32 stack_port) {
+  const pub::ScopedLock lock(g_told_lock);
+  g_clone_by_way = stack_port != 0 ? mac : Mac::Broadcast();
+  g_clone_port = stack_port;
+}
+
+bool pro::IsFromCloneByWay(const Mac& mac, u32 stack_port) {
+  const pub::ScopedLock lock(g_told_lock);
+  return g_clone_port != 0 && stack_port == g_clone_port && mac == g_clone_by_way;
 }
 
 }  // namespace swarm

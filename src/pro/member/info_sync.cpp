@@ -12,6 +12,7 @@
 #include "pro/election/master_change.h"
 #include "pro/election/spdu.h"
 #include "pro/link_notice.h"
+#include "pro/member/clone.h"
 #include "pro/member/counted_lost.h"
 #include "pro/member/info_report.h"
 #include "pro/member/present_bitmap.h"
@@ -86,8 +87,10 @@ void FollowHandOverThatLeftThisMemberOut(const Sync& sync, const pro::Records& r
   pro::RecordStandby(global, old_master.StackId, old_master.LocalSlot, old_master.Mac);
 }
 
-// The list of a switch whose hellos this member refuses, as it has the master's MAC: its record of itself names it.
+// The list of a switch whose hellos this member refuses, as it has the master's MAC: its record of itself names it, or
+// the way by which it comes.
 bool IsListOfClone(const Sync& sync) {
+  if (pro::IsFromCloneByWay(sync.Ctrl.SrcMac, sync.Ctrl.RecvStackPort)) return true;
   for (const STK_PRO_SWITCH_INFO_S& member : sync.Members) {
     if (pro::IsInUse(member) && member.Mac == sync.Ctrl.SrcMac) {
       return pro::IsCloneOfMaster(member.Mac, member.StackId);

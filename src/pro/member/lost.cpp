@@ -4,12 +4,12 @@
 
 #include "base/fabric_limits.h"
 #include "pro/election/master_change.h"
+#include "pro/election/timeouts.h"
 #include "pro/member/info_sync.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/records.h"
 #include "pro/thread_message.h"
 #include "pub/board/attributes.h"
-#include "pub/board/reboot.h"
 #include "pub/board/stack_role.h"
 #include "pub/mng/reports.h"
 #include "pub/mng/user_log.h"
@@ -53,6 +53,7 @@ void ForgetMaster(const pro::Records& records) {
   records.info->SPDUSendCount = 0;
   records.info->SPDUReceiveCount = 0;
   records.global->ActiveMasterStackId = 0;
+  pro::NoteMasterCountedLost();
   if (!pro::IsSlave()) return;
   log::Debug("[INFO][PRO]  : Slave clear info-sync packet serial number after losing the master.\r\n\r\n");
   records.local->InfoSyncSeriNum = 0;
@@ -91,12 +92,10 @@ void RemoveMember(const pro::Records& records, u32 stack_id) {
 
 void ReplaceLostMaster(const STK_PRO_GLOBAL_INFO_S& global) {
   if (pub::IsLegalStackId(global.ActiveMasterStackId)) return;
-  if (!pub::IsLegalStackId(global.StandbyMasterStackId)) {
-    log::Key(": Lost Master and Standby and Member Reset.\r\n");
-    log::NoticeRecord(log::kPro, "Both of the master and standby lost, member reset.");
-    STK_MemberReset(kRebootLostMasterAndStandby);
+  if (!pro::IsStandby()) {
+    pro::ActOnMasterLost();
+    return;
   }
-  if (!pro::IsStandby()) return;
   STK_PRO_ChangeToActiveMaster();
   pro::NoteTakeOverFromLostMaster();
 }

@@ -26,8 +26,8 @@ constexpr char kKeyBootedFile[] = "upgrade_booted_file";
 constexpr char kKeyBootedVersion[] = "upgrade_booted_version";
 constexpr char kKeyFileBefore[] = "upgrade_file_before";
 constexpr char kKeyVersionBefore[] = "upgrade_version_before";
-// The file that this member boots once it has run it under a master of its package that takes part in no upgrade: its
-// stack runs that package with it.
+// The file that this member boots once it has run it outside an upgrade under a master of its package, or as master
+// with a member of its package: its stack runs that package with it.
 constexpr char kKeyFileOfStack[] = "upgrade_file_of_stack";
 
 // Whether a boot before this one kept its package.
@@ -245,6 +245,16 @@ bool LeadsFromBootedFile(const STK_UPG_REPORT_S& report, const EnvValue& booted)
          planned != std::string_view(booted.Text);
 }
 
+// The stack runs the file that this member boots with it, outside an upgrade (kKeyFileOfStack).
+void KeepFileOfStack() {
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
+  const EnvValue of_stack = pub::ReadEnv(Env::kMemory, kKeyFileOfStack);
+  if (booted && !booted.IsEmpty() && !of_stack.Is(booted.Text) &&
+      !(Write(kKeyFileOfStack, booted.Text) && pub::SaveEnv(Env::kMemory) == kOk)) {
+    log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
+  }
+}
+
 // The file that the ended upgrade of the master's report left its master on, where this member boots one of the two
 // files that it names and the master runs another package: the upgrade's planned file when this member boots its base;
 // its base when this member boots the planned file and the master's part did not end well, as by a roll-back, but for
@@ -310,14 +320,15 @@ bool upg::RanBeforeLastChange(std::string_view version) {
   return !version.empty() && before && std::string_view(before.Text) == version;
 }
 
+void upg::NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version) {
+  const std::string_view own = OwnVersion();
+  if (member_upgrades || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || own.empty() || version != own) return;
+  KeepFileOfStack();
+}
+
 void upg::FollowMastersPackage() {
   if (MasterRunsOwnPackage()) {
-    const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
-    const EnvValue of_stack = pub::ReadEnv(Env::kMemory, kKeyFileOfStack);
-    if (booted && !booted.IsEmpty() && !of_stack.Is(booted.Text) &&
-        !(Write(kKeyFileOfStack, booted.Text) && pub::SaveEnv(Env::kMemory) == kOk)) {
-      log::Debug("[UPG]        : Failed to keep the package that this member boots in env.\r\n");
-    }
+    KeepFileOfStack();
     return;
   }
   const std::string_view master = VersionOfMasterOnOtherPackage();
@@ -356,9 +367,9 @@ void upg::FollowOldMastersRollBack(u32 roll_type) {
       file_before.Is(booted.Text)) {
     return;
   }
-  // The package from before stays kept across boots as long as the package does not change again. A member that has
-  // run the file that it boots under a master of that package, which took part in no upgrade, booted it before this
-  // upgrade: this roll-back is not that of the upgrade that set it.
+  // The package from before stays kept across boots as long as the package does not change again. A member whose stack
+  // has run the file that it boots with it, outside an upgrade, booted it before this upgrade: this roll-back is not
+  // that of the upgrade that set it.
   if (pub::ReadEnv(Env::kMemory, kKeyFileOfStack).Is(booted.Text)) return;
   // An upgrade that this member ended to or from the package that it boots, as by a roll-back of its own, took it
   // there by its own rules.

@@ -35,6 +35,11 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
+// On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
+// either and runs its package, runs that package with its stack, as a member does under such a master
+// (FollowOldMastersRollBack).
+void NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version);
+
 // On a roll-back of type `roll_type` (its result), while this member takes no part in an upgrade: a member that booted
 // a package without taking part, as one switched off just after the start that came back on the file that the upgrade
 // had set, goes back with the upgrade to the package that it ran before its last change, and resets (0x8000002E), as

@@ -13,6 +13,7 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/board/limits.h"
+#include "pub/board/reboot.h"
 #include "upg/exchange/exchange.h"
 #include "upg/mng/notify.h"
 #include "upg/ports.h"
@@ -134,6 +135,18 @@ bool OpenedPortsWithItsSide(const EnvValue& planned) {
   return false;
 }
 
+// An old standby whose side had opened its ports when it went down, and that has booted another package than the
+// planned one: the side carries the traffic on the planned package, and this member took no part in anything else.
+// It boots the planned package once more as the protocol starts, and resumes its part with the side from there; met
+// by the side on the other package, it would have the whole side roll back, the old master too. Once only for a
+// planned file: a member that comes back on another package again goes on as one that took no part.
+bool boots_planned_again = false;
+
+bool BootsPlannedAgain(const EnvValue& planned) {
+  if (pub::ReadEnv(Env::kMemory, upg::kKeyPlannedBootedAgain).Is(planned.Text)) return false;
+  return OpenedPortsWithItsSide(planned);
+}
+
 u32 LogFailure(log::Format<u32> line, u32 rc) {
   log::Debug(line, rc);
   return rc;
@@ -207,6 +220,8 @@ STK_ERRCODE ReadStoredUpgrade() {
                booted.Text, planned.Text);
     if (flag != upg::kFlagNone) result = upg::kResultInvalidSoftware;
     upg::ClearNvramFlag();
+    // The flag that made the first reading of this boot find a foreign package is gone by a second, its result not.
+    boots_planned_again = flag == upg::kFlagNone && result != upg::kResultInvalidSoftware && BootsPlannedAgain(planned);
     return kOk;
   }
 
@@ -251,6 +266,27 @@ STK_ERRCODE STK_UPG_BaseVersionCheck() {
 }
 
 STK_ERRCODE STK_UPG_ReadUpgradeInfo() {
+  if (boots_planned_again) {
+    boots_planned_again = false;
+    const EnvValue planned = pub::ReadEnv(Env::kMemory, upg::kKeyUpgradePackage);
+    // The start has cleared the key of a member that does not upgrade: the boot that follows resumes from it.
+    const bool kept = planned && pub::WriteEnv(Env::kMemory, upg::kKeyPlannedBootedAgain, planned.Text) == kOk &&
+                      pub::WriteEnv(Env::kMemory, upg::kKeyUpgrading, "1") == kOk &&
+                      pub::SaveEnv(Env::kMemory) == kOk &&
+                      pub::WriteEnv(Env::kPersistent, upg::kKeyNextBootFile, planned.Text) == kOk &&
+                      pub::SaveEnv(Env::kPersistent) == kOk;
+    if (kept) {
+      log::Debug(
+          "[UPG]        : This old standby's side has opened its ports on %s, and it booted another package: it boots "
+          "%s again.\r\n",
+          planned.Text, planned.Text)
+          .KeyEvent();
+      STK_MemberReset(kRebootUpgradeStandby);
+      g_stUpgradeInfo.UpgradeReboot = 1;
+      return kOk;
+    }
+    log::Debug("[UPG]        : Failed to set the planned package as the next boot file.\r\n");
+  }
   upg::KeepBootedPackage();
   RestoreRollbackTime();
   g_stUpgradeInfo.MyGroupID = ReadOwnGroup();

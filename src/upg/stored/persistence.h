@@ -53,6 +53,8 @@ inline constexpr char kKeyNextBootFile[] = "next_bootfile";
 inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
 // The state of the old standby side, as a number (upg::SideState).
 inline constexpr char kKeySideState[] = "upgrade_side_state";
+// The planned file that an old standby of a side that had opened its ports booted once more, having booted another.
+inline constexpr char kKeyPlannedBootedAgain[] = "upgrade_planned_booted_again";
 
 // In NVRAM and in its image. False, with nothing written, when there is no image.
 bool ClearNvramFlag();

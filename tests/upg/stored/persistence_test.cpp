@@ -63,6 +63,7 @@ TEST_F(UpgradePersistence, AForeignPackageIsReportedAlsoWhereTheRestoreRunsTwice
   EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagNone);
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultInvalidSoftware);
   EXPECT_EQ(Sent(kProPktRollBack).size(), 1U);
+  EXPECT_TRUE(Reboots().empty());  // in its half the foreign package rolls the upgrade back
 }
 
 // The old standby clears its flag when its side opens its ports; a restart before the upgrade ends comes back with
@@ -96,6 +97,29 @@ TEST_F(UpgradePersistence, AnOldStandbyDownOnceItsSideOpenedComesBackWithItsHalf
     ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER), kOk);
     EXPECT_FALSE(upg::IsUpgrading());
     EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  }
+}
+
+// One that boots another package than the planned one boots the planned one once more, before it meets its side,
+// which would roll back for a member on another package; once only, and never in the standby's half, where its flag
+// shows the foreign package.
+TEST_F(UpgradePersistence, AnOldStandbyOnAnotherPackageOnceItsSideOpenedBootsThePlannedOneOnce) {
+  BeUpgrading(2);
+  ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT), kOk);
+  const std::string planned = standin::SavedEnv(upg::kKeyUpgradePackage);
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "again" : "first");
+    STK_UPG_ClearLocalReportInfo();
+    standin::SetEnv(upg::kKeyNextBootFile, "other.pkg");
+    STK_UPG_InitUpgInfo();
+    STK_UPG_InitUpgInfo();
+    ASSERT_EQ(STK_UPG_SetUpgEnvVal(), kOk);
+    STK_UPG_ReadUpgradeInfo();
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), again ? "other.pkg" : planned);
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeStandby});  // the second boot asks for none
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgrading), again ? "" : "1");
   }
 }
 
@@ -179,22 +203,28 @@ TEST_F(UpgradePersistence, AMemberThatBootedAPackageWithoutTakingPartGoesBackWit
 }
 
 // A member that booted the file of an upgrade without taking part goes back with a roll-back after it restarts, still
-// on that file. Once it has run that file under a master of its package that takes part in no upgrade, its stack runs
-// that package with it, and the roll-back of a later upgrade does not take it back to the one that it ran before.
+// on that file. Once it has run that file outside an upgrade under a master of its package, or as master with a member
+// of its package, its stack runs that package with it, and the roll-back of a later upgrade, or of a start that its
+// standby refused, does not take it back to the one that it ran before.
 TEST_F(UpgradePersistence, AMemberGoesBackWithARollBackOnlyFromAPackageThatItsStackDidNotRunWithIt) {
-  for (const bool under_own_master : {false, true}) {
-    SCOPED_TRACE(under_own_master ? "after a master of its package" : "restarted");
-    Be(2);
+  enum class Ran { kRestarted, kUnderOwnMaster, kAsMasterWithUpgradingMember, kAsMasterWithMember };
+  for (const Ran ran :
+       {Ran::kRestarted, Ran::kUnderOwnMaster, Ran::kAsMasterWithUpgradingMember, Ran::kAsMasterWithMember}) {
+    SCOPED_TRACE(static_cast<int>(ran));
+    const bool as_master = ran == Ran::kAsMasterWithUpgradingMember || ran == Ran::kAsMasterWithMember;
+    Be(as_master ? 1 : 2);
     Boot("old.pkg", "V100R001");
     Boot("new.pkg", "V200R005");
-    if (under_own_master) {
+    if (ran == Ran::kUnderOwnMaster) {
       CopyText(Global().Version, "V200R005");
       EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     }
+    if (as_master) upg::NoteMemberOnOwnPackage(ran == Ran::kAsMasterWithUpgradingMember, "V200R005");
     Boot("new.pkg", "V200R005");
     upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
-    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), under_own_master ? "new.pkg" : "old.pkg");
-    EXPECT_EQ(Reboots().size(), under_own_master ? 0U : 1U);
+    const bool goes_back = ran == Ran::kRestarted || ran == Ran::kAsMasterWithUpgradingMember;
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), goes_back ? "old.pkg" : "new.pkg");
+    EXPECT_EQ(Reboots().size(), goes_back ? 1U : 0U);
     ForgetBootedPackages();
   }
 }

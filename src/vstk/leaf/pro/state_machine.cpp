@@ -131,6 +131,8 @@ u32 VSTK_RMPRO_SMMasterChange(const STK_PRO_SPDU_S* spdu) {
         .Key();
     AdoptMaster(*system, *spdu);
     STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
+    // The new master may not hold this leaf, as one that took its links only as the old master left.
+    VSTK_RMPRO_ClearAndSendLCInfo();
   }
   return self->State;
 }

@@ -114,9 +114,14 @@ void VSTK_RMPRO_SPDULostTimerOverCheck() {
     log::Debug("[INFO][PRO]  : Remote get switch mode fail.\r\n");
     return;
   }
-  if (!vstk::IsLeafMode(mode) || self->State != STK_STATE_RUNNING) return;
+  if (!vstk::IsLeafMode(mode) || self->State < STK_STATE_COLLECTING) return;
 
+  // A collecting leaf counts its master's silence as well, so that it follows another parent that speaks as master as a
+  // running one does: when the master that it follows is lost before the new master holds its links, the new master's
+  // change of master misses it, and nothing else would take it from a master that is gone. Only a running leaf resets
+  // for that silence.
   const u32 silent_seconds = ++info->SpduLostCount;
+  if (self->State != STK_STATE_RUNNING) return;
   if (STK_GetStackHeartBeat() != kHeartbeatOn || silent_seconds <= kSpduWarningTime) return;
   if (!LogSpduQueue(silent_seconds) || silent_seconds <= kSilenceLimit) return;
   log::Debug("[ERR][PRO]   : Remote lost SPDU from master and needed to reboot.\r\n").Key();

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "adp/frame/heartbeat.h"
 #include "pro/config/exchange.h"
 #include "pro/election/spdu.h"
 #include "pub/board/reboot.h"
@@ -79,6 +80,36 @@ TEST(LeafStateMachine, AdoptsOnlyTheFirstMasterAndTerminatesItsVersion) {
   EXPECT_EQ(System().ActiveMasterStackId, 2U);
   EXPECT_EQ(System().StandbyMasterStackId, 0U);
   EXPECT_EQ(strnlen(System().Version, pro::kVersionSize), pro::kVersionSize - 1);
+}
+
+// A collecting leaf whose master is lost before it has announced itself may miss the new master's change of master:
+// it follows the other parent that speaks as master once its own has been silent for 3 s, and announces itself to it,
+// but it resets for that silence only once it runs.
+TEST(LeafStateMachine, ACollectingLeafFollowsTheOtherParentOnceItsMasterIsSilent) {
+  StartCollecting();
+  ASSERT_EQ(STK_GetStackHeartBeat(), kHeartbeatOn);
+  Self().Assigned = 1;  // by the master that is lost, whose module IDs never came
+  const auto seconds = [](int count) {
+    for (int tick = 0; tick < count * 10; ++tick) VSTK_RMPRO_TimerProcess();
+  };
+  seconds(2);
+  Deliver(VSTK_RMPRO_RecvSpduProc, RunningSpdu(2));
+  EXPECT_EQ(System().ActiveMasterStackId, 1U);
+  Deliver(VSTK_RMPRO_RecvSpduProc, RunningSpdu(1));
+  seconds(2);
+  Deliver(VSTK_RMPRO_RecvSpduProc, RunningSpdu(2));
+  EXPECT_EQ(System().ActiveMasterStackId, 1U);  // the count began again with the master's SPDU
+
+  seconds(1);
+  Deliver(VSTK_RMPRO_RecvSpduProc, RunningSpdu(2));
+  EXPECT_EQ(System().ActiveMasterStackId, 2U);
+  EXPECT_EQ(System().ActiveMasterMac, ParentMac(2));
+  EXPECT_EQ(test::TimesLogged("Clear And Send LCInfo"), 1U);
+  EXPECT_EQ(Self().Assigned, 0U);
+
+  seconds(70);
+  EXPECT_EQ(Self().State, STK_STATE_COLLECTING);
+  EXPECT_THAT(TakeResets(), IsEmpty());
 }
 
 TEST(LeafStateMachine, ALostNoticeIsReportedAndTheChangeStands) {
