@@ -379,6 +379,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   if (spdu->State > STK_STATE_ELECTING) pro::NoteHelloOfRunningMaster();
 
   pro::NoteHelloOfHandedOverMaster(*spdu);
+  if (spdu->State == STK_STATE_RUNNING) pro::NoteOldMasterRunsAgain(spdu->Ctrl.SrcMac, spdu->Ctrl.SerialNumber);
   pro::FollowMissedSwitchover(*spdu);
   if (spdu->Ctrl.SrcMac == records.global->ActiveMasterMac) {
     if (STK_PRO_RecvSpduFromMaster(&spdu->Ctrl) != kOk) return kFailed;
