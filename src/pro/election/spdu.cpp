@@ -154,7 +154,9 @@ bool IsFromClone(const STK_PRO_SPDU_S& spdu, const STK_PRO_GLOBAL_INFO_S& global
   if (own_id ? !beside_master || (follows_count && !by_way) : !beside_master && !by_another_way) return false;
   const u32 port = by_way ? spdu.Ctrl.RecvStackPort.Get() : 0;
   g_clone = {sender, spdu.StackId, own_id && !by_way, spdu.Ctrl.SerialNumber, 0, port, spdu.Priority, spdu.DevType};
-  pro::NoteCloneByWay(sender, port);
+  // What the master's MAC sends by a port by which none of the master's hellos come is the clone's, whatever ID its
+  // hellos name: the packets that do not name their sender's ID, as the assigns, are told apart by that way alone.
+  pro::NoteCloneByWay(sender, by_way || (!own_id && by_another_way) ? spdu.Ctrl.RecvStackPort.Get() : 0);
   log::Debug(
       "[INFO][PRO]  : Refuse the SPDUs of a switch with the MAC of the master. (Master StackId = %u, StackId = %u, "
       "SeriNum = %u, Master SeriNum = %u, Stack port = %u)\r\n\r\n",
@@ -377,6 +379,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   if (spdu->State > STK_STATE_ELECTING) pro::NoteHelloOfRunningMaster();
 
   pro::NoteHelloOfHandedOverMaster(*spdu);
+  if (spdu->State == STK_STATE_RUNNING) pro::NoteOldMasterRunsAgain(spdu->Ctrl.SrcMac, spdu->Ctrl.SerialNumber);
   pro::FollowMissedSwitchover(*spdu);
   if (spdu->Ctrl.SrcMac == records.global->ActiveMasterMac) {
     if (STK_PRO_RecvSpduFromMaster(&spdu->Ctrl) != kOk) return kFailed;
