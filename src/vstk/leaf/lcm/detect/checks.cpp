@@ -234,15 +234,16 @@ STK_ERRCODE STK_RMLCM_ParentMacCheck(const VSTK_DETECT_PKT_S* request, const VST
   }
   const ProtocolMacs protocol;
   const bool has_joined = leaf::IsKnownMac(protocol.Master) && !(pub::IsMngRunning() && IsNegotiating());
-  if (has_joined && master != protocol.Master && master != protocol.Standby) {
+  // The old standby side's master, once the standby's half of an upgrade is over, takes the leaves that still follow
+  // the old master, which reboots into its half: the leaf keeps this parent as the old master goes, and its protocol
+  // then follows it. A leaf of the old master's group, which has closed its ports to reboot with it, stays.
+  const bool takes_over =
+      body->TakesOverFrom == protocol.Master && VSTK_RMPRO_GetUpgInfo()->ClosePort == upg::kPortOperNone;
+  if (has_joined && master != protocol.Master && master != protocol.Standby && !takes_over) {
     if (protocol.Master == member->PeerMac && protocol.PreActiveMaster == master) return kOk;
     // The parents have changed roles in a hand-over whose degrade missed the leaf: its protocol follows the new master
     // by the heartbeats, which mark the old one standby as this request does.
     if (body->StandbyMasterMAC == protocol.Master) return kOk;
-    // The old standby side's master, once the standby's half of an upgrade is over, takes the leaves that still
-    // follow the old master, which reboots into its half: the leaf keeps this parent as the old master goes, and its
-    // protocol then follows it. A leaf of the old master's group, which has closed its ports to reboot with it, stays.
-    if (body->TakesOverFrom == protocol.Master && VSTK_RMPRO_GetUpgInfo()->ClosePort == upg::kPortOperNone) return kOk;
     return Refuse(*member, leaf::kCheckForeignMaster, leaf::kMasterMacForeign);
   }
 
