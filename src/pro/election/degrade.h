@@ -47,6 +47,9 @@ void FollowMasterOfMissedHandOver(const Mac& mac, u32 id, u32 slot);
 // A hello of the master that this member, standby now, handed the stack to: its degrade has arrived.
 void NoteHelloOfMaster(const Mac& master);
 
+// A member that elects again has left the stack of every hand-over it sent or took: it passes none of them on again.
+void ForgetHandOvers();
+
 }  // namespace pro
 
 }  // namespace swarm
