@@ -383,21 +383,30 @@ TEST_F(MemberTest, AStandbyThatTakesOverListsTheModuleIdsItWasAssigned) {
 }
 
 // A member takes module IDs for its chip when it starts to run. One that the master gives another ID while it runs,
-// as when it took the member back and found its ID given to another switch, takes that ID's modules as it
-// acknowledges the ID: the former ones are the next holder's of its former ID. Until it reports itself again, a
-// running member keeps its ID: an assign of another to its MAC is for another switch with that MAC.
+// as when it took the member back and found its ID given to another switch, takes that ID's modules with the assign
+// that gives it the ID: the former ones are the next holder's of its former ID, and the master need not send the ID
+// again (it does not when its record of the member was acknowledged before). Until it reports itself again, a running
+// member keeps its ID: an assign of another to its MAC is for another switch with that MAC.
 TEST_F(MemberTest, ARunningMemberGivenAnotherIdTakesTheModuleIdsOfThatId) {
   Join(3, 3, 1);
-  Deliver(Assign(pro::kAssign, 4));
+  const auto own_mod_id = [] {
+    platform::OwnModule own{};
+    FE_XGS_STK_GET_MY_MODID(0, &own);
+    return own.ModId;
+  };
+  Deliver(AssignWithTwoModIds(4, 16));
   ASSERT_EQ(Local().StackId, 3U);
+  ASSERT_NE(own_mod_id(), 16U);
   ASSERT_EQ(pro::ReportAgainAsJoining(true), kOk);
-  Deliver(Assign(pro::kAssign, 4));
+  const size_t sent = Sent(kProPktAssign).size();
+  Deliver(AssignWithTwoModIds(4, 16));
   ASSERT_EQ(Local().StackId, 4U);
+  EXPECT_EQ(Sent(kProPktAssign).size(), sent);  // the master's resend, if any, is acknowledged
+  EXPECT_EQ(own_mod_id(), 16U);
+  EXPECT_THAT(Local().ModId, ElementsAre(16, 17, vstk::kNoModId, 0));
   Deliver(AssignWithTwoModIds(4, 16));
   EXPECT_EQ(LastAssign().AssignType, pro::kAssignAck);
-  platform::OwnModule own{};
-  FE_XGS_STK_GET_MY_MODID(0, &own);
-  EXPECT_EQ(own.ModId, 16U);
+  EXPECT_EQ(own_mod_id(), 16U);
 }
 
 // A member that starts to run before its master has assigned it cannot program the module IDs of its ID, which it does

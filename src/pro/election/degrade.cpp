@@ -90,16 +90,23 @@ SentDegrade g_sent;
 // member's next step, and at each step after until a hello of the new master has reached it; the new master's own
 // first hello goes out at that step. A master of the release before sends its degrade once, and a copy lost beyond
 // the slave that took it is sent on again all the same.
+// A master sends no hellos and designates no standby as standby: a designation of the old master's, or a hello of its
+// numbered past the last that this member took from it before the degrade, was sent after it, by a master again. The
+// stack has been handed back in a degrade that this member missed, and a copy of the first sent on now would lead a
+// member that missed both away from its master, for as long as that member took to count a standby lost.
 struct TakenDegrade {
   bool held = false;
   bool resending = false;
   bool sent_again = false;
   bool new_master_heard = false;
   Degrade packet{};
+  u32 last_hello_of_old_master = 0;  // 0: none taken
 };
 TakenDegrade g_taken;
 
-void Take(const Degrade& degrade) { g_taken = {true, true, false, false, degrade}; }
+void Take(const Degrade& degrade) {
+  g_taken = {true, true, false, false, degrade, pro::LastHelloSerialOf(degrade.MasterMac)};
+}
 
 // A copy that comes round a ring ends at the old master.
 bool IsCopyOfDegradeTaken(const Degrade& degrade, const pro::Records& records) {
@@ -411,6 +418,17 @@ void STK_PRO_MasterDegardeCheck() {
   if (!records || records.local->State != STK_STATE_RUNNING) return;
   SendTakenDegradeOnAgain(records);
   if (IsAwaitingNamedMaster(records)) SendDegrade(records, g_sent);
+}
+
+void pro::NoteOldMasterRunsAgain(const Mac& sender, u32 hello_serial) {
+  if (!g_taken.resending || sender != g_taken.packet.MasterMac) return;
+  const u32 last = g_taken.last_hello_of_old_master;
+  if (hello_serial != 0 && (last == 0 || hello_serial <= last)) return;
+  log::Debug(
+      "[INFO][PRO]  : The old master runs as master again and the master degrade packet goes on no more. SeqNo = %u, "
+      "LastSeriNum: %u, PacketSeriNum: %u.\r\n",
+      g_taken.packet.SeqNo, last, hello_serial);
+  g_taken.resending = false;
 }
 
 void pro::NoteHelloOfMaster(const Mac& master) {

@@ -46,6 +46,9 @@ void FollowMasterOfMissedHandOver(const Mac& mac, u32 id, u32 slot);
 
 // A hello of the master that this member, standby now, handed the stack to: its degrade has arrived.
 void NoteHelloOfMaster(const Mac& master);
+// A running master's hello (by its serial number) or designation (0): one of the master that handed the stack over in
+// the degrade that this member took, sent after that degrade, ends the degrade's copies that it sends on.
+void NoteOldMasterRunsAgain(const Mac& sender, u32 hello_serial);
 
 // A member that elects again has left the stack of every hand-over it sent or took: it passes none of them on again.
 void ForgetHandOvers();

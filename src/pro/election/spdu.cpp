@@ -94,6 +94,12 @@ struct MasterHeard {
 
 Clone g_clone;
 MasterHeard g_master_heard;
+// Steps since the last hello of a switch other than this member's master. A switch that elects sends hellos only
+// while it takes itself for the best, and stops once it follows a better one: one still heard leads, or elects to
+// lead, a stack of its own.
+u32 g_other_heard_steps = kStepsNeverHeard;
+// The hellos of another switch still come when the last came in this step or the one before.
+constexpr u32 kStepsOfOtherStillHeard = 2;
 
 u32 PortBit(u32 stack_port) { return stack_port < 32 ? 1U << stack_port : 0; }
 
@@ -148,7 +154,9 @@ bool IsFromClone(const STK_PRO_SPDU_S& spdu, const STK_PRO_GLOBAL_INFO_S& global
   if (own_id ? !beside_master || (follows_count && !by_way) : !beside_master && !by_another_way) return false;
   const u32 port = by_way ? spdu.Ctrl.RecvStackPort.Get() : 0;
   g_clone = {sender, spdu.StackId, own_id && !by_way, spdu.Ctrl.SerialNumber, 0, port, spdu.Priority, spdu.DevType};
-  pro::NoteCloneByWay(sender, port);
+  // What the master's MAC sends by a port by which none of the master's hellos come is the clone's, whatever ID its
+  // hellos name: the packets that do not name their sender's ID, as the assigns, are told apart by that way alone.
+  pro::NoteCloneByWay(sender, by_way || (!own_id && by_another_way) ? spdu.Ctrl.RecvStackPort.Get() : 0);
   log::Debug(
       "[INFO][PRO]  : Refuse the SPDUs of a switch with the MAC of the master. (Master StackId = %u, StackId = %u, "
       "SeriNum = %u, Master SeriNum = %u, Stack port = %u)\r\n\r\n",
@@ -297,8 +305,11 @@ bool pro::IsCloneOfMaster(const Mac& mac, u32 stack_id) {
          g_clone.stack_id == stack_id;
 }
 
+bool pro::HearsAnotherMaster() { return g_other_heard_steps <= kStepsOfOtherStillHeard; }
+
 void pro::CountStepOfHellos() {
   if (g_master_heard.steps_since != kStepsNeverHeard) ++g_master_heard.steps_since;
+  if (g_other_heard_steps != kStepsNeverHeard) ++g_other_heard_steps;
   if (g_clone.stack_id == 0 || ++g_clone.silent_steps <= kStepsOfSilentClone) return;
   log::Debug("[INFO][PRO]  : The switch with the MAC of the master has fallen silent. (StackId = %u)\r\n\r\n",
              g_clone.stack_id);
@@ -368,6 +379,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   if (spdu->State > STK_STATE_ELECTING) pro::NoteHelloOfRunningMaster();
 
   pro::NoteHelloOfHandedOverMaster(*spdu);
+  if (spdu->State == STK_STATE_RUNNING) pro::NoteOldMasterRunsAgain(spdu->Ctrl.SrcMac, spdu->Ctrl.SerialNumber);
   pro::FollowMissedSwitchover(*spdu);
   if (spdu->Ctrl.SrcMac == records.global->ActiveMasterMac) {
     if (STK_PRO_RecvSpduFromMaster(&spdu->Ctrl) != kOk) return kFailed;
@@ -379,6 +391,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
     LogReceived(*spdu);
     return kOk;
   }
+  g_other_heard_steps = 0;
   log::Debug("[INFO][PRO]  : Receive SPDU packet from other.\r\n\r\n");
   LogReceived(*spdu);
   return STK_PRO_RecvSpduFromOther(&spdu->Ctrl) == kOk ? kOk : kFailed;

@@ -4,6 +4,7 @@
 #include "adp/frame/send.h"
 #include "pro/converters.h"
 #include "pro/election/compare.h"
+#include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/link_notice.h"
@@ -343,6 +344,7 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
   // Another stack's designation goes on to the next member only: neither its delay flag nor the leaf switches of this
   // one take it.
   const bool is_designation = notice->IsAck == pro::kDesignate;
+  if (is_designation && notice->Ctrl.Flag != pro::kInChassisFlag) pro::NoteOldMasterRunsAgain(notice->Ctrl.SrcMac, 0);
   if (is_designation && !IsFromOwnMaster(*notice, *records.global)) {
     if (STK_IsBoardMaster() == 1) pro::Relay(*notice, kProPktStandbyDesignate);
     return kOk;

@@ -79,38 +79,33 @@ pro::ErrorDownReason ReasonOfRefusal(u32 refusal_id) {
   return pro::kErrorDownMemberLimit;
 }
 
-// A running member programmed its chip with the module IDs of its former ID when it started to run. When the master
-// gives it another ID, those go to whichever member takes the former ID, and frames for either would reach both.
-bool g_runs_with_modules_of_former_id;
-
 // A running member that has acknowledged its ID keeps it, until it reports itself again as a joining member: an assign
 // of another ID to its MAC is for another switch with that MAC, which a master has taken for a joiner.
 bool g_expects_any_id;
 
-STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
+// An assign brings the module IDs of the ID that it gives, and the member takes them with that ID, whether it already
+// held it or takes it now. The member's own record carries them too, as the master's record of it does: a standby that
+// takes the stack over lists that record to the members, and the next master builds its topology from their records.
+// Without them the members would make up the IDs of this member from its stack ID, and one of those may be a leaf's.
+// A running member programs them into its chip when the chip holds others: those of a former ID, which go to whichever
+// member takes that ID, so that frames for either would reach both, or none, as when it started to run before it knew
+// them. The master sends the assign of a new ID again only while its record of the member is unacknowledged, so a
+// member that waited for that repeat could run on with another member's module IDs.
+void TakeModuleIds(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
   u32 modules[pro::kModIdsPerAssign];
   std::copy_n(assign.ModId, pro::kModIdsPerAssign, modules);
   if (VSTK_PRO_RecordModIdbySlot(assign.StackId, std::min<u32>(assign.ModNum, CountOf(modules)), modules) != kOk) {
     log::Debug("[ERR][PRO]   : VSTK_PRO_RecordModIdbySlot fail(RemoteSlotId=%d).\r\n\r\n", assign.StackId);
   }
-  // The member's own record carries them too, as the master's record of it does: a standby that takes the stack over
-  // lists that record to the members, and the next master builds its topology from their records. Without them the
-  // members would make up the IDs of this member from its stack ID, and one of those may be a leaf's.
   for (u32 i = 0; i < pro::kModIdsPerAssign; ++i) local.ModId[i] = static_cast<u8>(modules[i]);
-  // A member that started to run before it knew the module IDs of its ID could not program them: its chip takes them
-  // with the assign that brings them.
-  const bool chip_lacks_them = assign.ModNum != 0 && adp::OwnModId(0) != modules[0];
-  if (local.State == STK_STATE_RUNNING) {
-    if (g_runs_with_modules_of_former_id) {
-      log::Debug("[INFO][PRO]  : Running slave takes the module IDs of its new stack ID(%u).\r\n", assign.StackId);
-      STK_SetSelfModid();
-    } else if (chip_lacks_them) {
-      log::Debug("[INFO][PRO]  : Running slave takes the module IDs of its stack ID(%u), which its chip lacks.\r\n",
-                 assign.StackId);
-      STK_SetSelfModid();
-    }
-  }
-  g_runs_with_modules_of_former_id = false;
+  if (local.State != STK_STATE_RUNNING || assign.ModNum == 0 || adp::OwnModId(0) == modules[0]) return;
+  log::Debug("[INFO][PRO]  : Running slave takes the module IDs of its stack ID(%u), which its chip lacks.\r\n",
+             assign.StackId);
+  STK_SetSelfModid();
+}
+
+STK_ERRCODE AcceptOwnId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
+  TakeModuleIds(assign, local);
   g_expects_any_id = false;
   if (STK_PRO_SendAssignAck() != kOk) return kProSendFailed;
   local.Assigned = 1;
@@ -129,7 +124,8 @@ bool KeepsItsId(const STK_PRO_SWITCH_INFO_S& local, u32 stack_id) {
 }
 
 // Not acknowledged: the master's next assign finds the IDs equal.
-void TakeNewId(u32 stack_id) {
+void TakeNewId(const Assign& assign, STK_PRO_SWITCH_INFO_S& local) {
+  const u32 stack_id = assign.StackId;
   log::NoticeRecord(log::kPro, "Slave receives new legal stack ID from master, set it as new stack ID. STACKID: %u.",
                     stack_id);
   log::Debug("[KEY]        : Slave receives new legal stack ID(%u) from master, set it as new stackid.\r\n\r\n",
@@ -137,8 +133,7 @@ void TakeNewId(u32 stack_id) {
       .Key();
   STK_PRO_ChangeStackIDPro(stack_id);
   STK_ADP_SetIfnameStackId(stack_id);
-  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  g_runs_with_modules_of_former_id = local != nullptr && local->State == STK_STATE_RUNNING;
+  if (local.StackId == stack_id) TakeModuleIds(assign, local);
 }
 
 void GoErrorDown(STK_PRO_SWITCH_INFO_S& local, pro::ErrorDownReason reason, const char* console_text) {
@@ -319,7 +314,7 @@ STK_ERRCODE STK_PRO_SlaveRecvAssignFromMaster(const STK_CTRL_WORD_S* ctrl) {
     if (const STK_ERRCODE rc = AcceptOwnId(*assign, *local); rc != kOk) return rc;
   } else if (pub::IsLegalStackId(assign->StackId)) {
     if (KeepsItsId(*local, assign->StackId)) return kOk;
-    TakeNewId(assign->StackId);
+    TakeNewId(*assign, *local);
   } else {
     StandAlone(*assign, *local);
   }

@@ -4,6 +4,7 @@
 #include "lcm/link/detect_packet.h"
 #include "pub/crc32.h"
 #include "pub/mng/user_log.h"
+#include "upg/state.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/config/leaf_preconfig.h"
 #include "vstk/common/packets/detect.h"
@@ -81,6 +82,31 @@ TEST_F(LinkChecks, EachFlawOfARequestHasItsVerdict) {
     EXPECT_EQ(member.CheckRet, c.Check);
     EXPECT_EQ(member.DownReason, c.Verdict);
   }
+}
+
+// A leaf that still follows the upgrade's old master is another stack's while the old standby side is apart; once the
+// standby's half is over, the side's master takes its links, and its requests name the old master it takes over from.
+TEST_F(LinkChecks, TheOldStandbySideTakesTheLeavesOfTheOldMasterOnceItsHalfIsOver) {
+  const Mac old_master = test::ParentMac(9);
+  STK_LCM_MEMPORT_S& member = *member_[1];
+  member.DetectAckFlag = 1;
+  const auto verdict = [&](u32 state) {
+    g_stUpgradeInfo.FsmState = static_cast<u8>(state);
+    VSTK_DETECT_PKT_S detect{.Ctrl = {.RecvStackPort = 1}, .Body = LeafBody()};
+    detect.Body.SystemMasterMAC = old_master;
+    detect.Crc = STK_CalculateCrc32(&detect.Body, sizeof(detect.Body));
+    member.ProState = lcm::kPortDown;
+    member.CheckRet = member.DownReason = 0;
+    VSTK_PRLCM_LinkPortCheck(&detect.Ctrl, &member);
+    return member.CheckRet;
+  };
+  g_stUpgradeInfo.UpgradeState = 1;
+  g_stUpgradeInfo.UpgradeRole = upg::kRoleOldStandby;
+  g_stUpgradeInfo.OldMasterMac = old_master;
+  EXPECT_EQ(verdict(STK_UPG_STATE_STANDBY_GROUP), kCheckOtherSystem);
+  EXPECT_EQ(verdict(STK_UPG_STATE_MASTER_GROUP), kCheckNone);
+  g_stUpgradeInfo.UpgradeRole = upg::kRoleOldMaster;
+  EXPECT_EQ(verdict(STK_UPG_STATE_MASTER_GROUP), kCheckOtherSystem);
 }
 
 TEST_F(LinkChecks, ALeafPortThatIsShutDownOrOtherwiseConfiguredIsRefused) {

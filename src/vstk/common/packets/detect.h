@@ -66,7 +66,11 @@ struct VSTK_DETECT_BODY_S {
   be32 DevCode;
   char SerialNumber[vstk::kSerialNumberLength];  // padded with zeros, not always terminated
   u8 LeafNegoStart;
-  u8 Reserved9[68];
+  // From the old standby side's master once the standby's half of an upgrade is over: the old master, which reboots
+  // into its half. A leaf that still follows it takes this parent's links, so that it keeps a parent as the old master
+  // goes. All zeros otherwise; an older leaf ignores it.
+  Mac TakesOverFrom;
+  u8 Reserved9[62];
 };
 static_assert(sizeof(VSTK_DETECT_BODY_S) == 0x164);
 

@@ -7,6 +7,7 @@
 #include "pub/fabric/packets/lc_record.h"
 #include "pub/fabric/run_state.h"
 #include "pub/os/console.h"
+#include "upg/stored/boot_files.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/mode/forward_model.h"
 #include "vstk/common/modid/arrangement.h"
@@ -82,6 +83,10 @@ void TakeAssignment(VSTK_PRPRO_LC_INFO_S& self, const VSTK_PRPRO_LC_ASSIGN_PKT_S
     RecordModIds(assign);
   }
   VSTK_RMLCM_SetMaxUpFlowFlag(assign.MaxUpFlowFlag);
+  // A leaf boots the package of its stack as a stack member does: assigned by a fabric that upgrades nothing, on
+  // another package than its master, which runs the one that this leaf ran before its last change of package, it boots
+  // that one again, as after a fabric upgrade that rolled back once the leaf had rebooted onto the new package.
+  if (assign.UpgState == 0) upg::FollowMastersPackage();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "cfg/image.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
+#include "pro/records.h"
 #include "pub/stack/member_record.h"
+#include "upg/state.h"
 #include "vstk/common/config/shutdown_table.h"
 
 // What the link manager asks of the election and the configuration before it acts.
@@ -15,6 +17,16 @@ inline bool IsActiveMaster() { return STK_PRO_IsActiveMaster() == 1; }
 inline u32 ElectionState() { return STK_PRO_GetStkStatus(pro::kLocalRecord); }
 inline bool HasConfigConflict() { return STK_GetCfgConflictFlag() == 1; }
 inline bool IsOwnPort(STK_PANEL_PORT port) { return PanelPort(port).Slot() == STK_GetAdpStackID(); }
+
+// The master of the old standby side once the standby's half of an upgrade is over: the old master and its leaves
+// reboot into their half, and a leaf that still follows the old master, as one that restarted in the standby's half
+// and missed the reset of the standby's group, would lose every parent with it. This parent takes such a leaf's links
+// and names the old master in its requests, so that the leaf keeps a parent and follows it once the old master goes.
+// Null otherwise.
+inline const Mac* OldMasterTakenOverFrom() {
+  if (!pro::IsMaster() || !upg::IsUpgrading() || !upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return nullptr;
+  return &g_stUpgradeInfo.OldMasterMac;
+}
 
 inline bool IsShutDown(STK_PANEL_PORT port) {
   u8 shutdown = 0;

@@ -5,6 +5,7 @@
 #include "pub/fabric/run_state.h"
 #include "pub/mng/channel.h"
 #include "pub/stack/nvram_layout.h"
+#include "upg/state.h"
 #include "vstk/common/packets/detect.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/detect/member_move.h"
@@ -13,6 +14,7 @@
 #include "vstk/leaf/lcm/port_lookup.h"
 #include "vstk/leaf/lcm/walks.h"
 #include "vstk/leaf/pro/records.h"
+#include "vstk/leaf/pro/upgrade_group.h"
 
 namespace swarm {
 namespace {
@@ -232,7 +234,12 @@ STK_ERRCODE STK_RMLCM_ParentMacCheck(const VSTK_DETECT_PKT_S* request, const VST
   }
   const ProtocolMacs protocol;
   const bool has_joined = leaf::IsKnownMac(protocol.Master) && !(pub::IsMngRunning() && IsNegotiating());
-  if (has_joined && master != protocol.Master && master != protocol.Standby) {
+  // The old standby side's master, once the standby's half of an upgrade is over, takes the leaves that still follow
+  // the old master, which reboots into its half: the leaf keeps this parent as the old master goes, and its protocol
+  // then follows it. A leaf of the old master's group, which has closed its ports to reboot with it, stays.
+  const bool takes_over =
+      body->TakesOverFrom == protocol.Master && VSTK_RMPRO_GetUpgInfo()->ClosePort == upg::kPortOperNone;
+  if (has_joined && master != protocol.Master && master != protocol.Standby && !takes_over) {
     if (protocol.Master == member->PeerMac && protocol.PreActiveMaster == master) return kOk;
     // The parents have changed roles in a hand-over whose degrade missed the leaf: its protocol follows the new master
     // by the heartbeats, which mark the old one standby as this request does.

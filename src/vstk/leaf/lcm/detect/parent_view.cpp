@@ -85,10 +85,13 @@ STK_ERRCODE VSTK_RMLCM_UpdateLocalInfo(u32 logic_port, const VSTK_DETECT_BODY_S*
   }
 
   VSTK_RMLCM_LOCAL_S& view = g_stRMLCMLocal;
-  if (body->SystemMasterMAC != view.SysMasterMAC) NoteNewMaster(*body);
-  view.SysMasterMAC = body->SystemMasterMAC;
-  view.MasterPriority = body->MasterPriority;
-  view.MasterState = body->MasterState;
+  // A parent that takes over from the master that the leaf follows leaves that master in place until it goes.
+  if (!leaf::IsKnownMac(view.SysMasterMAC) || body->TakesOverFrom != view.SysMasterMAC) {
+    if (body->SystemMasterMAC != view.SysMasterMAC) NoteNewMaster(*body);
+    view.SysMasterMAC = body->SystemMasterMAC;
+    view.MasterPriority = body->MasterPriority;
+    view.MasterState = body->MasterState;
+  }
   view.ParentDomainID = body->DomainId;
   view.LocalFabricPort = body->StackPortId;
   view.LocatedSlotID = body->AllocatedSlot;

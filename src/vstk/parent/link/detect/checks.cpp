@@ -86,6 +86,9 @@ STK_ERRCODE CheckSystemMaster(const VSTK_DETECT_BODY_S& body, STK_LCM_MEMPORT_S&
   }
   if (body.SystemMasterMAC == *master || body.StandbyMasterMAC == *master || !IsPeerMac(body.SystemMasterMAC))
     return kOk;
+  if (const Mac* old_master = OldMasterTakenOverFrom(); old_master != nullptr && body.SystemMasterMAC == *old_master) {
+    return kOk;
+  }
   log::Debug(
       "[KEY]        : PRLCM link validity check failed for different system master MAC in detect packet from LC. Port: 0x%x, LocalSystemMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, LCPacketSystemMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, LCPacketStandbyMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n\r\n",
       member.PanelPort, *master, body.SystemMasterMAC, body.StandbyMasterMAC)

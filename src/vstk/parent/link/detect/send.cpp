@@ -49,6 +49,7 @@ Owned<Detect> NewRequest(const VSTK_PRLCM_LOCAL_INFO_S& local) {
   body.MasterState = STK_STATE_RUNNING;
   if (const Mac* master = STK_PRO_GetMasterMac()) body.SystemMasterMAC = *master;
   STK_PRO_GetStandByMac(&body.StandbyMasterMAC, Mac::kSize);
+  if (const Mac* old_master = OldMasterTakenOverFrom()) body.TakesOverFrom = *old_master;
   return detect;
 }
 

@@ -5,11 +5,13 @@
 #include "pro/start_values.h"
 #include "pub/fabric/run_state.h"
 #include "support/switch.h"
+#include "upg/state.h"
 #include "vstk/leaf/lcm/codes.h"
 #include "vstk/leaf/lcm/detect/answer.h"
 #include "vstk/leaf/lcm/link_packet.h"
 #include "vstk/leaf/lcm/nego/records.h"
 #include "vstk/leaf/leaf_records.h"
+#include "vstk/leaf/pro/upgrade_group.h"
 
 namespace swarm::leaf {
 namespace {
@@ -184,6 +186,43 @@ TEST_F(RunningLeaf, SecondParentMovesItsMemberToTheFreeLogicPort) {
   Deliver(request);
   EXPECT_TRUE(IsProUp(*cabled_));
   EXPECT_EQ(LogicPortAt(*local_, 2).ProUpMemberNum, 1U);
+}
+
+// Once the standby's half of an upgrade is over, the old standby side's master names the old master that this leaf
+// follows: its link is taken, and the leaf keeps its master until that one goes. Without the mark, or on a leaf that
+// has closed its ports to reboot with the old master, it is another stack's.
+TEST_F(RunningLeaf, TheOldStandbySideTakesOverFromTheOldMasterThatTheLeafFollows) {
+  const auto request = [&](const Mac& takes_over_from, u32 logic_port) {
+    Request r = SoundRequest(*cabled_);
+    r.Ctrl.RecvStackPort = logic_port;
+    r.Body.SysMac = r.Body.SystemMasterMAC = ParentMac(2);
+    r.Body.StackId = 2;
+    r.Body.TakesOverFrom = takes_over_from;
+    return r;
+  };
+  const struct {
+    Mac takes_over_from;
+    u32 close_port;
+    bool taken;
+  } cases[] = {
+      {ParentMac(1), upg::kPortOperNone, true},
+      {{}, upg::kPortOperNone, false},
+      {ParentMac(9), upg::kPortOperNone, false},
+      {ParentMac(1), upg::kPortOperClosePanel, false},
+  };
+  for (const auto& [takes_over_from, close_port, taken] : cases) {
+    SCOPED_TRACE(&takes_over_from - &cases[0].takes_over_from);
+    Rebuild();
+    g_stRMLCMLocal.SysMasterMAC = ParentMac(1);
+    VSTK_RMPRO_GetUpgInfo()->ClosePort = close_port;
+    Deliver(request(takes_over_from, 1));  // which moves the member to the free logic port
+    Deliver(request(takes_over_from, 2));
+    Deliver(request(takes_over_from, 2));
+    EXPECT_EQ(IsProUp(*cabled_), taken);
+    EXPECT_EQ(cabled_->PortCheckRlt, taken ? kCheckPassed : kCheckForeignMaster);
+    EXPECT_EQ(g_stRMLCMLocal.SysMasterMAC, ParentMac(1));
+  }
+  VSTK_RMPRO_GetUpgInfo()->ClosePort = upg::kPortOperNone;
 }
 
 }  // namespace
