@@ -116,9 +116,14 @@ bool IsRestoredAndOnline() {
   return info.CfgRestore == 1 && info.OnlineState == 1;
 }
 
-// As on the old master's OpenAllPort: this member carries the traffic, and has its side open with it.
+// As on the old master's OpenAllPort: this member carries the traffic, and has its side open with it. A side that opens
+// alone may do so straight from the standby's step, which on a fabric's parent leaves its standby timer to the leaf
+// group's start: once the ports are open the standby's half has ended, and so has its timer.
 void OpenWithoutOldMaster() {
   STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT);
+  if (!upg::IsStandbyHalf() && g_stUpgradeInfo.StandbyTimer == upg::kStartTimer) {
+    STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStopTimer);
+  }
   STK_UPG_SendOpenAllPort();
 }
 
