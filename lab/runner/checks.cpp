@@ -335,6 +335,7 @@ const std::map<std::string_view, Check (*)(Words&)> kChecks = {
     {"version", [](Words& words) { return Reads(words, VersionOf); }},
     {"result", [](Words& words) { return Reads(words, StoredResultOf); }},
     {"reports", [](Words& words) { return Reads(words, StoredReportsOf); }},
+    {"member-status", MemberStatusCheck},
     {"upgrade-flag", [](Words& words) { return Reads(words, UpgradeFlagOf); }},
     {"serving", ServingCheck},
     {"modules", ModulesCheck},

@@ -137,8 +137,12 @@ void Network::Mark() {
   }
 }
 
+// Only a master that still runs as one: the member of a master switched off just before the mark, as a clone that the
+// chaos's heal switches off, has been cut off from it by the faults before the mark.
 bool Network::HearsMaster(const Switch& device) const {
-  return device.heard_master != kNever && now_ - device.heard_master < kHelloGap;
+  if (device.heard_master == kNever || now_ - device.heard_master >= kHelloGap) return false;
+  const Switch& master = switches_[device.heard_from];
+  return master.IsUp() && master.status.role == Role::kMaster && OfOneStack(device, master);
 }
 
 // A hello is the protocol's packet 1, which a parent passes on to its leaves in the fabric's protocol. It names the
@@ -156,8 +160,10 @@ void Network::NoteHello(Switch& to, std::string_view frame) {
     return from.IsUp() && from.status.role == Role::kMaster && from.status.state >= State::kCollecting &&
            std::ranges::equal(from.options.board.Mac, packet.Ctrl.SrcMac.bytes) && OfOneStack(to, from);
   };
-  if (std::ranges::none_of(switches_, sent)) return;
+  const auto master = std::ranges::find_if(switches_, sent);
+  if (master == switches_.end()) return;
   to.heard_master = now_;
+  to.heard_from = static_cast<std::size_t>(master - switches_.begin());
   to.cut_off = false;
 }
 

@@ -69,6 +69,7 @@ struct Switch {
   // neither since.
   bool cut_off = false;
   Time heard_master = kNever;  // when a hello of its stack's master, past its election, last reached one of its ports
+  std::size_t heard_from = 0;  // that master, as an index of the network's switches
   Status status = {};
   standin::ChipTables tables;
   std::set<standin::ChipPort> transmitting;

@@ -205,6 +205,34 @@ std::string UpgradeFlagOf(Network&, const Switch& device) {
   return std::to_string(block.StkFastUpgradeFlag);
 }
 
+namespace {
+
+std::string StoredMemberStatusOf(const Switch& device, uint32_t member) {
+  constexpr std::size_t kHeadSize = sizeof(swarm::STK_UPG_REPORT_FILE_HEAD_S);
+  constexpr std::size_t kReportSize = sizeof(swarm::STK_UPG_REPORT_S);
+  constexpr std::size_t kMemberSize = sizeof(swarm::STK_UPG_MEMBER_REPORT_S);
+  const std::string file = standin::ReadFile(device.folder.ReportFile());
+  if (file.size() < kHeadSize) return "none";
+  const std::size_t length = RecordFrom<swarm::STK_UPG_REPORT_FILE_HEAD_S>(file).Length;
+  const std::size_t end = std::min(file.size(), kHeadSize + length);
+  for (std::size_t at = kHeadSize + kReportSize; at + kMemberSize <= end; at += kMemberSize) {
+    const auto report = RecordFrom<swarm::STK_UPG_MEMBER_REPORT_S>(file.substr(at, kMemberSize));
+    if (report.StackID == member) return std::to_string(report.Status);
+  }
+  return "none";
+}
+
+}  // namespace
+
+Check MemberStatusCheck(Words& words) {
+  const std::string name = words.SwitchName();
+  const uint32_t member = words.Number();
+  return [name, member, wanted = words.Next("a status")](Network& network) {
+    const std::string seen = StoredMemberStatusOf(network.Find(name), member);
+    return Verdict{seen == wanted, seen};
+  };
+}
+
 Check ServingCheck(Words& words) {
   return [names = words.SwitchNames()](Network& network) {
     for (const Switch& device : network.switches()) {

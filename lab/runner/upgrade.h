@@ -22,6 +22,8 @@ std::string StoredResultOf(Network& network, const Switch& device);
 std::string StoredReportsOf(Network& network, const Switch& device);
 std::string UpgradeFlagOf(Network& network, const Switch& device);
 
+// A member's status in a switch's upgrade report file: 3 finished, 4 failed.
+Check MemberStatusCheck(Words& words);
 Check ServingCheck(Words& words);
 
 }  // namespace lab

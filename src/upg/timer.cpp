@@ -333,6 +333,9 @@ STK_ERRCODE STK_UPG_StandbyGroupCheck() {
 STK_ERRCODE STK_UPG_MasterGroupCheck() {
   if (pro::LocalRecord() == nullptr) return upg::kNoMemberRecords;
   if (!upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return kFailed;
+  // A leaf of its own group that the standby group went on without, and that this side then took in and that reports
+  // itself back on the new package, ends well as well.
+  AllAreBack(Side::kOwn);
   const bool all_are_back = AllAreBack(Side::kOther);
   if (g_stUpgradeInfo.PeerOnlineState != 1) return kFailed;
   STK_UPG_EndReportByID(g_stUpgradeInfo.PeerMemberID);

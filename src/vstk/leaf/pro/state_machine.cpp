@@ -19,6 +19,7 @@
 #include "vstk/leaf/pro/link_notices.h"
 #include "vstk/leaf/pro/membership.h"
 #include "vstk/leaf/pro/records.h"
+#include "vstk/leaf/pro/upgrade_group.h"
 
 namespace swarm {
 
@@ -133,6 +134,7 @@ u32 VSTK_RMPRO_SMMasterChange(const STK_PRO_SPDU_S* spdu) {
     STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
     // The new master may not hold this leaf, as one that took its links only as the old master left.
     VSTK_RMPRO_ClearAndSendLCInfo();
+    VSTK_RMPRO_ReportOnlineToNewMaster();
   }
   return self->State;
 }

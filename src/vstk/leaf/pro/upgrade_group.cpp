@@ -18,6 +18,11 @@ VSTK_UPGRADE_INFO_S g_stVstkUpgradeInfo;
 
 namespace {
 
+// The management process has reported this leaf online in the upgrade that it takes part in. A master that it comes
+// to follow later in that upgrade, as the old standby side's master that takes it over from the old master, has not
+// heard that report.
+bool reported_online = false;
+
 constexpr u32 kRequest = 0;
 constexpr u32 kAcknowledgement = 1;
 
@@ -81,6 +86,7 @@ VSTK_UPGRADE_INFO_S* VSTK_RMPRO_GetUpgInfo() { return &g_stVstkUpgradeInfo; }
 
 STK_ERRCODE VSTK_RMPRO_SetUpgGroupInfo(u32 state, u32 group_id, u32 close_port) {
   g_stVstkUpgradeInfo = {};
+  if (state != leaf::kInUpgradeGroup) reported_online = false;
   log::Debug("[UPG]        : Set leaf upgrade info, upgrade state is %d, groupid is %d, closeport is %d.\r\n", state,
              group_id, close_port);
   if (group_id > leaf::kMaxUpgradeGroup) return kFailed;
@@ -95,9 +101,16 @@ STK_ERRCODE VSTK_RMPRO_RcvUpgOnline(void* message, u32 length) {
   if (command == nullptr) return kNullArgument;
   if (command->OnlineState != leaf::kLeafOnline || g_stVstkUpgradeInfo.UpgState != leaf::kInUpgradeGroup) return kOk;
   g_stVstkUpgradeInfo.OnlineAck = 1;
+  reported_online = true;
   VSTK_RMPRO_SendUpgOnline(leaf::kLeafOnline);
   log::Debug("[UPG]        : Set leaf upgrade online state success\r\n");
   return kOk;
+}
+
+void VSTK_RMPRO_ReportOnlineToNewMaster() {
+  if (!reported_online || g_stVstkUpgradeInfo.UpgState != leaf::kInUpgradeGroup) return;
+  g_stVstkUpgradeInfo.OnlineAck = 1;
+  VSTK_RMPRO_SendUpgOnline(leaf::kLeafOnline);
 }
 
 STK_ERRCODE VSTK_RMPRO_RcvQueryUpgGrp(void* message, u32 length) {
@@ -157,6 +170,7 @@ STK_ERRCODE VSTK_RMPRO_RcvClearUpgState(void* packet, u32 length) {
   if (rc != kOk) return rc;
   log::Debug("[UPG]        : RMPRO Receive Clear upgrade state.\r\n");
   g_stVstkUpgradeInfo = {};
+  reported_online = false;
   VSTK_RMPRO_SendClearUpgStateAck(ViewPacket<VSTK_PRO_LEAF_CLEAR_UPG_PKT_S>(packet));
   return kOk;
 }

@@ -30,6 +30,9 @@ STK_API STK_ERRCODE VSTK_RMPRO_RcvUpgOnline(void* message, u32 length);
 STK_API STK_ERRCODE VSTK_RMPRO_RcvQueryUpgGrp(void* message, u32 length);
 
 STK_API STK_ERRCODE VSTK_RMPRO_SendUpgOnline(u32 online_state);
+// Once it follows another master: reports the leaf online to it again, until acknowledged, when the management process
+// has reported it online in this upgrade.
+STK_API void VSTK_RMPRO_ReportOnlineToNewMaster();
 STK_API STK_ERRCODE VSTK_RMPRO_RcvUpgOnlineAck(void* packet, u32 length);
 
 // The master's requests. Each is acknowledged by its own copy, once on each logic port.

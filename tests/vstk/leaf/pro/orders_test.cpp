@@ -187,6 +187,33 @@ TEST(LeafUpgrade, TakesOnlyOrdersForItsOwnSlot) {
   EXPECT_EQ(test::BytesOf(g_stVstkUpgradeInfo), test::BytesOf(VSTK_UPGRADE_INFO_S{}));
 }
 
+// A leaf that comes to follow another master in an upgrade, as the old standby side's master that takes it over from
+// the old master, reports itself online to it again once the management process has reported it online; before, or
+// outside an upgrade, it reports nothing.
+TEST(LeafUpgrade, ReportsItselfOnlineAgainToAMasterThatItComesToFollow) {
+  StartCollecting();
+  const auto reports_again = [](bool reported_online, u32 state) {
+    VSTK_RMPRO_SetUpgGroupInfo(0, 0, 0);
+    VSTK_RMPRO_SetUpgGroupInfo(kInUpgradeGroup, 2, 0);
+    if (reported_online) {
+      Post(VSTK_RMPRO_RcvUpgOnline, UpgradeOnlineCommand{kLeafOnline});
+      Deliver(VSTK_RMPRO_RcvUpgOnlineAck, VSTK_PRO_LEAF_ONLINE_PKT_S{.Slot = kTestSlot, .AckFlag = 1});
+    }
+    if (state != kInUpgradeGroup) VSTK_RMPRO_SetUpgGroupInfo(state, 0, 0);
+    EXPECT_EQ(g_stVstkUpgradeInfo.OnlineAck, 0U);
+    VSTK_RMPRO_ReportOnlineToNewMaster();
+    return g_stVstkUpgradeInfo.OnlineAck == 1;
+  };
+  EXPECT_TRUE(reports_again(true, kInUpgradeGroup));
+  EXPECT_FALSE(reports_again(false, kInUpgradeGroup));
+  EXPECT_FALSE(reports_again(true, 0));
+  Deliver(VSTK_RMPRO_RcvClearUpgState, VSTK_PRO_LEAF_CLEAR_UPG_PKT_S{.Slot = kTestSlot});
+  VSTK_RMPRO_SetUpgGroupInfo(kInUpgradeGroup, 2, 0);
+  VSTK_RMPRO_ReportOnlineToNewMaster();
+  EXPECT_EQ(g_stVstkUpgradeInfo.OnlineAck, 0U);
+  VSTK_RMPRO_SetUpgGroupInfo(0, 0, 0);
+}
+
 TEST(LeafResetOrders, OnlyThoseMeantForThisLeafReset) {
   StartCollecting();
   for (u32 group : Numbers(0, 7)) {
