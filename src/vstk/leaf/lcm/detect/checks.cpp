@@ -239,11 +239,11 @@ STK_ERRCODE STK_RMLCM_ParentMacCheck(const VSTK_DETECT_PKT_S* request, const VST
   // then follows it. A leaf of the old master's group, which has closed its ports to reboot with it, stays.
   const bool takes_over =
       body->TakesOverFrom == protocol.Master && VSTK_RMPRO_GetUpgInfo()->ClosePort == upg::kPortOperNone;
-  if (has_joined && master != protocol.Master && master != protocol.Standby && !takes_over) {
+  // The parents have changed roles in a hand-over whose degrade missed the leaf: its protocol follows the new master
+  // by the heartbeats, which mark the old one standby as this request does.
+  const bool handed_over = body->StandbyMasterMAC == protocol.Master;
+  if (has_joined && master != protocol.Master && master != protocol.Standby && !takes_over && !handed_over) {
     if (protocol.Master == member->PeerMac && protocol.PreActiveMaster == master) return kOk;
-    // The parents have changed roles in a hand-over whose degrade missed the leaf: its protocol follows the new master
-    // by the heartbeats, which mark the old one standby as this request does.
-    if (body->StandbyMasterMAC == protocol.Master) return kOk;
     return Refuse(*member, leaf::kCheckForeignMaster, leaf::kMasterMacForeign);
   }
 

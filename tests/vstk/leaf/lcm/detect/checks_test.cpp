@@ -188,6 +188,26 @@ TEST_F(RunningLeaf, SecondParentMovesItsMemberToTheFreeLogicPort) {
   EXPECT_EQ(LogicPortAt(*local_, 2).ProUpMemberNum, 1U);
 }
 
+// Parents that changed roles in a hand-over whose degrade missed the leaf: the new master's request marks the leaf's
+// master standby. It is taken as its master's, and its sender still has to come on a logic port of its own.
+TEST_F(RunningLeaf, ANewMasterAfterAMissedHandOverStillComesOnItsOwnLogicPort) {
+  Request request = SoundRequest(*cabled_);
+  request.Body.SysMac = request.Body.SystemMasterMAC = ParentMac(2);
+  request.Body.StandbyMasterMAC = ParentMac(1);
+  request.Body.StackId = 2;
+  Deliver(request);
+  EXPECT_FALSE(IsProUp(*cabled_));
+  EXPECT_EQ(cabled_->PortCheckRlt, kCheckOtherLogicPort);
+  EXPECT_EQ(LogicPortAt(*local_, 1).MemberTail, running_);
+  EXPECT_EQ(LogicPortAt(*local_, 2).MemberHead, cabled_);
+
+  request.Ctrl.RecvStackPort = 2;
+  Deliver(request);
+  Deliver(request);
+  EXPECT_TRUE(IsProUp(*cabled_));
+  EXPECT_EQ(cabled_->PortCheckRlt, kCheckPassed);
+}
+
 // Once the standby's half of an upgrade is over, the old standby side's master names the old master that this leaf
 // follows: its link is taken, and the leaf keeps its master until that one goes. Without the mark, or on a leaf that
 // has closed its ports to reboot with the old master, it is another stack's.
