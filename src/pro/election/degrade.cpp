@@ -372,7 +372,15 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
     FollowSwitchover(*degrade, records);
     return kOk;
   }
-  return degrade->StandbyMac == records.local->Mac ? TakeOver(*degrade, records) : kOk;
+  // Only the standby of the master that hands over takes the stack: a master already, or a standby of another master,
+  // would count that old master, under the ID it had then, as its standby.
+  const bool from_own_master = degrade->MasterMac == records.global->ActiveMasterMac && !pro::IsMaster();
+  return degrade->StandbyMac == records.local->Mac && from_own_master ? TakeOver(*degrade, records) : kOk;
+}
+
+void pro::ForgetHandOvers() {
+  g_taken = {};
+  g_sent = {};
 }
 
 STK_ERRCODE STK_PRO_MasterDegradeAck() {

@@ -50,6 +50,9 @@ void NoteHelloOfMaster(const Mac& master);
 // the degrade that this member took, sent after that degrade, ends the degrade's copies that it sends on.
 void NoteOldMasterRunsAgain(const Mac& sender, u32 hello_serial);
 
+// A member that elects again has left the stack of every hand-over it sent or took: it passes none of them on again.
+void ForgetHandOvers();
+
 }  // namespace pro
 
 }  // namespace swarm

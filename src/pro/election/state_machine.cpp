@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "pro/election/console.h"
+#include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_allocation.h"
@@ -74,6 +75,7 @@ void STK_PRO_ChangeStatus(u32 state) {
   const pro::Records records;
   if (!records || state < STK_STATE_ELECTING || state > STK_STATE_RUNNING) return;
   const u32 old_state = std::exchange(records.local->State, state);
+  if (state == STK_STATE_ELECTING) pro::ForgetHandOvers();
   if (pro::IsMaster()) {
     records.global->ActiveMasterState = state;
     if (records.local->StackId > kMaxMembers) return;
