@@ -6,7 +6,6 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "cfg/ports/port_options.h"
-#include "pro/election/spdu.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/info_report.h"
 #include "pro/member/query.h"
@@ -226,17 +225,6 @@ void STK_UPG_ChangeToMasterCheck() {
     if (ElectionRunsOn()) {
       log::Debug("[UPG]        : The old master elects on, it joins the master that it hears before the end.\r\n");
       return;
-    }
-    // A restart helps only while it hears another master, whose stack it failed to join. Its neighbours otherwise
-    // follow it: they run its package, as their hellos say, and took no part, as a member switched off just after the
-    // start. No restart brings its side back. It gives up as when it is alone, keeping that package, as it does when
-    // such a member is the master that assigns it.
-    if (!pro::HearsAnotherMaster()) {
-      log::Debug(
-          "[UPG]        : The old master leads members of its package that take no part, it keeps the package.\r\n")
-          .KeyEvent();
-      upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
-      return FailAsSecondMaster();
     }
   }
   const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();

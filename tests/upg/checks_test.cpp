@@ -78,13 +78,11 @@ TEST_F(UpgradeChecks, AnOldMasterJoinsItsSideByAnyNeighbourUnderAnyMasterOfIt) {
 
 // Back on the new package, the old master has taken the side's master for its own while electing. When that master
 // falls silent, the member that took the side over sounds worse than it until the loss is counted. The old master then
-// elects again and follows the master that it hears before that election ends. Only an election that it ends as master
-// while another switch still leads has it restart to try again; beside neighbours that follow it, it gives up at once
-// on the package that it runs, with its ports shut until the host's dual-active detection has spoken.
+// elects again and follows the master that it hears before that election ends; only an election that it ends as
+// master, beside a neighbour, has it restart to try again.
 TEST_F(UpgradeChecks, AnOldMasterWhoseMasterFallsSilentWhileItElectsFollowsTheOneThatTookOver) {
-  enum class Heard { kMasterAgain, kAnotherToTheEnd, kNone };
-  for (const Heard heard : {Heard::kMasterAgain, Heard::kAnotherToTheEnd, Heard::kNone}) {
-    SCOPED_TRACE(static_cast<int>(heard));
+  for (const bool heard : {true, false}) {
+    SCOPED_TRACE(heard ? "a master heard" : "none heard");
     around_.Neighbours = {.ExistFlag = {1, 0}};
     Start(3);
     Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
@@ -98,32 +96,19 @@ TEST_F(UpgradeChecks, AnOldMasterWhoseMasterFallsSilentWhileItElectsFollowsTheOn
     ASSERT_TRUE(pro::IsMaster());
     EXPECT_EQ(Local().State, STK_STATE_ELECTING);
     EXPECT_THAT(Reboots(), IsEmpty());
-    switch (heard) {
-      case Heard::kMasterAgain:
-        RunSteps(10);
-        Deliver(Spdu(2, STK_STATE_RUNNING));
-        EXPECT_TRUE(pro::IsSlave());
-        EXPECT_EQ(Global().ActiveMasterMac, test::MacOf(2));
-        RunSteps(30);
-        Deliver(Spdu(2, STK_STATE_RUNNING));
-        EXPECT_EQ(Local().State, STK_STATE_COLLECTING);
-        EXPECT_THAT(Reboots(), IsEmpty());
-        EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
-        break;
-      case Heard::kAnotherToTheEnd:
-        // A worse switch that elects on to the end does not follow this one: it leads a stack of its own.
-        for (u32 step = 0; step < 30; ++step) {
-          RunSteps(1);
-          Deliver(Spdu(4, STK_STATE_ELECTING, 1));
-        }
-        EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeMaster});
-        break;
-      case Heard::kNone:
-        RunSteps(30);
-        EXPECT_THAT(Reboots(), IsEmpty());
-        EXPECT_FALSE(upg::IsUpgrading());
-        EXPECT_TRUE(upg::AwaitsDualActiveWord());
-        break;
+    if (heard) {
+      RunSteps(10);
+      Deliver(Spdu(2, STK_STATE_RUNNING));
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Global().ActiveMasterMac, test::MacOf(2));
+      RunSteps(30);
+      Deliver(Spdu(2, STK_STATE_RUNNING));
+      EXPECT_EQ(Local().State, STK_STATE_COLLECTING);
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
+    } else {
+      RunSteps(30);
+      EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeMaster});
     }
   }
 }

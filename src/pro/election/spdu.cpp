@@ -94,12 +94,6 @@ struct MasterHeard {
 
 Clone g_clone;
 MasterHeard g_master_heard;
-// Steps since the last hello of a switch other than this member's master. A switch that elects sends hellos only
-// while it takes itself for the best, and stops once it follows a better one: one still heard leads, or elects to
-// lead, a stack of its own.
-u32 g_other_heard_steps = kStepsNeverHeard;
-// The hellos of another switch still come when the last came in this step or the one before.
-constexpr u32 kStepsOfOtherStillHeard = 2;
 
 u32 PortBit(u32 stack_port) { return stack_port < 32 ? 1U << stack_port : 0; }
 
@@ -305,11 +299,8 @@ bool pro::IsCloneOfMaster(const Mac& mac, u32 stack_id) {
          g_clone.stack_id == stack_id;
 }
 
-bool pro::HearsAnotherMaster() { return g_other_heard_steps <= kStepsOfOtherStillHeard; }
-
 void pro::CountStepOfHellos() {
   if (g_master_heard.steps_since != kStepsNeverHeard) ++g_master_heard.steps_since;
-  if (g_other_heard_steps != kStepsNeverHeard) ++g_other_heard_steps;
   if (g_clone.stack_id == 0 || ++g_clone.silent_steps <= kStepsOfSilentClone) return;
   log::Debug("[INFO][PRO]  : The switch with the MAC of the master has fallen silent. (StackId = %u)\r\n\r\n",
              g_clone.stack_id);
@@ -391,7 +382,6 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
     LogReceived(*spdu);
     return kOk;
   }
-  g_other_heard_steps = 0;
   log::Debug("[INFO][PRO]  : Receive SPDU packet from other.\r\n\r\n");
   LogReceived(*spdu);
   return STK_PRO_RecvSpduFromOther(&spdu->Ctrl) == kOk ? kOk : kFailed;

@@ -56,9 +56,6 @@ void CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& spdu);
 bool IsCloneOfMaster(const Mac& mac, u32 stack_id);
 // Once a step: a clone whose hellos have stopped for a few steps is forgotten.
 void CountStepOfHellos();
-// Whether the hellos of a switch other than this member's master have come in the last steps: it leads, or elects to
-// lead, a stack of its own.
-bool HearsAnotherMaster();
 
 // The serial number of the last hello that this member took from `master` as its master; 0 when the last that it took
 // was another's.

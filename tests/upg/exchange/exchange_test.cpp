@@ -215,19 +215,22 @@ TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfGoesBackOnlyWithAMaster
   }
 }
 
-// An old master that comes up as master on the new package beside neighbours that follow it, or none, gives up at
-// once, rather than restart to look for its old standbys. It then stacks again with a member that comes back once the
-// host's dual-active detection has shut the board down, so that it yields to any other master, or has found no other
-// master active.
+// An old master that comes up as master on the new package restarts to join its old standbys while it has a
+// neighbour, three times at most; with none, it gives up at once. Either way it then stacks again with a member that
+// comes back once the host's dual-active detection has shut the board down, so that it yields to any other master, or
+// has found no other master active.
 TEST_F(UpgradeExchange, AnOldMasterThatComesUpAsMasterGivesUpWithItsPortsShut) {
-  const STK_LCM_NBR_INFO_S kCases[] = {{.ExistFlag = {1, 0}}, {.ExistFlag = {0, 0}}};
-  for (const auto& neighbours : kCases) {
-    SCOPED_TRACE(&neighbours - kCases);
+  const struct {
+    STK_LCM_NBR_INFO_S Neighbours;
+    u32 Reboots;
+  } kCases[] = {{{.ExistFlag = {1, 0}}, 3}, {{.ExistFlag = {0, 0}}, 0}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Reboots);
     BeUpgrading(1);
     info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
-    around_.Neighbours = neighbours;
+    around_.Neighbours = row.Neighbours;
     for (u32 boot = 0; boot < 4; ++boot) STK_UPG_ChangeToMasterCheck();
-    EXPECT_TRUE(Reboots().empty());
+    EXPECT_EQ(Reboots(), std::vector<u32>(row.Reboots, kRebootUpgradeMaster));
     EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterTimeout);
     EXPECT_FALSE(upg::IsUpgrading());
     EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsKeptShut);
