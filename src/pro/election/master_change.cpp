@@ -177,16 +177,6 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   records.local->InfoSyncSeriNum = 0;
 }
 
-// A member whose master has gone from its records, with no standby that would take over, has no stack left to lose a
-// merge for: it follows a running master that it hears, as a member still electing does, rather than restart to join.
-bool HasNoStackLeft(const pro::Records& records) {
-  if (pro::IsMaster()) return false;
-  const u32 master_id = records.global->ActiveMasterStackId;
-  if (pub::IsLegalStackId(master_id) && pro::IsInUse(records.members[master_id])) return false;
-  const u32 standby_id = records.global->StandbyMasterStackId;
-  return !pub::IsLegalStackId(standby_id) || !pro::IsInUse(records.members[standby_id]);
-}
-
 bool MayReturnToLeftMaster(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   return g_steps_to_return_to_left_master != 0 && spdu.State == STK_STATE_RUNNING &&
          spdu.Ctrl.SrcMac == g_left_master && !pro::IsMaster() && pub::IsLegalStackId(spdu.StackId) &&
@@ -302,10 +292,6 @@ u32 STK_PRO_SMMasterChange(STK_CTRL_WORD_S* spdu) {
   if (MayReturnToLeftMaster(records, *sender)) {
     ReturnToLeftMaster(records, *sender);
     return records.local->State;
-  }
-  if (sender->State == STK_STATE_RUNNING && HasNoStackLeft(records)) {
-    log::Debug("[INFO][PRO]  : Slave whose master and standby are gone follows the running master that it hears.\r\n");
-    return BecomeSlave(records, *sender);
   }
   return LoseMerge(*sender);
 }
