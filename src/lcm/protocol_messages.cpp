@@ -150,6 +150,7 @@ STK_ERRCODE STK_LCM_RcvStkStateChange(void* payload) {
   }
   log::Debug("[INFO][LCM]  : Receive Stk State Change. (OldState = %d, NewState = %d)\r\n", change->OldState,
              change->NewState);
+  if (change->NewState == STK_STATE_ELECTING) lcm::ForgetTopologyNumbering();
   if (change->NewState != STK_STATE_RUNNING) return kOk;
 
   VSTK_LCM_PortInit();

@@ -1,5 +1,6 @@
 #include "lcm/link/neighbour_report.h"
 #include "lcm/link_fixture.h"
+#include "lcm/protocol_messages.h"
 #include "lcm/topology/chassis_sync.h"
 #include "lcm/topology/last_link.h"
 #include "lcm/topology/sync.h"
@@ -93,6 +94,27 @@ TEST_F(TopologySync, ASyncNotTakenBeforeTheAssignmentLeavesTheNumberingAsItWas) 
   Self().Assigned = 1;
   Dispatch(SyncFromPeer(kLcmPktTopoSync, 2));
   EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 2U);
+  test::TakePackets(kLcmPktTopoSync);
+}
+
+// A member that lost its master and elects again to join a master that it still hears may find that master started
+// again: its syncs count from a lower number than the one that this member took from it before.
+TEST_F(TopologySync, AMemberThatElectsAgainTakesTheSyncsOfAMasterThatStartedAgain) {
+  Start();
+  BringStackPortUp(kStackPort1);
+  Self().LocalRole = STK_ROLE_SLAVE;
+  Self().Assigned = 1;
+  STK_PRO_GLOBAL_INFO_S& global = *STK_PRO_GetStkSwitchGlobalInfo();
+  global.ActiveMasterStackId = kPeerId;
+  global.ActiveMasterMac = kPeerMac;
+  Dispatch(SyncFromPeer(kLcmPktTopoSync, 179));
+  ASSERT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 179U);
+  Dispatch(SyncFromPeer(kLcmPktTopoSync, 150));
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 179U) << "an older sync of the same master orders nothing";
+  StateChangePayload electing{.OldState = STK_STATE_RUNNING, .NewState = STK_STATE_ELECTING};
+  STK_LCM_RcvStkStateChange(&electing);
+  Dispatch(SyncFromPeer(kLcmPktTopoSync, 150));
+  EXPECT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 150U);
   test::TakePackets(kLcmPktTopoSync);
 }
 

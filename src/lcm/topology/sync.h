@@ -14,6 +14,10 @@ void PublishTopology();
 // Lifts the STP block of both stack ports, once every member of a new ring has set its ring blocks.
 void OpenRingPorts();
 
+// A member that elects again follows no master's numbering: the master that it joins next, the one that it followed
+// included, may have started again and count its syncs from a lower number. Link thread only.
+void ForgetTopologyNumbering();
+
 }  // namespace lcm
 
 // The master's side.

@@ -157,6 +157,8 @@ bool IsFromOwnMaster(const TopoSyncBody& sync, u32 stack_port) {
 
 }  // namespace
 
+void lcm::ForgetTopologyNumbering() { numbered_by = {}; }
+
 STK_ERRCODE STK_LCM_RcvTopo(void* packet, u32 length) {
   if (packet == nullptr) return kLcmNullArgument;
   if (STK_IsBoardMaster() != 1) return kOk;
