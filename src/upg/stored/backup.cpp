@@ -306,7 +306,10 @@ bool IsWordOfEndedUpgrade(Batch& word, u32 length) {
 
 STK_ERRCODE TakeWordOfEndedUpgrade(Batch& word, u32 length) {
   const Image& image = *ReportAloneOf(word, length);
-  if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac)) return kOk;
+  if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac) &&
+      !upg::TakesMembersReportOfBootedPackage(image.Report, word.Ctrl.SrcMac)) {
+    return kOk;
+  }
   // Its own report said how it came to run the package that it leaves, as by a roll-back: the member's stands for it
   // from now on, also in the backup that its standby takes before it takes the stack over.
   STK_UPG_ClearLocalReportInfo();

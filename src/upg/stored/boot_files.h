@@ -65,6 +65,10 @@ void TellMasterOfEndedUpgrade();
 // takes none either and ended no upgrade well on the package that it boots, asks that master for its report on the
 // same terms (FollowsMastersEnd).
 void AskForMastersEnd();
+// An old master that ended the upgrade well on the package that its master runs, where that master took no part in it
+// and booted that package without taking part, sends that master its report, on the same terms: it stands for the
+// master's own (TakesMembersReportOfBootedPackage).
+void TellMasterOfNoPartOfEndedUpgrade();
 // Once a second: a word to the master goes again while it holds.
 void TendWordToMaster();
 
@@ -93,6 +97,11 @@ void TendFollowMembersPackage();
 // (0x8000002E), keeping no package from before, so that a master on the other package does not take it back.
 bool FollowsMastersEnd(const STK_UPG_REPORT_S& report);
 void BootMastersEnd(const STK_UPG_REPORT_S& report);
+// On a master that takes no part in an upgrade, told by the member `sender` on its package that the upgrade from the
+// package that this master ran before its last change to the file that it boots now ended well, where its own report
+// does not end that upgrade: it booted that file without taking part, and the member's report stands for its own.
+// Whether it takes it.
+bool TakesMembersReportOfBootedPackage(const STK_UPG_REPORT_S& report, const Mac& sender);
 // Whether the master's report is that one, of the upgrade that took this member from the package that it ran before
 // to the one that it boots, ended: it then stands for this member's own.
 bool TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report);
