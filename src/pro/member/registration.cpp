@@ -282,6 +282,10 @@ STK_ERRCODE STK_PRO_RegisterSlaveInfo(STK_CTRL_WORD_S* report) {
   STK_PRO_SWITCH_INFO_S& member = records.members[stack_id];
   if (!pro::IsInUse(member)) CountNewMember(records);
   Describe(member, *joiner, *records.global);
+  // A record that a member held before it started again is taken back as a new one is: its ID and the standby
+  // designation wait for the member's acknowledgement, and the assign goes out at each step until it comes.
+  member.Assigned = 0;
+  records.local->StandbyDesignateAckFlag &= ~pro::MemberBit(stack_id);
   records.kept_ids[stack_id] = {joiner->Mac, 1};
   STK_PRO_DumpInfoPacket(report);
   STK_PRO_DumpInfoNbrInfo(report);
