@@ -355,11 +355,14 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
   if (STK_PRO_RecvSelfMsgStandbyDesignateProc(&notice->Ctrl) != kOk) return kOk;
 
   // Another stack's designation goes on to the next member only: neither its delay flag nor the leaf switches of this
-  // one take it.
+  // one take it. One that comes by the way of another switch with the master's MAC goes no further: the members beyond
+  // could not tell it from their master's, and the standby among them would step down for the member that it names.
   const bool is_designation = notice->IsAck == pro::kDesignate;
   if (is_designation && notice->Ctrl.Flag != pro::kInChassisFlag) pro::NoteOldMasterRunsAgain(notice->Ctrl.SrcMac, 0);
   if (is_designation && !IsFromOwnMaster(*notice, *records.global)) {
-    if (STK_IsBoardMaster() == 1) pro::Relay(*notice, kProPktStandbyDesignate);
+    if (STK_IsBoardMaster() == 1 && !pro::IsFromCloneByWay(notice->Ctrl.SrcMac, notice->Ctrl.RecvStackPort)) {
+      pro::Relay(*notice, kProPktStandbyDesignate);
+    }
     return kOk;
   }
   pro::AskLinkManagerToRefreshIssuState(notice->IsDelayVote);
