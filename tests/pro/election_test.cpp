@@ -1233,6 +1233,25 @@ TEST_F(ElectionTest, AMemberThatTookADegradeSendsItOnAgainUntilItHearsTheNewMast
   }
 }
 
+// Member 3, still joining, took the degrade from member 1 to member 2, and both went before it heard member 2 as
+// master: it elects again once its silence runs out. Member 2 may have started again since, under another ID, and
+// member 1 be gone or renumbered: the hand-over belongs to the stack that member 3 left. Running under member 2 again,
+// member 3 sends that degrade on no more.
+TEST_F(ElectionTest, AMemberThatElectsAgainSendsOnNoDegradeOfTheStackItLeft) {
+  Join(3, 3, 1, 2);
+  Local().State = STK_STATE_COLLECTING;
+  Local().Assigned = 0;
+  Deliver(Degrade(1, 2, 5));
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+  RunSteps(51);
+  ASSERT_TRUE(pro::IsMaster());
+  ASSERT_EQ(Local().State, STK_STATE_ELECTING);
+  Join(3, 3, 2);
+  RunSteps(3);
+  EXPECT_THAT(Sent(kProPktMasterDegrade, 1), IsEmpty());
+  EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+}
+
 // Member 3 missed the first copy of the degrade and took member 2's list, which marks member 1, its master, standby.
 // A later copy of the degrade still makes member 2, its addressee, the master.
 TEST_F(ElectionTest, ALateCopyOfTheDegradeFollowsItsAddresseeAfterTheNewMastersList) {
