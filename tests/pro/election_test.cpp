@@ -1233,6 +1233,37 @@ TEST_F(ElectionTest, AMemberThatTookADegradeSendsItOnAgainUntilItHearsTheNewMast
   }
 }
 
+// Member 3 took the degrade from member 1 to member 2 and has not heard member 2 yet. A standby sends no hellos and
+// designates no standby: a hello of member 1 numbered past the last that member 3 took from it, or a designation of
+// its, was sent by a master again, as when member 2 handed the stack straight back, and member 3 sends the degrade on
+// no more. A copy of member 1's last hello from before the degrade, come the long way round, says nothing of that.
+TEST_F(ElectionTest, AMemberSendsOnNoDegradeOnceTheOldMasterRunsAsMasterAgain) {
+  struct Case {
+    const char* What;
+    u32 HelloSerial;  // of the hello of member 1 that comes after the degrade; 0 for a designation instead
+    u32 SentAgain;
+  };
+  for (const Case c : {Case{"a copy of the last hello before the degrade", 10, 2},
+                       {"a hello sent after the degrade", 11, 0},
+                       {"a designation", 0, 0}}) {
+    Join(3, 3, 1, 2);
+    STK_PRO_SPDU_S hello = Spdu(1, STK_STATE_RUNNING);
+    hello.Ctrl.SerialNumber = 10;
+    Deliver(hello);
+    Deliver(Degrade(1, 2, 5));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(2)) << c.What;
+    around_.Packets.clear();
+    if (c.HelloSerial != 0) {
+      hello.Ctrl.SerialNumber = c.HelloSerial;
+      Deliver(hello);
+    } else {
+      Deliver(Designation(pro::kDesignate, 3, MacOf(3)));
+    }
+    RunSteps(2);
+    EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), c.SentAgain) << c.What;
+  }
+}
+
 // Member 3, still joining, took the degrade from member 1 to member 2, and both went before it heard member 2 as
 // master: it elects again once its silence runs out. Member 2 may have started again since, under another ID, and
 // member 1 be gone or renumbered: the hand-over belongs to the stack that member 3 left. Running under member 2 again,
