@@ -19,7 +19,8 @@ namespace pro {
 
 inline constexpr u32 kTakeOverReportDelay = 5;  // steps
 
-// Whether a hello is from the master that this slave has just left for the standby, and so still to be ignored.
+// Whether a hello is from the master that this slave has just left for the standby, and so still to be ignored: as
+// long as the standby, which has taken over, ignores every hello.
 bool IsDeafToLeftMaster(const Mac& sender);
 // Once a step.
 void CountDownDeafnessToLeftMaster();
