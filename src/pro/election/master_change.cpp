@@ -236,13 +236,17 @@ void pro::NoteAnnouncedAsMaster() { g_taken_over_unannounced = false; }
 // The old master's hellos count for this slave when they count for its new master, and not later: counted in this
 // member's own steps, which may come up to a step after the new master's, a hello that the new master takes, and loses
 // a merge to, would still be ignored here, and this slave, cut off behind a master that then sends nothing, would be
-// left alone. So the new master's own hellos end the wait; the steps bound it should they not come.
-bool pro::IsDeafToLeftMaster(const Mac& sender) {
-  if (g_steps_deaf_to_left_master == 0 || sender != g_left_master) return false;
-  const u32 last = pro::LastHelloSerialOf(g_followed_standby);
-  if (last == 0 || last - g_first_hello_of_followed_standby < kHellosOfStandbyStillDeaf) return true;
-  log::Debug("[INFO][PRO]  : Slave hears the preterit master again, as its new master does.\r\n\r\n");
-  g_steps_deaf_to_left_master = 0;
+// left alone. So the new master's own hellos end the wait; the steps bound it should they not come. A copy of an
+// earlier hello of the new master, numbered below the one followed on, tells nothing.
+bool pro::IsDeafToLeftMaster(const STK_PRO_SPDU_S& spdu) {
+  if (g_steps_deaf_to_left_master == 0) return false;
+  const Mac& sender = spdu.Ctrl.SrcMac;
+  if (sender != g_followed_standby) return sender == g_left_master;
+  const auto hellos_since = static_cast<i32>(spdu.Ctrl.SerialNumber - g_first_hello_of_followed_standby);
+  if (hellos_since >= static_cast<i32>(kHellosOfStandbyStillDeaf)) {
+    log::Debug("[INFO][PRO]  : Slave takes the preterit master's SPDUs again, as its new master does.\r\n\r\n");
+    g_steps_deaf_to_left_master = 0;
+  }
   return false;
 }
 
