@@ -630,8 +630,13 @@ TEST_F(ElectionTest, AMasterThatLosesItsStandbyNamesTheNextAtOnce) {
   RunSteps(119);
   EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
   RunSteps(3);
-  ASSERT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
-  EXPECT_EQ(Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate)[0].IsDelayVote, 1U);
+  // The previous standby, lost, is no member to name: the vote names one that is.
+  const auto delayed = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(delayed.size(), 1U);
+  EXPECT_EQ(delayed[0].IsDelayVote, 1U);
+  EXPECT_EQ(delayed[0].StackId, 2U);
+  EXPECT_EQ(delayed[0].Mac, MacOf(2));
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(2));
 }
 
 // A master that has been alone serves the delay afresh for the member that joins it.
