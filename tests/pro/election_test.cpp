@@ -1295,6 +1295,30 @@ TEST_F(ElectionTest, AMemberSendsOnNoDegradeOnceTheOldMasterRunsAsMasterAgain) {
   }
 }
 
+// Member 1 has started again since this member took degrades numbered up to 3, and numbers its own from 0. The
+// standby that it names takes its degrade all the same; a degrade of another master, or one that names another member,
+// it drops, and a slave keeps to the number.
+TEST_F(ElectionTest, TheStandbyTakesADegradeOfItsMasterNumberedBelowItsOwn) {
+  struct Case {
+    const char* What;
+    u32 Own;
+    u32 Sender;
+    u32 Addressee;
+    u32 MasterAfter;
+  };
+  for (const Case c : {Case{"the standby that it names", 2, 1, 2, 2},
+                       {"the standby, from another master", 2, 4, 2, 1},
+                       {"the standby, naming another member", 2, 1, 3, 1},
+                       {"a slave", 3, 1, 2, 1}}) {
+    Join(c.Own, 4, 1, 2);
+    Info().MasterDegradePktSeq = 3;
+    Deliver(Degrade(c.Sender, c.Addressee, 1));
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.MasterAfter)) << c.What;
+    EXPECT_EQ(pro::IsMaster(), c.MasterAfter == c.Own) << c.What;
+    EXPECT_EQ(Info().MasterDegradePktSeq, c.MasterAfter == c.Own ? 4U : 3U) << c.What << ": it only grows";
+  }
+}
+
 // Member 3, still joining, took the degrade from member 1 to member 2, and both went before it heard member 2 as
 // master: it elects again once its silence runs out. Member 2 may have started again since, under another ID, and
 // member 1 be gone or renumbered: the hand-over belongs to the stack that member 3 left. Running under member 2 again,
