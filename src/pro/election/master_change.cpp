@@ -37,9 +37,16 @@ namespace {
 
 constexpr u32 kStepsDeafAfterTakeOver = 10;
 
-// The master that this slave has left for the standby, and the steps for which its hellos are still ignored.
+// The master that this slave has left for the standby, and the steps for which its hellos are still ignored at most.
 Mac g_left_master = Mac::Broadcast();
 u32 g_steps_deaf_to_left_master;
+// The standby that this slave followed, and the serial number of the hello that it followed it on: the first that
+// the standby sent as master, as a rule.
+Mac g_followed_standby = Mac::Broadcast();
+u32 g_first_hello_of_followed_standby;
+// A standby that takes over ignores every hello for as many steps, from its first as master on, and hears again from
+// the step in which it sends this many more.
+constexpr u32 kHellosOfStandbyStillDeaf = kStepsDeafAfterTakeOver - 1;
 // Whether this member took over from a master that it lost and has sent no SPDU since.
 bool g_taken_over_unannounced = false;
 // The steps for which this slave, having left a master that was still listed, goes back to it when it hears it as a
@@ -163,6 +170,8 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
     // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and
     // a better one, so they are ignored for as long as the new master ignores every hello.
     g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver;
+    g_followed_standby = spdu.Ctrl.SrcMac;
+    g_first_hello_of_followed_standby = spdu.Ctrl.SerialNumber;
     g_steps_to_return_to_left_master = 0;
   } else {
     // None of the old master's hellos is on its way: any that comes is sent anew, by a master again. It may have taken
@@ -225,7 +234,22 @@ bool pro::HasTakenOverUnannounced() { return g_taken_over_unannounced && pro::Is
 
 void pro::NoteAnnouncedAsMaster() { g_taken_over_unannounced = false; }
 
-bool pro::IsDeafToLeftMaster(const Mac& sender) { return g_steps_deaf_to_left_master != 0 && sender == g_left_master; }
+// The old master's hellos count for this slave when they count for its new master, and not later: counted in this
+// member's own steps, which may come up to a step after the new master's, a hello that the new master takes, and loses
+// a merge to, would still be ignored here, and this slave, cut off behind a master that then sends nothing, would be
+// left alone. So the new master's own hellos end the wait; the steps bound it should they not come. A copy of an
+// earlier hello of the new master, numbered below the one followed on, tells nothing.
+bool pro::IsDeafToLeftMaster(const STK_PRO_SPDU_S& spdu) {
+  if (g_steps_deaf_to_left_master == 0) return false;
+  const Mac& sender = spdu.Ctrl.SrcMac;
+  if (sender != g_followed_standby) return sender == g_left_master;
+  const auto hellos_since = static_cast<i32>(spdu.Ctrl.SerialNumber - g_first_hello_of_followed_standby);
+  if (hellos_since >= static_cast<i32>(kHellosOfStandbyStillDeaf)) {
+    log::Debug("[INFO][PRO]  : Slave takes the preterit master's SPDUs again, as its new master does.\r\n\r\n");
+    g_steps_deaf_to_left_master = 0;
+  }
+  return false;
+}
 
 void pro::CountDownDeafnessToLeftMaster() {
   if (g_steps_deaf_to_left_master != 0) --g_steps_deaf_to_left_master;
