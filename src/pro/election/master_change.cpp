@@ -10,13 +10,13 @@
 #include "lcm/protocol_messages.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/election/compare.h"
+#include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/spdu.h"
 #include "pro/election/standby.h"
 #include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_change.h"
-#include "pro/member/info_sync.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/mng/notify.h"
@@ -264,7 +264,12 @@ void pro::RememberHandOver(const Mac& old_master) {
 }
 
 // The stack was handed back to the old master while this slave missed that degrade: the master it followed has fallen
-// silent, and the old master's hellos are numbered past any that it sent before. Its lists are new from here on.
+// silent, and the old master's hellos are numbered past any that it sent before. Its lists are new from here on, and
+// it is this member's master again, with the one that this member followed as its standby, as the degrade would have
+// made them. The list that would show it so may never come: a master that takes the stack straight back can find
+// every member marked as having acknowledged the list that it sent before it handed the stack over, and sends none;
+// and the master that this member counts, standby now, sends no hellos, so that it would follow the old master only
+// once it had counted that one lost.
 void pro::NoteHelloOfHandedOverMaster(const STK_PRO_SPDU_S& spdu) {
   const pro::Records records;
   if (!records || g_steps_to_refuse_lists_of_handed_over == 0 || spdu.Ctrl.SrcMac != g_handed_over_by) return;
@@ -277,6 +282,13 @@ void pro::NoteHelloOfHandedOverMaster(const STK_PRO_SPDU_S& spdu) {
       "LastSeriNum: %u, PacketSeriNum: %u.\r\n",
       last, serial);
   g_steps_to_refuse_lists_of_handed_over = 0;
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (!pro::IsSlave() || spdu.Ctrl.SrcMac != global.StandbyMasterMac || spdu.Ctrl.SrcMac != spdu.Mac) return;
+  const u32 followed_id = global.ActiveMasterStackId;
+  const u32 followed_slot = global.ActiveSlotId;
+  const Mac followed = global.ActiveMasterMac;
+  pro::FollowMasterOfMissedHandOver(spdu.Mac, spdu.StackId, spdu.LocalSlot);
+  pro::RecordStandby(global, followed_id, followed_slot, followed);
 }
 
 // The old master is standby now and sends no lists until it takes the stack back, which it does only once this
@@ -364,11 +376,6 @@ void STK_PRO_ChangeToActiveMaster() {
   // The acknowledgements of a designation belong to the master that sent it. One that was master before, handed the
   // stack over and is master again would otherwise find every member acknowledged and designate no standby.
   records.local->StandbyDesignateAckFlag = 0;
-  // So do those of the members' list. Those that the members' records carry are the last master's, or this one's own
-  // from before it handed the stack over: taken straight back, it may find every member marked as having acknowledged
-  // its list and send none, and a member that missed the hand-back would get no list that shows it its master, and
-  // follow the standby, which sends no hellos, until it counted that one lost.
-  SKT_PRO_ClearStkInfoSynFlag();
 
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
   STK_PRO_SetBatchBackupFinish(0);
