@@ -630,8 +630,13 @@ TEST_F(ElectionTest, AMasterThatLosesItsStandbyNamesTheNextAtOnce) {
   RunSteps(119);
   EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
   RunSteps(3);
-  ASSERT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
-  EXPECT_EQ(Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate)[0].IsDelayVote, 1U);
+  // The previous standby, lost, is no member to name: the vote names one that is.
+  const auto delayed = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(delayed.size(), 1U);
+  EXPECT_EQ(delayed[0].IsDelayVote, 1U);
+  EXPECT_EQ(delayed[0].StackId, 2U);
+  EXPECT_EQ(delayed[0].Mac, MacOf(2));
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(2));
 }
 
 // A master that has been alone serves the delay afresh for the member that joins it.
@@ -1231,6 +1236,80 @@ TEST_F(ElectionTest, AMemberThatTookADegradeSendsItOnAgainUntilItHearsTheNewMast
     EXPECT_EQ(again[0].StandbyMac, MacOf(2)) << c.What;
     EXPECT_THAT(Sent(kProPktMasterDegrade, 1), IsEmpty()) << c.What << ": back to the old master";
   }
+}
+
+// Member 3 took the degrade from member 1 to member 2 and has not heard member 2 yet. A standby sends no hellos and
+// designates no standby: a hello of member 1 numbered past the last that member 3 took from it, or a designation of
+// its, was sent by a master again, as when member 2 handed the stack straight back, and member 3 sends the degrade on
+// no more. A copy of member 1's last hello from before the degrade, come the long way round, says nothing of that.
+TEST_F(ElectionTest, AMemberSendsOnNoDegradeOnceTheOldMasterRunsAsMasterAgain) {
+  struct Case {
+    const char* What;
+    u32 HelloSerial;  // of the hello of member 1 that comes after the degrade; 0 for a designation instead
+    u32 SentAgain;
+  };
+  for (const Case c : {Case{"a copy of the last hello before the degrade", 10, 2},
+                       {"a hello sent after the degrade", 11, 0},
+                       {"a designation", 0, 0}}) {
+    Join(3, 3, 1, 2);
+    STK_PRO_SPDU_S hello = Spdu(1, STK_STATE_RUNNING);
+    hello.Ctrl.SerialNumber = 10;
+    Deliver(hello);
+    Deliver(Degrade(1, 2, 5));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(2)) << c.What;
+    around_.Packets.clear();
+    if (c.HelloSerial != 0) {
+      hello.Ctrl.SerialNumber = c.HelloSerial;
+      Deliver(hello);
+    } else {
+      Deliver(Designation(pro::kDesignate, 3, MacOf(3)));
+    }
+    RunSteps(2);
+    EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), c.SentAgain) << c.What;
+  }
+}
+
+// Member 1 has started again since this member took degrades numbered up to 3, and numbers its own from 0. The
+// standby that it names takes its degrade all the same; a degrade of another master, or one that names another member,
+// it drops, and a slave keeps to the number.
+TEST_F(ElectionTest, TheStandbyTakesADegradeOfItsMasterNumberedBelowItsOwn) {
+  struct Case {
+    const char* What;
+    u32 Own;
+    u32 Sender;
+    u32 Addressee;
+    u32 MasterAfter;
+  };
+  for (const Case c : {Case{"the standby that it names", 2, 1, 2, 2},
+                       {"the standby, from another master", 2, 4, 2, 1},
+                       {"the standby, naming another member", 2, 1, 3, 1},
+                       {"a slave", 3, 1, 2, 1}}) {
+    Join(c.Own, 4, 1, 2);
+    Info().MasterDegradePktSeq = 3;
+    Deliver(Degrade(c.Sender, c.Addressee, 1));
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.MasterAfter)) << c.What;
+    EXPECT_EQ(pro::IsMaster(), c.MasterAfter == c.Own) << c.What;
+    EXPECT_EQ(Info().MasterDegradePktSeq, c.MasterAfter == c.Own ? 4U : 3U) << c.What << ": it only grows";
+  }
+}
+
+// Member 3, still joining, took the degrade from member 1 to member 2, and both went before it heard member 2 as
+// master: it elects again once its silence runs out. Member 2 may have started again since, under another ID, and
+// member 1 be gone or renumbered: the hand-over belongs to the stack that member 3 left. Running under member 2 again,
+// member 3 sends that degrade on no more.
+TEST_F(ElectionTest, AMemberThatElectsAgainSendsOnNoDegradeOfTheStackItLeft) {
+  Join(3, 3, 1, 2);
+  Local().State = STK_STATE_COLLECTING;
+  Local().Assigned = 0;
+  Deliver(Degrade(1, 2, 5));
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+  RunSteps(51);
+  ASSERT_TRUE(pro::IsMaster());
+  ASSERT_EQ(Local().State, STK_STATE_ELECTING);
+  Join(3, 3, 2);
+  RunSteps(3);
+  EXPECT_THAT(Sent(kProPktMasterDegrade, 1), IsEmpty());
+  EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
 }
 
 // Member 3 missed the first copy of the degrade and took member 2's list, which marks member 1, its master, standby.
