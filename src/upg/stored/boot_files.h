@@ -35,11 +35,11 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
-// A member that kept no package from before its last change, as one whose boots before ran a release that keeps none,
-// told by a master that takes no part in an upgrade of the file that it boots: when the host says that the boot before
-// this one ran the master's version, and this member runs another, that file is the package that this member ran
-// before, which FollowMastersPackage then boots again. A leaf learns it so from its master's heartbeats. Whether it
-// is taken so.
+// A member that kept no package from before its last change, as on its first boot of this release, told the file
+// that its master boots, where that master takes no part in an upgrade: when the host says that the boot before this
+// one ran the master's version, and this member runs another from another file, that file is the package that this
+// member ran before, and is kept as such for FollowMastersPackage to boot again. Whether it was kept. A leaf learns
+// the file from its master's heartbeats.
 bool TakeMastersFileAsBefore(std::string_view file);
 
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
