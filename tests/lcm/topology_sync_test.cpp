@@ -10,7 +10,21 @@ namespace {
 
 using namespace lcm;
 using Sync = STK_LCM_TOPO_SYNC_PKT_S;
-using TopologySync = LinkFixture;
+
+class TopologySync : public LinkFixture {
+ protected:
+  // A slave with stack port 1 up, assigned by the master kPeerId, whose MAC it knows as `master_mac`.
+  static STK_PRO_GLOBAL_INFO_S& StartAsSlaveOf(const Mac& master_mac) {
+    Start();
+    BringStackPortUp(kStackPort1);
+    Self().LocalRole = STK_ROLE_SLAVE;
+    Self().Assigned = 1;
+    STK_PRO_GLOBAL_INFO_S& global = *STK_PRO_GetStkSwitchGlobalInfo();
+    global.ActiveMasterStackId = kPeerId;
+    global.ActiveMasterMac = master_mac;
+    return global;
+  }
+};
 
 TEST_F(TopologySync, ASyncIsPassedOnNoLongerThanItArrived) {
   struct LongSync : Sync {
@@ -38,12 +52,7 @@ TEST_F(TopologySync, ASyncIsPassedOnNoLongerThanItArrived) {
 }
 
 TEST_F(TopologySync, OnlyASyncThatIsOursAndSoundIsAcknowledged) {
-  Start();
-  BringStackPortUp(kStackPort1);
-  Self().LocalRole = STK_ROLE_SLAVE;
-  Self().Assigned = 1;
-  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterStackId = kPeerId;
-  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterMac = kPeerMac;
+  StartAsSlaveOf(kPeerMac);
   const auto acknowledged = [](void (*spoil)(PairSync&)) {
     PairSync sync = SyncFromPeer(kLcmPktTopoSync, 5);
     spoil(sync);
@@ -73,13 +82,7 @@ TEST_F(TopologySync, OnlyASyncThatIsOursAndSoundIsAcknowledged) {
 // A member counts its own syncs on while it leads. A new master's sync that reaches it before its assignment is not
 // taken, so the number that this member counted while it led still orders nothing against the syncs that follow.
 TEST_F(TopologySync, ASyncNotTakenBeforeTheAssignmentLeavesTheNumberingAsItWas) {
-  Start();
-  BringStackPortUp(kStackPort1);
-  Self().LocalRole = STK_ROLE_SLAVE;
-  Self().Assigned = 1;
-  STK_PRO_GLOBAL_INFO_S& global = *STK_PRO_GetStkSwitchGlobalInfo();
-  global.ActiveMasterStackId = kPeerId;
-  global.ActiveMasterMac = kStrangerMac;
+  STK_PRO_GLOBAL_INFO_S& global = StartAsSlaveOf(kStrangerMac);
   PairSync earlier = SyncFromPeer(kLcmPktTopoSync, 9);
   earlier.Body.SysMac = kStrangerMac;
   earlier.Peer.Mac = kStrangerMac;
@@ -100,13 +103,7 @@ TEST_F(TopologySync, ASyncNotTakenBeforeTheAssignmentLeavesTheNumberingAsItWas) 
 // A member that lost its master and elects again to join a master that it still hears may find that master started
 // again: its syncs count from a lower number than the one that this member took from it before.
 TEST_F(TopologySync, AMemberThatElectsAgainTakesTheSyncsOfAMasterThatStartedAgain) {
-  Start();
-  BringStackPortUp(kStackPort1);
-  Self().LocalRole = STK_ROLE_SLAVE;
-  Self().Assigned = 1;
-  STK_PRO_GLOBAL_INFO_S& global = *STK_PRO_GetStkSwitchGlobalInfo();
-  global.ActiveMasterStackId = kPeerId;
-  global.ActiveMasterMac = kPeerMac;
+  StartAsSlaveOf(kPeerMac);
   Dispatch(SyncFromPeer(kLcmPktTopoSync, 179));
   ASSERT_EQ(STK_LCM_GetTopoUnitInfo()->SeqNum, 179U);
   Dispatch(SyncFromPeer(kLcmPktTopoSync, 150));

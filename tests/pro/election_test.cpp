@@ -1233,6 +1233,56 @@ TEST_F(ElectionTest, AMemberThatTookADegradeSendsItOnAgainUntilItHearsTheNewMast
   }
 }
 
+// Member 3 took the degrade from member 1 to member 2 and has not heard member 2 yet. A standby sends no hellos and
+// designates no standby: a hello of member 1 numbered past the last that member 3 took from it, or a designation of
+// its, was sent by a master again, as when member 2 handed the stack straight back, and member 3 sends the degrade on
+// no more. A copy of member 1's last hello from before the degrade, come the long way round, says nothing of that.
+TEST_F(ElectionTest, AMemberSendsOnNoDegradeOnceTheOldMasterRunsAsMasterAgain) {
+  struct Case {
+    const char* What;
+    u32 HelloSerial;  // of the hello of member 1 that comes after the degrade; 0 for a designation instead
+    u32 SentAgain;
+  };
+  for (const Case c : {Case{"a copy of the last hello before the degrade", 10, 2},
+                       {"a hello sent after the degrade", 11, 0},
+                       {"a designation", 0, 0}}) {
+    Join(3, 3, 1, 2);
+    STK_PRO_SPDU_S hello = Spdu(1, STK_STATE_RUNNING);
+    hello.Ctrl.SerialNumber = 10;
+    Deliver(hello);
+    Deliver(Degrade(1, 2, 5));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(2)) << c.What;
+    around_.Packets.clear();
+    if (c.HelloSerial != 0) {
+      hello.Ctrl.SerialNumber = c.HelloSerial;
+      Deliver(hello);
+    } else {
+      Deliver(Designation(pro::kDesignate, 3, MacOf(3)));
+    }
+    RunSteps(2);
+    EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), c.SentAgain) << c.What;
+  }
+}
+
+// Member 3, still joining, took the degrade from member 1 to member 2, and both went before it heard member 2 as
+// master: it elects again once its silence runs out. Member 2 may have started again since, under another ID, and
+// member 1 be gone or renumbered: the hand-over belongs to the stack that member 3 left. Running under member 2 again,
+// member 3 sends that degrade on no more.
+TEST_F(ElectionTest, AMemberThatElectsAgainSendsOnNoDegradeOfTheStackItLeft) {
+  Join(3, 3, 1, 2);
+  Local().State = STK_STATE_COLLECTING;
+  Local().Assigned = 0;
+  Deliver(Degrade(1, 2, 5));
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+  RunSteps(51);
+  ASSERT_TRUE(pro::IsMaster());
+  ASSERT_EQ(Local().State, STK_STATE_ELECTING);
+  Join(3, 3, 2);
+  RunSteps(3);
+  EXPECT_THAT(Sent(kProPktMasterDegrade, 1), IsEmpty());
+  EXPECT_THAT(Sent(kProPktMasterDegrade, 2), IsEmpty());
+}
+
 // Member 3 missed the first copy of the degrade and took member 2's list, which marks member 1, its master, standby.
 // A later copy of the degrade still makes member 2, its addressee, the master.
 TEST_F(ElectionTest, ALateCopyOfTheDegradeFollowsItsAddresseeAfterTheNewMastersList) {

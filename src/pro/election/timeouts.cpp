@@ -100,7 +100,7 @@ void ResetForMasterAndStandbyLost() {
 // it hears none, at once when it heard none in the steps before the loss either. A standby that it still counts but
 // that does not speak, as one that has restarted unseen, is waited for only while no master is heard, until the
 // silence runs out. True when the rule has acted.
-bool ActOnLostMaster(const pro::Records& records) {
+bool ApplyLostMasterRule(const pro::Records& records) {
   if (g_master_lost_step == 0) return false;
   if (!pro::IsSlave() || pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
     g_master_lost_step = 0;
@@ -335,7 +335,7 @@ void pro::ActOnMasterLost() {
   const pro::Records records;
   if (!records || !pro::IsSlave()) return;
   if (g_master_lost_step == 0) g_master_lost_step = g_step;
-  ActOnLostMaster(records);
+  ApplyLostMasterRule(records);
 }
 
 void STK_PRO_SPDULostTimerOverCheck() {
@@ -343,7 +343,7 @@ void STK_PRO_SPDULostTimerOverCheck() {
   if (!records) return;
   ++g_step;
   if (pro::IsMaster() || STK_IsBoardSlave() == 1) return;
-  if (ActOnLostMaster(records)) return;
+  if (ApplyLostMasterRule(records)) return;
   const u32 silent_steps = ++records.info->SpduLostCount;
   const SilenceLimits limits = LimitsOfThisBoard();
   if (STK_GetStackHeartBeat() != kHeartbeatOn || silent_steps <= limits.TakeOver - kQueueReportLead) return;

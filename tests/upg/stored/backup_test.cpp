@@ -341,6 +341,32 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
 // The report of an upgrade to new.pkg that old master 5 started, as its side knows it in the standby's half.
 STK_UPG_REPORT_S SideReport() { return test::SideReportOf(upg::kResultRunning, STK_UPG_STATE_STANDBY); }
 
+// A report made from another by changing what a case needs.
+class ReportLike {
+ public:
+  explicit ReportLike(const STK_UPG_REPORT_S& report) : report_(report) {}
+  ReportLike& Result(upg::Result result) {
+    report_.UpgradeRslt = result;
+    return *this;
+  }
+  ReportLike& Base(const char* package) {
+    CopyText(report_.BasePacket, package);
+    return *this;
+  }
+  ReportLike& Planned(const char* package) {
+    CopyText(report_.UpgradePackeage, package);
+    return *this;
+  }
+  ReportLike& Started(u32 seconds) {
+    report_.StartTime = upg::TimeFromSeconds(seconds);
+    return *this;
+  }
+  operator STK_UPG_REPORT_S() const { return report_; }
+
+ private:
+  STK_UPG_REPORT_S report_;
+};
+
 class UpgradeReports : public test::UpgradeTest {
  protected:
   static constexpr u32 kSidesRollTime = 77;
@@ -364,16 +390,23 @@ class UpgradeReports : public test::UpgradeTest {
     EXPECT_EQ(sent[0].Image.Report.UpgradeRslt, upg::kResultRunning);
     around_.Packets.clear();
   }
+
+  // Assigned by a master, with `own` as its report and no upgrade's reboot behind it; what was sent before is
+  // forgotten.
+  void AssignedWith(const STK_UPG_REPORT_S& own) {
+    info_.Report = own;
+    info_.UpgradeReboot = 0;
+    around_.Packets.clear();
+    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  }
 };
 
 // An old standby that a master of no upgrade takes in sends the master the side's report until the master's answer
 // says that it ended this upgrade or leads the side; with answers that say neither it ends its upgrade in the end,
 // and with no answer at all it asks on.
 TEST_F(UpgradeReports, AnOldStandbyTakenInByAMasterOfNoUpgradeAsksUntilTheMastersReportSettlesIt) {
-  STK_UPG_REPORT_S ended = SideReport();
-  ended.UpgradeRslt = upg::kResultSuccess;
-  STK_UPG_REPORT_S earlier = ended;
-  CopyText(earlier.UpgradePackeage, "older.pkg");
+  const STK_UPG_REPORT_S ended = ReportLike(SideReport()).Result(upg::kResultSuccess);
+  const STK_UPG_REPORT_S earlier = ReportLike(ended).Planned("older.pkg");
   const struct {
     const char* Name;
     std::optional<STK_UPG_REPORT_S> Answer;
@@ -415,8 +448,7 @@ TEST_F(UpgradeReports, AnOldStandbyAsksOnWhileItsAsksGoUnanswered) {
   ASSERT_TRUE(upg::IsUpgrading());
   EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 1 + 3 * upg::kMasterReportSeconds / upg::kMasterAskSeconds);
 
-  STK_UPG_REPORT_S ended = SideReport();
-  ended.UpgradeRslt = upg::kResultSuccess;
+  const STK_UPG_REPORT_S ended = ReportLike(SideReport()).Result(upg::kResultSuccess);
   Deliver(ReportFrom(1, 2, ended));
   EXPECT_FALSE(upg::IsUpgrading());
   EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
@@ -486,8 +518,7 @@ TEST_F(UpgradeReports, AMasterOfNoUpgradeLeadsTheSideFromItsReport) {
   }
   STK_UPG_ClearUpgVar();
 
-  STK_UPG_REPORT_S ended = SideReport();
-  ended.UpgradeRslt = upg::kResultSuccess;
+  const STK_UPG_REPORT_S ended = ReportLike(SideReport()).Result(upg::kResultSuccess);
   info_.Report = ended;
   around_.Packets.clear();
   Deliver(ReportFrom(2, 1, SideReport()));
@@ -670,12 +701,7 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
     standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
     CopyText(Local().Version, "V200R005");
     CopyText(Global().Version, "V100R001");
-    info_.Report = SideReport();
-    info_.Report.UpgradeRslt = row.Result;
-    CopyText(info_.Report.UpgradePackeage, row.Planned);
-    info_.UpgradeReboot = 0;
-    around_.Packets.clear();
-    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    AssignedWith(ReportLike(SideReport()).Result(row.Result).Planned(row.Planned));
     EXPECT_EQ(Reboots().empty(), !row.GoesBack);
     for (u32 second = 0; second < upg::kMasterAskSeconds; ++second) upg::TendWordToMaster();
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
@@ -701,18 +727,11 @@ TEST_F(UpgradeReports, AMemberThatEndedTheUpgradeWellTellsAMasterOnAnotherPackag
 // ended otherwise itself, and keeps no package from before. A report of an upgrade from another package, or one that
 // started before its own, moves it not.
 TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
-  STK_UPG_REPORT_S ended = SideReport();
-  ended.UpgradeRslt = upg::kResultSuccess;
-  ended.StartTime = upg::TimeFromSeconds(2000000000);
-  STK_UPG_REPORT_S kept_there = ended;
-  kept_there.UpgradeRslt = upg::kResultMasterTimeout;
-  STK_UPG_REPORT_S elsewhere = ended;
-  CopyText(elsewhere.BasePacket, "older.pkg");
-  STK_UPG_REPORT_S rolled_back = ended;
-  rolled_back.UpgradeRslt = upg::kResultHeardWhileIsolated;
-  STK_UPG_REPORT_S newer = rolled_back;
-  CopyText(newer.UpgradePackeage, "newer.pkg");
-  newer.StartTime = upg::TimeFromSeconds(2000001000);
+  const STK_UPG_REPORT_S ended = ReportLike(SideReport()).Result(upg::kResultSuccess).Started(2000000000);
+  const STK_UPG_REPORT_S kept_there = ReportLike(ended).Result(upg::kResultMasterTimeout);
+  const STK_UPG_REPORT_S elsewhere = ReportLike(ended).Base("older.pkg");
+  const STK_UPG_REPORT_S rolled_back = ReportLike(ended).Result(upg::kResultHeardWhileIsolated);
+  const STK_UPG_REPORT_S newer = ReportLike(rolled_back).Planned("newer.pkg").Started(2000001000);
   const struct {
     const char* Name;
     STK_UPG_REPORT_S Own;
@@ -732,10 +751,7 @@ TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
     CopyText(Local().Version, "V100R001");
     CopyText(Global().Version, "V200R005");
     upg::KeepBootedPackage();
-    info_.Report = row.Own;
-    info_.UpgradeReboot = 0;
-    around_.Packets.clear();
-    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    AssignedWith(row.Own);
     const auto sent = Sent<ReportAlone>(kProPktUpgBatchBackup);
     ASSERT_EQ(sent.size(), 1U);
     EXPECT_EQ(sent[0].RequestOrReply, upg::kBatchWordToMaster);
@@ -761,15 +777,10 @@ TEST_F(UpgradeReports, AMemberOnTheBaseFollowsTheMastersEndOfTheNewestUpgrade) {
 // whose own report ended that upgrade well there stays, for the master follows it; so does one under a master whose
 // report ended it well, or whose own upgrade ended later.
 TEST_F(UpgradeReports, AMemberOnThePlannedPackageFollowsTheMastersRollBackOfTheNewestUpgrade) {
-  STK_UPG_REPORT_S rolled_back = SideReport();
-  rolled_back.UpgradeRslt = upg::kResultHeardWhileIsolated;
-  rolled_back.StartTime = upg::TimeFromSeconds(2000000000);
-  STK_UPG_REPORT_S ended = rolled_back;
-  ended.UpgradeRslt = upg::kResultSuccess;
-  STK_UPG_REPORT_S newer = rolled_back;
-  CopyText(newer.BasePacket, "new.pkg");
-  CopyText(newer.UpgradePackeage, "newer.pkg");
-  newer.StartTime = upg::TimeFromSeconds(2000001000);
+  const STK_UPG_REPORT_S rolled_back =
+      ReportLike(SideReport()).Result(upg::kResultHeardWhileIsolated).Started(2000000000);
+  const STK_UPG_REPORT_S ended = ReportLike(rolled_back).Result(upg::kResultSuccess);
+  const STK_UPG_REPORT_S newer = ReportLike(rolled_back).Base("new.pkg").Planned("newer.pkg").Started(2000001000);
   const struct {
     const char* Name;
     STK_UPG_REPORT_S Own;
@@ -786,10 +797,7 @@ TEST_F(UpgradeReports, AMemberOnThePlannedPackageFollowsTheMastersRollBackOfTheN
     standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
     Boot("new.pkg", "V200R005");
     CopyText(Global().Version, "V100R001");
-    info_.Report = row.Own;
-    info_.UpgradeReboot = 0;
-    around_.Packets.clear();
-    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+    AssignedWith(row.Own);
     EXPECT_THAT(Reboots(), ::testing::IsEmpty());
     Deliver(ReportFrom(1, 2, row.Masters));
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.Follows ? "old.pkg" : "new.pkg");
@@ -809,12 +817,9 @@ TEST_F(UpgradeReports, AMemberOnThePlannedPackageFollowsTheMastersRollBackOfTheN
 // the boot that follows, with no package from before to go back to. A failed end, an upgrade that started no later
 // than its own, or a member on the master's own package moves it not.
 TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceItsStandbyHoldsTheBackup) {
-  STK_UPG_REPORT_S ended = SideReport();
-  ended.UpgradeRslt = upg::kResultSuccess;
-  STK_UPG_REPORT_S failed = ended;
-  failed.UpgradeRslt = upg::kResultMasterTimeout;
-  STK_UPG_REPORT_S earlier = ended;
-  CopyText(earlier.UpgradePackeage, "older.pkg");
+  const STK_UPG_REPORT_S ended = ReportLike(SideReport()).Result(upg::kResultSuccess);
+  const STK_UPG_REPORT_S failed = ReportLike(ended).Result(upg::kResultMasterTimeout);
+  const STK_UPG_REPORT_S earlier = ReportLike(ended).Planned("older.pkg");
   const struct {
     const char* Name;
     STK_UPG_REPORT_S Word;

@@ -83,10 +83,53 @@ struct VSTK_DETECT_PKT_S {
   be32 Crc;  // CRC-32 of Body
 };
 static_assert(sizeof(VSTK_DETECT_PKT_S) == 532);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.SendMode) == 0x14);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.OutPanelPort) == 0x1C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.SendPortState) == 0x20);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.RecvStackPort) == 0x4C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.RecvPanelPort) == 0x54);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.DownReason) == 0x60);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.InvalidMark) == 0x6C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Ctrl.DestMac) == 0x78);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body) == 0xAC);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.SenderType) == 0xB0);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.PanelPort) == 0xCC);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.PortUpFlag) == 0xD4);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.FEWorkState) == 0xD8);
 static_assert(offsetof(VSTK_DETECT_PKT_S, Body.SysMac) == 0xEC);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.BoardRole) == 0xF4);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.DevType) == 0xF8);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.StackId) == 0xFC);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.StackPortId) == 0x100);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.AllocatedSlot) == 0x104);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.RunState) == 0x108);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.LeafMark) == 0x10C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.BoardType) == 0x110);
 static_assert(offsetof(VSTK_DETECT_PKT_S, Body.ParentStackId) == 0x124);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.LocalFabricPort) == 0x128);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.ParRunState) == 0x12C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.StackRole) == 0x130);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.Priority) == 0x134);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.DomainId) == 0x138);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.BlockState) == 0x13C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.MasterPriority) == 0x14C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.MasterState) == 0x150);
 static_assert(offsetof(VSTK_DETECT_PKT_S, Body.SystemMasterMAC) == 0x154);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.StandbyMasterMAC) == 0x15A);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.CrcState) == 0x160);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.Unit) == 0x164 && offsetof(VSTK_DETECT_PKT_S, Body.ModId) == 0x168);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.DetectTimeCnt) == 0x16C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.DetectAckCnt) == 0x170);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.NegotiationFlag) == 0x174);
 static_assert(offsetof(VSTK_DETECT_PKT_S, Body.CheckCode) == 0x18C);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.CheckResult) == 0x190);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.DevCode) == 0x194);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.SerialNumber) == 0x198);
 static_assert(offsetof(VSTK_DETECT_PKT_S, Body.LeafNegoStart) == 0x1CB);
+// TakesOverFrom lies in the zeros that every peer of the release before sends after LeafNegoStart and reads as zero.
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.TakesOverFrom) == 0x1CC);
+static_assert(offsetof(VSTK_DETECT_PKT_S, Body.Reserved9) + sizeof(VSTK_DETECT_BODY_S::Reserved9) ==
+              offsetof(VSTK_DETECT_PKT_S, Crc));
+static_assert(offsetof(VSTK_DETECT_PKT_S, Crc) == 0x210);
 
 }  // namespace swarm
