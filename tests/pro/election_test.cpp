@@ -630,8 +630,13 @@ TEST_F(ElectionTest, AMasterThatLosesItsStandbyNamesTheNextAtOnce) {
   RunSteps(119);
   EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
   RunSteps(3);
-  ASSERT_EQ(Sent(kProPktStandbyDesignate).size(), 1U);
-  EXPECT_EQ(Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate)[0].IsDelayVote, 1U);
+  // The previous standby, lost, is no member to name: the vote names one that is.
+  const auto delayed = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(delayed.size(), 1U);
+  EXPECT_EQ(delayed[0].IsDelayVote, 1U);
+  EXPECT_EQ(delayed[0].StackId, 2U);
+  EXPECT_EQ(delayed[0].Mac, MacOf(2));
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(2));
 }
 
 // A master that has been alone serves the delay afresh for the member that joins it.
@@ -1261,6 +1266,30 @@ TEST_F(ElectionTest, AMemberSendsOnNoDegradeOnceTheOldMasterRunsAsMasterAgain) {
     }
     RunSteps(2);
     EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), c.SentAgain) << c.What;
+  }
+}
+
+// Member 1 has started again since this member took degrades numbered up to 3, and numbers its own from 0. The
+// standby that it names takes its degrade all the same; a degrade of another master, or one that names another member,
+// it drops, and a slave keeps to the number.
+TEST_F(ElectionTest, TheStandbyTakesADegradeOfItsMasterNumberedBelowItsOwn) {
+  struct Case {
+    const char* What;
+    u32 Own;
+    u32 Sender;
+    u32 Addressee;
+    u32 MasterAfter;
+  };
+  for (const Case c : {Case{"the standby that it names", 2, 1, 2, 2},
+                       {"the standby, from another master", 2, 4, 2, 1},
+                       {"the standby, naming another member", 2, 1, 3, 1},
+                       {"a slave", 3, 1, 2, 1}}) {
+    Join(c.Own, 4, 1, 2);
+    Info().MasterDegradePktSeq = 3;
+    Deliver(Degrade(c.Sender, c.Addressee, 1));
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.MasterAfter)) << c.What;
+    EXPECT_EQ(pro::IsMaster(), c.MasterAfter == c.Own) << c.What;
+    EXPECT_EQ(Info().MasterDegradePktSeq, c.MasterAfter == c.Own ? 4U : 3U) << c.What << ": it only grows";
   }
 }
 

@@ -22,6 +22,7 @@
 #include "pro/protocol_fixture.h"
 #include "pub/board/reboot.h"
 #include "pub/mng/reply.h"
+#include "pub/mng/user_log.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/parent/protocol/lc_list.h"
@@ -106,6 +107,30 @@ TEST_F(MemberTest, TheAssignIsRepeatedUntilItIsAcknowledged) {
   RunSteps(2);
   EXPECT_EQ(Sent(kProPktAssign).size(), 4U);
   EXPECT_EQ(test::MngMessages(pub::kMngMemberJoined).size(), 1U);
+}
+
+// Member 3 has started again before its loss was noticed and reports the ID of member 2: the master gives it its own
+// record back, which waits for an acknowledgement as a new one does.
+TEST_F(MemberTest, AMemberRegisteredAgainIsAssignedAfreshUntilItAcknowledges) {
+  Join(1, 3, 1, 2);
+  Local().StandbyDesignateAckFlag = pro::MemberBit(2) | pro::MemberBit(3);
+  auto report = Report(3, 2);
+  report.NbrInfo = Member(3).NbrInfo;
+  Deliver(report);
+  EXPECT_EQ(LastAssign().StackId, 3U);
+  EXPECT_EQ(LastAssign().Ctrl.DestMac, MacOf(3));
+  EXPECT_EQ(Member(3).Assigned, 0U);
+  EXPECT_EQ(Local().StandbyDesignateAckFlag, pro::MemberBit(2));
+  EXPECT_EQ(Global().StackSwitchNum, 3U);
+  const size_t sent = Sent(kProPktAssign).size();
+  RunSteps(2);
+  EXPECT_EQ(Sent(kProPktAssign).size(), sent + 2);
+
+  Deliver(Assign(pro::kAssignAck, 3));
+  EXPECT_EQ(Member(3).Assigned, 1U);
+  EXPECT_EQ(test::RecordsWithId(pub::kLogMemberDeviceTypes).size(), 1U);
+  RunSteps(2);
+  EXPECT_EQ(Sent(kProPktAssign).size(), sent + 2);
 }
 
 TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesAndTakesIt) {

@@ -108,10 +108,12 @@ void Take(const Degrade& degrade) {
   g_taken = {true, true, false, false, degrade, pro::LastHelloSerialOf(degrade.MasterMac)};
 }
 
-// A copy that comes round a ring ends at the old master.
+// A copy that comes round a ring ends at the old master. A master that has started again numbers its degrades afresh,
+// so the number and the old master alone do not tell a copy from the degrade of a later hand-over: the copy names the
+// same new master too.
 bool IsCopyOfDegradeTaken(const Degrade& degrade, const pro::Records& records) {
   return g_taken.held && degrade.SeqNo == g_taken.packet.SeqNo && degrade.MasterMac == g_taken.packet.MasterMac &&
-         degrade.MasterMac != records.local->Mac;
+         degrade.StandbyMac == g_taken.packet.StandbyMac && degrade.MasterMac != records.local->Mac;
 }
 
 void SendTakenDegradeOnAgain(const pro::Records& records) {
@@ -153,12 +155,30 @@ STK_ERRCODE SendDegrade(const pro::Records& records, const SentDegrade& sent) {
   return kOk;
 }
 
+// Each member numbers its degrades on from the last number that it sent or took, and one that has started again counts
+// from 0: a master that started again since its standby took the degrades of earlier hand-overs numbers its own below
+// them. Dropped, it would leave the stack without a master until the standby counted it lost, and then beside it. The
+// standby therefore takes a degrade of its own master that names it, whatever its number, unless it is a copy of the
+// one that it took last, as when the stack has just been handed straight back. A slave keeps to the number: a late copy
+// of an earlier hand-over would lead it away, and it follows the new master by its members' list.
+bool IsForThisStandbyFromItsMaster(const Degrade& degrade, const pro::Records& records) {
+  return pro::IsStandby() && degrade.MasterMac == records.global->ActiveMasterMac &&
+         degrade.StandbyMac == records.local->Mac && !IsCopyOfDegradeTaken(degrade, records);
+}
+
 // Moves the sequence number on when the packet is a new one.
 bool IsNew(const Degrade& degrade, const pro::Records& records) {
   if (degrade.MasterMac == records.local->Mac) {
     log::Debug("[INFO][PRO]  : Receive own packet. ucMasterMac=%x:%x:%x:%x:%x:%x, LocalMac = %x:%x:%x:%x:%x:%x\r\n",
                degrade.MasterMac, records.local->Mac);
     return false;
+  }
+  if (degrade.SeqNo <= records.info->MasterDegradePktSeq && IsForThisStandbyFromItsMaster(degrade, records)) {
+    log::Debug(
+        "[INFO][PRO]  : Standby takes the master degrade packet of its master numbered below its own. LocalNo=%u, "
+        "PktNo = %u\r\n",
+        records.info->MasterDegradePktSeq, degrade.SeqNo);
+    return true;
   }
   if (degrade.SeqNo <= records.info->MasterDegradePktSeq) {
     log::Debug("[INFO][PRO]  : SeqNo check error. LocalNo=%u, PktNo = %u\r\n", records.info->MasterDegradePktSeq,

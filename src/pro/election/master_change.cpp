@@ -16,6 +16,7 @@
 #include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_change.h"
+#include "pro/member/info_sync.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/mng/notify.h"
@@ -339,6 +340,11 @@ void STK_PRO_ChangeToActiveMaster() {
   // The acknowledgements of a designation belong to the master that sent it. One that was master before, handed the
   // stack over and is master again would otherwise find every member acknowledged and designate no standby.
   records.local->StandbyDesignateAckFlag = 0;
+  // So do those of the members' list. Those that the members' records carry are the last master's, or this one's own
+  // from before it handed the stack over: taken straight back, it may find every member marked as having acknowledged
+  // its list and send none, and a member that missed the hand-back would get no list that shows it its master, and
+  // follow the standby, which sends no hellos, until it counted that one lost.
+  SKT_PRO_ClearStkInfoSynFlag();
 
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
   STK_PRO_SetBatchBackupFinish(0);

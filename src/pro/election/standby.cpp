@@ -81,17 +81,30 @@ void LogStaleAcknowledgement(const Designation& ack, const pro::Records& records
       ack.StackId, records.global->StandbyMasterStackId, records.local->StandbyDesignateAckFlag, STK_GetLogCnt());
 }
 
+// A recorded standby is named by the record of its ID only while that record holds it. The previous standby of an
+// in-service upgrade is the old master, which reboots into its new package: counted lost meanwhile, its ID names an
+// empty record, or another switch once the master has given that ID away, and a designation from it would name no
+// member, or the wrong one, and leave the stack a standby that nobody is.
+bool HoldsRecordedStandby(const pro::Records& records, u32 stack_id, const Mac& mac) {
+  const STK_PRO_SWITCH_INFO_S& record = records.members[stack_id];
+  return record.StackId == stack_id && record.Mac == mac;
+}
+
 // A standby stays while it lives; an in-service upgrade gets the previous one back. 0 when that is not known.
-STK_ERRCODE ChooseStandby(const STK_PRO_GLOBAL_INFO_S& global, bool is_issu, u32& stack_id) {
+STK_ERRCODE ChooseStandby(const pro::Records& records, bool is_issu, u32& stack_id) {
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (is_issu) {
     log::NoticeRecord(log::kPro, "Delay to vote standby before switch over. STACKID: %lu, SLOTID: %lu.",
                       global.PreStandbyMasterStackId, global.PreStandbySlotId)
         .Debug(log::kInfoPro);
     stack_id = pub::IsLegalStackId(global.PreStandbyMasterStackId) ? global.PreStandbyMasterStackId : 0;
-    return kOk;
+    if (stack_id == 0 || HoldsRecordedStandby(records, stack_id, global.PreStandbyMasterMac)) return kOk;
+    log::Debug("[INFO][PRO]  : The previous standby (StackId = %u) is no member now: vote another.\r\n", stack_id);
+    return STK_PRO_GetStanbyStackId(&stack_id);
   }
   stack_id = global.StandbyMasterStackId;
-  return pub::IsLegalStackId(stack_id) ? kOk : STK_PRO_GetStanbyStackId(&stack_id);
+  if (pub::IsLegalStackId(stack_id) && HoldsRecordedStandby(records, stack_id, global.StandbyMasterMac)) return kOk;
+  return STK_PRO_GetStanbyStackId(&stack_id);
 }
 
 void RecordDesignationSent(const Designation& packet) {
@@ -238,7 +251,7 @@ STK_ERRCODE STK_PRO_SendStandbyDesignatePacket() {
 
   const bool is_issu = STK_PRO_IsISSU() == 1;
   u32 stack_id = 0;
-  if (ChooseStandby(*records.global, is_issu, stack_id) != kOk) return kProSendFailed;
+  if (ChooseStandby(records, is_issu, stack_id) != kOk) return kProSendFailed;
   if (stack_id == 0) return kOk;
   const STK_PRO_SWITCH_INFO_S& standby = records.members[stack_id];
   pro::AddressTo(packet->Ctrl, records.global->ActiveMasterStackId, standby.Mac);
@@ -342,11 +355,14 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
   if (STK_PRO_RecvSelfMsgStandbyDesignateProc(&notice->Ctrl) != kOk) return kOk;
 
   // Another stack's designation goes on to the next member only: neither its delay flag nor the leaf switches of this
-  // one take it.
+  // one take it. One that comes by the way of another switch with the master's MAC goes no further: the members beyond
+  // could not tell it from their master's, and the standby among them would step down for the member that it names.
   const bool is_designation = notice->IsAck == pro::kDesignate;
   if (is_designation && notice->Ctrl.Flag != pro::kInChassisFlag) pro::NoteOldMasterRunsAgain(notice->Ctrl.SrcMac, 0);
   if (is_designation && !IsFromOwnMaster(*notice, *records.global)) {
-    if (STK_IsBoardMaster() == 1) pro::Relay(*notice, kProPktStandbyDesignate);
+    if (STK_IsBoardMaster() == 1 && !pro::IsFromCloneByWay(notice->Ctrl.SrcMac, notice->Ctrl.RecvStackPort)) {
+      pro::Relay(*notice, kProPktStandbyDesignate);
+    }
     return kOk;
   }
   pro::AskLinkManagerToRefreshIssuState(notice->IsDelayVote);

@@ -182,6 +182,19 @@ STK_ERRCODE RefuseClone(const Report& report, const STK_PRO_SWITCH_INFO_S& holde
   return kOk;
 }
 
+// A member reports to the master that it follows by its MAC and ID. A switch with that master's MAC, which runs as a
+// master of its own under another ID, is reached by the same reports where a joiner is cabled between the two:
+// registered there too, the joiner would be counted by a stack that it does not follow, which would name it its
+// standby under that MAC, and the members that the joiner links to its own master could not tell that designation
+// from their master's. A report that names no member ID is taken by its MAC alone.
+bool IsForThisMaster(const STK_CTRL_WORD_S& ctrl, const STK_PRO_SWITCH_INFO_S& local) {
+  if (!pro::IsForMe(ctrl)) return false;
+  if (!pub::IsLegalStackId(ctrl.DestMember) || ctrl.DestMember == local.StackId) return true;
+  log::Debug("[INFO][PRO]  : Drop the info packet for member %u, which has this master's MAC. (StackId = %u)\r\n",
+             ctrl.DestMember.Get(), local.StackId.Get());
+  return false;
+}
+
 void CountNewMember(const pro::Records& records) {
   ++records.global->StackSwitchNum;
   ++records.global->StackSlotNum;
@@ -231,7 +244,7 @@ STK_ERRCODE STK_PRO_RecvStkInfoProc(void* packet, u32 length) {
     pro::Relay(*report, kProPktInfo);
     return kOk;
   }
-  if (!pro::IsForMe(report->Ctrl)) return kOk;
+  if (!IsForThisMaster(report->Ctrl, *records.local)) return kOk;
 
   STK_PRO_InfoNetToHost(&report->Ctrl);
   if (const STK_ERRCODE rc = STK_PRO_ExceedSpecCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
@@ -255,7 +268,7 @@ STK_ERRCODE STK_PRO_RecvStkInfoRefreshProc(void* packet, u32 length) {
   }
   // A refresh goes to the master that its member has just heard. Another master, where two stacks touch, would take
   // that stack's member for its own, open its port towards it and send it a topology that it follows.
-  if (!pro::IsForMe(report->Ctrl)) return kOk;
+  if (!IsForThisMaster(report->Ctrl, *records.local)) return kOk;
 
   STK_PRO_InfoNetToHost(&report->Ctrl);
   if (const STK_PRO_SWITCH_INFO_S* holder = MemberWhoseMacIsTaken(records, *report)) {
@@ -282,6 +295,10 @@ STK_ERRCODE STK_PRO_RegisterSlaveInfo(STK_CTRL_WORD_S* report) {
   STK_PRO_SWITCH_INFO_S& member = records.members[stack_id];
   if (!pro::IsInUse(member)) CountNewMember(records);
   Describe(member, *joiner, *records.global);
+  // A record that a member held before it started again is taken back as a new one is: its ID and the standby
+  // designation wait for the member's acknowledgement, and the assign goes out at each step until it comes.
+  member.Assigned = 0;
+  records.local->StandbyDesignateAckFlag &= ~pro::MemberBit(stack_id);
   records.kept_ids[stack_id] = {joiner->Mac, 1};
   STK_PRO_DumpInfoPacket(report);
   STK_PRO_DumpInfoNbrInfo(report);

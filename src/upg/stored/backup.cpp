@@ -63,6 +63,18 @@ void PassToSlaveBoard() {
 void ClearReserved(STK_UPG_MEMBER_REPORT_S& member) { std::memset(member.Reserved, 0, sizeof(member.Reserved)); }
 
 // This member takes the report of an image as its own, with the members' reports that it carries.
+// An old master or old standby that has ended its part of an upgrade keeps the report that says how, over a master's
+// report of that upgrade that still runs: the master's is of a moment before that end, as while the end's
+// acknowledgement has yet to reach the master, and nothing sends it again once the master ends. Taken, it would have
+// this member say for good that it upgrades. An old master that joined its side cleared its own report, which then
+// names no upgrade.
+bool EndedItsPartBefore(const STK_UPG_REPORT_S& master) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const bool ended = own.UpgradeRslt != upg::kResultNone && own.UpgradeRslt != upg::kResultRunning;
+  return master.UpgradeRslt == upg::kResultRunning && !upg::IsUpgrading() && ended &&
+         (!upg::IsSet(own.OldMasterMAC) || upg::IsOfSameUpgrade(own, master));
+}
+
 void AdoptReportOfImage(const Image& image) {
   STK_UPG_ClearLocalReportInfo();
   upg::AdoptReport(image.Report);
@@ -531,6 +543,10 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     if (upg::IsSet(image->Report.OldMasterMAC) && !upg::IsOfSameUpgrade(g_stUpgradeInfo.Report, image->Report)) {
       STK_UPG_ClearLocalReportInfo();
     }
+    return kFailed;
+  }
+  if (EndedItsPartBefore(image->Report)) {
+    log::Debug("[UPG]        : This member ended its part of the upgrade, it keeps its report over the master's.\r\n");
     return kFailed;
   }
   STK_UPG_ClearLocalReportInfo();

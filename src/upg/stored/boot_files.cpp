@@ -358,6 +358,28 @@ void upg::FollowMastersPackage() {
   ResetIntoNextBootFile();
 }
 
+bool upg::TakeMastersFileAsBefore(std::string_view file) {
+  const std::string_view master = VersionOfMasterOnOtherPackage();
+  if (master.empty() || file.empty() || file.size() >= kFileSize) return false;
+  if (!pub::ReadEnv(Env::kMemory, kKeyFileBefore).IsEmpty()) return false;
+  const EnvValue ran_before = pub::ReadEnv(Env::kMemory, kKeyLastPackageVersion);
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  if (!ran_before || std::string_view(ran_before.Text) != master || !booted || std::string_view(booted.Text) == file) {
+    return false;
+  }
+  char file_text[kFileSize];
+  CopyText(file_text, file);
+  log::Debug(
+      "[UPG]        : This member kept no package from before; it ran %s before this boot, which the master runs from "
+      "%s: that is the package from before.\r\n",
+      ran_before.Text, file_text);
+  if (!(Write(kKeyFileBefore, file_text) && Write(kKeyVersionBefore, master) && pub::SaveEnv(Env::kMemory) == kOk)) {
+    log::Debug("[UPG]        : Failed to keep the package that this member ran before in env.\r\n");
+    return false;
+  }
+  return true;
+}
+
 void upg::FollowOldMastersRollBack(u32 roll_type) {
   // A master group that failed keeps the package that its side runs, and this member boots.
   if (upg::IsUpgrading() || !upg::OnMasterBoard() || roll_type == kResultMasterTimeout) return;

@@ -35,6 +35,13 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
+// A member that kept no package from before its last change, as one whose boots before ran a release that keeps none,
+// told by a master that takes no part in an upgrade of the file that it boots: when the host says that the boot before
+// this one ran the master's version, and this member runs another, that file is the package that this member ran
+// before, which FollowMastersPackage then boots again. A leaf learns it so from its master's heartbeats. Whether it
+// is taken so.
+bool TakeMastersFileAsBefore(std::string_view file);
+
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
 // either and runs its package, runs that package with its stack, as a member does under such a master
 // (FollowOldMastersRollBack).

@@ -1,13 +1,20 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "base/log.h"
 #include "pro/member/lost.h"
 #include "pro/packet_types.h"
 #include "pub/board/reboot.h"
 #include "pub/board/stack_role.h"
+#include "pub/crc32.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "pub/stack/alone_list.h"
+#include "upg/stored/persistence.h"
 #include "vstk/common/adaptation/leaf_messages.h"
 #include "vstk/common/modid/arrangement.h"
 #include "vstk/common/packets/assign.h"
+#include "vstk/common/packets/heartbeat.h"
 #include "vstk/common/packets/lc_info.h"
 #include "vstk/common/packets/reboot_notice.h"
 #include "vstk/parent/parent_fixture.h"
@@ -230,6 +237,31 @@ TEST_F(ParentProtocol, AHeartbeatRequestRestartsThePresentCheck) {
   VSTK_PRPRO_TimeCheckLCPresent();
   EXPECT_FALSE(test::Logged("LCSlotID :101"));
   EXPECT_TRUE(test::Logged("LCSlotID :102"));
+}
+
+// The master names the file that it boots in its heartbeats, a piece in each, from the start again after the last.
+TEST_F(ParentProtocol, TheHeartbeatsNameTheBootFileAPieceAtATime) {
+  Start();
+  AddLeaf(101);
+  constexpr std::string_view kFile = "the-package-of-the-fabric.pkg";
+  standin::SetEnv(upg::kKeyLastBootFile, std::string(kFile));
+  std::string gathered(kFile.size(), '\0');
+  std::vector<u32> places;
+  for (int beat = 0; beat < 3; ++beat) {
+    sent.clear();
+    VSTK_PRPRO_SendLCHeartBeatAckPkt2ALL();
+    ASSERT_FALSE(sent.empty());
+    const auto heartbeat = test::As<VSTK_PRPRO_LC_HEARTBEAT_PKT_S>(sent[0]);
+    EXPECT_EQ(heartbeat.BootFileLength, kFile.size());
+    EXPECT_EQ(heartbeat.BootFileCrc, STK_CalculateCrc32(kFile.data(), kFile.size()));
+    const u32 at = heartbeat.BootFilePieceAt;
+    places.push_back(at);
+    ASSERT_LT(at, kFile.size());
+    gathered.replace(at, std::min<std::size_t>(vstk::kBootFilePieceSize, kFile.size() - at), heartbeat.BootFilePiece,
+                     std::min<std::size_t>(vstk::kBootFilePieceSize, kFile.size() - at));
+  }
+  EXPECT_THAT(places, ElementsAre(0, vstk::kBootFilePieceSize, 0));
+  EXPECT_EQ(gathered, kFile);
 }
 
 TEST_F(ParentProtocol, OnlyClashingLeafTypesAreCheckedWithTheManagementProcess) {

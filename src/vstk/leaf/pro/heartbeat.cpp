@@ -7,6 +7,7 @@
 #include "pub/fabric/packets/lc_record.h"
 #include "vstk/leaf/lcm/detect/parent_view.h"
 #include "vstk/leaf/lcm/local_state.h"
+#include "vstk/leaf/pro/fabric_package.h"
 #include "vstk/leaf/pro/records.h"
 
 namespace swarm {
@@ -69,6 +70,7 @@ bool TakeBitmapHeartbeat(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat) {
     return false;
   }
   FollowStandby(*system, beat);
+  leaf::TakeBootFilePiece(beat);
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include "pub/fabric/packets/lc_record.h"
 #include "pub/fabric/run_state.h"
 #include "pub/os/console.h"
-#include "upg/stored/boot_files.h"
 #include "vstk/common/front/protocol_front.h"
 #include "vstk/common/mode/forward_model.h"
 #include "vstk/common/modid/arrangement.h"
@@ -17,6 +16,7 @@
 #include "vstk/leaf/lcm/port_lookup.h"
 #include "vstk/leaf/lcm/up_flow.h"
 #include "vstk/leaf/pro/config_request.h"
+#include "vstk/leaf/pro/fabric_package.h"
 #include "vstk/leaf/pro/packet_builder.h"
 #include "vstk/leaf/pro/records.h"
 #include "vstk/leaf/pro/upgrade_group.h"
@@ -83,10 +83,7 @@ void TakeAssignment(VSTK_PRPRO_LC_INFO_S& self, const VSTK_PRPRO_LC_ASSIGN_PKT_S
     RecordModIds(assign);
   }
   VSTK_RMLCM_SetMaxUpFlowFlag(assign.MaxUpFlowFlag);
-  // A leaf boots the package of its stack as a stack member does: assigned by a fabric that upgrades nothing, on
-  // another package than its master, which runs the one that this leaf ran before its last change of package, it boots
-  // that one again, as after a fabric upgrade that rolled back once the leaf had rebooted onto the new package.
-  if (assign.UpgState == 0) upg::FollowMastersPackage();
+  leaf::FollowFabricsPackage(assign.UpgState != 0);
 }
 
 }  // namespace

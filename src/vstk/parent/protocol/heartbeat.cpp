@@ -1,6 +1,8 @@
 #include "vstk/parent/protocol/heartbeat.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "base/fabric_limits.h"
 #include "base/log.h"
@@ -9,9 +11,12 @@
 #include "pro/packet_types.h"
 #include "pro/records.h"
 #include "pub/board/port_facts.h"
+#include "pub/crc32.h"
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/packets/lc_record.h"
+#include "pub/os/environment.h"
 #include "pub/stack/member_record.h"
+#include "upg/stored/persistence.h"
 #include "vstk/common/front/byte_order.h"
 #include "vstk/common/packets/heartbeat.h"
 #include "vstk/parent/dump_writer.h"
@@ -29,6 +34,24 @@ namespace {
 using Packet = VSTK_PRPRO_LC_HEARTBEAT_PKT_S;
 
 constexpr u32 kBitmapBytesPerRow = 10;
+
+// Where the next heartbeat's piece of the boot file's name begins.
+u32 next_piece_at = 0;
+
+// The file that this master boots, a piece in each heartbeat, so that a leaf that knows no package from before its
+// last change can follow the fabric back to it.
+void NameBootFile(Packet& heartbeat) {
+  const pub::EnvValue file = pub::ReadEnv(pub::Env::kPersistent, upg::kKeyLastBootFile);
+  if (!file || file.IsEmpty()) return;
+  const std::string_view name(file.Text);
+  if (next_piece_at >= name.size()) next_piece_at = 0;
+  const auto piece = std::min<std::size_t>(vstk::kBootFilePieceSize, name.size() - next_piece_at);
+  heartbeat.BootFileLength = static_cast<u16>(name.size());
+  heartbeat.BootFilePieceAt = static_cast<u16>(next_piece_at);
+  heartbeat.BootFileCrc = STK_CalculateCrc32(name.data(), static_cast<u32>(name.size()));
+  std::memcpy(heartbeat.BootFilePiece, name.data() + next_piece_at, piece);
+  next_piece_at += vstk::kBootFilePieceSize;
+}
 
 void SendToLeaves(Packet& heartbeat) {
   for (const u32 port : parent::FabricPortIds()) parent::SendOnFabricPort(heartbeat, port);
@@ -101,6 +124,7 @@ STK_ERRCODE VSTK_PRPRO_SendLCHeartBeatWithBitMap(const u8* bitmap) {
   heartbeat->MasterStackId = global->ActiveMasterStackId;
   heartbeat->StandbyStackId = global->StandbyMasterStackId;
   std::memcpy(heartbeat->PresentBitmap, bitmap, sizeof(heartbeat->PresentBitmap));
+  NameBootFile(*heartbeat);
   VSTK_PRO_LCHeartBeatPktHostToNet(heartbeat.get());
 
   SendToLeaves(*heartbeat);

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/text.h"
 #include "cfg/image.h"
 #include "lcm/notifications.h"
 #include "pro/election/degrade.h"
@@ -6,15 +11,20 @@
 #include "pub/board/reboot.h"
 #include "pub/fabric/packets/leaf_upgrade.h"
 #include "upg/state.h"
+#include "upg/stored/boot_files.h"
+#include "upg/stored/persistence.h"
 #include "vstk/common/chip/route_trunk.h"
 #include "vstk/common/modid/arrangement.h"
+#include "vstk/common/packets/assign.h"
 #include "vstk/common/packets/reboot_notice.h"
 #include "vstk/common/packets/split.h"
 #include "vstk/leaf/collecting_leaf.h"
 #include "vstk/leaf/lcm/mng/replies.h"
 #include "vstk/leaf/pro/dumps.h"
+#include "vstk/leaf/pro/heartbeat.h"
 #include "vstk/leaf/pro/link_notices.h"
 #include "vstk/leaf/pro/master_change.h"
+#include "vstk/leaf/pro/membership.h"
 #include "vstk/leaf/pro/messages.h"
 #include "vstk/leaf/pro/reset_orders.h"
 #include "vstk/leaf/pro/split.h"
@@ -212,6 +222,75 @@ TEST(LeafUpgrade, ReportsItselfOnlineAgainToAMasterThatItComesToFollow) {
   VSTK_RMPRO_ReportOnlineToNewMaster();
   EXPECT_EQ(g_stVstkUpgradeInfo.OnlineAck, 0U);
   VSTK_RMPRO_SetUpgGroupInfo(0, 0, 0);
+}
+
+// A heartbeat of master 1 with the piece of `name` that begins at `at`.
+VSTK_PRPRO_LC_HEARTBEAT_PKT_S PieceOf(std::string_view name, u32 at) {
+  VSTK_PRPRO_LC_HEARTBEAT_PKT_S beat{.PktType = vstk::kHeartbeatToLeaves,
+                                     .BootFileLength = static_cast<u16>(name.size()),
+                                     .BootFilePieceAt = static_cast<u16>(at),
+                                     .MasterMac = ParentMac(1),
+                                     .BootFileCrc = STK_CalculateCrc32(name.data(), static_cast<u32>(name.size())),
+                                     .StandbyMac = ParentMac(2),
+                                     .StandbyStackId = 2,
+                                     .Tag = vstk::kHeartbeatBitmapTag};
+  vstk::MarkPresent(beat.PresentBitmap, kTestSlot);
+  std::memcpy(beat.BootFilePiece, name.data() + at, std::min<std::size_t>(vstk::kBootFilePieceSize, name.size() - at));
+  return beat;
+}
+
+// A running leaf on new.pkg of version V2 that kept no package from before, under a master of version V1; the host
+// says that the boot before ran `ran_before`.
+void BootWithoutPackageFromBefore(const char* ran_before) {
+  StartCollecting();
+  Self().State = STK_STATE_RUNNING;
+  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+  standin::SetEnv(upg::kKeyLastPackageVersion, ran_before);
+  CopyText(pro::LocalRecord()->Version, "V2");
+  CopyText(System().Version, "V1");
+  upg::KeepBootedPackage();
+}
+
+void AssignIn(u8 upgrade_state) {
+  VSTK_PRPRO_LC_ASSIGN_PKT_S assign{
+      .AssignType = vstk::kLcAssignMaster, .Slot = kTestSlot, .ModNum = 1, .ModId = {10}, .MAC = Self().MAC};
+  assign.UpgState = upgrade_state;
+  Deliver(VSTK_RMPRO_RecvAssignProc, assign);
+}
+
+// A leaf that kept no package from before, as on its first boot of this release, and ran its master's version before
+// this boot, takes the file that its master names a piece in each heartbeat for that package once the whole name has
+// come, and boots it again under a fabric that upgrades nothing: when the name completes after the assignment, or at
+// an assignment after it. A piece of another name starts the name afresh. A leaf that ran another version before, or
+// is assigned in an upgrade, stays.
+TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns) {
+  constexpr std::string_view kBase = "the-base-package-of-the-fabric.pkg";  // two pieces
+  constexpr std::string_view kOther = "another-package-of-the-fabric.pkg";
+
+  BootWithoutPackageFromBefore("V1");
+  AssignIn(0);
+  Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, 0));
+  Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kOther, vstk::kBootFilePieceSize));
+  Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, vstk::kBootFilePieceSize));
+  EXPECT_THAT(TakeResets(), IsEmpty());
+  Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, 0));
+  EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kBase);
+
+  BootWithoutPackageFromBefore("V1");
+  AssignIn(1);
+  for (u32 at : {0U, vstk::kBootFilePieceSize}) Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, at));
+  EXPECT_THAT(TakeResets(), IsEmpty());
+  AssignIn(0);
+  EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kBase);
+
+  BootWithoutPackageFromBefore("V3");
+  AssignIn(0);
+  for (u32 at : {0U, vstk::kBootFilePieceSize}) Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, at));
+  EXPECT_THAT(TakeResets(), IsEmpty());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
 }
 
 TEST(LeafResetOrders, OnlyThoseMeantForThisLeafReset) {
