@@ -275,28 +275,54 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
 
 // The master went just after a hello, and the copy of it that took the long way round the ring arrives after the
 // standby's first hello. The slave has followed the standby by then: the old master's hello is not relayed and wins
-// no merge. Once the new master would hear it too, a running old master is a better stack again.
-TEST_F(ElectionTest, ASlaveThatFollowedTheStandbyIgnoresTheOldMastersLastHellos) {
-  Join(4, 4, 1, 2);
-  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
-  Deliver(Spdu(2, STK_STATE_RUNNING));
-  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
-  for (u32 step = 1; step <= 10; ++step) {
-    STK_PRO_SPDU_S hello = Spdu(2, STK_STATE_RUNNING);
-    hello.Ctrl.SerialNumber = step;
-    Deliver(hello);
-    Deliver(Spdu(1, STK_STATE_RUNNING));
-    ASSERT_EQ(Local().State, STK_STATE_RUNNING) << step;
-    ASSERT_EQ(STK_GetCompeteFailFlag(), 0U) << step;
-    RunSteps(1);
-  }
-  EXPECT_EQ(Sent(kProPktSpdu, 2).size(), 11U);
-  EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
+// no merge. The standby ignores every hello for ten steps from its take-over, in which it sends its first ten as
+// master: once the tenth has come, in whichever of the slave's own steps, a running old master is a better stack
+// again, as it is for the new master. Should the new master's hellos stop, the slave waits ten steps of its own.
+class FollowedStandbyTest : public ElectionTest {
+ protected:
+  // Member 4 follows standby 2, whose first hello as master is numbered 41, then hears a running old master 1 at each
+  // step, and the new master's next hello before it when the new master speaks. It ignores the old master for
+  // `steps_deaf` steps and loses the merge to it at the next.
+  void FollowAndHearTheOldMaster(bool new_master_speaks, u32 steps_deaf) {
+    Join(4, 4, 1, 2);
+    Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+    STK_PRO_SPDU_S first = Spdu(2, STK_STATE_RUNNING);
+    first.Ctrl.SerialNumber = 41;
+    Deliver(first);
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+    u32 serial = first.Ctrl.SerialNumber;
+    const auto hello_of_new_master = [&] {
+      if (!new_master_speaks) return;
+      STK_PRO_SPDU_S hello = Spdu(2, STK_STATE_RUNNING);
+      hello.Ctrl.SerialNumber = ++serial;
+      Deliver(hello);
+    };
+    for (u32 step = 1; step <= steps_deaf; ++step) {
+      hello_of_new_master();
+      Deliver(Spdu(1, STK_STATE_RUNNING));
+      ASSERT_EQ(Local().State, STK_STATE_RUNNING) << "step " << step;
+      ASSERT_EQ(STK_GetCompeteFailFlag(), 0U) << "step " << step;
+      RunSteps(1);
+    }
+    // Each of the new master's hellos is passed on, and none of the old master's.
+    EXPECT_EQ(Sent(kProPktSpdu, 2).size(), 1 + serial - first.Ctrl.SerialNumber);
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
 
-  Deliver(Spdu(1, STK_STATE_RUNNING));
-  EXPECT_EQ(Local().State, STK_STATE_ELECTING);
-  EXPECT_EQ(STK_GetCompeteFailFlag(), 1U);
-  EXPECT_THAT(Reboots(), IsEmpty());
+    hello_of_new_master();
+    Deliver(Spdu(1, STK_STATE_RUNNING));
+    EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+    EXPECT_EQ(STK_GetCompeteFailFlag(), 1U);
+    EXPECT_THAT(Reboots(), IsEmpty());
+  }
+};
+
+// The new master's tenth hello comes before the slave's own tenth step.
+TEST_F(FollowedStandbyTest, TheSlaveHearsTheOldMasterFromTheNewMastersTenthHello) {
+  FollowAndHearTheOldMaster(true, 8);
+}
+
+TEST_F(FollowedStandbyTest, TheSlaveHearsTheOldMasterAfterTenStepsWithoutTheNewMastersHellos) {
+  FollowAndHearTheOldMaster(false, 10);
 }
 
 // Member 5, still electing, has taken the 14th members' list of master 2. Then it follows another master, either

@@ -10,13 +10,13 @@
 #include "lcm/protocol_messages.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/election/compare.h"
+#include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/spdu.h"
 #include "pro/election/standby.h"
 #include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_change.h"
-#include "pro/member/info_sync.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/mng/notify.h"
@@ -37,9 +37,16 @@ namespace {
 
 constexpr u32 kStepsDeafAfterTakeOver = 10;
 
-// The master that this slave has left for the standby, and the steps for which its hellos are still ignored.
+// The master that this slave has left for the standby, and the steps for which its hellos are still ignored at most.
 Mac g_left_master = Mac::Broadcast();
 u32 g_steps_deaf_to_left_master;
+// The standby that this slave followed, and the serial number of the hello that it followed it on: the first that
+// the standby sent as master, as a rule.
+Mac g_followed_standby = Mac::Broadcast();
+u32 g_first_hello_of_followed_standby;
+// A standby that takes over ignores every hello for as many steps, from its first as master on, and hears again from
+// the step in which it sends this many more.
+constexpr u32 kHellosOfStandbyStillDeaf = kStepsDeafAfterTakeOver - 1;
 // Whether this member took over from a master that it lost and has sent no SPDU since.
 bool g_taken_over_unannounced = false;
 // The steps for which this slave, having left a master that was still listed, goes back to it when it hears it as a
@@ -163,6 +170,8 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
     // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and
     // a better one, so they are ignored for as long as the new master ignores every hello.
     g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver;
+    g_followed_standby = spdu.Ctrl.SrcMac;
+    g_first_hello_of_followed_standby = spdu.Ctrl.SerialNumber;
     g_steps_to_return_to_left_master = 0;
   } else {
     // None of the old master's hellos is on its way: any that comes is sent anew, by a master again. It may have taken
@@ -225,7 +234,22 @@ bool pro::HasTakenOverUnannounced() { return g_taken_over_unannounced && pro::Is
 
 void pro::NoteAnnouncedAsMaster() { g_taken_over_unannounced = false; }
 
-bool pro::IsDeafToLeftMaster(const Mac& sender) { return g_steps_deaf_to_left_master != 0 && sender == g_left_master; }
+// The old master's hellos count for this slave when they count for its new master, and not later: counted in this
+// member's own steps, which may come up to a step after the new master's, a hello that the new master takes, and loses
+// a merge to, would still be ignored here, and this slave, cut off behind a master that then sends nothing, would be
+// left alone. So the new master's own hellos end the wait; the steps bound it should they not come. A copy of an
+// earlier hello of the new master, numbered below the one followed on, tells nothing.
+bool pro::IsDeafToLeftMaster(const STK_PRO_SPDU_S& spdu) {
+  if (g_steps_deaf_to_left_master == 0) return false;
+  const Mac& sender = spdu.Ctrl.SrcMac;
+  if (sender != g_followed_standby) return sender == g_left_master;
+  const auto hellos_since = static_cast<i32>(spdu.Ctrl.SerialNumber - g_first_hello_of_followed_standby);
+  if (hellos_since >= static_cast<i32>(kHellosOfStandbyStillDeaf)) {
+    log::Debug("[INFO][PRO]  : Slave takes the preterit master's SPDUs again, as its new master does.\r\n\r\n");
+    g_steps_deaf_to_left_master = 0;
+  }
+  return false;
+}
 
 void pro::CountDownDeafnessToLeftMaster() {
   if (g_steps_deaf_to_left_master != 0) --g_steps_deaf_to_left_master;
@@ -240,7 +264,12 @@ void pro::RememberHandOver(const Mac& old_master) {
 }
 
 // The stack was handed back to the old master while this slave missed that degrade: the master it followed has fallen
-// silent, and the old master's hellos are numbered past any that it sent before. Its lists are new from here on.
+// silent, and the old master's hellos are numbered past any that it sent before. Its lists are new from here on, and
+// it is this member's master again, with the one that this member followed as its standby, as the degrade would have
+// made them. The list that would show it so may never come: a master that takes the stack straight back can find
+// every member marked as having acknowledged the list that it sent before it handed the stack over, and sends none;
+// and the master that this member counts, standby now, sends no hellos, so that it would follow the old master only
+// once it had counted that one lost.
 void pro::NoteHelloOfHandedOverMaster(const STK_PRO_SPDU_S& spdu) {
   const pro::Records records;
   if (!records || g_steps_to_refuse_lists_of_handed_over == 0 || spdu.Ctrl.SrcMac != g_handed_over_by) return;
@@ -253,6 +282,13 @@ void pro::NoteHelloOfHandedOverMaster(const STK_PRO_SPDU_S& spdu) {
       "LastSeriNum: %u, PacketSeriNum: %u.\r\n",
       last, serial);
   g_steps_to_refuse_lists_of_handed_over = 0;
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (!pro::IsSlave() || spdu.Ctrl.SrcMac != global.StandbyMasterMac || spdu.Ctrl.SrcMac != spdu.Mac) return;
+  const u32 followed_id = global.ActiveMasterStackId;
+  const u32 followed_slot = global.ActiveSlotId;
+  const Mac followed = global.ActiveMasterMac;
+  pro::FollowMasterOfMissedHandOver(spdu.Mac, spdu.StackId, spdu.LocalSlot);
+  pro::RecordStandby(global, followed_id, followed_slot, followed);
 }
 
 // The old master is standby now and sends no lists until it takes the stack back, which it does only once this
@@ -340,11 +376,6 @@ void STK_PRO_ChangeToActiveMaster() {
   // The acknowledgements of a designation belong to the master that sent it. One that was master before, handed the
   // stack over and is master again would otherwise find every member acknowledged and designate no standby.
   records.local->StandbyDesignateAckFlag = 0;
-  // So do those of the members' list. Those that the members' records carry are the last master's, or this one's own
-  // from before it handed the stack over: taken straight back, it may find every member marked as having acknowledged
-  // its list and send none, and a member that missed the hand-back would get no list that shows it its master, and
-  // follow the standby, which sends no hellos, until it counted that one lost.
-  SKT_PRO_ClearStkInfoSynFlag();
 
   if (STK_PRO_IsISSU() == 0) VSTK_PRO_NotifyChangeToMasterToLinkedRemote();
   STK_PRO_SetBatchBackupFinish(0);

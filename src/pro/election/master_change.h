@@ -19,8 +19,9 @@ namespace pro {
 
 inline constexpr u32 kTakeOverReportDelay = 5;  // steps
 
-// Whether a hello is from the master that this slave has just left for the standby, and so still to be ignored.
-bool IsDeafToLeftMaster(const Mac& sender);
+// Whether a hello is from the master that this slave has just left for the standby, and so still to be ignored: as
+// long as the standby, which has taken over, ignores every hello.
+bool IsDeafToLeftMaster(const STK_PRO_SPDU_S& spdu);
 // Once a step.
 void CountDownDeafnessToLeftMaster();
 

@@ -356,7 +356,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   char sender_version[pro::kVersionSize];
   pro::CopySpduVersion(sender_version, *spdu);
   upg::AnswerOldMasterOfRolledBackSide(spdu->Mac, spdu->State, TextOf(sender_version));
-  if (pro::IsDeafToLeftMaster(spdu->Ctrl.SrcMac)) {
+  if (pro::IsDeafToLeftMaster(*spdu)) {
     log::Debug("[INFO][PRO]  : Slave drops SPDU from the preterit master after slave switching over.\r\n\r\n");
     return kOk;
   }
