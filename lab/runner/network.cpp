@@ -137,12 +137,38 @@ void Network::Mark() {
   }
 }
 
-// Only a master that still runs as one: the member of a master switched off just before the mark, as a clone that the
-// chaos's heal switches off, has been cut off from it by the faults before the mark.
+// Only a master of its stack that still runs as one and whose hellos still have a way to the member: the faults just
+// before the mark have cut off the member of a master switched off then, as a clone that the chaos's heal switches off,
+// and the member whose neighbours on the way to it were switched off or pulled, though the last hello came a moment
+// before.
 bool Network::HearsMaster(const Switch& device) const {
   if (device.heard_master == kNever || now_ - device.heard_master >= kHelloGap) return false;
   const Switch& master = switches_[device.heard_from];
-  return master.IsUp() && master.status.role == Role::kMaster && OfOneStack(device, master);
+  return master.IsUp() && master.status.role == Role::kMaster && OfOneStack(device, master) && Carries(master, device);
+}
+
+bool Network::Carries(const Switch& from, const Switch& to) const {
+  // A member passes on the hellos of the master that it counts, while it runs; one that has asked for its reset runs
+  // until it reboots.
+  const auto passes = [&from](const Switch& s) {
+    return s.IsUp() && s.status.state == State::kRunning && Counts(s, from);
+  };
+  std::vector<const Switch*> reached = {&from};
+  for (std::size_t next = 0; next < reached.size(); ++next) {
+    const Switch& at = *reached[next];
+    if (&at == &to) return true;
+    if (&at != &from && !passes(at)) continue;
+    for (const Cable& cable : cables_) {
+      if (!cable.IsUp()) continue;
+      for (const CableEnd& end : cable.ends) {
+        const Switch* far = end.Far().owner;
+        if (end.owner == &at && !end.muted && std::find(reached.begin(), reached.end(), far) == reached.end()) {
+          reached.push_back(far);
+        }
+      }
+    }
+  }
+  return false;
 }
 
 // A hello is the protocol's packet 1, which a parent passes on to its leaves in the fabric's protocol. It names the

@@ -95,8 +95,12 @@ class Network {
   bool ReachesLeader(const Switch& device) const;
   // Clears the mark's `cut_off` of the switches that now reach a master or standby.
   void UpdateCutOff();
-  // Whether a hello of its stack's master reached it within the last two of them.
+  // Whether a hello of its stack's master reached it within the last two of them, from a master that still runs as
+  // one of its stack and whose hellos still reach it.
   bool HearsMaster(const Switch& device) const;
+  // Whether frames that `from` sends can reach `to`: over cables that are up and do not lose what the sending end
+  // sends, through members that run and count `from` among their stack.
+  bool Carries(const Switch& from, const Switch& to) const;
   // Notes a hello of its stack's master that reaches `to`, which then hears its master.
   void NoteHello(Switch& to, std::string_view frame);
   void Transmit(Switch& device, standin::ChipPort port, const std::string& frame);

@@ -13,6 +13,7 @@
 #include "lcm/local_info.h"
 #include "lcm/mng/port_commands.h"
 #include "lcm/port/quit.h"
+#include "lcm/topology/blocking.h"
 #include "lcm/topology/chassis_sync.h"
 #include "lcm/topology/processing.h"
 #include "lcm/topology/sync.h"
@@ -121,6 +122,14 @@ void ShutPortsToward(u32 stack_id, const STK_LCM_LOCAL_INFO_S& local) {
   }
 }
 
+// A member that leaves its stack to elect again closes its stack ports to data, as its chip has them when it starts:
+// the blocks of the stack that it left would carry floods round a ring that its neighbours' stack breaks elsewhere, as
+// while that stack counts it as none of its units or has just taken it in. The topology of the stack that it joins
+// opens them again.
+void CloseStackPortsToElect() {
+  for (u32 stack_port : StackPortIds()) STK_SetSTPBlockState(kLocalNet, stack_port, lcm::kBlocked);
+}
+
 }  // namespace
 
 STK_ERRCODE STK_LCM_RcvStkInfo(void* payload) {
@@ -150,7 +159,10 @@ STK_ERRCODE STK_LCM_RcvStkStateChange(void* payload) {
   }
   log::Debug("[INFO][LCM]  : Receive Stk State Change. (OldState = %d, NewState = %d)\r\n", change->OldState,
              change->NewState);
-  if (change->NewState == STK_STATE_ELECTING) lcm::ForgetTopologyNumbering();
+  if (change->NewState == STK_STATE_ELECTING) {
+    lcm::ForgetTopologyNumbering();
+    if (change->OldState == STK_STATE_RUNNING) CloseStackPortsToElect();
+  }
   if (change->NewState != STK_STATE_RUNNING) return kOk;
 
   VSTK_LCM_PortInit();

@@ -14,6 +14,7 @@
 #include "pub/board/reboot.h"
 #include "upg/chassis/board_table.h"
 #include "upg/exchange/exchange.h"
+#include "upg/ports.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
@@ -33,6 +34,16 @@ constexpr u8 kPeerUpgrades = 1;
 
 // Written by the link thread: the old master, back on the new package, has heard a neighbour that runs another one.
 std::atomic<bool> neighbour_on_other_package = false;
+
+// The old master, back on the new package, whose election has left it master beside neighbours: their
+// acknowledgements of its IDs tell whether its side is there, for an old standby of this upgrade acknowledges as one
+// that upgrades. It restarts to look for its side only then, or when no member has told it within kSecondsToDecide.
+bool decides_by_acknowledgements = false;
+// Seconds left for the members to acknowledge. A neighbour that follows this master reports to it and acknowledges its
+// ID within the collecting time of its own election (10 s); the old standbys of a side that stands apart from it never
+// do.
+u32 seconds_to_decide = 0;
+constexpr u32 kSecondsToDecide = 10;
 
 // A MAC that was never learnt refuses nobody.
 bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expected) && mac != expected; }
@@ -76,7 +87,89 @@ bool KeepsLeafPortsDown() {
   return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.OldMasterJoinIn != 1;
 }
 
+// The old master ends its upgrade well where no side is left to join: the stack that it is in runs the new package,
+// and carries the traffic with its ports open.
+void EndWellWithoutSide() {
+  if (const upg::Product product; product && product.IsBox()) STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
+  STK_UPG_WriteReportToLog();
+}
+
+// The old master tries again to join its side, three times at most, and then gives up as a second master.
+void RestartToJoinSide() {
+  constexpr u32 kMaxReboots = 3;
+  constexpr u32 kCountTextSize = 20;
+  decides_by_acknowledgements = false;
+  const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
+  if (reboots >= kMaxReboots) return FailAsSecondMaster();
+  if (pub::WriteEnvNumber(Env::kMemory, upg::kKeyBootTryCount, reboots + 1) != kOk) {
+    log::Debug("[UPG]        : Failed to set upg_boot_try_count MEMENV.\r\n");
+    return;
+  }
+  pub::SaveEnv(Env::kMemory);
+  STK_MemberReset(kRebootUpgradeMaster);
+  g_stUpgradeInfo.UpgradeReboot = 1;
+}
+
+bool StillDecides() {
+  if (decides_by_acknowledgements && upg::OnMasterBoard() && upg::IsUpgrading() &&
+      upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster()) {
+    return true;
+  }
+  decides_by_acknowledgements = false;
+  return false;
+}
+
+// Every member that this old master leads has acknowledged its ID, as one that takes no part, on this member's
+// package.
+bool EveryMemberTookNoPartOnLocalPackage() {
+  const pro::Records records;
+  if (!records) return false;
+  u32 members = 0;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.StackId == records.local->StackId) continue;
+    if (member.Assigned != 1 || TextOf(member.Version) != TextOf(records.local->Version)) return false;
+    ++members;
+  }
+  return members != 0;
+}
+
+// Its neighbours booted the package of this upgrade without taking part, as members switched off just after the
+// start, and no old standby is among them: no restart finds its side, and the stack runs the new package whole. The
+// old master ends the upgrade well, carries the traffic, and sends its members its report, which stands for theirs.
+void EndWellBesideMembersOfNoPart() {
+  decides_by_acknowledgements = false;
+  log::Debug(
+      "[UPG]        : The members that this old master leads took no part and run its package, the upgrade has ended "
+      "on it.\r\n")
+      .KeyEvent();
+  EndWellWithoutSide();
+  const pro::Records records;
+  if (!records) return;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.StackId != records.local->StackId) upg::SendOwnReportTo(member.StackId, member.Mac);
+  }
+}
+
 }  // namespace
+
+void upg::DecideByAcknowledgement(u8 peer_state) {
+  if (!StillDecides()) return;
+  if (peer_state == kPeerUpgrades) {
+    log::Debug(
+        "[UPG]        : An old standby of this upgrade is among the members of this old master, it restarts "
+        "to join its side.\r\n");
+    return RestartToJoinSide();
+  }
+  if (EveryMemberTookNoPartOnLocalPackage()) EndWellBesideMembersOfNoPart();
+}
+
+void upg::TendDecisionByAcknowledgements() {
+  if (!StillDecides() || --seconds_to_decide != 0) return;
+  log::Debug("[UPG]        : No member of this old master has told it of its side for %u seconds, it restarts.\r\n",
+             kSecondsToDecide);
+  RestartToJoinSide();
+}
 
 void upg::NoteNeighbourOnOtherPackage() {
   if (OnMasterBoard() && IsUpgrading() && IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) neighbour_on_other_package = true;
@@ -201,8 +294,6 @@ void upg::EndWholeOnGroupOverOfSide(const Mac& sender) {
 }
 
 void STK_UPG_ChangeToMasterCheck() {
-  constexpr u32 kMaxReboots = 3;
-  constexpr u32 kCountTextSize = 20;
   if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldMaster()) return;
   // Once it runs the new package, no member of the release before counts its restarts, and one helps only where its
   // election has ended with it as master while it hears the stack that it failed to join. Left alone, it asks the
@@ -226,21 +317,23 @@ void STK_UPG_ChangeToMasterCheck() {
       log::Debug("[UPG]        : The old master elects on, it joins the master that it hears before the end.\r\n");
       return;
     }
-  }
-  const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
-  if (reboots >= kMaxReboots) return FailAsSecondMaster();
-  if (pub::WriteEnvNumber(Env::kMemory, upg::kKeyBootTryCount, reboots + 1) != kOk) {
-    log::Debug("[UPG]        : Failed to set upg_boot_try_count MEMENV.\r\n");
+    // Its election has ended with it as master beside neighbours, which may be its side or members that took no part:
+    // their acknowledgements of its IDs tell.
+    log::Debug(
+        "[UPG]        : The old master leads its neighbours, their acknowledgements tell whether its side is "
+        "there.\r\n");
+    decides_by_acknowledgements = true;
+    seconds_to_decide = kSecondsToDecide;
     return;
   }
-  pub::SaveEnv(Env::kMemory);
-  STK_MemberReset(kRebootUpgradeMaster);
-  g_stUpgradeInfo.UpgradeReboot = 1;
+  RestartToJoinSide();
 }
 
 void STK_UPG_OldStandbyCheck() {
   if (!upg::OnMasterBoard() || !upg::IsUpgrading() || !upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) return;
   if (STK_PRO_GetBoardStkRole(pro::kLocalRecord) == STK_ROLE_MASTER) {
+    // It runs as master while its members tell it whether its side is there.
+    if (StillDecides()) return;
     log::Debug("[UPG]        : <TEST><UPG><STK_UPG_OldStandbyCheck>\r\n");
     return FailAsSecondMaster();
   }
@@ -283,11 +376,19 @@ STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (upg::IsOldMaster()) {
     // An old master that restarted out of turn goes back with its old standbys when their half fails. A master that
     // takes no part and runs the package that this old master booted has not rolled back: it ended the upgrade, or
-    // booted the new package without taking part. The upgrade ends here as a failed master group, on that package.
+    // booted the new package without taking part, and leads no old standby of this upgrade, whose report would have
+    // had it take part. The stack runs that package whole: the upgrade ends well here, and the master is told so.
     if (upg::RestartedInStandbyHalf() && MasterRunsLocalPackage()) {
-      log::Debug("[UPG]        : The master runs the package that this old master booted, it keeps the package.\r\n");
+      log::Debug(
+          "[UPG]        : The master runs the package that this old master booted and takes no part, the upgrade has "
+          "ended on it.\r\n")
+          .KeyEvent();
       upg::NoteStateBeforeRestart(STK_UPG_STATE_IDLE);
-    } else if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && MasterRunsLocalPackage()) {
+      EndWellWithoutSide();
+      upg::TellMasterOfNoPartOfEndedUpgrade();
+      return kOk;
+    }
+    if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && MasterRunsLocalPackage()) {
       // It booted that package in its turn, once its side had opened: the side ended the upgrade with this master, or
       // is joining it. The old master asks it as an old standby would, which has it take part when it took none, and
       // goes on with it as with the side's own master.

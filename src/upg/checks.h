@@ -12,9 +12,11 @@ namespace swarm {
 // The election calls these.
 
 // An old master that comes up as master reboots to try again, three times at most. Once it runs the new package it
-// does so only where its election has ended with it as master beside a neighbour, none of which runs another package:
+// does so only where its election has ended with it as master beside a neighbour, none of which runs another package,
+// and an old standby of this upgrade acknowledges its ID, or no member acknowledges one within some seconds:
 // alone, it waits for the dual-active detection; beside members on another package, it rolls back with them; made
-// master while its election runs on, it elects on and joins the master that it hears before the end.
+// master while its election runs on, it elects on and joins the master that it hears before the end; beside members
+// that all took no part, on its package, it ends the upgrade well (upg::DecideByAcknowledgement).
 STK_API void STK_UPG_ChangeToMasterCheck();
 // On the old master, when it starts to run: has it joined the old standby?
 STK_API void STK_UPG_OldStandbyCheck();
@@ -83,6 +85,14 @@ void EndWholeOnGroupOverOfSide(const Mac& sender);
 
 // The link thread, for a neighbour's hello whose control block names another package than this member runs.
 void NoteNeighbourOnOtherPackage();
+
+// On the master, for an acknowledgement of its ID carrying the member's upgrade state `peer_state`, once the master has
+// noted it: an old master whose election left it master beside neighbours restarts to join its side when an old
+// standby of this upgrade is among them, and ends the upgrade well on its package when every member that it leads took
+// no part and runs that package.
+void DecideByAcknowledgement(u8 peer_state);
+// Once a second: where no member has told it within the time that a follower takes to acknowledge, it restarts.
+void TendDecisionByAcknowledgements();
 
 }  // namespace upg
 

@@ -13,6 +13,7 @@
 #include "pub/fabric/enable_mode.h"
 #include "pub/mng/channel.h"
 #include "upg/chassis/board_table.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/groups/leaf_orders.h"
@@ -252,6 +253,7 @@ void STK_UPG_TimerProcess() {
   upg::TendSide();
   upg::TendWordToMaster();
   upg::TendFollowMembersPackage();
+  upg::TendDecisionByAcknowledgements();
   STK_UPG_RealBackupLocalInfo();
   STK_UPG_ProcessTimeOut();
   if (info.AllBoardSyncFlag == 1) STK_UPG_SyncAllBoardInfo(upg::kOnce, upg::kBoardSyncNotify);

@@ -1319,6 +1319,34 @@ TEST_F(ElectionTest, TheStandbyTakesADegradeOfItsMasterNumberedBelowItsOwn) {
   }
 }
 
+// Member 2 took a degrade numbered 4 from member 1 and handed the stack back to it in a later one, which member 1 took
+// and numbers on from. A slave that has heard no master since may still send on copies of that hand-over or of an
+// earlier one: none makes member 2 master beside member 1, and a degrade that member 1 numbers past the hand-back does.
+TEST_F(ElectionTest, TheStandbyTakesNoDegradeFromBeforeItHandedTheStackToItsMaster) {
+  struct Case {
+    const char* What;
+    u32 PastHandBack;  // how far past the hand-back's number, or 0 for the number given
+    u32 Seq;
+    bool Takes;
+  };
+  for (const Case c : {Case{"an earlier hand-over", 0, 2, false},
+                       {"the hand-over taken", 0, 4, false},
+                       {"numbered as the hand-back", 1, 0, false},
+                       {"a later hand-over", 2, 0, true}}) {
+    Join(2, 3, 1, 2);
+    Info().MasterDegradePktSeq = 3;
+    Deliver(Degrade(1, 2, 4));
+    ASSERT_TRUE(pro::IsMaster()) << c.What;
+    SwitchOver();
+    ASSERT_TRUE(pro::IsStandby()) << c.What;
+    const u32 hand_back = Sent<STK_PRO_MASTER_DEGRADE_PKT_S>(kProPktMasterDegrade).at(0).SeqNo;
+    ASSERT_GT(hand_back, 4U) << c.What;
+    Deliver(Degrade(1, 2, c.PastHandBack == 0 ? c.Seq : hand_back + c.PastHandBack - 1));
+    EXPECT_EQ(pro::IsMaster(), c.Takes) << c.What;
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.Takes ? 2 : 1)) << c.What;
+  }
+}
+
 // Member 3, still joining, took the degrade from member 1 to member 2, and both went before it heard member 2 as
 // master: it elects again once its silence runs out. Member 2 may have started again since, under another ID, and
 // member 1 be gone or renumbered: the hand-over belongs to the stack that member 3 left. Running under member 2 again,

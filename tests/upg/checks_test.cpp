@@ -5,8 +5,10 @@
 #include "base/text.h"
 #include "pub/board/reboot.h"
 #include "upg/mng/notify.h"
+#include "upg/ports.h"
 #include "upg/side/ask.h"
 #include "upg/side/side.h"
+#include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -79,7 +81,7 @@ TEST_F(UpgradeChecks, AnOldMasterJoinsItsSideByAnyNeighbourUnderAnyMasterOfIt) {
 // Back on the new package, the old master has taken the side's master for its own while electing. When that master
 // falls silent, the member that took the side over sounds worse than it until the loss is counted. The old master then
 // elects again and follows the master that it hears before that election ends; only an election that it ends as
-// master, beside a neighbour, has it restart to try again.
+// master, beside a neighbour that tells it nothing of its side, has it restart to try again.
 TEST_F(UpgradeChecks, AnOldMasterWhoseMasterFallsSilentWhileItElectsFollowsTheOneThatTookOver) {
   for (const bool heard : {true, false}) {
     SCOPED_TRACE(heard ? "a master heard" : "none heard");
@@ -108,8 +110,51 @@ TEST_F(UpgradeChecks, AnOldMasterWhoseMasterFallsSilentWhileItElectsFollowsTheOn
       EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
     } else {
       RunSteps(30);
+      for (u32 second = 0; second < 10 && Reboots().empty(); ++second) STK_UPG_TimerProcess();
       EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeMaster});
     }
+  }
+}
+
+// An old master back on the new package whose election leaves it master beside neighbours learns from their
+// acknowledgements of its IDs whether its side is there. An old standby of this upgrade acknowledges as one that
+// upgrades: it restarts to join its side. Members that all took no part and run its package are no side: it ends the
+// upgrade well, opens its ports and sends them its report. A member on another package is neither, and one that tells
+// it nothing leaves it to restart once the members have had the time to tell.
+TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursDecidesByTheirAcknowledgements) {
+  enum class Told { kUpgrades, kNoPart, kOtherPackage, kNothing };
+  for (const Told told : {Told::kUpgrades, Told::kNoPart, Told::kOtherPackage, Told::kNothing}) {
+    SCOPED_TRACE(static_cast<int>(told));
+    around_.Neighbours = {.ExistFlag = {1, 0}};
+    Be(1);
+    Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+    info_.Report.UpgradeRslt = upg::kResultRunning;
+    CopyText(Local().Version, "V200R005");
+    STK_UPG_ChangeToMasterCheck();
+    ASSERT_THAT(Reboots(), IsEmpty());
+    ASSERT_TRUE(upg::IsUpgrading());
+
+    STK_PRO_SWITCH_INFO_S& member = Member(2);
+    member.StackId = 2;
+    member.Mac = test::MacOf(2);
+    member.Assigned = 1;
+    CopyText(member.Version, told == Told::kOtherPackage ? "V200R004" : "V200R005");
+    around_.Packets.clear();
+    if (told != Told::kNothing) upg::DecideByAcknowledgement(told == Told::kUpgrades ? 1 : 0);
+    if (told == Told::kNoPart) {
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_FALSE(upg::IsUpgrading());
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+      EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+      EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 1U);
+      continue;
+    }
+    for (u32 second = 0; second < 10 && Reboots().empty(); ++second) {
+      EXPECT_TRUE(told != Told::kUpgrades) << "restarts only at once";
+      STK_UPG_TimerProcess();
+    }
+    EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeMaster});
+    EXPECT_TRUE(upg::IsUpgrading());
   }
 }
 

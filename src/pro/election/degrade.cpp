@@ -158,12 +158,20 @@ STK_ERRCODE SendDegrade(const pro::Records& records, const SentDegrade& sent) {
 // Each member numbers its degrades on from the last number that it sent or took, and one that has started again counts
 // from 0: a master that started again since its standby took the degrades of earlier hand-overs numbers its own below
 // them. Dropped, it would leave the stack without a master until the standby counted it lost, and then beside it. The
-// standby therefore takes a degrade of its own master that names it, whatever its number, unless it is a copy of the
-// one that it took last, as when the stack has just been handed straight back. A slave keeps to the number: a late copy
-// of an earlier hand-over would lead it away, and it follows the new master by its members' list.
+// standby therefore takes a degrade of its own master that names it, whatever its number, unless it is from before the
+// stack came to that master: a copy of the one that it took last, as when the stack has just been handed straight
+// back, or one numbered no higher than the degrade in which this member handed the stack to it. The master took that
+// one and numbers on from it; a copy of an earlier hand-over, which a slave that has not heard the new master since
+// still sends on, would otherwise make this standby master beside it. A slave keeps to the number: a late copy of an
+// earlier hand-over would lead it away, and it follows the new master by its members' list.
+bool IsFromBeforeHandOverToMaster(const Degrade& degrade, const pro::Records& records) {
+  if (IsCopyOfDegradeTaken(degrade, records)) return true;
+  return g_sent.seq != 0 && degrade.MasterMac == g_sent.addressee && degrade.SeqNo <= g_sent.seq;
+}
+
 bool IsForThisStandbyFromItsMaster(const Degrade& degrade, const pro::Records& records) {
   return pro::IsStandby() && degrade.MasterMac == records.global->ActiveMasterMac &&
-         degrade.StandbyMac == records.local->Mac && !IsCopyOfDegradeTaken(degrade, records);
+         degrade.StandbyMac == records.local->Mac && !IsFromBeforeHandOverToMaster(degrade, records);
 }
 
 // Moves the sequence number on when the packet is a new one.

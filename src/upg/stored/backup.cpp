@@ -62,7 +62,6 @@ void PassToSlaveBoard() {
 
 void ClearReserved(STK_UPG_MEMBER_REPORT_S& member) { std::memset(member.Reserved, 0, sizeof(member.Reserved)); }
 
-// This member takes the report of an image as its own, with the members' reports that it carries.
 // An old master or old standby that has ended its part of an upgrade keeps the report that says how, over a master's
 // report of that upgrade that still runs: the master's is of a moment before that end, as while the end's
 // acknowledgement has yet to reach the master, and nothing sends it again once the master ends. Taken, it would have
@@ -75,6 +74,7 @@ bool EndedItsPartBefore(const STK_UPG_REPORT_S& master) {
          (!upg::IsSet(own.OldMasterMAC) || upg::IsOfSameUpgrade(own, master));
 }
 
+// This member takes the report of an image as its own, with the members' reports that it carries.
 void AdoptReportOfImage(const Image& image) {
   STK_UPG_ClearLocalReportInfo();
   upg::AdoptReport(image.Report);
@@ -318,7 +318,10 @@ bool IsWordOfEndedUpgrade(Batch& word, u32 length) {
 
 STK_ERRCODE TakeWordOfEndedUpgrade(Batch& word, u32 length) {
   const Image& image = *ReportAloneOf(word, length);
-  if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac)) return kOk;
+  if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac) &&
+      !upg::TakesMembersReportOfBootedPackage(image.Report, word.Ctrl.SrcMac)) {
+    return kOk;
+  }
   // Its own report said how it came to run the package that it leaves, as by a roll-back: the member's stands for it
   // from now on, also in the backup that its standby takes before it takes the stack over.
   STK_UPG_ClearLocalReportInfo();

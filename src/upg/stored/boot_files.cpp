@@ -36,7 +36,7 @@ bool knew_last_boot = false;
 // What this member sends its master about the upgrade that set its package, every kMasterAskSeconds while it holds,
 // for kMasterReportSeconds: an ask for the master's report, on the master's package or on another one, or its own
 // report of an upgrade that ended well.
-enum class WordToMaster : u8 { kNone, kAskForReport, kAskForEnd, kEndedWell };
+enum class WordToMaster : u8 { kNone, kAskForReport, kAskForEnd, kEndedWell, kEndedWellOnOwnPackage };
 WordToMaster word_to_master = WordToMaster::kNone;
 u32 seconds_of_word = 0;
 
@@ -99,6 +99,8 @@ bool WordHolds(WordToMaster word) {
       return !pro::IsMaster() && !VersionOfMasterOnOtherPackage().empty() && !EndedWellOnBootedPackage();
     case WordToMaster::kEndedWell:
       return !pro::IsMaster() && !VersionOfMasterOnOtherPackage().empty() && EndedWellOnBootedPackage();
+    case WordToMaster::kEndedWellOnOwnPackage:
+      return MasterRunsOwnPackage() && EndedWellOnBootedPackage();
     case WordToMaster::kNone:
       break;
   }
@@ -107,7 +109,7 @@ bool WordHolds(WordToMaster word) {
 
 void SendWord(WordToMaster word) {
   if (word == WordToMaster::kAskForReport || word == WordToMaster::kAskForEnd) upg::AskMasterForEndedReport();
-  if (word == WordToMaster::kEndedWell) upg::SendEndedReportToMaster();
+  if (word == WordToMaster::kEndedWell || word == WordToMaster::kEndedWellOnOwnPackage) upg::SendEndedReportToMaster();
 }
 
 void StartWord(WordToMaster word) {
@@ -475,6 +477,14 @@ void upg::TellMasterOfEndedUpgrade() {
   StartWord(WordToMaster::kEndedWell);
 }
 
+void upg::TellMasterOfNoPartOfEndedUpgrade() {
+  if (!WordHolds(WordToMaster::kEndedWellOnOwnPackage)) return;
+  log::Debug(
+      "[UPG]        : This member ended the upgrade to its package well, and its master runs that package without "
+      "taking part: it sends the master its report.\r\n");
+  StartWord(WordToMaster::kEndedWellOnOwnPackage);
+}
+
 void upg::TendWordToMaster() {
   if (seconds_of_word == 0) return;
   if (!WordHolds(word_to_master)) {
@@ -563,6 +573,27 @@ void upg::BootMastersEnd(const STK_UPG_REPORT_S& report) {
   FileWhereMastersReportEnds(report, file);
   CopyText(version, VersionOfMasterOnOtherPackage());
   if (file[0] != '\0') BootFollowedEnd(file, version);
+}
+
+bool upg::TakesMembersReportOfBootedPackage(const STK_UPG_REPORT_S& report, const Mac& sender) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  if (!OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || report.UpgradeRslt != kResultSuccess ||
+      !IsOfBootedPackage(report) || (HasEnded(own) && IsOfSameUpgrade(own, report))) {
+    return false;
+  }
+  const pro::Records records;
+  const u32 member = STK_PRO_GetStackIdByMac(&sender);
+  const std::string_view version = OwnVersion();
+  if (!records || !pub::IsLegalStackId(member) || version.empty() ||
+      TextOf(records.members[member].Version) != version) {
+    return false;
+  }
+  log::Debug(
+      "[UPG]        : Member %u ended the upgrade to the package that this master booted without taking part well: "
+      "this master takes the member's report.\r\n",
+      member)
+      .KeyEvent();
+  return true;
 }
 
 bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {

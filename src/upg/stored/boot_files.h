@@ -35,11 +35,11 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
-// A member that kept no package from before its last change, as one whose boots before ran a release that keeps none,
-// told by a master that takes no part in an upgrade of the file that it boots: when the host says that the boot before
-// this one ran the master's version, and this member runs another, that file is the package that this member ran
-// before, which FollowMastersPackage then boots again. A leaf learns it so from its master's heartbeats. Whether it
-// is taken so.
+// A member that kept no package from before its last change, as on its first boot of this release, told the file
+// that its master boots, where that master takes no part in an upgrade: when the host says that the boot before this
+// one ran the master's version, and this member runs another from another file, that file is the package that this
+// member ran before, and is kept as such for FollowMastersPackage to boot again. Whether it was kept. A leaf learns
+// the file from its master's heartbeats.
 bool TakeMastersFileAsBefore(std::string_view file);
 
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
@@ -72,6 +72,10 @@ void TellMasterOfEndedUpgrade();
 // takes none either and ended no upgrade well on the package that it boots, asks that master for its report on the
 // same terms (FollowsMastersEnd).
 void AskForMastersEnd();
+// An old master that ended the upgrade well on the package that its master runs, where that master took no part in it
+// and booted that package without taking part, sends that master its report, on the same terms: it stands for the
+// master's own (TakesMembersReportOfBootedPackage).
+void TellMasterOfNoPartOfEndedUpgrade();
 // Once a second: a word to the master goes again while it holds.
 void TendWordToMaster();
 
@@ -100,6 +104,11 @@ void TendFollowMembersPackage();
 // (0x8000002E), keeping no package from before, so that a master on the other package does not take it back.
 bool FollowsMastersEnd(const STK_UPG_REPORT_S& report);
 void BootMastersEnd(const STK_UPG_REPORT_S& report);
+// On a master that takes no part in an upgrade, told by the member `sender` on its package that the upgrade from the
+// package that this master ran before its last change to the file that it boots now ended well, where its own report
+// does not end that upgrade: it booted that file without taking part, and the member's report stands for its own.
+// Whether it takes it.
+bool TakesMembersReportOfBootedPackage(const STK_UPG_REPORT_S& report, const Mac& sender);
 // Whether the master's report is that one, of the upgrade that took this member from the package that it ran before
 // to the one that it boots, ended: it then stands for this member's own.
 bool TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report);

@@ -8,6 +8,7 @@
 #include "upg/checks.h"
 #include "upg/ports.h"
 #include "upg/report/report_file.h"
+#include "upg/side/ask.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/timer.h"
@@ -189,36 +190,42 @@ TEST_F(UpgradeExchange, AnOldMasterOnTheNewPackageGoesBackWithTheMasterOfAnother
 }
 
 // A master that takes no part and assigns the old master that restarted before its half has either rolled back, on
-// the package from before, or runs the new one, which the old master booted: it goes back only with the first.
+// the package from before, or runs the new one, which the old master booted: it goes back only with the first. With
+// the second no old standby leads the stack, and the stack runs the new package whole: the old master ends the upgrade
+// well, opens its ports and sends the master its report, which stands for the master's own.
 TEST_F(UpgradeExchange, AnOldMasterRestartedBeforeItsHalfGoesBackOnlyWithAMasterOnThePackageBefore) {
-  const struct {
-    const char* MasterVersion;
-    const char* NextBoot;
-    std::vector<u32> Reboots;
-    upg::Result Result;
-  } kCases[] = {
-      {"V200R004", "old.pkg", {kRebootStandbyUpgradeFailed}, upg::kResultStandbyTimeout},
-      {"V200R005", "new.pkg", {}, upg::kResultMasterTimeout},
-  };
-  for (const auto& row : kCases) {
-    SCOPED_TRACE(row.MasterVersion);
-    BeUpgrading(1);
-    ASSERT_NO_FATAL_FAILURE(RestartAsOldMaster(info_, STK_UPG_STATE_STANDBY));
-    CopyText(Global().Version, row.MasterVersion);
-    around_.Packets.clear();
-    EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
-    EXPECT_FALSE(upg::IsUpgrading());
-    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
-    EXPECT_EQ(Reboots(), row.Reboots);
-    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
-    EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], row.Result);
-  }
+  BeUpgrading(1);
+  ASSERT_NO_FATAL_FAILURE(RestartAsOldMaster(info_, STK_UPG_STATE_STANDBY));
+  CopyText(Global().Version, "V200R004");
+  around_.Packets.clear();
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+  EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
+  EXPECT_EQ(Sent<WithPayload>(kProPktRollBack).at(0).Words[2], upg::kResultStandbyTimeout);
+
+  BeUpgrading(1);
+  ASSERT_NO_FATAL_FAILURE(RestartAsOldMaster(info_, STK_UPG_STATE_STANDBY));
+  CopyText(Global().Version, "V200R005");
+  around_.Packets.clear();
+  const u32 reboots = Reboots().size();
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+  EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+  EXPECT_EQ(Reboots().size(), reboots);
+  EXPECT_TRUE(Sent(kProPktRollBack).empty());
+  STK_UPG_REPORT_S stored{};
+  ASSERT_TRUE(upg::ReadStoredReport(stored));
+  EXPECT_EQ(stored.UpgradeRslt, upg::kResultSuccess);
 }
 
 // An old master that comes up as master on the new package restarts to join its old standbys while it has a
-// neighbour, three times at most; with none, it gives up at once. Either way it then stacks again with a member that
-// comes back once the host's dual-active detection has shut the board down, so that it yields to any other master, or
-// has found no other master active.
+// neighbour that tells it nothing of its side, three times at most; with none, it gives up at once. Either way it then
+// stacks again with a member that comes back once the host's dual-active detection has shut the board down, so that it
+// yields to any other master, or has found no other master active.
 TEST_F(UpgradeExchange, AnOldMasterThatComesUpAsMasterGivesUpWithItsPortsShut) {
   const struct {
     STK_LCM_NBR_INFO_S Neighbours;
@@ -229,7 +236,10 @@ TEST_F(UpgradeExchange, AnOldMasterThatComesUpAsMasterGivesUpWithItsPortsShut) {
     BeUpgrading(1);
     info_.FsmState = STK_UPG_STATE_MASTER_GROUP;
     around_.Neighbours = row.Neighbours;
-    for (u32 boot = 0; boot < 4; ++boot) STK_UPG_ChangeToMasterCheck();
+    for (u32 boot = 0; boot < 4; ++boot) {
+      STK_UPG_ChangeToMasterCheck();
+      for (u32 second = 0; second < 10 && upg::IsUpgrading(); ++second) STK_UPG_TimerProcess();
+    }
     EXPECT_EQ(Reboots(), std::vector<u32>(row.Reboots, kRebootUpgradeMaster));
     EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterTimeout);
     EXPECT_FALSE(upg::IsUpgrading());

@@ -865,5 +865,39 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
   }
 }
 
+// A master that booted the planned package of an upgrade without taking part, as one switched off just after the
+// start, is told by a member on its package that the upgrade ended well, as by an old master that ended it in this
+// master's stack: the member's report stands for its own, and it stays on its package. A failed end, or its own end of
+// that upgrade, leaves its report.
+TEST_F(UpgradeReports, AMasterThatBootedThePlannedPackageWithoutTakingPartTakesAMembersEndOfIt) {
+  STK_UPG_REPORT_S ended = SideReport();
+  ended.UpgradeRslt = upg::kResultSuccess;
+  STK_UPG_REPORT_S failed = ended;
+  failed.UpgradeRslt = upg::kResultMasterTimeout;
+  const struct {
+    const char* Name;
+    STK_UPG_REPORT_S Word;
+    upg::Result Own;
+    upg::Result Shown;
+  } kCases[] = {{"took no part", ended, upg::kResultNone, upg::kResultSuccess},
+                {"failed", failed, upg::kResultNone, upg::kResultNone},
+                {"ended it itself", ended, upg::kResultMasterTimeout, upg::kResultMasterTimeout}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    Be(1);
+    Boot("old.pkg", "V100R001");
+    Boot("new.pkg", "V200R005");
+    info_.Report = SideReport();
+    info_.Report.UpgradeRslt = row.Own;
+    CopyText(Member(2).Version, "V200R005");
+    Deliver(ReportFrom(2, 1, row.Word, upg::kBatchWordToMaster));
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Shown);
+    for (int second = 0; second < 60; ++second) upg::TendFollowMembersPackage();
+    EXPECT_TRUE(Reboots().empty());
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+    ForgetBootedPackages();
+  }
+}
+
 }  // namespace
 }  // namespace swarm

@@ -50,15 +50,13 @@ void TakeBootFilePiece(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat) {
   }
   gathered.Text[length] = '\0';
   gathered.Whole = true;
-  // The name may come after the assignment.
   if (assigned_outside_upgrade && upg::TakeMastersFileAsBefore(MastersBootFile())) upg::FollowMastersPackage();
 }
 
 void FollowFabricsPackage(bool fabric_upgrades) {
+  gathered = {};
   assigned_outside_upgrade = !fabric_upgrades;
-  if (!assigned_outside_upgrade) return;
-  upg::TakeMastersFileAsBefore(MastersBootFile());
-  upg::FollowMastersPackage();
+  if (assigned_outside_upgrade) upg::FollowMastersPackage();
 }
 
 std::string_view MastersBootFile() {

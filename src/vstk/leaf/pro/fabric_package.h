@@ -11,11 +11,12 @@ namespace swarm::leaf {
 // holds, while its master is the leaf's.
 void TakeBootFilePiece(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat);
 
-// On an assignment. A leaf boots the package of its fabric as a stack member does its master's: assigned by a fabric
-// that upgrades nothing, on another package than its master, which runs the one that this leaf ran before its last
-// change of package, it boots that one again, as after a fabric upgrade that rolled back once the leaf had rebooted
-// onto the new package. A leaf that kept no package from before, as on its first boot of this release, takes the
-// file that its master names for it, once the whole name has come.
+// On an assignment. A leaf boots the package of its fabric as a stack member boots its master's. Assigned by a fabric
+// that upgrades nothing, whose master runs another package, the one that this leaf ran before its last change of
+// package, it boots that one again, as after a fabric upgrade that rolled back once the leaf had rebooted onto the new
+// package. A leaf that kept no package from before, as on its first boot of this release, learns that file from its
+// master's heartbeats: the name is gathered afresh after each assignment, since one heard before may be of the
+// master's boot before, and is taken once it is whole.
 void FollowFabricsPackage(bool fabric_upgrades);
 
 // The name of the file that the leaf's master boots, empty until it is whole.

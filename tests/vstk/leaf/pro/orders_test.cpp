@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 #include "cfg/image.h"
@@ -21,6 +23,7 @@
 #include "vstk/leaf/collecting_leaf.h"
 #include "vstk/leaf/lcm/mng/replies.h"
 #include "vstk/leaf/pro/dumps.h"
+#include "vstk/leaf/pro/fabric_package.h"
 #include "vstk/leaf/pro/heartbeat.h"
 #include "vstk/leaf/pro/link_notices.h"
 #include "vstk/leaf/pro/master_change.h"
@@ -224,27 +227,37 @@ TEST(LeafUpgrade, ReportsItselfOnlineAgainToAMasterThatItComesToFollow) {
   VSTK_RMPRO_SetUpgGroupInfo(0, 0, 0);
 }
 
-// A heartbeat of master 1 with the piece of `name` that begins at `at`.
-VSTK_PRPRO_LC_HEARTBEAT_PKT_S PieceOf(std::string_view name, u32 at) {
+// A heartbeat of `master` with the piece of `name` that begins at `at`.
+VSTK_PRPRO_LC_HEARTBEAT_PKT_S PieceOf(std::string_view name, u32 at, u32 master = 1) {
   VSTK_PRPRO_LC_HEARTBEAT_PKT_S beat{.PktType = vstk::kHeartbeatToLeaves,
                                      .BootFileLength = static_cast<u16>(name.size()),
                                      .BootFilePieceAt = static_cast<u16>(at),
-                                     .MasterMac = ParentMac(1),
+                                     .MasterMac = ParentMac(master),
                                      .BootFileCrc = STK_CalculateCrc32(name.data(), static_cast<u32>(name.size())),
-                                     .StandbyMac = ParentMac(2),
-                                     .StandbyStackId = 2,
+                                     .StandbyMac = ParentMac(master == 1 ? 2 : 1),
+                                     .StandbyStackId = master == 1 ? 2U : 1U,
                                      .Tag = vstk::kHeartbeatBitmapTag};
   vstk::MarkPresent(beat.PresentBitmap, kTestSlot);
-  std::memcpy(beat.BootFilePiece, name.data() + at, std::min<std::size_t>(vstk::kBootFilePieceSize, name.size() - at));
+  if (at < name.size()) {
+    std::memcpy(beat.BootFilePiece, name.data() + at,
+                std::min<std::size_t>(vstk::kBootFilePieceSize, name.size() - at));
+  }
   return beat;
 }
 
+// Every piece of `name`, from its master.
+void NameInHeartbeats(std::string_view name, u32 master = 1) {
+  for (u32 at = 0; at < name.size(); at += vstk::kBootFilePieceSize) {
+    Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(name, at, master));
+  }
+}
+
 // A running leaf on new.pkg of version V2 that kept no package from before, under a master of version V1; the host
-// says that the boot before ran `ran_before`.
-void BootWithoutPackageFromBefore(const char* ran_before) {
+// says that the boot before ran `ran_before`. It boots `booted`.
+void BootWithoutPackageFromBefore(const char* ran_before, std::string_view booted = "new.pkg") {
   StartCollecting();
   Self().State = STK_STATE_RUNNING;
-  standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
+  standin::SetEnv(upg::kKeyLastBootFile, std::string(booted));
   standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
   standin::SetEnv(upg::kKeyLastPackageVersion, ran_before);
   CopyText(pro::LocalRecord()->Version, "V2");
@@ -261,12 +274,13 @@ void AssignIn(u8 upgrade_state) {
 
 // A leaf that kept no package from before, as on its first boot of this release, and ran its master's version before
 // this boot, takes the file that its master names a piece in each heartbeat for that package once the whole name has
-// come, and boots it again under a fabric that upgrades nothing: when the name completes after the assignment, or at
-// an assignment after it. A piece of another name starts the name afresh. A leaf that ran another version before, or
-// is assigned in an upgrade, stays.
+// come after an assignment by a fabric that upgrades nothing, and boots it again. A piece of another name starts the
+// name afresh. A leaf that ran another version before, is assigned in an upgrade, or boots that file already, stays.
 TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns) {
   constexpr std::string_view kBase = "the-base-package-of-the-fabric.pkg";  // two pieces
   constexpr std::string_view kOther = "another-package-of-the-fabric.pkg";
+  constexpr std::string_view kThird = "a-third-package-of-the-fabric.pkg";
+  constexpr std::string_view kFourth = "the-fourth-package-of-the-fabric.pkg";
 
   BootWithoutPackageFromBefore("V1");
   AssignIn(0);
@@ -278,19 +292,89 @@ TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns)
   EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kBase);
 
+  // The name completes while the fabric upgrades: the leaf waits for an assignment outside the upgrade.
   BootWithoutPackageFromBefore("V1");
   AssignIn(1);
-  for (u32 at : {0U, vstk::kBootFilePieceSize}) Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, at));
+  NameInHeartbeats(kOther);
   EXPECT_THAT(TakeResets(), IsEmpty());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
   AssignIn(0);
+  NameInHeartbeats(kOther);
+  EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kOther);
+
+  // A name heard before the leaf was taken in again may be of the master's boot before: the leaf hears it afresh.
+  BootWithoutPackageFromBefore("V1");
+  CopyText(System().Version, "V2");
+  AssignIn(0);
+  NameInHeartbeats(kOther);
+  CopyText(System().Version, "V1");
+  AssignIn(0);
+  EXPECT_THAT(TakeResets(), IsEmpty());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+  NameInHeartbeats(kBase);
   EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kBase);
 
   BootWithoutPackageFromBefore("V3");
   AssignIn(0);
-  for (u32 at : {0U, vstk::kBootFilePieceSize}) Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, at));
+  NameInHeartbeats(kThird);
   EXPECT_THAT(TakeResets(), IsEmpty());
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+
+  // A leaf that already boots the file that its master names runs another version from it: it has no other to go to.
+  BootWithoutPackageFromBefore("V1", kFourth);
+  AssignIn(0);
+  NameInHeartbeats(kFourth);
+  EXPECT_THAT(TakeResets(), IsEmpty());
+}
+
+// The name counts only when every piece came from the leaf's master and the CRC-32 holds: pieces of two masters, as
+// across a hand-over between the parents, make no name of their own; a master of a release before names none; a name
+// longer than the leaf keeps is dropped, as is one whose CRC-32 fails.
+TEST(LeafPackage, TheMastersBootFileIsWholeOnlyFromItsOwnPieces) {
+  constexpr std::string_view kName = "the-package-that-the-master-boots.pkg";  // two pieces
+  const std::string too_long(256, 'x');
+  enum Step : u8 { kFirstOf1, kSecondOf1, kFirstOf2, kSecondOf2, kHandOver, kZeros, kTooLong, kBadCrc };
+  const struct {
+    std::vector<Step> Steps;
+    std::string_view Whole;
+  } cases[] = {
+      {{kFirstOf1, kSecondOf1}, kName},
+      {{kSecondOf1, kFirstOf1}, kName},
+      {{kFirstOf1, kHandOver, kSecondOf2}, ""},
+      {{kFirstOf1, kHandOver, kSecondOf2, kFirstOf2}, kName},
+      {{kFirstOf1, kSecondOf1, kHandOver}, ""},
+      {{kZeros}, ""},
+      {{kTooLong}, ""},
+      {{kBadCrc, kSecondOf1}, ""},
+      {{kBadCrc, kSecondOf1, kFirstOf1, kSecondOf1}, kName},
+  };
+  for (const auto& c : cases) {
+    StartCollecting();
+    Self().State = STK_STATE_RUNNING;
+    // The last case's name must not be found whole at the start of this one.
+    Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(std::string(30, 'r'), 0));
+    for (const Step step : c.Steps) {
+      auto beat = PieceOf(kName, step == kSecondOf1 || step == kSecondOf2 ? vstk::kBootFilePieceSize : 0,
+                          step == kFirstOf2 || step == kSecondOf2 ? 2 : 1);
+      if (step == kHandOver) {
+        System().ActiveMasterMac = ParentMac(2);
+        System().StandbyMasterMac = ParentMac(1);
+        continue;
+      }
+      if (step == kZeros) beat = PieceOf("", 0);
+      if (step == kTooLong) {
+        for (u32 at = 0; at < too_long.size(); at += vstk::kBootFilePieceSize) {
+          Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(too_long, at));
+        }
+        continue;
+      }
+      if (step == kBadCrc) beat.BootFilePiece[3] ^= 1;
+      Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, beat);
+    }
+    EXPECT_EQ(MastersBootFile(), c.Whole) << "case " << (&c - cases);
+  }
 }
 
 TEST(LeafResetOrders, OnlyThoseMeantForThisLeafReset) {
