@@ -170,10 +170,10 @@ Held HoldOfOldMaster(const void* packet, u32 length) {
     // restarted, and one that runs in a stack with others, when it is not this member's master still (as it is until
     // this member has restarted for the upgrade), has ended its part with another side on this member's package.
     // Either is no longer the old master that would open this side's ports, and this side opens them itself once it
-    // is ready, or, still electing, joins the stack that the old master runs in; its hellos are no sign that the old
-    // master's half went wrong, and counting them would roll this member back alone. One that runs the package from
-    // before after this member has restarted on the new one has rolled back: its hellos are counted as its release
-    // means them, and this member rolls back too.
+    // is ready, or, still electing, joins the stack that it finds through the old master; its hellos are no sign that
+    // the old master's half went wrong, and counting them would roll this member back alone. One that runs the package
+    // from before after this member has restarted on the new one has rolled back: its hellos are counted as its
+    // release means them, and this member rolls back too.
     const Mac* master = STK_PRO_GetMasterMac();
     const bool leads_this_member = master != nullptr && *master == body.SysMac;
     if (body.State == STK_STATE_RUNNING && (leads_this_member || RunsOtherPackage(hello.Ctrl))) {
@@ -181,7 +181,6 @@ Held HoldOfOldMaster(const void* packet, u32 length) {
       if (!leads_this_member && !SeesOnlyOldMaster()) lcm::NotifyOldMasterRolledBack();
       return Held::kCounted;
     }
-    if (body.State == STK_STATE_RUNNING) upg::NoteOldMasterRunsElsewhere();
     upg::NoteOldMasterRestarted();
     return Held::kLeftItsHalf;
   }

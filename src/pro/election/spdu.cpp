@@ -221,14 +221,16 @@ bool IsFromOldMaster(const STK_PRO_SPDU_S& spdu) {
   return upg::IsOldMasterMac(spdu.Ctrl.SrcMac) || upg::IsOldMasterMac(spdu.Mac);
 }
 
-// An old standby whose side has opened its ports carries the stack that the old master is to join: when it elects
-// again, it does not follow the old master, which would only restart to look for it, but leads as its side did, so
-// that the old master, electing for longer, hears it as the running master. An old master that still upgrades keeps
-// silent once it runs; one whose hellos say that it runs has ended its upgrade, as with the side while this member
-// was away, and the old standby follows it as any member would, to end its own as it joins.
+// The old master is to join the old standby side: an old standby that elects follows no old master that elects, which
+// would only restart to look for its side once it won. One whose side has opened its ports leads as its side did, so
+// that the old master, electing for longer, hears it as the running master; one of the standby's half that speaks to
+// an old master that restarted follows the master of a stack that it hears through it, or leads a side of its own,
+// which the old master joins. An old master that still upgrades keeps silent once it runs; one whose hellos say that
+// it runs has ended its upgrade, as with the side while this member was away, and the old standby follows it as any
+// member would, to end its own as it joins.
 bool LeadsSideAgainst(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
   return local.State == STK_STATE_ELECTING && spdu.State != STK_STATE_RUNNING && upg::IsUpgrading() &&
-         upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && IsFromOldMaster(spdu);
+         upg::IsOldStandby() && IsFromOldMaster(spdu);
 }
 
 // Through the standby's half the old master keeps to its stack of one on the package from before, and once the side

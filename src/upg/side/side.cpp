@@ -35,10 +35,9 @@ using upg::SideState;
 using upg::Toward;
 
 // What the link thread and the exchange note between two seconds, which the next second raises.
-std::atomic<bool> linked_to_old_master = false;       // written by the link thread
-std::atomic<bool> old_master_restarted = false;       // written by the link thread
-std::atomic<bool> old_master_runs_elsewhere = false;  // written by the link thread
-std::atomic<u32> old_master_heard = 0;                // written by the link thread: hellos of a lost old master
+std::atomic<bool> linked_to_old_master = false;  // written by the link thread
+std::atomic<bool> old_master_restarted = false;  // written by the link thread: the old master left its half
+std::atomic<u32> old_master_heard = 0;           // written by the link thread: hellos of a lost old master
 bool heard_from_old_master = false;
 
 // The side's state, read by the link thread too, and what its rows count.
@@ -108,7 +107,7 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "a second as a member",
                                        "sees only the old master",
                                        "a second of the master's half",
-                                       "old master runs elsewhere"};
+                                       "old master left its half"};
 static_assert(std::size(kEventNames) == static_cast<size_t>(SideEvent::kCount));
 
 bool IsRestoredAndOnline() {
@@ -232,19 +231,22 @@ void NoteOldMasterReady(const About&) { upg::NoteOldMasterOnline(); }
 // master expects of it; one that knows of other old standbys elects among its side as a stack does, for their links
 // may come up later. Through its half the old master says no hello, where one that has left it says one a second once
 // the link is up: the lone old standby first gives it the steps that its hello takes, and joins the stack that it
-// hears the old master run in, as any member still electing does.
+// finds through that old master, as any member still electing does.
 bool LeadsAloneAtOnce(const About&) {
   return !started_with_other_old_standbys && ++steps_seeing_only_old_master >= upg::kStepsToHearOldMaster;
 }
 void ElectAtOnce(const About&) { pro::EndElectionAtOnce(); }
 
-// The old master that runs this member's package in another stack has left its half, and will open no side's ports: it
-// has ended its part with another side, or is ending it there, and runs this release. A member of the side that is
-// still electing leads no side of its own, which would open its ports only to lose the merge with that stack and
-// restart: it speaks to the old master as to any member, and joins that stack as any switch joins a running stack.
-// Its master's report, asked as any master of no upgrade is, or the side's OpenAllPort, then ends or opens its upgrade
-// as that stack's. A member that has ended its election already, as the side's master or one that follows it, has a
-// side of its own, and goes on as when the old master restarted.
+// An old master that elects has restarted, and resumed its upgrade in its own half on the new package; one that runs
+// this member's package in another stack has ended its part there, or is ending it. Either has left its half, runs this
+// release and will open no side's ports; while it elects, or runs among others, it counts no hello. A member of the
+// side that is still electing leads no side of its own at the end of its election, which would open its ports only to
+// lose the merge with the stack that the old master follows or runs in, and restart: it speaks to the old master as to
+// any member, follows no old master that elects, and joins the stack that it finds through it as any switch joins a
+// running stack. That stack's report, asked as any master of no upgrade is, or the side's OpenAllPort, then ends or
+// opens its upgrade as that stack's. Where it finds none, it leads a side of its own after all, which the old master
+// joins. A member that has ended its election already, as the side's master or one that follows it, has a side of its
+// own, and goes on as when the old master restarted.
 bool StillElects(const About&) {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   return local != nullptr && local->State == STK_STATE_ELECTING;
@@ -252,8 +254,8 @@ bool StillElects(const About&) {
 void JoinOldMastersStack(const About&) {
   old_master_restarted = false;
   log::Debug(
-      "[UPG]        : The old master runs this member's package in another stack, this old standby joins that "
-      "stack.\r\n")
+      "[UPG]        : The old master has left its half, this old standby joins the stack that it finds through "
+      "it.\r\n")
       .KeyEvent();
 }
 
@@ -383,11 +385,11 @@ constexpr StateRow kRows[] = {
                           {E::kReportOfSide, kStays, HasReport, TakePartFromReport},
                           {E::kEnds, S::kEnded, nullptr, RememberEnd}})},
     // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
-    // its own toward the old master; its election hellos are held back from it. Still electing, it joins the stack in
-    // which it hears the old master run its package.
+    // its own toward the old master; its election hellos are held back from it. Still electing, it joins the stack
+    // that it finds through an old master that has left its half.
     {Toward::kUpgradeOnly,
      Plus(kStandbyHalf, {{E::kLeads, S::kLeading},
-                         {E::kOldMasterRunsElsewhere, S::kJoinsOldMastersStack, StillElects, JoinOldMastersStack}})},
+                         {E::kOldMasterLeftItsHalf, S::kJoinsOldMastersStack, StillElects, JoinOldMastersStack}})},
     // Leading: as electing, until restored and online; then its word (11) goes, resent until the old master answers.
     {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kReadyToWord, S::kWorded, Leads, Word}})},
     // Worded: the side's master counts the seconds without a link to the old master or a packet of it, and opens the
@@ -419,14 +421,13 @@ constexpr StateRow kRows[] = {
     {Toward::kAll, RowOf({{E::kJoinInStandbyHalf, S::kElecting},
                           {E::kJoinInMasterHalf, S::kOpenAlone},
                           {E::kReportOfSide, kStays, OfAnotherOldMaster, TakePartFromReport}})},
-    // Joins the old master's stack: it speaks to the old master as to any member, and stays so while it follows that
-    // stack's master, whose report or OpenAllPort moves it on; the old master's restart, its sight alone and the
-    // election's step at once are no longer news. An election that ends with this member as master after all leads a
-    // side of its own, as before.
-    {Toward::kAll, Plus(kStandbyHalf, {{E::kFollows, kStays},
-                                       {E::kLeads, S::kLeading},
-                                       {E::kOldMasterRestarted, kStays},
-                                       {E::kSeesOnlyOldMaster, kStays}})},
+    // Joins the old master's stack: it speaks to the old master as to any member, and stays so while it follows the
+    // master of the stack that it found through it, whose report or OpenAllPort moves it on; the old master's restart
+    // is no longer news. The standby of the start, which sees only the old master, gives it the steps that a stack's
+    // election packets take to come through it before it elects at once, as when it first saw it. An election that
+    // ends with this member as master after all leads a side of its own, as before.
+    {Toward::kAll,
+     Plus(kStandbyHalf, {{E::kFollows, kStays}, {E::kLeads, S::kLeading}, {E::kOldMasterRestarted, kStays}})},
 };
 static_assert(std::size(kRows) == static_cast<size_t>(SideState::kCount));
 
@@ -566,11 +567,10 @@ void upg::TendSide() {
   if (!TendAsk(IsOnSide(side_state))) return;
   if (!IsUpgrading() || !IsOldStandby() || !IsStandbyHalf()) {
     old_master_restarted = false;
-    old_master_runs_elsewhere = false;
     heard_from_old_master = false;
     return Run(E::kMasterHalfSecond);
   }
-  if (old_master_runs_elsewhere.exchange(false)) Run(E::kOldMasterRunsElsewhere);
+  if (old_master_restarted) Run(E::kOldMasterLeftItsHalf);
   if (old_master_restarted && IsReadyToCarry()) {
     old_master_restarted = false;
     return Run(E::kOldMasterRestarted);
@@ -589,8 +589,6 @@ void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 
 void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
-
-void upg::NoteOldMasterRunsElsewhere() { old_master_runs_elsewhere = true; }
 
 void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys = false;

@@ -30,9 +30,10 @@ enum class SideState : u8 {
   kOldMasterBack,  // the old master is back among the side, on the new release
   kOwesGroupOver,  // the old master was ready: the member that leads the side tells it the group is over once joined
   kEnded,          // the side ended this upgrade well with the old master that it remembers
-  kJoinsOldMastersStack,  // the standby's half: the old master runs this member's package in a stack that does not
-                          // hold it, and has ended its part there; this member, still electing, holds back from it no
-                          // more and joins that stack as any switch joins a running stack
+  kJoinsOldMastersStack,  // the standby's half: the old master has left its half, restarted and electing, or ended
+                          // its part in a stack that does not hold this member and running there; this member, still
+                          // electing, holds back from it no more and joins the stack that it finds through it as any
+                          // switch joins a running stack
   kCount,
 };
 
@@ -69,8 +70,8 @@ enum class SideEvent : u8 {
   kSecondAsMember,      // one in which it is not
   kSeesOnlyOldMaster,   // an election's step in which every link of this member leads to the old master
   kMasterHalfSecond,    // a second of the master's half
-  kOldMasterRunsElsewhere,  // a second after the link thread heard the old master run this member's package in a
-                            // stack that does not hold this member
+  kOldMasterLeftItsHalf,  // a second after the link thread heard the old master elect, or run this member's package
+                          // in a stack that does not hold this member
   kCount,
 };
 
@@ -129,14 +130,15 @@ void NoteHeardFromOldMaster();
 
 // The link manager heard the old master say hello during the standby's half, while it elects or runs in a stack that
 // does not hold this member: it has restarted, or ended its part with another side, for the old master keeps silent
-// then, and runs its stack of one.
+// then, and runs its stack of one. Either way it has left its half: an old master that restarts resumes its upgrade in
+// its own half, on the new package, and one that runs this member's package in another stack has rebooted into it
+// there. It runs this release then, and counts no hello of this member while it elects or runs among others. An old
+// standby that is still electing speaks to it as to any member and joins the stack that it finds through it as any
+// switch does: the stack of another side that the old master follows or runs in, whose master's report tells it how
+// the upgrade went on (upg/side/ask.h), or, where there is none, a side of its own that the old master then joins. One
+// that has ended its election, as the side's master or one that follows it, takes the note as of an old master that
+// restarted.
 void NoteOldMasterRestarted();
-// It heard it run, on this member's package, in a stack that does not hold this member: the old master has rebooted
-// into the new package in its own half and joined another side, or ended its part. It runs this release then, and
-// counts no hello of this member. An old standby that is still electing joins that stack as any switch does, and its
-// master's report tells it how the upgrade went on (upg/side/ask.h); one that has ended its election takes the note as
-// of an old master that restarted.
-void NoteOldMasterRunsElsewhere();
 
 // When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
 // the upgrade left names another member as the standby, so that the stack had more than this old standby and its old
@@ -144,7 +146,8 @@ void NoteOldMasterRunsElsewhere();
 // the old master: the side's table ends its election at once on "sees only the old master" only where the start named
 // no other. The standby itself cannot tell, and leads a side of its own at once: once it has seen only the old master
 // for kStepsToHearOldMaster steps of its election, within which the hello of an old master that has left its half
-// comes, which it joins instead.
+// comes. It speaks to that one instead, and gives it as many steps again to pass on the election packets of a stack
+// that it follows, before it leads alone after all.
 void RecallOldStandbysAtStart();
 inline constexpr u32 kStepsToHearOldMaster = 3;
 

@@ -127,7 +127,7 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
         Reach(S::kElecting);
         const u32 election = Local().State;
         Local().State = STK_STATE_ELECTING;
-        raise(E::kOldMasterRunsElsewhere);
+        raise(E::kOldMasterLeftItsHalf);
         Local().State = election;
         return;
       }
@@ -169,7 +169,7 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
         RecallStart(!holds);
         for (u32 step = 1; step < upg::kStepsToHearOldMaster; ++step) upg::RaiseSideEvent(c.Event);
         return;
-      case E::kOldMasterRunsElsewhere:  // whether this member still elects
+      case E::kOldMasterLeftItsHalf:  // whether this member still elects
         Local().State = holds ? STK_STATE_ELECTING : STK_STATE_RUNNING;
         return;
       case E::kSecondAsMaster:  // a member taken in a second ago, whose report is due again
@@ -324,11 +324,11 @@ std::vector<Case> AllCells() {
     for (const Case& c : StandbyHalf(from)) cells.push_back(c);
     for (const Case& c : OnSide(from)) cells.push_back(c);
   }
-  // A member that still elects joins the stack in which the old master runs its package; one that follows that
-  // stack's master stays so, and one that leads after all leads a side of its own. The old master's restart and its
-  // sight alone are no news to it.
-  cells.push_back({S::kElecting, E::kOldMasterRunsElsewhere, Guard::kHolds, S::kJoinsOldMastersStack});
-  cells.push_back({S::kElecting, E::kOldMasterRunsElsewhere, Guard::kFails, S::kElecting});
+  // A member that still elects joins the stack that it finds through an old master that has left its half; one that
+  // follows that stack's master stays so, and one that leads after all leads a side of its own. The old master's
+  // restart is no news to it.
+  cells.push_back({S::kElecting, E::kOldMasterLeftItsHalf, Guard::kHolds, S::kJoinsOldMastersStack});
+  cells.push_back({S::kElecting, E::kOldMasterLeftItsHalf, Guard::kFails, S::kElecting});
   constexpr S kJoins = S::kJoinsOldMastersStack;
   cells.push_back({kJoins, E::kLeads, Guard::kNone, S::kLeading});
   for (const std::vector<Case>& of : {StandbyHalf(kJoins), OnSide(kJoins)}) {
@@ -372,9 +372,9 @@ TEST_F(SideTable, AStateIgnoresTheEventsThatItsRowDoesNotHandle) {
       {S::kEnded, E::kEnds},
       {S::kApart, E::kMasterGroupToCheck},
       {S::kElecting, E::kManagementRuns},
-      {S::kLeading, E::kOldMasterRunsElsewhere},
-      {S::kAnswered, E::kOldMasterRunsElsewhere},
-      {S::kOpen, E::kOldMasterRunsElsewhere},
+      {S::kLeading, E::kOldMasterLeftItsHalf},
+      {S::kAnswered, E::kOldMasterLeftItsHalf},
+      {S::kOpen, E::kOldMasterLeftItsHalf},
   };
   ManagementRuns(true);
   for (const auto& cell : ignored) {
@@ -442,11 +442,11 @@ TEST_F(SideTable, EachStateLetsGoTowardTheOldMasterWhatItsColumnSays) {
   EXPECT_EQ(upg::CurrentSideState(), S::kOldMasterBack);
 }
 
-// The link thread hears the old master run this member's package in a stack that does not hold it, which is also a
-// note of its restart. The next second has a member that still elects join that stack, and keep to it while it follows
-// that stack's master; one that has ended its election in a side of its own opens with it, as on the old master's
-// restart.
-TEST_F(SideTable, TheOldMasterHeardRunningElsewhereIsJoinedByAMemberThatStillElects) {
+// The link thread hears the old master elect, or run this member's package in a stack that does not hold it: it has
+// left its half. The next second has a member that still elects join the stack that it finds through it, and keep to
+// it while it follows that stack's master; one that has ended its election in a side of its own opens with it, as on
+// the old master's restart.
+TEST_F(SideTable, AnOldMasterThatLeftItsHalfIsJoinedByAMemberThatStillElects) {
   const struct {
     u8 Election;
     S Next;
@@ -459,22 +459,25 @@ TEST_F(SideTable, TheOldMasterHeardRunningElsewhereIsJoinedByAMemberThatStillEle
     Local().State = row.Election;
     info_.CfgRestore = info_.OnlineState = 1;
     around_.Packets.clear();
-    upg::NoteOldMasterRunsElsewhere();
     upg::NoteOldMasterRestarted();
     upg::TendSide();
     EXPECT_EQ(upg::CurrentSideState(), row.Next);
     EXPECT_EQ(Sent(kProPktOpenAllPort).empty(), !row.Opens);
+    EXPECT_EQ(upg::KeepsApart(), row.Opens ? upg::Apart::kFromOldMaster : upg::Apart::kNot);
+    upg::NoteOldMasterRestarted();
     upg::TendSide();
     EXPECT_EQ(upg::CurrentSideState(), row.Next);
   }
-  // The note is of the standby's half alone: a later one that finds the member elected leaves it in its side.
+  // A member that has ended its election, and is not yet ready to carry the traffic, keeps the note for when it is:
+  // it stays in its side.
   Leave();
   ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
   Local().State = STK_STATE_RUNNING;
   info_.CfgRestore = info_.OnlineState = 0;
-  upg::NoteOldMasterRunsElsewhere();
+  upg::NoteOldMasterRestarted();
   upg::TendSide();
   EXPECT_EQ(upg::CurrentSideState(), S::kElecting);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kFromOldMaster);
 }
 
 // The table moves with the record, not a second later: the senders that read its column would otherwise speak to the
@@ -574,17 +577,22 @@ TEST_F(SideTable, TheSidesReportGoesToAMemberTakenInUntilItAsks) {
 
 // An old standby whose every link leads to the old master is the whole of its side and ends its election at once, once
 // it has given the old master the steps that a hello of one that left its half takes, unless the start of the upgrade
-// named another old standby, whose links may come up later: it then elects as long as any election takes. Off the
-// standby's half, and once it has heard the old master run elsewhere, the election runs its course.
+// named another old standby, whose links may come up later: it then elects as long as any election takes. One that has
+// come to speak to an old master that left its half counts those steps afresh, for the election packets of a stack
+// beyond it to come through. Off the standby's half the election runs its course.
 TEST_F(SideTable, AnOldStandbyThatSeesOnlyTheOldMasterLeadsAtOnceUnlessItsStartNamedAnother) {
   constexpr u32 kElection = 30;
   const struct {
     S From;
     bool Others;
     bool AtOnce;
-  } kCases[] = {{S::kElecting, false, true}, {S::kElecting, true, false},
-                {S::kWorded, false, true},   {S::kJoinsOldMastersStack, false, false},
-                {S::kOpen, false, false},    {S::kApart, false, false}};
+  } kCases[] = {{S::kElecting, false, true},
+                {S::kElecting, true, false},
+                {S::kWorded, false, true},
+                {S::kJoinsOldMastersStack, false, true},
+                {S::kJoinsOldMastersStack, true, false},
+                {S::kOpen, false, false},
+                {S::kApart, false, false}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(upg::NameOf(row.From));
     SCOPED_TRACE(row.Others ? "with others" : "alone");
