@@ -397,7 +397,7 @@ STK_ERRCODE upg::SendSideReportTo(u32 stack_id, const Mac& mac) {
 }
 
 STK_ERRCODE upg::SendOwnReportTo(u32 stack_id, const Mac& mac) {
-  log::Debug("[UPG]        : Send the master's report to member %u, which upgrades.\r\n", stack_id);
+  log::Debug("[UPG]        : Send the master's report to member %u.\r\n", stack_id);
   return SendReportTo(stack_id, mac);
 }
 
