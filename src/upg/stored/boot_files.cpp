@@ -118,6 +118,13 @@ void StartWord(WordToMaster word) {
   SendWord(word);
 }
 
+// Starts the word, saying why, unless it would not hold.
+void StartWordThatHolds(WordToMaster word, log::Format<> why) {
+  if (!WordHolds(word)) return;
+  log::Debug(why);
+  StartWord(word);
+}
+
 // The report names the upgrade from the package that this member ran before its last change of package to the file
 // that it boots now.
 bool IsOfBootedPackage(const STK_UPG_REPORT_S& report) {
@@ -464,25 +471,23 @@ void upg::AskForReportOfBootedPackage() {
 }
 
 void upg::AskForMastersEnd() {
-  if (!WordHolds(WordToMaster::kAskForEnd)) return;
-  log::Debug("[UPG]        : The master runs another package than this member, it asks the master for its report.\r\n");
-  StartWord(WordToMaster::kAskForEnd);
+  StartWordThatHolds(
+      WordToMaster::kAskForEnd,
+      "[UPG]        : The master runs another package than this member, it asks the master for its report.\r\n");
 }
 
 void upg::TellMasterOfEndedUpgrade() {
-  if (!WordHolds(WordToMaster::kEndedWell)) return;
-  log::Debug(
+  StartWordThatHolds(
+      WordToMaster::kEndedWell,
       "[UPG]        : This member ended the upgrade to its package well, and its master runs another: it sends the "
       "master its report.\r\n");
-  StartWord(WordToMaster::kEndedWell);
 }
 
 void upg::TellMasterOfNoPartOfEndedUpgrade() {
-  if (!WordHolds(WordToMaster::kEndedWellOnOwnPackage)) return;
-  log::Debug(
+  StartWordThatHolds(
+      WordToMaster::kEndedWellOnOwnPackage,
       "[UPG]        : This member ended the upgrade to its package well, and its master runs that package without "
       "taking part: it sends the master its report.\r\n");
-  StartWord(WordToMaster::kEndedWellOnOwnPackage);
 }
 
 void upg::TendWordToMaster() {
