@@ -325,6 +325,46 @@ TEST_F(FollowedStandbyTest, TheSlaveHearsTheOldMasterAfterTenStepsWithoutTheNewM
   FollowAndHearTheOldMaster(false, 10);
 }
 
+// The slave may follow the new master on a later hello than its first, lost on the way, and count ten of the new
+// master's hellos from there. A hello of the old master that comes the way of the new master's, where the members pass
+// on only what they have taken, ends the wait at once; a copy of the old master's last hellos, or one that comes
+// another way, straight from the old master, does not.
+struct OldMastersHello {
+  u32 Port;
+  u32 Serial;  // the last that the slave took was 20
+  bool Taken;
+};
+
+class OldMastersHelloAfterFollowing : public FollowedStandbyTest,
+                                      public ::testing::WithParamInterface<OldMastersHello> {};
+
+TEST_P(OldMastersHelloAfterFollowing, IsTakenAtOnceOnlyWhenSentAnewAndComeTheWayOfTheNewMasters) {
+  const OldMastersHello c = GetParam();
+  Join(4, 4, 1, 2);
+  STK_PRO_SPDU_S last = Spdu(1, STK_STATE_RUNNING);
+  last.Ctrl.SerialNumber = 20;
+  last.Ctrl.RecvStackPort = 2;
+  Deliver(last);
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  STK_PRO_SPDU_S followed = Spdu(2, STK_STATE_RUNNING);
+  followed.Ctrl.SerialNumber = 42;
+  followed.Ctrl.RecvStackPort = 2;
+  Deliver(followed);
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+  RunSteps(1);
+
+  STK_PRO_SPDU_S old_master = Spdu(1, STK_STATE_RUNNING);
+  old_master.Ctrl.SerialNumber = c.Serial;
+  old_master.Ctrl.RecvStackPort = c.Port;
+  Deliver(old_master);
+  EXPECT_EQ(Local().State, c.Taken ? STK_STATE_ELECTING : STK_STATE_RUNNING);
+  EXPECT_EQ(STK_GetCompeteFailFlag(), c.Taken ? 1U : 0U);
+  EXPECT_THAT(Reboots(), IsEmpty());
+}
+INSTANTIATE_TEST_SUITE_P(WaysAndNumbers, OldMastersHelloAfterFollowing,
+                         testing::Values(OldMastersHello{2, 22, true}, OldMastersHello{2, 21, false},
+                                         OldMastersHello{1, 22, false}));
+
 // Member 5, still electing, has taken the 14th members' list of master 2. Then it follows another master, either
 // because master 2 falls silent and member 5 runs an election of its own, which member 3 wins, or because the better
 // master 1 speaks. The new master's lists count from its own start.
