@@ -92,10 +92,12 @@ bool IsTakenOnTheWayOfNewMaster(const STK_PRO_SPDU_S& spdu) {
 }
 
 // The hello that makes its sender master is the first of that master's: the silence counted so far was the old
-// master's, and would otherwise cut short the wait for the new one's hellos before this member resets.
+// master's, and would otherwise cut short the wait for the new one's hellos before this member resets. Nor does the
+// last hand-over that this member saw tell how the new master numbers its degrades: it may have started again since.
 void AdoptMaster(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   records.info->SpduLostCount = 0;
+  pro::NoteMasterTakenOtherwise();
   global.ActiveMasterMac = spdu.Ctrl.SrcMac;
   pro::CopySpduVersion(global.Version, spdu);
   global.ActiveMasterState = spdu.State;
