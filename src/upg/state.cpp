@@ -4,6 +4,7 @@
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "upg/checks.h"
 #include "upg/side/side.h"
 #include "upg/stored/persistence.h"
 
@@ -39,9 +40,12 @@ upg::Apart upg::KeepsApart() {
   if (g_stUpgradeInfo.UpgradeReboot == 1) return Apart::kFromEveryPort;
   if (TowardOldMaster() == Toward::kUpgradeOnly) return Apart::kFromOldMaster;
   if (!IsUpgrading() || IsOldStandby()) return Apart::kNot;
-  // The old master alone in the standby's half, or running as master in its own half, which its old standbys lead.
+  // The old master alone in the standby's half, or running as master in its own half, which its old standbys lead;
+  // not one whose election has left it master beside neighbours that it awaits, for they can follow it only once they
+  // hear it.
   const bool apart = IsStandbyHalf() ? STK_PRO_GetStkMemberNum() == 1
-                                     : IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsRunningMaster();
+                                     : IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsRunningMaster() &&
+                                           !DecidesByAcknowledgements();
   return apart ? Apart::kFromEveryPort : Apart::kNot;
 }
 
