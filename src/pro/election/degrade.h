@@ -53,6 +53,15 @@ void NoteOldMasterRunsAgain(const Mac& sender, u32 hello_serial);
 // A member that elects again has left the stack of every hand-over it sent or took: it passes none of them on again.
 void ForgetHandOvers();
 
+// This member sent or took the degrade numbered seq that handed the stack from one master to the other, or took its
+// master otherwise: from a hello, or as the standby that took over on a split.
+void NoteHandOver(const Mac& from, const Mac& to, u32 seq);
+void NoteMasterTakenOtherwise();
+// Whether a degrade numbered no higher than the last that this member sent or took is taken all the same: it comes
+// from the master that the member follows, hands the stack to the standby that it counts (itself, on the standby),
+// and is not from before the stack came to that master.
+bool TakesDegradeNumberedNoHigher(const STK_PRO_MASTER_DEGRADE_PKT_S& degrade, const Mac& master, const Mac& standby);
+
 }  // namespace pro
 
 }  // namespace swarm
