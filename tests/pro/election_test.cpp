@@ -277,17 +277,20 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
 // standby's first hello. The slave has followed the standby by then: the old master's hello is not relayed and wins
 // no merge. The standby ignores every hello for ten steps from its take-over, in which it sends its first ten as
 // master: once the tenth has come, in whichever of the slave's own steps, a running old master is a better stack
-// again, as it is for the new master. Should the new master's hellos stop, the slave waits ten steps of its own.
+// again, as it is for the new master. Should the new master's hellos stop, the slave waits ten steps from the loss.
+// When the new master's first hellos are lost on their way, the slave follows it steps after the loss, on a later one.
 class FollowedStandbyTest : public ElectionTest {
  protected:
   // Member 4 follows standby 2, whose first hello as master is numbered 41, then hears a running old master 1 at each
-  // step, and the new master's next hello before it when the new master speaks. It ignores the old master for
-  // `steps_deaf` steps and loses the merge to it at the next.
-  void FollowAndHearTheOldMaster(bool new_master_speaks, u32 steps_deaf) {
+  // step, and the new master's next hello before it when the new master speaks. The first `hellos_lost` of the new
+  // master's hellos, one a step, do not reach it. It ignores the old master for `steps_deaf` steps after it follows
+  // and loses the merge to it at the next.
+  void FollowAndHearTheOldMaster(bool new_master_speaks, u32 steps_deaf, u32 hellos_lost = 0) {
     Join(4, 4, 1, 2);
     Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+    RunSteps(hellos_lost);
     STK_PRO_SPDU_S first = Spdu(2, STK_STATE_RUNNING);
-    first.Ctrl.SerialNumber = 41;
+    first.Ctrl.SerialNumber = 41 + hellos_lost;
     Deliver(first);
     ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
     u32 serial = first.Ctrl.SerialNumber;
@@ -323,6 +326,14 @@ TEST_F(FollowedStandbyTest, TheSlaveHearsTheOldMasterFromTheNewMastersTenthHello
 
 TEST_F(FollowedStandbyTest, TheSlaveHearsTheOldMasterAfterTenStepsWithoutTheNewMastersHellos) {
   FollowAndHearTheOldMaster(false, 10);
+}
+
+TEST_F(FollowedStandbyTest, TheSlaveThatMissedTheNewMastersFirstHelloHearsTheOldMasterFromItsTenth) {
+  FollowAndHearTheOldMaster(true, 7, 1);
+}
+
+TEST_F(FollowedStandbyTest, TheSlaveThatMissedTheNewMastersFirstHelloWaitsTenStepsFromTheLoss) {
+  FollowAndHearTheOldMaster(false, 9, 1);
 }
 
 // Member 5, still electing, has taken the 14th members' list of master 2. Then it follows another master, either

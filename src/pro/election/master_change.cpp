@@ -1,5 +1,7 @@
 #include "pro/election/master_change.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "base/ranges.h"
 #include "base/text.h"
@@ -40,8 +42,8 @@ constexpr u32 kStepsDeafAfterTakeOver = 10;
 // The master that this slave has left for the standby, and the steps for which its hellos are still ignored at most.
 Mac g_left_master = Mac::Broadcast();
 u32 g_steps_deaf_to_left_master;
-// The standby that this slave followed, and the serial number of the hello that it followed it on: the first that
-// the standby sent as master, as a rule.
+// The standby that this slave followed, and the serial number of the first hello that the standby sent as master, as
+// this slave reckons it from the hello that it followed it on.
 Mac g_followed_standby = Mac::Broadcast();
 u32 g_first_hello_of_followed_standby;
 // A standby that takes over ignores every hello for as many steps, from its first as master on, and hears again from
@@ -168,10 +170,13 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   g_left_master = records.global->ActiveMasterMac;
   if (loss == MasterLoss::kGone) {
     // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and
-    // a better one, so they are ignored for as long as the new master ignores every hello.
-    g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver;
+    // a better one, so they are ignored for as long as the new master ignores every hello. The standby took over on
+    // the same loss and has sent a hello a step since: one followed steps after the loss comes after hellos that were
+    // lost on the way, and the new master's wait began as many steps before.
+    const u32 steps_since_loss = std::min(pro::StepsSinceMasterCountedLost(), kStepsDeafAfterTakeOver);
+    g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver - steps_since_loss;
     g_followed_standby = spdu.Ctrl.SrcMac;
-    g_first_hello_of_followed_standby = spdu.Ctrl.SerialNumber;
+    g_first_hello_of_followed_standby = spdu.Ctrl.SerialNumber - steps_since_loss;
     g_steps_to_return_to_left_master = 0;
   } else {
     // None of the old master's hellos is on its way: any that comes is sent anew, by a master again. It may have taken
