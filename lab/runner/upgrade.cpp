@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 namespace upg = swarm::upg;
 
 constexpr Time kCommandTime = 500ms;  // for a switch to take one
+// For the master to take each entry of its groups, a protocol pass each, and to back it up to its standby.
+constexpr Time kGroupEntryTime = 40ms;
 constexpr uint32_t kGroups = 2;
 constexpr std::string_view kGroupOrder = "upgrade-group ";
 
@@ -84,6 +86,16 @@ bool Serves(Network& network, const Switch& device) {
   return !open.empty();
 }
 
+// The entries of the groups that the master's management process gives it as the upgrade starts: a parent and its
+// leaves a group.
+uint32_t GroupEntriesOf(const Switch& master) {
+  uint32_t entries = 0;
+  for (const std::string& order : master.standing_orders) {
+    if (order.starts_with(kGroupOrder)) entries += static_cast<uint32_t>(std::ranges::count(order, ' ')) - 1;
+  }
+  return entries;
+}
+
 // Groups are numbered in the order of their lines.
 uint32_t NextGroupOf(const Switch& parent) {
   const auto count = std::ranges::count_if(parent.standing_orders,
@@ -133,7 +145,8 @@ Action Upgrade(Words& words) {
     const std::vector<Switch*> members = MembersOf(master, network);
     for (Switch* device : members) network.Command(*device, "next-package " + package);
     network.Command(master, "start-upgrade");
-    network.RunUntil(network.now() + kCommandTime);
+    // The others start once the master has the groups and its standby their backup, as when they were given before.
+    network.RunUntil(network.now() + std::max(kCommandTime, GroupEntriesOf(master) * kGroupEntryTime + 100ms));
     for (Switch* device : members) {
       const Role role = device->status.role;
       if (device->IsUp() && (role == Role::kStandby || role == Role::kSlave)) network.Command(*device, "start-upgrade");

@@ -3,6 +3,7 @@
 #include "adp/port/manager.h"
 #include "base/log.h"
 #include "cfg/image.h"
+#include "pro/election/standby.h"
 #include "pro/member/query.h"
 #include "pro/packet_types.h"
 #include "pro/records.h"
@@ -331,6 +332,7 @@ STK_ERRCODE STK_UPG_MasterGroupUpgOver() {
   if (upg::IsOldStandby()) {
     result = upg::kResultSuccess;
     upg::RaiseSideEvent(upg::SideEvent::kEnds);
+    if (pro::IsMaster()) pro::ServeDesignationDelay();
   } else if (product.IsChassis()) {
     STK_UPG_ShutDownEthernetPort(upg::kPortsOpen);
     upg::OpenChassisPorts();

@@ -277,20 +277,17 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
 // standby's first hello. The slave has followed the standby by then: the old master's hello is not relayed and wins
 // no merge. The standby ignores every hello for ten steps from its take-over, in which it sends its first ten as
 // master: once the tenth has come, in whichever of the slave's own steps, a running old master is a better stack
-// again, as it is for the new master. Should the new master's hellos stop, the slave waits ten steps from the loss.
-// When the new master's first hellos are lost on their way, the slave follows it steps after the loss, on a later one.
+// again, as it is for the new master. Should the new master's hellos stop, the slave waits ten steps of its own.
 class FollowedStandbyTest : public ElectionTest {
  protected:
   // Member 4 follows standby 2, whose first hello as master is numbered 41, then hears a running old master 1 at each
-  // step, and the new master's next hello before it when the new master speaks. The first `hellos_lost` of the new
-  // master's hellos, one a step, do not reach it. It ignores the old master for `steps_deaf` steps after it follows
-  // and loses the merge to it at the next.
-  void FollowAndHearTheOldMaster(bool new_master_speaks, u32 steps_deaf, u32 hellos_lost = 0) {
+  // step, and the new master's next hello before it when the new master speaks. It ignores the old master for
+  // `steps_deaf` steps and loses the merge to it at the next.
+  void FollowAndHearTheOldMaster(bool new_master_speaks, u32 steps_deaf) {
     Join(4, 4, 1, 2);
     Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
-    RunSteps(hellos_lost);
     STK_PRO_SPDU_S first = Spdu(2, STK_STATE_RUNNING);
-    first.Ctrl.SerialNumber = 41 + hellos_lost;
+    first.Ctrl.SerialNumber = 41;
     Deliver(first);
     ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
     u32 serial = first.Ctrl.SerialNumber;
@@ -328,13 +325,45 @@ TEST_F(FollowedStandbyTest, TheSlaveHearsTheOldMasterAfterTenStepsWithoutTheNewM
   FollowAndHearTheOldMaster(false, 10);
 }
 
-TEST_F(FollowedStandbyTest, TheSlaveThatMissedTheNewMastersFirstHelloHearsTheOldMasterFromItsTenth) {
-  FollowAndHearTheOldMaster(true, 7, 1);
-}
+// The slave may follow the new master on a later hello than its first, lost on the way, and count ten of the new
+// master's hellos from there. A hello of the old master that comes the way of the new master's, where the members pass
+// on only what they have taken, ends the wait at once; a copy of the old master's last hellos, or one that comes
+// another way, straight from the old master, does not.
+struct OldMastersHello {
+  u32 Port;
+  u32 Serial;  // the last that the slave took was 20
+  bool Taken;
+};
 
-TEST_F(FollowedStandbyTest, TheSlaveThatMissedTheNewMastersFirstHelloWaitsTenStepsFromTheLoss) {
-  FollowAndHearTheOldMaster(false, 9, 1);
+class OldMastersHelloAfterFollowing : public FollowedStandbyTest,
+                                      public ::testing::WithParamInterface<OldMastersHello> {};
+
+TEST_P(OldMastersHelloAfterFollowing, IsTakenAtOnceOnlyWhenSentAnewAndComeTheWayOfTheNewMasters) {
+  const OldMastersHello c = GetParam();
+  Join(4, 4, 1, 2);
+  STK_PRO_SPDU_S last = Spdu(1, STK_STATE_RUNNING);
+  last.Ctrl.SerialNumber = 20;
+  last.Ctrl.RecvStackPort = 2;
+  Deliver(last);
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  STK_PRO_SPDU_S followed = Spdu(2, STK_STATE_RUNNING);
+  followed.Ctrl.SerialNumber = 42;
+  followed.Ctrl.RecvStackPort = 2;
+  Deliver(followed);
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+  RunSteps(1);
+
+  STK_PRO_SPDU_S old_master = Spdu(1, STK_STATE_RUNNING);
+  old_master.Ctrl.SerialNumber = c.Serial;
+  old_master.Ctrl.RecvStackPort = c.Port;
+  Deliver(old_master);
+  EXPECT_EQ(Local().State, c.Taken ? STK_STATE_ELECTING : STK_STATE_RUNNING);
+  EXPECT_EQ(STK_GetCompeteFailFlag(), c.Taken ? 1U : 0U);
+  EXPECT_THAT(Reboots(), IsEmpty());
 }
+INSTANTIATE_TEST_SUITE_P(WaysAndNumbers, OldMastersHelloAfterFollowing,
+                         testing::Values(OldMastersHello{2, 22, true}, OldMastersHello{2, 21, false},
+                                         OldMastersHello{1, 22, false}));
 
 // Member 5, still electing, has taken the 14th members' list of master 2. Then it follows another master, either
 // because master 2 falls silent and member 5 runs an election of its own, which member 3 wins, or because the better

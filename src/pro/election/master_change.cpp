@@ -1,7 +1,5 @@
 #include "pro/election/master_change.h"
 
-#include <algorithm>
-
 #include "base/log.h"
 #include "base/ranges.h"
 #include "base/text.h"
@@ -42,13 +40,17 @@ constexpr u32 kStepsDeafAfterTakeOver = 10;
 // The master that this slave has left for the standby, and the steps for which its hellos are still ignored at most.
 Mac g_left_master = Mac::Broadcast();
 u32 g_steps_deaf_to_left_master;
-// The standby that this slave followed, and the serial number of the first hello that the standby sent as master, as
-// this slave reckons it from the hello that it followed it on.
+// The standby that this slave followed, and the serial number of the hello that it followed it on: the first that
+// the standby sent as master, as a rule.
 Mac g_followed_standby = Mac::Broadcast();
 u32 g_first_hello_of_followed_standby;
 // A standby that takes over ignores every hello for as many steps, from its first as master on, and hears again from
 // the step in which it sends this many more.
 constexpr u32 kHellosOfStandbyStillDeaf = kStepsDeafAfterTakeOver - 1;
+// The stack ports on which the hellos of the standby that this slave followed have come since, and the serial number of
+// the last hello of the master that it left that it took.
+bool g_ports_of_followed_standby[kStackPortCount];
+u32 g_last_hello_of_left_master;
 // Whether this member took over from a master that it lost and has sent no SPDU since.
 bool g_taken_over_unannounced = false;
 // The steps for which this slave, having left a master that was still listed, goes back to it when it hears it as a
@@ -66,6 +68,22 @@ u32 g_last_hello_of_handed_over;
 constexpr u32 kHellosStillOnTheirWay = 1;
 // Steps without a hello of the master that this slave followed: it has handed the stack on in its turn, or back.
 constexpr u32 kStepsOfSilentNewMaster = 2;
+
+void NotePortOfFollowedStandby(const STK_PRO_SPDU_S& spdu) {
+  const u32 port = spdu.Ctrl.RecvStackPort;
+  if (port >= 1 && port <= kStackPortCount) g_ports_of_followed_standby[port - 1] = true;
+}
+
+// A hello of the master that this slave left, sent after the loss and come the way of the new master's hellos: the
+// members on that way pass on such a hello only once they have taken it and lost the merge to it, the new master first
+// of all where it lies that way, and they will pass on none after it. Copies of the old master's last hellos, which
+// members that have not yet counted it lost still pass on, are numbered at most one past the last that this slave took.
+bool IsTakenOnTheWayOfNewMaster(const STK_PRO_SPDU_S& spdu) {
+  const u32 port = spdu.Ctrl.RecvStackPort;
+  if (port < 1 || port > kStackPortCount || !g_ports_of_followed_standby[port - 1]) return false;
+  return g_last_hello_of_left_master != 0 && static_cast<i32>(spdu.Ctrl.SerialNumber - g_last_hello_of_left_master) >
+                                                 static_cast<i32>(kHellosStillOnTheirWay);
+}
 
 // The hello that makes its sender master is the first of that master's: the silence counted so far was the old
 // master's, and would otherwise cut short the wait for the new one's hellos before this member resets.
@@ -170,13 +188,13 @@ void FollowStandby(const pro::Records& records, const STK_PRO_SPDU_S& spdu) {
   g_left_master = records.global->ActiveMasterMac;
   if (loss == MasterLoss::kGone) {
     // The old master's last hellos may still be on their way round the ring. They would now seem another stack's, and
-    // a better one, so they are ignored for as long as the new master ignores every hello. The standby took over on
-    // the same loss and has sent a hello a step since: one followed steps after the loss comes after hellos that were
-    // lost on the way, and the new master's wait began as many steps before.
-    const u32 steps_since_loss = std::min(pro::StepsSinceMasterCountedLost(), kStepsDeafAfterTakeOver);
-    g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver - steps_since_loss;
+    // a better one, so they are ignored for as long as the new master ignores every hello.
+    g_steps_deaf_to_left_master = kStepsDeafAfterTakeOver;
     g_followed_standby = spdu.Ctrl.SrcMac;
-    g_first_hello_of_followed_standby = spdu.Ctrl.SerialNumber - steps_since_loss;
+    g_first_hello_of_followed_standby = spdu.Ctrl.SerialNumber;
+    for (bool& port : g_ports_of_followed_standby) port = false;
+    NotePortOfFollowedStandby(spdu);
+    g_last_hello_of_left_master = pro::LastHelloSerialOf(g_left_master);
     g_steps_to_return_to_left_master = 0;
   } else {
     // None of the old master's hellos is on its way: any that comes is sent anew, by a master again. It may have taken
@@ -243,16 +261,28 @@ void pro::NoteAnnouncedAsMaster() { g_taken_over_unannounced = false; }
 // member's own steps, which may come up to a step after the new master's, a hello that the new master takes, and loses
 // a merge to, would still be ignored here, and this slave, cut off behind a master that then sends nothing, would be
 // left alone. So the new master's own hellos end the wait; the steps bound it should they not come. A copy of an
-// earlier hello of the new master, numbered below the one followed on, tells nothing.
+// earlier hello of the new master, numbered below the one followed on, tells nothing. The hello followed on may come
+// after the new master's first, lost on the way, and the wait end later than the new master's: an old master's hello
+// that the new master has taken, come the way of its hellos, ends it at once.
 bool pro::IsDeafToLeftMaster(const STK_PRO_SPDU_S& spdu) {
   if (g_steps_deaf_to_left_master == 0) return false;
   const Mac& sender = spdu.Ctrl.SrcMac;
-  if (sender != g_followed_standby) return sender == g_left_master;
-  const auto hellos_since = static_cast<i32>(spdu.Ctrl.SerialNumber - g_first_hello_of_followed_standby);
-  if (hellos_since >= static_cast<i32>(kHellosOfStandbyStillDeaf)) {
-    log::Debug("[INFO][PRO]  : Slave takes the preterit master's SPDUs again, as its new master does.\r\n\r\n");
-    g_steps_deaf_to_left_master = 0;
+  if (sender == g_followed_standby) {
+    NotePortOfFollowedStandby(spdu);
+    const auto hellos_since = static_cast<i32>(spdu.Ctrl.SerialNumber - g_first_hello_of_followed_standby);
+    if (hellos_since >= static_cast<i32>(kHellosOfStandbyStillDeaf)) {
+      log::Debug("[INFO][PRO]  : Slave takes the preterit master's SPDUs again, as its new master does.\r\n\r\n");
+      g_steps_deaf_to_left_master = 0;
+    }
+    return false;
   }
+  if (sender != g_left_master) return false;
+  if (!IsTakenOnTheWayOfNewMaster(spdu)) return true;
+  log::Debug(
+      "[INFO][PRO]  : Slave takes the preterit master's SPDU again, come the way of its new master's. "
+      "LastSeriNum: %u, PacketSeriNum: %u.\r\n",
+      g_last_hello_of_left_master, spdu.Ctrl.SerialNumber);
+  g_steps_deaf_to_left_master = 0;
   return false;
 }
 

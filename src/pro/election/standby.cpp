@@ -218,6 +218,11 @@ void STK_PRO_StandbyDesignatedCheck() {
   if (has_second_board && global->StackSwitchNum == 1) STK_PRO_SendBoardSlave2StandBy();
 }
 
+void pro::ServeDesignationDelay() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (global != nullptr && pro::IsRunningMaster() && global->StackSwitchNum > 1) g_delay_served = true;
+}
+
 STK_ERRCODE STK_PRO_StandbyDesignatedCheckFurther() { return STK_PRO_SendStandbyDesignatePacket(); }
 
 u32 STK_PRO_ReSendStandbyDesignate() {

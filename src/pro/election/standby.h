@@ -54,6 +54,13 @@ inline constexpr char kIssuKey[] = "isISSU";
 // kFailed on a switch that is not standby, or on the second main board of a chassis.
 STK_ERRCODE StepDownAsLost();
 
+// The master of a side whose upgrade has just ended has every member of its stack: the old master, the last to join,
+// has ended its part. The wait that lets a stack settle before its first designation counts as served, so that the
+// master names its standby at once, as a side of more than one member has one already: a lone side's master, as a
+// parent of a fabric or a member of a stack of two, would otherwise be lost with no standby for two minutes more, and
+// every leaf and member with it.
+void ServeDesignationDelay();
+
 }  // namespace pro
 
 }  // namespace swarm

@@ -331,8 +331,6 @@ void pro::NoteMasterCountedLost() {
   g_master_lost_step = g_step;
 }
 
-u32 pro::StepsSinceMasterCountedLost() { return g_master_lost_step != 0 ? g_step - g_master_lost_step : 0; }
-
 void pro::ActOnMasterLost() {
   const pro::Records records;
   if (!records || !pro::IsSlave()) return;

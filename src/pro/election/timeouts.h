@@ -24,8 +24,6 @@ u32 StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info);
 void NoteHelloOfRunningMaster();
 // This slave has just counted its master lost.
 void NoteMasterCountedLost();
-// The steps since this slave counted its master lost, while it follows none; 0 when it has not.
-u32 StepsSinceMasterCountedLost();
 // A slave that has taken in a loss of members and holds no legal master ID: it follows its standby, or elects again or
 // resets by what it hears, at once when it has heard no master of late and holds no standby.
 void ActOnMasterLost();

@@ -111,7 +111,7 @@ bool SpeaksForSide();
 // back from the old master. Its members, which lose it as the side opens its ports, would otherwise reset for want of a
 // standby. It names the one that it named again at once, as to an old master that joins. A standby first chosen once
 // the old master is among its members is chosen as in any stack, after the wait, which also lets the host back the
-// master up to the standby.
+// master up to the standby, or as the upgrade ends, when every member has joined (pro::ServeDesignationDelay).
 bool SideNamesStandbyAtOnce();
 
 // On the management process's reports of a restore and of the member online: the side's master tells the old master
