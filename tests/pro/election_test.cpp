@@ -1336,9 +1336,9 @@ TEST_F(ElectionTest, AMemberSendsOnNoDegradeOnceTheOldMasterRunsAsMasterAgain) {
 }
 
 // Member 1 has started again since this member took degrades numbered up to 3, and numbers its own from 0. The
-// standby that it names takes its degrade all the same; a degrade of another master, or one that names another member,
-// it drops, and a slave keeps to the number.
-TEST_F(ElectionTest, TheStandbyTakesADegradeOfItsMasterNumberedBelowItsOwn) {
+// standby that it names takes its degrade all the same, and so does a slave that counts that standby, which passes it
+// on to the members behind it; a degrade of another master, or one that names another member, keeps to the number.
+TEST_F(ElectionTest, AMemberTakesADegradeOfItsMasterToItsStandbyNumberedBelowItsOwn) {
   struct Case {
     const char* What;
     u32 Own;
@@ -1349,14 +1349,54 @@ TEST_F(ElectionTest, TheStandbyTakesADegradeOfItsMasterNumberedBelowItsOwn) {
   for (const Case c : {Case{"the standby that it names", 2, 1, 2, 2},
                        {"the standby, from another master", 2, 4, 2, 1},
                        {"the standby, naming another member", 2, 1, 3, 1},
-                       {"a slave", 3, 1, 2, 1}}) {
+                       {"a slave that counts that standby", 3, 1, 2, 2},
+                       {"a slave, from another master", 3, 4, 2, 1},
+                       {"a slave, naming another member", 3, 1, 4, 1}}) {
     Join(c.Own, 4, 1, 2);
     Info().MasterDegradePktSeq = 3;
     Deliver(Degrade(c.Sender, c.Addressee, 1));
     EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.MasterAfter)) << c.What;
     EXPECT_EQ(pro::IsMaster(), c.MasterAfter == c.Own) << c.What;
     EXPECT_EQ(Info().MasterDegradePktSeq, c.MasterAfter == c.Own ? 4U : 3U) << c.What << ": it only grows";
+    if (c.Own == 3) {
+      EXPECT_EQ(Sent(kProPktMasterDegrade, 2).size(), c.MasterAfter == 2 ? 1U : 0U) << c.What << ": passed on";
+    }
   }
+}
+
+// Member 3 took the hand-over from member 2 to member 1 numbered 4, from which both number on. A degrade of either
+// numbered no higher is a copy of that hand-over or of an earlier one, come late, and member 3 stays with member 1;
+// once it has taken member 1 as its master from a hello, after member 1 started again and took over on losing member
+// 2, it knows nothing of member 1's numbering and follows its degrade to member 2 whatever its number.
+TEST_F(ElectionTest, ASlaveTakesNoDegradeFromBeforeTheHandOverItTookLast) {
+  struct Case {
+    const char* What;
+    u32 Sender;
+    u32 Addressee;
+    u32 Seq;
+    u32 MasterAfter;
+  };
+  for (const Case c : {Case{"an earlier hand-over to member 2", 1, 2, 2, 1},
+                       {"numbered as the hand-over taken", 1, 2, 4, 1},
+                       {"a copy of the hand-over taken", 2, 1, 4, 1},
+                       {"a later hand-over", 1, 2, 5, 2}}) {
+    Join(3, 4, 2, 1);
+    Deliver(Degrade(2, 1, 4));
+    ASSERT_EQ(Global().ActiveMasterMac, MacOf(1)) << c.What;
+    ASSERT_EQ(Global().StandbyMasterMac, MacOf(2)) << c.What;
+    Deliver(Degrade(c.Sender, c.Addressee, c.Seq));
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.MasterAfter)) << c.What;
+  }
+  // Member 2 has started again meanwhile and is standby: member 1 is lost, member 3 follows member 2 on its hello, and
+  // member 2 names member 1, back again, its standby.
+  Join(3, 4, 2, 1);
+  Deliver(Degrade(2, 1, 4));
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+  Deliver(Spdu(2, STK_STATE_RUNNING));
+  ASSERT_EQ(Global().ActiveMasterMac, MacOf(2));
+  pro::RecordStandby(Global(), 1, 0, MacOf(1));
+  Deliver(Degrade(2, 1, 1));
+  EXPECT_EQ(Global().ActiveMasterMac, MacOf(1));
 }
 
 // Member 2 took a degrade numbered 4 from member 1 and handed the stack back to it in a later one, which member 1 took

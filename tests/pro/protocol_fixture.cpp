@@ -6,6 +6,7 @@
 #include "cfg/image.h"
 #include "lcm/queries.h"
 #include "pro/dispatch.h"
+#include "pro/election/degrade.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/start_values.h"
 #include "pro/thread.h"
@@ -93,6 +94,8 @@ void ProtocolTest::Start(u32 own_id, u32 device_type) {
   // As on a switch that has member ports.
   Info().ElectionTime = 30;
   Info().CollectionOverTimer = 10;
+  // The hand-overs that the last case saw are gone, as after a boot.
+  pro::ForgetHandOvers();
   around_.Packets.clear();
   Forget();
 }

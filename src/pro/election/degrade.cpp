@@ -106,6 +106,7 @@ TakenDegrade g_taken;
 
 void Take(const Degrade& degrade) {
   g_taken = {true, true, false, false, degrade, pro::LastHelloSerialOf(degrade.MasterMac)};
+  pro::NoteHandOver(degrade.MasterMac, degrade.StandbyMac, degrade.SeqNo);
 }
 
 // A copy that comes round a ring ends at the old master. A master that has started again numbers its degrades afresh,
@@ -156,22 +157,39 @@ STK_ERRCODE SendDegrade(const pro::Records& records, const SentDegrade& sent) {
 }
 
 // Each member numbers its degrades on from the last number that it sent or took, and one that has started again counts
-// from 0: a master that started again since its standby took the degrades of earlier hand-overs numbers its own below
-// them. Dropped, it would leave the stack without a master until the standby counted it lost, and then beside it. The
-// standby therefore takes a degrade of its own master that names it, whatever its number, unless it is from before the
-// stack came to that master: a copy of the one that it took last, as when the stack has just been handed straight
-// back, or one numbered no higher than the degrade in which this member handed the stack to it. The master took that
-// one and numbers on from it; a copy of an earlier hand-over, which a slave that has not heard the new master since
-// still sends on, would otherwise make this standby master beside it. A slave keeps to the number: a late copy of an
-// earlier hand-over would lead it away, and it follows the new master by its members' list.
-bool IsFromBeforeHandOverToMaster(const Degrade& degrade, const pro::Records& records) {
-  if (IsCopyOfDegradeTaken(degrade, records)) return true;
-  return g_sent.seq != 0 && degrade.MasterMac == g_sent.addressee && degrade.SeqNo <= g_sent.seq;
+// from 0: a master that started again since a member took the degrades of earlier hand-overs numbers its own below
+// them. Dropped by the number alone, it would leave the standby without the stack until it counted its master lost,
+// and then master beside it; a slave would pass it on to none of the members behind it, the standby among them. So a
+// member takes a degrade whatever its number when it comes from the master that the member follows and hands the
+// stack to the standby that the member counts (the member itself, on the standby), unless it is from before the stack
+// came to that master. That is known by the last hand-over that the member sent or took: both its ends number their
+// degrades on from it for as long as they run, so one of theirs numbered no higher was sent before it (a copy of that
+// hand-over, which a slave that has not heard the new master since still sends on, or of an earlier one). A member
+// that has since taken its master from a hello knows nothing of that master's numbering; a copy of the degrade that it
+// took last is from before all the same. Every other degrade keeps to the number: a late copy of an earlier hand-over
+// would lead the member away from its master.
+struct LastHandOver {
+  Mac from;
+  Mac to;
+  u32 seq = 0;  // 0: none known
+};
+LastHandOver g_last_hand_over;
+
+bool IsFromBeforeLastHandOver(const Degrade& degrade) {
+  const Degrade& taken = g_taken.packet;
+  if (g_taken.held && degrade.SeqNo == taken.SeqNo && degrade.MasterMac == taken.MasterMac &&
+      degrade.StandbyMac == taken.StandbyMac) {
+    return true;
+  }
+  const LastHandOver& last = g_last_hand_over;
+  if (last.seq == 0 || degrade.SeqNo > last.seq) return false;
+  return degrade.MasterMac == last.from || degrade.MasterMac == last.to;
 }
 
-bool IsForThisStandbyFromItsMaster(const Degrade& degrade, const pro::Records& records) {
-  return pro::IsStandby() && degrade.MasterMac == records.global->ActiveMasterMac &&
-         degrade.StandbyMac == records.local->Mac && !IsFromBeforeHandOverToMaster(degrade, records);
+bool IsFromCountedMasterToCountedStandby(const Degrade& degrade, const pro::Records& records) {
+  if (!pro::IsSlave() && !pro::IsStandby()) return false;
+  const Mac& standby = pro::IsStandby() ? records.local->Mac : records.global->StandbyMasterMac;
+  return pro::TakesDegradeNumberedNoHigher(degrade, records.global->ActiveMasterMac, standby);
 }
 
 // Moves the sequence number on when the packet is a new one.
@@ -181,20 +199,20 @@ bool IsNew(const Degrade& degrade, const pro::Records& records) {
                degrade.MasterMac, records.local->Mac);
     return false;
   }
-  if (degrade.SeqNo <= records.info->MasterDegradePktSeq && IsForThisStandbyFromItsMaster(degrade, records)) {
+  if (degrade.SeqNo > records.info->MasterDegradePktSeq) {
+    records.info->MasterDegradePktSeq = degrade.SeqNo;
+    return true;
+  }
+  if (IsFromCountedMasterToCountedStandby(degrade, records)) {
     log::Debug(
-        "[INFO][PRO]  : Standby takes the master degrade packet of its master numbered below its own. LocalNo=%u, "
-        "PktNo = %u\r\n",
+        "[INFO][PRO]  : Take the master degrade packet of the master numbered below our own, as it hands over to the "
+        "standby. LocalNo=%u, PktNo = %u\r\n",
         records.info->MasterDegradePktSeq, degrade.SeqNo);
     return true;
   }
-  if (degrade.SeqNo <= records.info->MasterDegradePktSeq) {
-    log::Debug("[INFO][PRO]  : SeqNo check error. LocalNo=%u, PktNo = %u\r\n", records.info->MasterDegradePktSeq,
-               degrade.SeqNo);
-    return false;
-  }
-  records.info->MasterDegradePktSeq = degrade.SeqNo;
-  return true;
+  log::Debug("[INFO][PRO]  : SeqNo check error. LocalNo=%u, PktNo = %u\r\n", records.info->MasterDegradePktSeq,
+             degrade.SeqNo);
+  return false;
 }
 
 // Its SPDUs that are still waiting would name it master again.
@@ -373,6 +391,7 @@ STK_ERRCODE STK_PRO_MasterDegradeNotify() {
   const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   g_sent = {global.PreStandbyMasterStackId, global.PreStandbyMasterMac, ++records.info->MasterDegradePktSeq,
             STK_PRO_IsISSU()};
+  pro::NoteHandOver(records.local->Mac, g_sent.addressee, g_sent.seq);
   return SendDegrade(records, g_sent);
 }
 
@@ -417,6 +436,17 @@ bool pro::AwaitsNamedMaster(u32& standby_id, Mac& standby) {
 void pro::ForgetHandOvers() {
   g_taken = {};
   g_sent = {};
+  g_last_hand_over = {};
+}
+
+void pro::NoteHandOver(const Mac& from, const Mac& to, u32 seq) { g_last_hand_over = {from, to, seq}; }
+
+void pro::NoteMasterTakenOtherwise() { g_last_hand_over = {}; }
+
+bool pro::TakesDegradeNumberedNoHigher(const STK_PRO_MASTER_DEGRADE_PKT_S& degrade, const Mac& master,
+                                       const Mac& standby) {
+  if (degrade.MasterMac != master || degrade.StandbyMac != standby || standby.IsBroadcast()) return false;
+  return !IsFromBeforeLastHandOver(degrade);
 }
 
 STK_ERRCODE STK_PRO_MasterDegradeAck() {

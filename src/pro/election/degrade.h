@@ -57,6 +57,15 @@ void ForgetHandOvers();
 // that it names been heard: no member leads the stack in its place yet. The standby that it named is given.
 bool AwaitsNamedMaster(u32& standby_id, Mac& standby);
 
+// This member sent or took the degrade numbered seq that handed the stack from one master to the other, or took its
+// master otherwise: from a hello, or as the standby that took over on a split.
+void NoteHandOver(const Mac& from, const Mac& to, u32 seq);
+void NoteMasterTakenOtherwise();
+// Whether a degrade numbered no higher than the last that this member sent or took is taken all the same: it comes
+// from the master that the member follows, hands the stack to the standby that it counts (itself, on the standby),
+// and is not from before the stack came to that master.
+bool TakesDegradeNumberedNoHigher(const STK_PRO_MASTER_DEGRADE_PKT_S& degrade, const Mac& master, const Mac& standby);
+
 }  // namespace pro
 
 }  // namespace swarm

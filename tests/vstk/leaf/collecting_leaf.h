@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "base/model.h"
+#include "pro/election/degrade.h"
 #include "pro/records.h"
 #include "pro/start_values.h"
 #include "pub/crc32.h"
@@ -24,6 +25,8 @@ inline STK_PRO_GLOBAL_INFO_S& System() { return *STK_PRO_GetStkSwitchGlobalInfo(
 
 inline void StartCollecting(ParentKind parents = kParentBox, u32 device_type = kDeviceZA2410DO) {
   test::PowerOn({.DeviceType = device_type});
+  // The hand-overs that the last case saw are gone, as after a boot.
+  pro::ForgetHandOvers();
   test::LoadIdentity();
   test::OpenManagementChannel();
   STK_GenerateCrc32Table();

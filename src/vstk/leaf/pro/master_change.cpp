@@ -88,13 +88,21 @@ STK_ERRCODE VSTK_RMPRO_RecvMasterDegradeProc(void* packet, u32 length) {
   if (system == nullptr || info == nullptr) return kFailed;
 
   LogDegrade(*degrade);
-  if (info->MasterDegradePktSeq >= degrade->SeqNo) {
+  // A parent that has started again numbers its degrades from 0: the leaf takes one of its master's that hands over to
+  // the standby that it counts whatever its number, by the rule of every member.
+  if (info->MasterDegradePktSeq < degrade->SeqNo) {
+    info->MasterDegradePktSeq = degrade->SeqNo;
+  } else if (pro::TakesDegradeNumberedNoHigher(*degrade, system->ActiveMasterMac, system->StandbyMasterMac)) {
+    log::Debug(
+        "[INFO][PRO]  : LC takes the master degrade packet of its master numbered below its own, as it hands over to the standby. LocalNo=%u, PktNo = %u\r\n",
+        info->MasterDegradePktSeq, degrade->SeqNo);
+  } else {
     log::Debug("[INFO][PRO]  : SeqNo check error. LocalNo=%u, PktNo = %u\r\n", info->MasterDegradePktSeq,
                degrade->SeqNo);
     return kOk;
   }
-  info->MasterDegradePktSeq = degrade->SeqNo;
   const bool handed_over = FollowsDegrade(*system, *degrade);
+  if (handed_over) pro::NoteHandOver(degrade->MasterMac, degrade->StandbyMac, degrade->SeqNo);
   STK_RMLCM_MacModify(&system->ActiveMasterMac, &system->StandbyMasterMac);
   // A leaf that does not run yet may have been assigned by the old master moments before the hand-over, before the
   // master's sync of its leaves or of their module IDs reached the standby: the new master would then never know it,

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "pro/election/degrade.h"
 #include "pro/packet_types.h"
 #include "pub/board/limits.h"
 #include "pub/fabric/packets/lc_record.h"
@@ -24,6 +25,7 @@ u32 DropStandby(STK_PRO_GLOBAL_INFO_S& system) {
 
 void FollowOldStandby(STK_PRO_GLOBAL_INFO_S& system) {
   log::Debug("[INFO][PRO]  : New master is old standby, block old master.\r\n");
+  pro::NoteMasterTakenOtherwise();
   system.PreActiveMasterMac = system.ActiveMasterMac;
   system.PreActiveMasterStackId = system.ActiveMasterStackId;
   system.ActiveMasterMac = system.StandbyMasterMac;

@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "cfg/image.h"
+#include "pro/election/degrade.h"
 #include "pro/election/spdu.h"
 #include "pro/member/id_change.h"
 #include "pro/records.h"
@@ -59,6 +60,7 @@ void TellHostIdentity(u32 slot) {
 
 void AdoptMaster(STK_PRO_GLOBAL_INFO_S& system, const STK_PRO_SPDU_S& spdu) {
   log::Key(": LC refresh system master info.\r\n");
+  pro::NoteMasterTakenOtherwise();
   system.PreActiveMasterStackId = system.ActiveMasterStackId;
   system.ActiveMasterMac = spdu.Ctrl.SrcMac;
   pro::CopySpduVersion(system.Version, spdu);

@@ -128,6 +128,61 @@ TEST(LeafMasterChange, OnlyALeafThatDoesNotRunYetAnnouncesItselfToTheNewMaster) 
   }
 }
 
+// A parent that has started again numbers its degrades from 0, below those that the leaf took before. The leaf takes
+// one of its master's that hands over to the standby that it counts whatever its number; one that another parent
+// sends, or that names another standby, keeps to the number.
+TEST(LeafMasterChange, TakesItsMastersDegradeToItsStandbyNumberedBelowItsOwn) {
+  const struct {
+    const char* What;
+    u8 Sender;
+    u8 Standby;
+    u32 NewMaster;
+  } cases[] = {
+      {"its master, to its standby", 1, 2, 2},
+      {"another parent", 3, 2, 1},
+      {"its master, to another standby", 1, 3, 1},
+  };
+  for (const auto& c : cases) {
+    StartCollecting();
+    STK_PRO_GetLocalProInfo()->MasterDegradePktSeq = 3;
+    Deliver(VSTK_RMPRO_RecvMasterDegradeProc,
+            STK_PRO_MASTER_DEGRADE_PKT_S{
+                .StackId = c.Sender, .SeqNo = 1, .MasterMac = ParentMac(c.Sender), .StandbyMac = ParentMac(c.Standby)});
+    EXPECT_EQ(System().ActiveMasterStackId, c.NewMaster) << c.What;
+    if (c.NewMaster == 2) {
+      EXPECT_EQ(g_stRMLCMLocal.SysMasterMAC, ParentMac(2)) << c.What;
+    }
+    EXPECT_EQ(STK_PRO_GetLocalProInfo()->MasterDegradePktSeq, 3U) << c.What << ": it only grows";
+  }
+}
+
+// The leaf took the hand-over from parent 1 to parent 2 numbered 4, from which both number on: a degrade of parent 2
+// numbered no higher is from before it. Parent 1 then starts again, and takes the stack over as parent 2's standby on
+// a split, which the leaf follows: what it knew of the numbering is gone, and parent 1's degrade to parent 2, back as
+// its standby, moves the leaf whatever its number.
+TEST(LeafMasterChange, TakesNoDegradeFromBeforeTheHandOverItTookUntilItTakesItsMasterOtherwise) {
+  StartCollecting();
+  const auto degrade = [](u8 sender, u8 standby, u32 seq) {
+    return STK_PRO_MASTER_DEGRADE_PKT_S{
+        .StackId = sender, .SeqNo = seq, .MasterMac = ParentMac(sender), .StandbyMac = ParentMac(standby)};
+  };
+  Deliver(VSTK_RMPRO_RecvMasterDegradeProc, degrade(1, 2, 4));
+  ASSERT_EQ(System().ActiveMasterStackId, 2U);
+  for (const u32 seq : {2, 4}) {
+    Deliver(VSTK_RMPRO_RecvMasterDegradeProc, degrade(2, 1, seq));
+    EXPECT_EQ(System().ActiveMasterStackId, 2U) << seq;
+  }
+  AddUpMember(1, Uplink(1), 1);
+  Deliver(VSTK_RMPRO_RecvSplitNotifyPkt,
+          VSTK_PRPRO_SPLIT_NOTIFY_PKT_S{
+              .Ctrl = {.RecvStackPort = 1}, .PktType = vstk::NOTIFY_CHANGE_MASTER, .NewMasterStackId = 1});
+  ASSERT_EQ(System().ActiveMasterStackId, 1U);
+  System().StandbyMasterStackId = 2;
+  System().StandbyMasterMac = ParentMac(2);
+  Deliver(VSTK_RMPRO_RecvMasterDegradeProc, degrade(1, 2, 1));
+  EXPECT_EQ(System().ActiveMasterStackId, 2U);
+}
+
 TEST(LeafSplit, FollowsAReachableStandbyAndAnswersThreeTimes) {
   StartCollecting();
   AddUpMember(2, Uplink(2), 2);
