@@ -109,28 +109,33 @@ TEST_F(MemberTest, TheAssignIsRepeatedUntilItIsAcknowledged) {
   EXPECT_EQ(test::MngMessages(pub::kMngMemberJoined).size(), 1U);
 }
 
-// Member 3 has started again before its loss was noticed and reports the ID of member 2: the master gives it its own
-// record back, which waits for an acknowledgement as a new one does.
-TEST_F(MemberTest, AMemberRegisteredAgainIsAssignedAfreshUntilItAcknowledges) {
+// Member 3 reports under another ID than its own: a copy of a report that it sent before it took ID 3 from this
+// master, here the master's own ID, which lagged behind its acknowledgement, or its report after it started again
+// before its loss was noticed, here the ID of member 2. Each is answered with the assign of its record, and it is
+// neither registered again nor told of to the operator again.
+TEST_F(MemberTest, AReportUnderAnotherIdThanItsMembersIsAnsweredFromItsRecord) {
   Join(1, 3, 1, 2);
   Local().StandbyDesignateAckFlag = pro::MemberBit(2) | pro::MemberBit(3);
-  auto report = Report(3, 2);
-  report.NbrInfo = Member(3).NbrInfo;
-  Deliver(report);
-  EXPECT_EQ(LastAssign().StackId, 3U);
-  EXPECT_EQ(LastAssign().Ctrl.DestMac, MacOf(3));
-  EXPECT_EQ(Member(3).Assigned, 0U);
-  EXPECT_EQ(Local().StandbyDesignateAckFlag, pro::MemberBit(2));
-  EXPECT_EQ(Global().StackSwitchNum, 3U);
-  const size_t sent = Sent(kProPktAssign).size();
-  RunSteps(2);
-  EXPECT_EQ(Sent(kProPktAssign).size(), sent + 2);
-
-  Deliver(Assign(pro::kAssignAck, 3));
-  EXPECT_EQ(Member(3).Assigned, 1U);
-  EXPECT_EQ(test::RecordsWithId(pub::kLogMemberDeviceTypes).size(), 1U);
-  RunSteps(2);
-  EXPECT_EQ(Sent(kProPktAssign).size(), sent + 2);
+  for (u32 reported : {1U, 2U}) {
+    SCOPED_TRACE(reported);
+    const size_t sent = Sent(kProPktAssign).size();
+    auto report = Report(3, reported);
+    report.NbrInfo = Member(3).NbrInfo;
+    Deliver(report);
+    ASSERT_EQ(Sent(kProPktAssign).size(), sent + 1);
+    EXPECT_EQ(LastAssign().StackId, 3U);
+    EXPECT_EQ(LastAssign().Ctrl.DestMac, MacOf(3));
+    EXPECT_EQ(Member(3).Assigned, 1U);
+    EXPECT_EQ(Member(2).Mac, MacOf(2));
+    EXPECT_EQ(Local().StandbyDesignateAckFlag, pro::MemberBit(2));
+    EXPECT_EQ(Global().StackSwitchNum, 3U);
+    RunSteps(2);
+    EXPECT_EQ(Sent(kProPktAssign).size(), sent + 1);
+    Deliver(Assign(pro::kAssignAck, 3));
+  }
+  EXPECT_THAT(test::RecordsWithId(pub::kLogIdRepeated), IsEmpty());
+  EXPECT_THAT(test::RecordsWithId(pub::kLogMemberAdded), IsEmpty());
+  EXPECT_THAT(test::RecordsWithId(pub::kLogMemberDeviceTypes), IsEmpty());
 }
 
 TEST_F(MemberTest, AMemberThatReportsAgainIsSentTheSyncAgainUntilItAcknowledgesAndTakesIt) {
@@ -336,7 +341,9 @@ TEST_F(MemberTest, AJoinerWithAnIllegalIdIsGivenAFreeOneOrRefused) {
     EXPECT_EQ(assigns.back().Mac, MacOf(20));
     EXPECT_EQ(Member(4).Mac, MacOf(20));
     EXPECT_EQ(Global().StackSwitchNum, 4U);
+    Lose({4});  // so that the next case joins afresh
   }
+  Deliver(Report(20, 0));
   EXPECT_TRUE(
       test::Logged("The stack ID in information packet from slave is illegal, master re-allocates new stack "
                    "ID. STACKID: 200, NEW: 4."));

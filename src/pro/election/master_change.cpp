@@ -63,11 +63,18 @@ u32 g_steps_to_refuse_lists_of_handed_over;
 // The serial number of the last hello that this slave took from that master before it followed the hand-over.
 u32 g_last_hello_of_handed_over;
 // A master numbers its hellos on from one to the next as long as it runs, and sends none as standby. Hellos go out
-// once a step and cross the stack well within one, so a copy still on its way at the hand-over is numbered at most one
-// past the last that this slave took: one numbered further was sent after the hand-over, by a master again.
+// once a step and cross the stack well within one, so a copy still on its way as this slave leaves a master, at a
+// hand-over or at its loss, is numbered at most one past the last that it took: one numbered further was sent since,
+// by a master again.
 constexpr u32 kHellosStillOnTheirWay = 1;
 // Steps without a hello of the master that this slave followed: it has handed the stack on in its turn, or back.
 constexpr u32 kStepsOfSilentNewMaster = 2;
+
+// Whether a hello was sent after this slave left its sender, of whose hellos it took the one numbered `last` (0 for
+// none).
+bool IsSentSinceLeft(u32 serial, u32 last) {
+  return last != 0 && static_cast<i32>(serial - last) > static_cast<i32>(kHellosStillOnTheirWay);
+}
 
 void NotePortOfFollowedStandby(const STK_PRO_SPDU_S& spdu) {
   const u32 port = spdu.Ctrl.RecvStackPort;
@@ -77,12 +84,11 @@ void NotePortOfFollowedStandby(const STK_PRO_SPDU_S& spdu) {
 // A hello of the master that this slave left, sent after the loss and come the way of the new master's hellos: the
 // members on that way pass on such a hello only once they have taken it and lost the merge to it, the new master first
 // of all where it lies that way, and they will pass on none after it. Copies of the old master's last hellos, which
-// members that have not yet counted it lost still pass on, are numbered at most one past the last that this slave took.
+// members that have not yet counted it lost still pass on, were sent before.
 bool IsTakenOnTheWayOfNewMaster(const STK_PRO_SPDU_S& spdu) {
   const u32 port = spdu.Ctrl.RecvStackPort;
   if (port < 1 || port > kStackPortCount || !g_ports_of_followed_standby[port - 1]) return false;
-  return g_last_hello_of_left_master != 0 && static_cast<i32>(spdu.Ctrl.SerialNumber - g_last_hello_of_left_master) >
-                                                 static_cast<i32>(kHellosStillOnTheirWay);
+  return IsSentSinceLeft(spdu.Ctrl.SerialNumber, g_last_hello_of_left_master);
 }
 
 // The hello that makes its sender master is the first of that master's: the silence counted so far was the old
@@ -312,7 +318,7 @@ void pro::NoteHelloOfHandedOverMaster(const STK_PRO_SPDU_S& spdu) {
   if (!records || g_steps_to_refuse_lists_of_handed_over == 0 || spdu.Ctrl.SrcMac != g_handed_over_by) return;
   const u32 last = g_last_hello_of_handed_over;
   const u32 serial = spdu.Ctrl.SerialNumber;
-  if (spdu.State != STK_STATE_RUNNING || last == 0 || serial <= last + kHellosStillOnTheirWay) return;
+  if (spdu.State != STK_STATE_RUNNING || !IsSentSinceLeft(serial, last)) return;
   if (records.info->SpduLostCount < kStepsOfSilentNewMaster) return;
   log::Debug(
       "[INFO][PRO]  : Slave hears the master that handed the stack over as master again and takes its lists. "

@@ -173,6 +173,24 @@ const STK_PRO_SWITCH_INFO_S* MemberWhoseMacIsTaken(const pro::Records& records, 
   return nullptr;
 }
 
+// The record of the member that sent a report under an ID that it cannot have: one that another member or the master
+// holds, or an illegal one. A member reports until it takes its assign, and each report reaches the master both ways
+// round a ring: the copy that took the long way may come after the member has taken another ID, and after it has
+// acknowledged it. That copy, or the report of a member that started again before its loss was noticed, is answered
+// from the member's record, as a member that reports its own ID again is: registered again, it would tell the operator
+// of an ID conflict, an added member and the members' devices once more, and be assigned afresh. A free ID that it
+// reports is its own choice, as after the operator renumbered it, and is registered.
+STK_PRO_SWITCH_INFO_S* RecordOfReporter(const pro::Records& records, const Report& report) {
+  if (STK_PRO_IsJionedStackIdIllegal(report.StackId) != 1) {
+    const STK_PRO_SWITCH_INFO_S* holder = HolderOf(*records.local, records.members[report.StackId], report);
+    if (holder == nullptr || holder->Mac == report.Mac) return nullptr;
+  }
+  for (STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.Mac == report.Mac && member.StackId != records.local->StackId) return &member;
+  }
+  return nullptr;
+}
+
 // The switch is given neither a record nor an assign, which would reach the member too: it goes on reporting itself
 // until it is taken away, and the operator is told once.
 STK_ERRCODE RefuseClone(const Report& report, const STK_PRO_SWITCH_INFO_S& holder) {
@@ -251,6 +269,10 @@ STK_ERRCODE STK_PRO_RecvStkInfoProc(void* packet, u32 length) {
   if (const STK_ERRCODE rc = STK_PRO_DevTypeCheck(&report->Ctrl); rc != pro::kNoObjection) return rc;
   if (const STK_PRO_SWITCH_INFO_S* holder = MemberWhoseMacIsTaken(records, *report)) {
     return RefuseClone(*report, *holder);
+  }
+  if (STK_PRO_SWITCH_INFO_S* member = RecordOfReporter(records, *report)) {
+    report->StackId = member->StackId;
+    return RepeatAssign(*records.local, *member, *report);
   }
   if (STK_PRO_IsJionedStackIdIllegal(report->StackId) == 1) return ReplaceIllegalId(*report);
   return Admit(*records.local, records.members[report->StackId], *report);
