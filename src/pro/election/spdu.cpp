@@ -233,6 +233,14 @@ bool LeadsSideAgainst(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& l
          upg::IsOldStandby() && IsFromOldMaster(spdu);
 }
 
+// An old master that elects in an upgrade is not to win: it elects for longer, so that the side runs first and it joins
+// the side. Old standbys that reach one another only through it elect among themselves through it, as through any
+// member that they elect: it passes on the election packets that it does not follow, where each of them would lead a
+// side of its own, and the worse restart on the lost merge once the old master has joined the better.
+bool PassesOnForSide(const STK_PRO_SWITCH_INFO_S& local) {
+  return local.State == STK_STATE_ELECTING && upg::IsUpgrading() && upg::IsOldMaster();
+}
+
 // Through the standby's half the old master keeps to its stack of one on the package from before, and once the side
 // has opened its ports it says nothing until it comes to join. SPDUs that say that it runs come from an old master that
 // has left its upgrade: on this side's package it has ended it in another stack, as with the other part of a side that
@@ -460,6 +468,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
       log::Key(": My priority is higher; ignore the receiving SPDU packet from other.LogCnt: %d.\r\n\r\n",
                STK_GetLogCnt());
       log::NoticeRecord(log::kPro, "My priority is higher, and ignores the SPDU packet from other.");
+      if (PassesOnForSide(*records.local)) RelaySpdu(ctrl);
       return kOk;
     }
     if (!is_from_standby && LeadsSideAgainst(*spdu, *records.local)) {

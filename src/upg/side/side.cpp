@@ -37,7 +37,10 @@ using upg::Toward;
 // What the link thread and the exchange note between two seconds, which the next second raises.
 std::atomic<bool> linked_to_old_master = false;  // written by the link thread
 std::atomic<bool> old_master_restarted = false;  // written by the link thread: the old master left its half
-std::atomic<u32> old_master_heard = 0;           // written by the link thread: hellos of a lost old master
+// Written by the link thread too, and kept through the standby's half: an old master that has left its half counts
+// nothing that it hears, and nothing is held back from it any more.
+std::atomic<bool> old_master_left_its_half = false;
+std::atomic<u32> old_master_heard = 0;  // written by the link thread: hellos of a lost old master
 bool heard_from_old_master = false;
 
 // The side's state, read by the link thread too, and what its rows count.
@@ -385,8 +388,8 @@ constexpr StateRow kRows[] = {
                           {E::kReportOfSide, kStays, HasReport, TakePartFromReport},
                           {E::kEnds, S::kEnded, nullptr, RememberEnd}})},
     // Electing: the member passes the exchange on between the old master and the side's master, and sends nothing of
-    // its own toward the old master; its election hellos are held back from it. Still electing, it joins the stack
-    // that it finds through an old master that has left its half.
+    // its own toward the old master; its election hellos are held back from it, until it has left its half. Still
+    // electing, it joins the stack that it finds through an old master that has left its half.
     {Toward::kUpgradeOnly,
      Plus(kStandbyHalf, {{E::kLeads, S::kLeading},
                          {E::kOldMasterLeftItsHalf, S::kJoinsOldMastersStack, StillElects, JoinOldMastersStack}})},
@@ -453,7 +456,10 @@ void Save(SideState state) {
 void Enter(SideState to) {
   if (to == S::kWorded) seconds_unheard = 0;
   steps_seeing_only_old_master = 0;
-  if (!IsOfStandbyHalf(to)) rolled_back_hellos = 0;
+  if (!IsOfStandbyHalf(to)) {
+    rolled_back_hellos = 0;
+    old_master_left_its_half = false;
+  }
   if (!IsOnSide(to)) {
     owes_group_check = false;
     taken_in_unheard.fill(Mac{});
@@ -538,6 +544,7 @@ upg::Toward upg::TowardOldMasterIn(SideState state) { return kRows[static_cast<s
 
 upg::Toward upg::TowardOldMaster() {
   const Toward lets = TowardOldMasterIn(side_state);
+  if (lets == Toward::kUpgradeOnly && old_master_left_its_half) return Toward::kAll;
   if (lets != Toward::kUpgradeOnlyUntilHeard) return lets;
   return heard_when_lost == old_master_heard ? Toward::kUpgradeOnly : Toward::kAll;
 }
@@ -588,7 +595,10 @@ void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
 
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 
-void upg::NoteOldMasterRestarted() { old_master_restarted = true; }
+void upg::NoteOldMasterRestarted() {
+  old_master_restarted = true;
+  old_master_left_its_half = true;
+}
 
 void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys = false;

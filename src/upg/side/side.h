@@ -85,7 +85,8 @@ enum class Toward : u8 {
 SideState CurrentSideState();
 Toward TowardOldMasterIn(SideState state);
 // The column of this member's state, read by any thread: the hold of a side that counted the old master lost ends as
-// the link thread hears it again, before the next second moves the side on.
+// the link thread hears it again, and that of the standby's half as it hears it leave its half, before the next second
+// moves the side on.
 Toward TowardOldMaster();
 // The table follows the record at once wherever the record's upgrade, role or state moves: a member that upgrades as
 // an old standby is on a side, in the half of its record, and one that does not is on none.
@@ -132,12 +133,13 @@ void NoteHeardFromOldMaster();
 // does not hold this member: it has restarted, or ended its part with another side, for the old master keeps silent
 // then, and runs its stack of one. Either way it has left its half: an old master that restarts resumes its upgrade in
 // its own half, on the new package, and one that runs this member's package in another stack has rebooted into it
-// there. It runs this release then, and counts no hello of this member while it elects or runs among others. An old
-// standby that is still electing speaks to it as to any member and joins the stack that it finds through it as any
-// switch does: the stack of another side that the old master follows or runs in, whose master's report tells it how
-// the upgrade went on (upg/side/ask.h), or, where there is none, a side of its own that the old master then joins. One
-// that has ended its election, as the side's master or one that follows it, takes the note as of an old master that
-// restarted.
+// there. It runs this release then, and counts no hello of this member while it elects or runs among others: the side
+// holds nothing back from it for the rest of the standby's half, so that the election packets of the side's master
+// pass through it to members beyond it before that master is ready to open. An old standby that is still electing
+// speaks to it as to any member and joins the stack that it finds through it as any switch does: the stack of another
+// side that the old master follows or runs in, whose master's report tells it how the upgrade went on (upg/side/ask.h),
+// or, where there is none, a side of its own that the old master then joins. One that has ended its election, as the
+// side's master or one that follows it, takes the note as of an old master that restarted.
 void NoteOldMasterRestarted();
 
 // When an old standby resumes its upgrade, before its report is built again: whether the report that the start of
@@ -146,10 +148,11 @@ void NoteOldMasterRestarted();
 // the old master: the side's table ends its election at once on "sees only the old master" only where the start named
 // no other. The standby itself cannot tell, and leads a side of its own at once: once it has seen only the old master
 // for kStepsToHearOldMaster steps of its election, within which the hello of an old master that has left its half
-// comes. It speaks to that one instead, and gives it as many steps again to pass on the election packets of a stack
+// comes: that one's port comes up at its own detect, a second or two after this member's, and its hello within a
+// second. It speaks to that one instead, and gives it as many steps again to pass on the election packets of a stack
 // that it follows, before it leads alone after all.
 void RecallOldStandbysAtStart();
-inline constexpr u32 kStepsToHearOldMaster = 3;
+inline constexpr u32 kStepsToHearOldMaster = 5;
 
 // A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
 // boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the

@@ -469,7 +469,8 @@ TEST_F(SideTable, AnOldMasterThatLeftItsHalfIsJoinedByAMemberThatStillElects) {
     EXPECT_EQ(upg::CurrentSideState(), row.Next);
   }
   // A member that has ended its election, and is not yet ready to carry the traffic, keeps the note for when it is:
-  // it stays in its side.
+  // it stays in its side, and holds nothing back from the old master, which counts nothing now, so that the election
+  // packets of the side pass through it to the members beyond. Once it opens, it holds back until it hears it again.
   Leave();
   ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
   Local().State = STK_STATE_RUNNING;
@@ -477,6 +478,14 @@ TEST_F(SideTable, AnOldMasterThatLeftItsHalfIsJoinedByAMemberThatStillElects) {
   upg::NoteOldMasterRestarted();
   upg::TendSide();
   EXPECT_EQ(upg::CurrentSideState(), S::kElecting);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
+  info_.CfgRestore = info_.OnlineState = 1;
+  upg::TendSide();
+  EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kFromOldMaster);
+  // The note is the standby's half's: a side that restarts into it again holds back until it hears the old master.
+  Leave();
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
   EXPECT_EQ(upg::KeepsApart(), upg::Apart::kFromOldMaster);
 }
 
