@@ -61,21 +61,6 @@ bool Write(const char* key, std::string_view text) {
   return pub::WriteEnv(Env::kMemory, key, value) == kOk;
 }
 
-// No service of the board tells which package files a switch holds, and the boot environment takes any name: a file
-// that the switch does not hold, set as its boot file, leaves it dark at its next boot. The names that its own boot
-// environment gives are of files that it holds: those that it has booted, and those that its host has set it to boot,
-// then and at the start of an upgrade. A name heard from another switch, whose package files may be named otherwise,
-// is one of them only when that environment names it too.
-bool IsNamedByOwnBootEnvironment(std::string_view file) {
-  const auto names = [file](Env env, const char* key) {
-    const EnvValue value = pub::ReadEnv(env, key);
-    return value && std::string_view(value.Text) == file;
-  };
-  return names(Env::kPersistent, upg::kKeyNextBootFile) || names(Env::kPersistent, upg::kKeyLastBootFile) ||
-         names(Env::kMemory, upg::kKeyBasePackage) || names(Env::kMemory, upg::kKeyUpgradePackage) ||
-         names(Env::kMemory, kKeyFileOfStack);
-}
-
 // The version of a master that takes no part in an upgrade and runs another package than this member, which takes
 // none either; empty when that is not so.
 std::string_view VersionOfMasterOnOtherPackage() {
@@ -393,13 +378,6 @@ bool upg::TakeMastersFileAsBefore(std::string_view file) {
   }
   char file_text[kFileSize];
   CopyText(file_text, file);
-  if (!IsNamedByOwnBootEnvironment(file)) {
-    log::Debug(
-        "[UPG]        : This member kept no package from before; it ran %s before this boot, which the master runs from "
-        "%s, a file that its own boot environment does not name: it keeps %s.\r\n",
-        ran_before.Text, file_text, booted.Text);
-    return false;
-  }
   log::Debug(
       "[UPG]        : This member kept no package from before; it ran %s before this boot, which the master runs from "
       "%s: that is the package from before.\r\n",

@@ -38,9 +38,8 @@ void FollowMastersPackage();
 // A member that kept no package from before its last change, as on its first boot of this release, told the file
 // that its master boots, where that master takes no part in an upgrade: when the host says that the boot before this
 // one ran the master's version, and this member runs another from another file, that file is the package that this
-// member ran before, and is kept as such for FollowMastersPackage to boot again, provided that this member's own boot
-// environment names that file: nothing else tells that it holds it. Whether it was kept. A leaf learns the file from
-// its master's heartbeats.
+// member ran before, and is kept as such for FollowMastersPackage to boot again. Whether it was kept. A leaf learns
+// the file from its master's heartbeats.
 bool TakeMastersFileAsBefore(std::string_view file);
 
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none

@@ -16,7 +16,7 @@ void TakeBootFilePiece(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat);
 // package, it boots that one again, as after a fabric upgrade that rolled back once the leaf had rebooted onto the new
 // package. A leaf that kept no package from before, as on its first boot of this release, learns that file from its
 // master's heartbeats: the name is gathered afresh after each assignment, since one heard before may be of the
-// master's boot before, and is taken once it is whole, if the leaf's own boot environment names it.
+// master's boot before, and is taken once it is whole.
 void FollowFabricsPackage(bool fabric_upgrades);
 
 // The name of the file that the leaf's master boots, empty until it is whole.

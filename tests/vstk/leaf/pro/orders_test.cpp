@@ -308,15 +308,13 @@ void NameInHeartbeats(std::string_view name, u32 master = 1) {
 }
 
 // A running leaf on new.pkg of version V2 that kept no package from before, under a master of version V1; the host
-// says that the boot before ran `ran_before`. It boots `booted`, and its host named `held` the base of an upgrade.
-void BootWithoutPackageFromBefore(const char* ran_before, std::string_view booted = "new.pkg",
-                                  std::string_view held = "") {
+// says that the boot before ran `ran_before`. It boots `booted`.
+void BootWithoutPackageFromBefore(const char* ran_before, std::string_view booted = "new.pkg") {
   StartCollecting();
   Self().State = STK_STATE_RUNNING;
   standin::SetEnv(upg::kKeyLastBootFile, std::string(booted));
   standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
   standin::SetEnv(upg::kKeyLastPackageVersion, ran_before);
-  standin::SetEnv(upg::kKeyBasePackage, std::string(held));
   CopyText(pro::LocalRecord()->Version, "V2");
   CopyText(System().Version, "V1");
   upg::KeepBootedPackage();
@@ -331,24 +329,15 @@ void AssignIn(u8 upgrade_state) {
 
 // A leaf that kept no package from before, as on its first boot of this release, and ran its master's version before
 // this boot, takes the file that its master names a piece in each heartbeat for that package once the whole name has
-// come after an assignment by a fabric that upgrades nothing, and boots it again, when its own boot environment names
-// that file: nothing else tells that the leaf holds it. A piece of another name starts the name afresh. A leaf that
-// ran another version before, is assigned in an upgrade, or boots that file already, stays.
+// come after an assignment by a fabric that upgrades nothing, and boots it again. A piece of another name starts the
+// name afresh. A leaf that ran another version before, is assigned in an upgrade, or boots that file already, stays.
 TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns) {
   constexpr std::string_view kBase = "the-base-package-of-the-fabric.pkg";  // two pieces
   constexpr std::string_view kOther = "another-package-of-the-fabric.pkg";
   constexpr std::string_view kThird = "a-third-package-of-the-fabric.pkg";
   constexpr std::string_view kFourth = "the-fourth-package-of-the-fabric.pkg";
 
-  // A file that the leaf's boot environment does not name may be none that it holds: it stays.
   BootWithoutPackageFromBefore("V1");
-  AssignIn(0);
-  NameInHeartbeats(kBase);
-  EXPECT_THAT(TakeResets(), IsEmpty());
-  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
-  EXPECT_TRUE(test::Logged("a file that its own boot environment does not name: it keeps new.pkg."));
-
-  BootWithoutPackageFromBefore("V1", "new.pkg", kBase);
   AssignIn(0);
   Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kBase, 0));
   Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf(kOther, vstk::kBootFilePieceSize));
@@ -359,7 +348,7 @@ TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns)
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kBase);
 
   // The name completes while the fabric upgrades: the leaf waits for an assignment outside the upgrade.
-  BootWithoutPackageFromBefore("V1", "new.pkg", kOther);
+  BootWithoutPackageFromBefore("V1");
   AssignIn(1);
   NameInHeartbeats(kOther);
   EXPECT_THAT(TakeResets(), IsEmpty());
@@ -370,7 +359,7 @@ TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns)
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kOther);
 
   // A name heard before the leaf was taken in again may be of the master's boot before: the leaf hears it afresh.
-  BootWithoutPackageFromBefore("V1", "new.pkg", kBase);
+  BootWithoutPackageFromBefore("V1");
   CopyText(System().Version, "V2");
   AssignIn(0);
   NameInHeartbeats(kOther);
@@ -382,14 +371,14 @@ TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns)
   EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kBase);
 
-  BootWithoutPackageFromBefore("V3", "new.pkg", kThird);
+  BootWithoutPackageFromBefore("V3");
   AssignIn(0);
   NameInHeartbeats(kThird);
   EXPECT_THAT(TakeResets(), IsEmpty());
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
 
   // A leaf that already boots the file that its master names runs another version from it: it has no other to go to.
-  BootWithoutPackageFromBefore("V1", kFourth, kFourth);
+  BootWithoutPackageFromBefore("V1", kFourth);
   AssignIn(0);
   NameInHeartbeats(kFourth);
   EXPECT_THAT(TakeResets(), IsEmpty());
