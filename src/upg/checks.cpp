@@ -355,6 +355,14 @@ void STK_UPG_ChangeToMasterCheck() {
     seconds_to_decide = kSecondsToDecide;
     return;
   }
+  // Through the standby's half the old master leads what its old standbys have left of the stack, as it has from the
+  // start: one that has become its master again, as after a hand-over that no standby took up before the start came,
+  // carries the traffic on. Restarting, it would leave nobody to carry it until its side opens.
+  if (upg::IsStandbyHalf()) {
+    log::Debug("[UPG]        : The old master leads the stack in the standby's half, it carries the traffic on.\r\n")
+        .KeyEvent();
+    return;
+  }
   RestartToJoinSide();
 }
 
