@@ -21,6 +21,7 @@
 #include "pro/member/info_report.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
+#include "pro/member/query.h"
 #include "pro/records.h"
 #include "pro/send.h"
 #include "pub/board/attributes.h"
@@ -30,6 +31,7 @@
 #include "pub/fabric/enable_mode.h"
 #include "pub/fabric/packets/lc_record.h"
 #include "upg/exchange/exchange.h"
+#include "upg/side/side.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "vstk/common/front/protocol_front.h"
@@ -252,6 +254,18 @@ bool HasLeftItsUpgrade(const STK_PRO_SPDU_S& spdu) {
   return !upg::IsStandbyHalf() && spdu.State == STK_STATE_RUNNING && IsFromOldMaster(spdu);
 }
 
+// Through the standby's half an old master that runs this member's package, and is not this member's master still, has
+// ended its part beside members that took no part, as one restarted at the start: the hellos of a neighbour tell so
+// (`HoldOfOldMaster`), and its election packets tell a member that has it further off, which then joins its stack.
+bool HasLeftItsHalfOnThisPackage(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  if (!upg::IsStandbyHalf() || spdu.State != STK_STATE_RUNNING) return false;
+  const Mac* master = STK_PRO_GetMasterMac();
+  if (master != nullptr && upg::IsOldMasterMac(*master)) return false;
+  char version[pro::kVersionSize];
+  pro::CopySpduVersion(version, spdu);
+  return TextOf(version) == TextOf(local.Version);
+}
+
 bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
   if (!pub::IsLegalStackId(spdu.StackId)) return false;
   if (STK_GetBlockHelloProcFlag() == 1) {
@@ -260,6 +274,7 @@ bool ConcernsThisStack(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& 
   }
   const upg::Apart apart = upg::KeepsApart();
   const bool held = apart == upg::Apart::kFromOldMaster && IsFromOldMaster(spdu) && !HasLeftItsUpgrade(spdu);
+  if (held && HasLeftItsHalfOnThisPackage(spdu, local)) upg::NoteOldMasterRestarted();
   if (held && !lcm::SeesOnlyOldMaster()) return false;
   if (apart == upg::Apart::kFromEveryPort || held) {
     if (g_stUpgradeInfo.RecvProPakct > upg::kMaxPacketsWhileIsolated) STK_UPG_RecvUpgradeFailed(nullptr, 0);
