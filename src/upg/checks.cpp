@@ -37,13 +37,21 @@ std::atomic<bool> neighbour_on_other_package = false;
 
 // The old master, back on the new package, whose election has left it master beside neighbours: their
 // acknowledgements of its IDs tell whether its side is there, for an old standby of this upgrade acknowledges as one
-// that upgrades. It restarts to look for its side only then, or when no member has told it within kSecondsToDecide.
-bool decides_by_acknowledgements = false;
+// that upgrades. An old standby on its package has come from the side, which opened its ports before this old master
+// restarted for its half: once every member has acknowledged on that package the stack is whole. It restarts to look
+// for its side only where an old standby runs another package, or when no member has told it within kSecondsToDecide.
+enum class Decision {
+  kNone,        // it decides nothing
+  kAwaits,      // it awaits its members' acknowledgements
+  kSideFollows  // as kAwaits, and an old standby of this upgrade has acknowledged on its package
+};
+Decision decision = Decision::kNone;
 // Seconds left for the members to acknowledge. A neighbour that follows this master reports to it and acknowledges its
-// ID within the collecting time of its own election (10 s); the old standbys of a side that stands apart from it never
-// do.
+// ID once its own election is over: one that started to elect as this master came to run, as an old standby back just
+// before it, takes the whole of its election (30 s) and its collecting time (10 s). The old standbys of a side that
+// stands apart from it never do.
 u32 seconds_to_decide = 0;
-constexpr u32 kSecondsToDecide = 10;
+constexpr u32 kSecondsToDecide = 40;
 
 // A MAC that was never learnt refuses nobody.
 bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expected) && mac != expected; }
@@ -99,7 +107,7 @@ void EndWellWithoutSide() {
 void RestartToJoinSide() {
   constexpr u32 kMaxReboots = 3;
   constexpr u32 kCountTextSize = 20;
-  decides_by_acknowledgements = false;
+  decision = Decision::kNone;
   const u32 reboots = upg::ReadKeyOrLog(upg::kKeyBootTryCount, kCountTextSize).Number();
   if (reboots >= kMaxReboots) return FailAsSecondMaster();
   if (pub::WriteEnvNumber(Env::kMemory, upg::kKeyBootTryCount, reboots + 1) != kOk) {
@@ -112,17 +120,16 @@ void RestartToJoinSide() {
 }
 
 bool StillDecides() {
-  if (decides_by_acknowledgements && upg::OnMasterBoard() && upg::IsUpgrading() &&
+  if (decision != Decision::kNone && upg::OnMasterBoard() && upg::IsUpgrading() &&
       upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster()) {
     return true;
   }
-  decides_by_acknowledgements = false;
+  decision = Decision::kNone;
   return false;
 }
 
-// Every member that this old master leads has acknowledged its ID, as one that takes no part, on this member's
-// package.
-bool EveryMemberTookNoPartOnLocalPackage() {
+// Every member that this old master leads has acknowledged its ID on this member's package.
+bool EveryMemberAcknowledgedOnLocalPackage() {
   const pro::Records records;
   if (!records) return false;
   u32 members = 0;
@@ -134,16 +141,7 @@ bool EveryMemberTookNoPartOnLocalPackage() {
   return members != 0;
 }
 
-// Its neighbours booted the package of this upgrade without taking part, as members switched off just after the
-// start, and no old standby is among them: no restart finds its side, and the stack runs the new package whole. The
-// old master ends the upgrade well, carries the traffic, and sends its members its report, which stands for theirs.
-void EndWellBesideMembersOfNoPart() {
-  decides_by_acknowledgements = false;
-  log::Debug(
-      "[UPG]        : The members that this old master leads took no part and run its package, the upgrade has ended "
-      "on it.\r\n")
-      .KeyEvent();
-  EndWellWithoutSide();
+void SendReportToMembers() {
   const pro::Records records;
   if (!records) return;
   for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
@@ -151,17 +149,55 @@ void EndWellBesideMembersOfNoPart() {
   }
 }
 
+// Its neighbours booted the package of this upgrade without taking part, as members switched off just after the
+// start, and no old standby is among them: no restart finds its side, and the stack runs the new package whole. The
+// old master ends the upgrade well, carries the traffic, and sends its members its report, which stands for theirs.
+void EndWellBesideMembersOfNoPart() {
+  log::Debug(
+      "[UPG]        : The members that this old master leads took no part and run its package, the upgrade has ended "
+      "on it.\r\n")
+      .KeyEvent();
+  EndWellWithoutSide();
+  SendReportToMembers();
+}
+
+void EndWholeWithSide() {
+  log::Debug(
+      "[UPG]        : This old master and the side of its old standbys are one stack, the upgrade has ended whole.\r\n")
+      .KeyEvent();
+  g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultSuccess;
+  for (auto& [member, next] : upg::ReportNodes()) member.Status = upg::kStatusFinished;
+  STK_UPG_WriteReportToLog();
+}
+
+// The old standbys of its upgrade follow it on its package, beside any members that took no part: it ends the upgrade
+// whole, carries the traffic, and sends its members its report, which ends their part as it ends its own.
+void EndWholeBesideItsSide() {
+  EndWholeWithSide();
+  EndWellWithoutSide();
+  SendReportToMembers();
+}
+
 }  // namespace
 
-void upg::DecideByAcknowledgement(u8 peer_state) {
+void upg::DecideByAcknowledgement(u8 peer_state, std::string_view peer_version) {
   if (!StillDecides()) return;
   if (peer_state == kPeerUpgrades) {
-    log::Debug(
-        "[UPG]        : An old standby of this upgrade is among the members of this old master, it restarts "
-        "to join its side.\r\n");
-    return RestartToJoinSide();
+    const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+    if (local == nullptr || peer_version != TextOf(local->Version)) {
+      log::Debug(
+          "[UPG]        : An old standby of this upgrade is among the members of this old master, it restarts "
+          "to join its side.\r\n");
+      return RestartToJoinSide();
+    }
+    log::Debug("[UPG]        : An old standby of this upgrade follows this old master on its package.\r\n");
+    decision = Decision::kSideFollows;
   }
-  if (EveryMemberTookNoPartOnLocalPackage()) EndWellBesideMembersOfNoPart();
+  if (!EveryMemberAcknowledgedOnLocalPackage()) return;
+  const bool whole = decision == Decision::kSideFollows;
+  decision = Decision::kNone;
+  if (whole) return EndWholeBesideItsSide();
+  EndWellBesideMembersOfNoPart();
 }
 
 void upg::TendDecisionByAcknowledgements() {
@@ -170,6 +206,8 @@ void upg::TendDecisionByAcknowledgements() {
              kSecondsToDecide);
   RestartToJoinSide();
 }
+
+bool upg::DecidesByAcknowledgements() { return StillDecides(); }
 
 void upg::NoteNeighbourOnOtherPackage() {
   if (OnMasterBoard() && IsUpgrading() && IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) neighbour_on_other_package = true;
@@ -264,15 +302,6 @@ bool EndedAloneAsOldMaster() {
          info.Report.UpgradeRslt == upg::kResultMasterTimeout;
 }
 
-void EndWholeWithSide() {
-  log::Debug(
-      "[UPG]        : This old master and the side of its old standbys are one stack, the upgrade has ended whole.\r\n")
-      .KeyEvent();
-  g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultSuccess;
-  for (auto& [member, next] : upg::ReportNodes()) member.Status = upg::kStatusFinished;
-  STK_UPG_WriteReportToLog();
-}
-
 }  // namespace
 
 void upg::EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side) {
@@ -322,8 +351,16 @@ void STK_UPG_ChangeToMasterCheck() {
     log::Debug(
         "[UPG]        : The old master leads its neighbours, their acknowledgements tell whether its side is "
         "there.\r\n");
-    decides_by_acknowledgements = true;
+    decision = Decision::kAwaits;
     seconds_to_decide = kSecondsToDecide;
+    return;
+  }
+  // Through the standby's half the old master leads what its old standbys have left of the stack, as it has from the
+  // start: one that has become its master again, as after a hand-over that no standby took up before the start came,
+  // carries the traffic on. Restarting, it would leave nobody to carry it until its side opens.
+  if (upg::IsStandbyHalf()) {
+    log::Debug("[UPG]        : The old master leads the stack in the standby's half, it carries the traffic on.\r\n")
+        .KeyEvent();
     return;
   }
   RestartToJoinSide();

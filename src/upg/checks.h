@@ -86,13 +86,16 @@ void EndWholeOnGroupOverOfSide(const Mac& sender);
 // The link thread, for a neighbour's hello whose control block names another package than this member runs.
 void NoteNeighbourOnOtherPackage();
 
-// On the master, for an acknowledgement of its ID carrying the member's upgrade state `peer_state`, once the master has
-// noted it: an old master whose election left it master beside neighbours restarts to join its side when an old
-// standby of this upgrade is among them, and ends the upgrade well on its package when every member that it leads took
-// no part and runs that package.
-void DecideByAcknowledgement(u8 peer_state);
+// On the master, for an acknowledgement of its ID carrying the member's upgrade state `peer_state` and the package that
+// the member runs, once the master has noted it: an old master whose election left it master beside neighbours
+// restarts to join its side when an old standby of this upgrade on another package is among them; once every member
+// that it leads runs its package it ends the upgrade, whole where an old standby of this upgrade is among them.
+void DecideByAcknowledgement(u8 peer_state, std::string_view peer_version);
 // Once a second: where no member has told it within the time that a follower takes to acknowledge, it restarts.
 void TendDecisionByAcknowledgements();
+// Whether the old master, elected master beside neighbours, awaits their acknowledgements: it speaks to them then, and
+// what it hears of them is no sign of a failed half.
+bool DecidesByAcknowledgements();
 
 }  // namespace upg
 

@@ -1,9 +1,11 @@
 #include "upg/state.h"
 
+#include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "upg/checks.h"
 #include "upg/side/side.h"
 #include "upg/stored/persistence.h"
 
@@ -18,9 +20,17 @@ bool upg::IsOnMasterMember() {
 bool upg::ReadRolesAtStart(RolesAtStart& roles) {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr) return false;
+  u32 named_id = 0;
+  Mac named{};
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (pro::HasTakenOverUnannounced()) {
     roles = {false, global->PreActiveMasterStackId, global->PreActiveMasterMac, global->ActiveMasterStackId,
              global->ActiveMasterMac};
+  } else if (local != nullptr && pro::AwaitsNamedMaster(named_id, named)) {
+    // It has handed the stack over and no member has taken it yet: it still leads the stack, and the standby that it
+    // named takes the start as an old standby. Taken by the role it holds, the start would leave the stack without an
+    // old master, every member rebooting at once.
+    roles = {true, local->StackId, local->Mac, named_id, named};
   } else {
     roles = {IsOnMasterMember(), global->ActiveMasterStackId, global->ActiveMasterMac, global->StandbyMasterStackId,
              global->StandbyMasterMac};
@@ -39,9 +49,12 @@ upg::Apart upg::KeepsApart() {
   if (g_stUpgradeInfo.UpgradeReboot == 1) return Apart::kFromEveryPort;
   if (TowardOldMaster() == Toward::kUpgradeOnly) return Apart::kFromOldMaster;
   if (!IsUpgrading() || IsOldStandby()) return Apart::kNot;
-  // The old master alone in the standby's half, or running as master in its own half, which its old standbys lead.
+  // The old master alone in the standby's half, or running as master in its own half, which its old standbys lead;
+  // not one whose election has left it master beside neighbours that it awaits, for they can follow it only once they
+  // hear it.
   const bool apart = IsStandbyHalf() ? STK_PRO_GetStkMemberNum() == 1
-                                     : IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsRunningMaster();
+                                     : IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsRunningMaster() &&
+                                           !DecidesByAcknowledgements();
   return apart ? Apart::kFromEveryPort : Apart::kNot;
 }
 

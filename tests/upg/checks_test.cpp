@@ -110,38 +110,45 @@ TEST_F(UpgradeChecks, AnOldMasterWhoseMasterFallsSilentWhileItElectsFollowsTheOn
       EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
     } else {
       RunSteps(30);
-      for (u32 second = 0; second < 10 && Reboots().empty(); ++second) STK_UPG_TimerProcess();
+      for (u32 second = 0; second < 40 && Reboots().empty(); ++second) STK_UPG_TimerProcess();
       EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeMaster});
     }
   }
 }
 
 // An old master back on the new package whose election leaves it master beside neighbours learns from their
-// acknowledgements of its IDs whether its side is there. An old standby of this upgrade acknowledges as one that
-// upgrades: it restarts to join its side. Members that all took no part and run its package are no side: it ends the
-// upgrade well, opens its ports and sends them its report. A member on another package is neither, and one that tells
-// it nothing leaves it to restart once the members have had the time to tell.
+// acknowledgements of its IDs whether its side is there. An old standby of this upgrade on its package has followed it
+// from the side, which had opened its ports: the upgrade has ended whole. Members that all took no part and run its
+// package are no side: it ends the upgrade well. Either way it opens its ports and sends them its report. An old
+// standby on another package has it restart at once to join its side; a member on another package that takes no part
+// is neither, and one that tells it nothing leaves it to restart once the members have had the time to tell. Meanwhile
+// it speaks to its neighbours, and their hellos fail nothing.
 TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursDecidesByTheirAcknowledgements) {
-  enum class Told { kUpgrades, kNoPart, kOtherPackage, kNothing };
-  for (const Told told : {Told::kUpgrades, Told::kNoPart, Told::kOtherPackage, Told::kNothing}) {
+  enum class Told { kUpgrades, kUpgradesOnOtherPackage, kNoPart, kOtherPackage, kNothing };
+  for (const Told told :
+       {Told::kUpgrades, Told::kUpgradesOnOtherPackage, Told::kNoPart, Told::kOtherPackage, Told::kNothing}) {
     SCOPED_TRACE(static_cast<int>(told));
     around_.Neighbours = {.ExistFlag = {1, 0}};
     Be(1);
     Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+    info_.UpgradeReboot = 0;
     info_.Report.UpgradeRslt = upg::kResultRunning;
     CopyText(Local().Version, "V200R005");
     STK_UPG_ChangeToMasterCheck();
     ASSERT_THAT(Reboots(), IsEmpty());
     ASSERT_TRUE(upg::IsUpgrading());
+    EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
 
     STK_PRO_SWITCH_INFO_S& member = Member(2);
     member.StackId = 2;
     member.Mac = test::MacOf(2);
     member.Assigned = 1;
-    CopyText(member.Version, told == Told::kOtherPackage ? "V200R004" : "V200R005");
+    const bool other_package = told == Told::kOtherPackage || told == Told::kUpgradesOnOtherPackage;
+    CopyText(member.Version, other_package ? "V200R004" : "V200R005");
     around_.Packets.clear();
-    if (told != Told::kNothing) upg::DecideByAcknowledgement(told == Told::kUpgrades ? 1 : 0);
-    if (told == Told::kNoPart) {
+    const bool upgrades = told == Told::kUpgrades || told == Told::kUpgradesOnOtherPackage;
+    if (told != Told::kNothing) upg::DecideByAcknowledgement(upgrades ? 1 : 0, TextOf(member.Version));
+    if (told == Told::kNoPart || told == Told::kUpgrades) {
       EXPECT_THAT(Reboots(), IsEmpty());
       EXPECT_FALSE(upg::IsUpgrading());
       EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
@@ -149,8 +156,8 @@ TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursDecidesByTheirAcknowledg
       EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), 1U);
       continue;
     }
-    for (u32 second = 0; second < 10 && Reboots().empty(); ++second) {
-      EXPECT_TRUE(told != Told::kUpgrades) << "restarts only at once";
+    for (u32 second = 0; second < 40 && Reboots().empty(); ++second) {
+      EXPECT_TRUE(told != Told::kUpgradesOnOtherPackage) << "restarts only at once";
       STK_UPG_TimerProcess();
     }
     EXPECT_EQ(Reboots(), std::vector<u32>{kRebootUpgradeMaster});

@@ -425,6 +425,14 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
   return degrade->StandbyMac == records.local->Mac && from_own_master ? TakeOver(*degrade, records) : kOk;
 }
 
+bool pro::AwaitsNamedMaster(u32& standby_id, Mac& standby) {
+  const pro::Records records;
+  if (!records || records.local->State != STK_STATE_RUNNING || !IsAwaitingNamedMaster(records)) return false;
+  standby_id = g_sent.addressee_id;
+  standby = g_sent.addressee;
+  return true;
+}
+
 void pro::ForgetHandOvers() {
   g_taken = {};
   g_sent = {};

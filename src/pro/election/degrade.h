@@ -53,6 +53,10 @@ void NoteOldMasterRunsAgain(const Mac& sender, u32 hello_serial);
 // A member that elects again has left the stack of every hand-over it sent or took: it passes none of them on again.
 void ForgetHandOvers();
 
+// This member, standby now, handed the stack over in a degrade that no master has answered since, nor has the master
+// that it names been heard: no member leads the stack in its place yet. The standby that it named is given.
+bool AwaitsNamedMaster(u32& standby_id, Mac& standby);
+
 // This member sent or took the degrade numbered seq that handed the stack from one master to the other, or took its
 // master otherwise: from a hello, or as the standby that took over on a split.
 void NoteHandOver(const Mac& from, const Mac& to, u32 seq);

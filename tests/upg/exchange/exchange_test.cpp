@@ -238,7 +238,7 @@ TEST_F(UpgradeExchange, AnOldMasterThatComesUpAsMasterGivesUpWithItsPortsShut) {
     around_.Neighbours = row.Neighbours;
     for (u32 boot = 0; boot < 4; ++boot) {
       STK_UPG_ChangeToMasterCheck();
-      for (u32 second = 0; second < 10 && upg::IsUpgrading(); ++second) STK_UPG_TimerProcess();
+      for (u32 second = 0; second < 40 && upg::IsUpgrading(); ++second) STK_UPG_TimerProcess();
     }
     EXPECT_EQ(Reboots(), std::vector<u32>(row.Reboots, kRebootUpgradeMaster));
     EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultMasterTimeout);

@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "lcm/notifications.h"
+#include "pro/election/degrade.h"
 #include "pro/election/spdu.h"
 #include "pro/message_types.h"
 #include "pub/board/reboot.h"
@@ -400,6 +401,41 @@ TEST_F(UpgradeStartAfterTakeOver, OnceItsFirstSpduIsOutItTakesTheStartAsTheOldMa
   EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
   EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldMaster);
   EXPECT_TRUE(test::MngMessages(37).empty());
+  EXPECT_EQ(info_.Report.OldMasterID, 2U);
+}
+
+// A master that has handed the stack over leads it until a member takes it up. A start that comes before the standby
+// that it named has answered, or been heard, makes it the old master, that standby its old standby; once it is master
+// again, as the standby that left for its upgrade is counted lost, it carries the traffic on through its standby's
+// half.
+TEST_F(UpgradeStartAfterTakeOver, AMasterWhoseHandOverNoMemberTookUpTakesTheStartAsTheOldMaster) {
+  Be(1);
+  ASSERT_EQ(Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}), kOk);
+  ASSERT_TRUE(pro::IsStandby());
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldMaster);
+  EXPECT_TRUE(test::MngMessages(37).empty());
+  EXPECT_EQ(info_.Report.OldMasterID, 1U);
+  EXPECT_EQ(info_.Report.OldStandByID, 2U);
+  EXPECT_EQ(info_.Report.OldStandByMAC, test::MacOf(2));
+
+  lcm::AloneList lost{};
+  lost.StackId[lost.AloneNum++] = 2;
+  ASSERT_EQ(Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost), kOk);
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
+  EXPECT_TRUE(Reboots().empty());
+}
+
+// Once the standby that it named has answered, it takes the start as the standby that it now is.
+TEST_F(UpgradeStartAfterTakeOver, AMasterWhoseHandOverWasAnsweredTakesTheStartAsAnOldStandby) {
+  Be(1);
+  ASSERT_EQ(Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}), kOk);
+  Deliver(From<STK_PRO_MASTER_DEGRADE_PKT_S>(2, kProPktMasterDegradeAck, test::MacOf(1)));
+  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  EXPECT_TRUE(upg::IsOldStandby());
+  EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).at(0)).ResetType, upg::kResetOldStandby);
   EXPECT_EQ(info_.Report.OldMasterID, 2U);
 }
 
