@@ -389,6 +389,31 @@ bool upg::TakeMastersFileAsBefore(std::string_view file) {
   return true;
 }
 
+void upg::FollowMastersFile(std::string_view file) {
+  const std::string_view master = VersionOfMasterOnOtherPackage();
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  if (master.empty() || file.empty() || file.size() >= kFileSize || !booted || std::string_view(booted.Text) == file) {
+    return;
+  }
+  // The boot before this one ran the master's version: the master's file is the package that this member ran before,
+  // which it goes back to as it would to one that it kept.
+  const EnvValue ran_before = pub::ReadEnv(Env::kMemory, kKeyLastPackageVersion);
+  if (ran_before && std::string_view(ran_before.Text) == master) {
+    if (TakeMastersFileAsBefore(file)) FollowMastersPackage();
+    return;
+  }
+  char file_text[kFileSize];
+  char version[kFileSize];
+  CopyText(file_text, file);
+  CopyText(version, master);
+  log::Debug(
+      "[UPG]        : The master runs %s from %s and takes no part in an upgrade, this member runs another package "
+      "and did not run the master's before this boot: it boots %s.\r\n",
+      version, file_text, file_text)
+      .KeyEvent();
+  BootFollowedEnd(file_text, version);
+}
+
 void upg::FollowOldMastersRollBack(u32 roll_type) {
   // A master group that failed keeps the package that its side runs, and this member boots.
   if (upg::IsUpgrading() || !upg::OnMasterBoard() || roll_type == kResultMasterTimeout) return;

@@ -42,6 +42,15 @@ void FollowMastersPackage();
 // the file from its master's heartbeats.
 bool TakeMastersFileAsBefore(std::string_view file);
 
+// A member told the file that its master boots, where that master takes no part in an upgrade and runs another
+// package than this member, from another file: this member follows it there and resets (0x8000002E), so that the
+// stack ends on one package. When the host says that the boot before this one ran the master's version, that file is
+// the package that this member ran before (TakeMastersFileAsBefore). Otherwise the master's package is one that an
+// upgrade that this member took no part in gave the stack, as to a member switched on or cut off while it ran: it boots
+// it as the members that took part did, keeping no package from before, so that a master of its old package does not
+// take it back. A leaf learns the file from its master's heartbeats.
+void FollowMastersFile(std::string_view file);
+
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
 // either and runs its package, runs that package with its stack, as a member does under such a master
 // (FollowOldMastersRollBack).

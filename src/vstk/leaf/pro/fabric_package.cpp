@@ -50,7 +50,7 @@ void TakeBootFilePiece(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat) {
   }
   gathered.Text[length] = '\0';
   gathered.Whole = true;
-  if (assigned_outside_upgrade && upg::TakeMastersFileAsBefore(MastersBootFile())) upg::FollowMastersPackage();
+  if (assigned_outside_upgrade) upg::FollowMastersFile(MastersBootFile());
 }
 
 void FollowFabricsPackage(bool fabric_upgrades) {

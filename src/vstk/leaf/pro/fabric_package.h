@@ -14,9 +14,11 @@ void TakeBootFilePiece(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat);
 // On an assignment. A leaf boots the package of its fabric as a stack member boots its master's. Assigned by a fabric
 // that upgrades nothing, whose master runs another package, the one that this leaf ran before its last change of
 // package, it boots that one again, as after a fabric upgrade that rolled back once the leaf had rebooted onto the new
-// package. A leaf that kept no package from before, as on its first boot of this release, learns that file from its
-// master's heartbeats: the name is gathered afresh after each assignment, since one heard before may be of the
-// master's boot before, and is taken once it is whole.
+// package. Otherwise it learns the file that its master boots from its master's heartbeats, and boots it when it runs
+// another one (upg::FollowMastersFile): as the package that it ran before, when it kept none, as on its first boot of
+// this release; or as the package that an upgrade gave the fabric while this leaf took no part, switched on or cut off
+// while it ran. The name is gathered afresh after each assignment, since one heard before may be of the master's boot
+// before, and is taken once it is whole.
 void FollowFabricsPackage(bool fabric_upgrades);
 
 // The name of the file that the leaf's master boots, empty until it is whole.

@@ -330,7 +330,7 @@ void AssignIn(u8 upgrade_state) {
 // A leaf that kept no package from before, as on its first boot of this release, and ran its master's version before
 // this boot, takes the file that its master names a piece in each heartbeat for that package once the whole name has
 // come after an assignment by a fabric that upgrades nothing, and boots it again. A piece of another name starts the
-// name afresh. A leaf that ran another version before, is assigned in an upgrade, or boots that file already, stays.
+// name afresh. A leaf that is assigned in an upgrade, or boots that file already, stays.
 TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns) {
   constexpr std::string_view kBase = "the-base-package-of-the-fabric.pkg";  // two pieces
   constexpr std::string_view kOther = "another-package-of-the-fabric.pkg";
@@ -371,7 +371,22 @@ TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns)
   EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
   EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kBase);
 
-  BootWithoutPackageFromBefore("V3");
+  // A leaf that did not run its master's version before, as one switched on or cut off while the fabric upgraded to
+  // it, boots the master's file too, as the package that the upgrade gave the fabric, once; a master of a release
+  // before names no file, and a leaf that runs its master's version stays.
+  for (const char* ran_before : {"V2", "V3"}) {
+    BootWithoutPackageFromBefore(ran_before);
+    AssignIn(0);
+    Deliver(VSTK_RMPRO_RecvLCHeartBeatACKPkt, PieceOf("", 0));
+    EXPECT_THAT(TakeResets(), IsEmpty());
+    NameInHeartbeats(kThird);
+    EXPECT_THAT(TakeResets(), ElementsAre(kRebootStandbyUpgradeFailed));
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), kThird);
+    NameInHeartbeats(kThird);
+    EXPECT_THAT(TakeResets(), IsEmpty());
+  }
+  BootWithoutPackageFromBefore("V2");
+  CopyText(pro::LocalRecord()->Version, "V1");
   AssignIn(0);
   NameInHeartbeats(kThird);
   EXPECT_THAT(TakeResets(), IsEmpty());
