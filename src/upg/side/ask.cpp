@@ -75,7 +75,12 @@ void AskInTurn(const About&) {
 
 bool SideEndAskDue(const About&) { return ++seconds_following % upg::kSideEndAskSeconds == 0; }
 void AskWhetherEnded(const About&) {
-  log::Debug("[UPG]        : Ask the master of the side whether the side has ended its upgrade.\r\n");
+  if (upg::FollowsOldMastersStack()) {
+    log::Debug(
+        "[UPG]        : Ask the master of the stack that this old standby joins whether it has ended the upgrade.\r\n");
+  } else {
+    log::Debug("[UPG]        : Ask the master of the side whether the side has ended its upgrade.\r\n");
+  }
   AskMaster();
 }
 void StopFollowing(const About&) { seconds_following = 0; }
@@ -208,7 +213,11 @@ bool upg::TendAsk(bool on_side) {
   Run(E::kSecond, nullptr);
   if ((from == S::kAnswered || from == S::kAnsweredWhetherEnded) && ask_state == S::kNone) return false;
   Run(E::kAskDue, nullptr);
-  const bool follows = IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && !SpeaksForSide() && !pro::IsMaster();
+  // A member of the side follows its master through the master's half. So does an old standby that has joined the
+  // stack of its old master: that master may end the upgrade whole by the acknowledgement of this member's ID, and its
+  // report then goes before this member runs under it and takes reports from it.
+  const bool follows =
+      (IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && !SpeaksForSide() && !pro::IsMaster()) || FollowsOldMastersStack();
   Run(follows ? E::kFollowsOpenSide : E::kLeadsOrApart, nullptr);
   return true;
 }

@@ -62,6 +62,8 @@ void ForgetMasterReport();
 // The old master's answer that ends the upgrade goes through the side once, member by member, and the side's master
 // that has it tells no other: a member of the side that does not lead it asks its master for the side's report every
 // kSideEndAskSeconds of the master's half, and ends its upgrade with the side's once the report says that it has ended.
+// So does an old standby that has joined the stack of its old master, whose report of an end by that member's
+// acknowledgement went out before it ran under it.
 inline constexpr u32 kSideEndAskSeconds = 30;
 
 // A member that takes part from its master's report asks for the report in turn, as a member of the side asks whether

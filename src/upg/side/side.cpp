@@ -558,6 +558,12 @@ bool upg::SpeaksForSide() {
   return IsOldStandby() && local != nullptr && pro::IsMaster() && pro::HasFinishedElection(*local);
 }
 
+bool upg::FollowsOldMastersStack() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return IsUpgrading() && IsOldStandby() && side_state == S::kJoinsOldMastersStack && local != nullptr &&
+         !pro::IsMaster() && pro::HasFinishedElection(*local);
+}
+
 bool upg::SideNamesStandbyAtOnce() {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (!IsUpgrading() || !IsOldStandby() || !pro::IsMaster() || global == nullptr) return false;

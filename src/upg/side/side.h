@@ -107,6 +107,9 @@ void ResumeSide();
 // This member leads its side: an old standby that has ended its election as master.
 bool SpeaksForSide();
 
+// An old standby that has joined, as a member, the stack that it found through its old master that left its half.
+bool FollowsOldMastersStack();
+
 // The master of a side names its standby among the side's members at once, without the wait that lets a stack settle
 // first: the side's members restart together and hold no member of the release before, and its designations are held
 // back from the old master. Its members, which lose it as the side opens its ports, would otherwise reset for want of a
