@@ -482,6 +482,8 @@ STK_ERRCODE STK_UPG_StackDetectCheck(const Mac* mac) {
 
 STK_ERRCODE STK_UPG_LtfDetectCheck(const Mac* mac, u32 slot) {
   if (mac == nullptr) return kFailed;
+  // A parent that has asked for its own restart would leave a leaf that it took in now without a master at once.
+  if (g_stUpgradeInfo.UpgradeReboot == 1) return kFailed;
   if (!upg::IsUpgrading()) return kOk;
   switch (g_stUpgradeInfo.FsmState) {
     case STK_UPG_STATE_STANDBY:

@@ -59,6 +59,13 @@ TEST_F(UpgradeChecks, EachSideAdmitsOnlyTheLeavesOfItsStep) {
     STK_UPG_GetAssignPortState(&ports);
     EXPECT_EQ(ports, row.Ports);
   }
+  // Once it has asked for its own restart it admits none: a leaf taken in then would lose its master at once.
+  Stand(kRoleOldMaster, 3);
+  info_.UpgradeReboot = 1;
+  for (u32 slot : {101, 102}) {
+    const Mac mac = test::MacOf(slot);
+    EXPECT_EQ(STK_UPG_LtfDetectCheck(&mac, slot), kFailed) << slot;
+  }
 }
 
 // The old standby side elects its own master, and the old master may have another of it for a neighbour.
