@@ -94,7 +94,7 @@ void DecideByAcknowledgement(u8 peer_state, std::string_view peer_version);
 // Once a second: where no member has told it within the time that a follower takes to acknowledge, it restarts.
 void TendDecisionByAcknowledgements();
 // Whether the old master, elected master beside neighbours, awaits their acknowledgements: it speaks to them then, and
-// what it hears of them is no sign of a failed half.
+// what it hears of them is no sign of a failed half. Any thread may ask: it only reads.
 bool DecidesByAcknowledgements();
 
 }  // namespace upg
