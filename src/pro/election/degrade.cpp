@@ -93,7 +93,11 @@ SentDegrade g_sent;
 // A master sends no hellos and designates no standby as standby: a designation of the old master's, or a hello of its
 // numbered past the last that this member took from it before the degrade, was sent after it, by a master again. The
 // stack has been handed back in a degrade that this member missed, and a copy of the first sent on now would lead a
-// member that missed both away from its master, for as long as that member took to count a standby lost.
+// member that missed both away from its master, for as long as that member took to count a standby lost. The hello
+// next after the last that this member took may also be a copy from just before the degrade, come late the other way
+// round a ring after this member lost it: where a slave follows the old master back only on a later one
+// (pro::NoteHelloOfHandedOverMaster), this member stops on it all the same, as the old master sends its degrade on
+// again until the new master is heard, and this member passes every copy of it on.
 struct TakenDegrade {
   bool held = false;
   bool resending = false;
