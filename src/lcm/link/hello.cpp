@@ -144,11 +144,12 @@ class NeighbourUpdate {
   TopoNode& unit_;
 };
 
-// What an old standby does with a hello of the old master while it holds back from it.
+// What an old standby does with a hello of the old master's MAC while it holds back from the old master.
 enum class Held {
-  kNo,          // the hello is taken as any other
-  kCounted,     // dropped, and counted as a lone old standby counts what it hears while isolated
-  kLeftItsHalf  // dropped: the old master has left its half, and hearing it fails nothing
+  kNo,           // the hello is taken as any other
+  kCounted,      // dropped, and counted as a lone old standby counts what it hears while isolated
+  kLeftItsHalf,  // dropped: the old master has left its half, and hearing it fails nothing
+  kDropped       // dropped, and neither counted nor taken for the old master restarting
 };
 
 // True when the sender's control block names a package other than the one this member runs.
@@ -166,14 +167,14 @@ Held HoldOfOldMaster(const void* packet, u32 length) {
   const HelloBody& body = hello.Body;
   if (!upg::IsOldMasterMac(body.SysMac)) return Held::kNo;
   if (upg::IsStandbyHalf()) {
-    // Through the standby's half the old master runs its stack of one and says no hello: one that elects has
-    // restarted, and one that runs in a stack with others, when it is not this member's master still (as it is until
-    // this member has restarted for the upgrade), has ended its part with another side on this member's package.
-    // Either is no longer the old master that would open this side's ports, and this side opens them itself once it
-    // is ready, or, still electing, joins the stack that it finds through the old master; its hellos are no sign that
-    // the old master's half went wrong, and counting them would roll this member back alone. One that runs the package
-    // from before after this member has restarted on the new one has rolled back: its hellos are counted as its
-    // release means them, and this member rolls back too.
+    // Through the standby's half the old master runs its stack of one and says no hello: one that elects on this
+    // member's package has restarted, and one that runs in a stack with others, when it is not this member's master
+    // still (as it is until this member has restarted for the upgrade), has ended its part with another side on this
+    // member's package. Either is no longer the old master that would open this side's ports, and this side opens them
+    // itself once it is ready, or, still electing, joins the stack that it finds through the old master; its hellos are
+    // no sign that the old master's half went wrong, and counting them would roll this member back alone. One that runs
+    // the package from before after this member has restarted on the new one has rolled back: its hellos are counted as
+    // its release means them, and this member rolls back too.
     const Mac* master = STK_PRO_GetMasterMac();
     const bool leads_this_member = master != nullptr && *master == body.SysMac;
     if (body.State == STK_STATE_RUNNING && (leads_this_member || RunsOtherPackage(hello.Ctrl))) {
@@ -181,6 +182,11 @@ Held HoldOfOldMaster(const void* packet, u32 length) {
       if (!leads_this_member && !SeesOnlyOldMaster()) lcm::NotifyOldMasterRolledBack();
       return Held::kCounted;
     }
+    // An old master that restarts boots this member's package. What elects on another is another switch with the old
+    // master's MAC, as a cloned board has it, or an old master that has rolled back, whose hellos are counted once it
+    // runs. Taken for the old master restarting, a clone's hellos would open this side alone beside an old master
+    // that counts the side's hellos and rolls back; counted, they would roll this member back.
+    if (body.State != STK_STATE_RUNNING && RunsOtherPackage(hello.Ctrl)) return Held::kDropped;
     upg::NoteOldMasterRestarted();
     return Held::kLeftItsHalf;
   }
@@ -229,6 +235,7 @@ STK_ERRCODE STK_LCM_RcvHello(void* packet, u32 length) {
     case Held::kCounted:
       return SeesOnlyOldMaster() ? CountHelloWhileHeld() : kOk;
     case Held::kLeftItsHalf:
+    case Held::kDropped:
       return kOk;
   }
   if (STK_GetBoardRoleAndUpgradeFlag() == 0) return kOk;
