@@ -140,11 +140,14 @@ void RestartToJoinSide() {
   g_stUpgradeInfo.UpgradeReboot = 1;
 }
 
+bool Decides() {
+  return decision != Decision::kNone && upg::OnMasterBoard() && upg::IsUpgrading() &&
+         upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster();
+}
+
+// The protocol's thread forgets a decision that no longer holds.
 bool StillDecides() {
-  if (decision != Decision::kNone && upg::OnMasterBoard() && upg::IsUpgrading() &&
-      upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster()) {
-    return true;
-  }
+  if (Decides()) return true;
   decision = Decision::kNone;
   return false;
 }
@@ -243,7 +246,7 @@ void upg::TendMasterMet() {
   MeetMaster(global);
 }
 
-bool upg::DecidesByAcknowledgements() { return StillDecides(); }
+bool upg::DecidesByAcknowledgements() { return Decides(); }
 
 void upg::NoteNeighbourOnOtherPackage() {
   if (OnMasterBoard() && IsUpgrading() && IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) neighbour_on_other_package = true;

@@ -101,7 +101,7 @@ void TendDecisionByAcknowledgements();
 // and the stack ends on one package.
 void TendMasterMet();
 // Whether the old master, elected master beside neighbours, awaits their acknowledgements: it speaks to them then, and
-// what it hears of them is no sign of a failed half.
+// what it hears of them is no sign of a failed half. Any thread may ask: it only reads.
 bool DecidesByAcknowledgements();
 
 }  // namespace upg
