@@ -69,11 +69,11 @@ void Fill(Degrade& packet, const pro::Records& records, u32 addressee_id, const 
 
 // A copy of a degrade lost on the way leaves the members beyond without the hand-over: the standby would take over
 // only once it had counted its master lost, some 50 s on, and then beside the old master; a slave would follow its old
-// master, which sends no hellos as standby, until the new master's list and hello told it otherwise. A member accepts
-// a degrade only with a larger number than any it sent or accepted before, so a repeat harms none that took it. Hence
-// the one rule of this file: a member that sent or took a degrade passes every copy of it on, and sends it on again
-// at each step until a hello of the new master has reached it (the old master also stops at the new master's
-// acknowledgement, which only the new master's neighbours hear).
+// master, which sends no hellos as standby, until the new master's list and hello told it otherwise. A member takes no
+// degrade from before the last hand-over that it sent or took (see the numbering below), so a repeat harms none that
+// took it. Hence the one rule of this file: a member that sent or took a degrade passes every copy of it on, and sends
+// it on again at each step until a hello of the new master has reached it (the old master also stops at the new
+// master's acknowledgement, which only the new master's neighbours hear).
 
 // The degrade that this member sent last, as old master. It goes again each step, unchanged, until the master that it
 // names acknowledges it or is heard.
@@ -93,7 +93,11 @@ SentDegrade g_sent;
 // A master sends no hellos and designates no standby as standby: a designation of the old master's, or a hello of its
 // numbered past the last that this member took from it before the degrade, was sent after it, by a master again. The
 // stack has been handed back in a degrade that this member missed, and a copy of the first sent on now would lead a
-// member that missed both away from its master, for as long as that member took to count a standby lost.
+// member that missed both away from its master, for as long as that member took to count a standby lost. The hello
+// next after the last that this member took may also be a copy from just before the degrade, come late the other way
+// round a ring after this member lost it: where a slave follows the old master back only on a later one
+// (pro::NoteHelloOfHandedOverMaster), this member stops on it all the same, as the old master sends its degrade on
+// again until the new master is heard, and this member passes every copy of it on.
 struct TakenDegrade {
   bool held = false;
   bool resending = false;
@@ -109,12 +113,12 @@ void Take(const Degrade& degrade) {
   pro::NoteHandOver(degrade.MasterMac, degrade.StandbyMac, degrade.SeqNo);
 }
 
-// A copy that comes round a ring ends at the old master. A master that has started again numbers its degrades afresh,
-// so the number and the old master alone do not tell a copy from the degrade of a later hand-over: the copy names the
-// same new master too.
-bool IsCopyOfDegradeTaken(const Degrade& degrade, const pro::Records& records) {
+// A master that has started again numbers its degrades afresh, so the number and the old master alone do not tell a
+// copy from the degrade of a later hand-over: the copy names the same new master too. A copy that comes round a ring
+// ends at the old master, which took no degrade of its own.
+bool IsCopyOfDegradeTaken(const Degrade& degrade) {
   return g_taken.held && degrade.SeqNo == g_taken.packet.SeqNo && degrade.MasterMac == g_taken.packet.MasterMac &&
-         degrade.StandbyMac == g_taken.packet.StandbyMac && degrade.MasterMac != records.local->Mac;
+         degrade.StandbyMac == g_taken.packet.StandbyMac;
 }
 
 void SendTakenDegradeOnAgain(const pro::Records& records) {
@@ -176,11 +180,7 @@ struct LastHandOver {
 LastHandOver g_last_hand_over;
 
 bool IsFromBeforeLastHandOver(const Degrade& degrade) {
-  const Degrade& taken = g_taken.packet;
-  if (g_taken.held && degrade.SeqNo == taken.SeqNo && degrade.MasterMac == taken.MasterMac &&
-      degrade.StandbyMac == taken.StandbyMac) {
-    return true;
-  }
+  if (IsCopyOfDegradeTaken(degrade)) return true;
   const LastHandOver& last = g_last_hand_over;
   if (last.seq == 0 || degrade.SeqNo > last.seq) return false;
   return degrade.MasterMac == last.from || degrade.MasterMac == last.to;
@@ -409,7 +409,7 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeProc(void* packet, u32 length) {
   if (!pub::IsLegalStackId(degrade->StackId)) return kOk;
   if (!IsNew(*degrade, records)) {
     // A repeat of the degrade taken, which this member takes no more itself, is for the members beyond it.
-    if (IsCopyOfDegradeTaken(*degrade, records)) pro::Relay(*degrade, kProPktMasterDegrade);
+    if (IsCopyOfDegradeTaken(*degrade)) pro::Relay(*degrade, kProPktMasterDegrade);
     return kOk;
   }
 

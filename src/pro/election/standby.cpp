@@ -38,7 +38,9 @@ constexpr u32 kFirstDesignationStep = (kDesignationDelay / kDesignationPeriod + 
 // while it runs over more than one member: a master that has served it names the next standby as soon as it has lost
 // its standby, since its members have long joined, and so does the standby that takes over from it, which was named
 // only once the delay had been served. A stack that has grown from one member again serves it afresh, and so does a
-// standby that takes over during an upgrade, whose side has rules of its own for its standby.
+// standby that takes over during an upgrade, whose side has rules of its own for its standby. The master of a side
+// whose upgrade has just ended has served it: the old master, the last to join, has joined
+// (pro::ServeDesignationDelay).
 bool g_delay_served;
 
 constexpr u32 kPacketsLoggedInFull = 2;
