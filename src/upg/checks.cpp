@@ -1,6 +1,7 @@
 #include "upg/checks.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "adp/port/port_state.h"
 #include "base/log.h"
@@ -55,6 +56,26 @@ constexpr u32 kSecondsToDecide = 40;
 
 // A MAC that was never learnt refuses nobody.
 bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expected) && mac != expected; }
+
+// The master that this member last met outside an upgrade, and the package that it ran then: the one that assigned it,
+// or the one that it followed as that master took the stack over.
+Mac met_master = Mac::Broadcast();
+char met_version[pro::kVersionSize];
+
+// Outside an upgrade, a member meets each master that it comes to run under in the same way, whether that master
+// assigns it or takes over the stack that it runs in, as a standby does that takes over from a master that went to
+// another package: the package and the report of an upgrade that has ended follow from the master that it now has.
+void MeetMaster(const STK_PRO_GLOBAL_INFO_S& global) {
+  met_master = global.ActiveMasterMac;
+  std::memcpy(met_version, global.Version, sizeof met_version);
+  upg::LearnRollBackOfOldMaster(global.ActiveMasterMac, TextOf(global.Version));
+  upg::FollowMastersPackage();
+  if (g_stUpgradeInfo.UpgradeReboot != 1) {
+    upg::AskForReportOfBootedPackage();
+    upg::AskForMastersEnd();
+    upg::TellMasterOfEndedUpgrade();
+  }
+}
 
 void Fail(upg::Result reason, STK_UPG_EVENT_E event) {
   g_stUpgradeInfo.Report.UpgradeRslt = reason;
@@ -119,11 +140,14 @@ void RestartToJoinSide() {
   g_stUpgradeInfo.UpgradeReboot = 1;
 }
 
+bool Decides() {
+  return decision != Decision::kNone && upg::OnMasterBoard() && upg::IsUpgrading() &&
+         upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster();
+}
+
+// The protocol's thread forgets a decision that no longer holds.
 bool StillDecides() {
-  if (decision != Decision::kNone && upg::OnMasterBoard() && upg::IsUpgrading() &&
-      upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster()) {
-    return true;
-  }
+  if (Decides()) return true;
   decision = Decision::kNone;
   return false;
 }
@@ -207,7 +231,22 @@ void upg::TendDecisionByAcknowledgements() {
   RestartToJoinSide();
 }
 
-bool upg::DecidesByAcknowledgements() { return StillDecides(); }
+void upg::TendMasterMet() {
+  const pro::Records records;
+  if (!records || !OnMasterBoard() || IsUpgrading() || !(pro::IsSlave() || pro::IsStandby()) ||
+      records.local->State != STK_STATE_RUNNING) {
+    return;
+  }
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (!upg::IsSet(global.ActiveMasterMac) || global.ActiveMasterMac == records.local->Mac) return;
+  if (global.ActiveMasterMac == met_master && std::memcmp(global.Version, met_version, sizeof met_version) == 0) return;
+  char version[pro::kVersionSize + 1];
+  CopyText(version, TextOf(global.Version));
+  log::Debug("[UPG]        : This member runs under another master than it met last, on %s: it meets it.\r\n", version);
+  MeetMaster(global);
+}
+
+bool upg::DecidesByAcknowledgements() { return Decides(); }
 
 void upg::NoteNeighbourOnOtherPackage() {
   if (OnMasterBoard() && IsUpgrading() && IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) neighbour_on_other_package = true;
@@ -400,13 +439,8 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (peer_state == kPeerUpgrades) return kOk;
   if (!upg::IsUpgrading()) {
-    if (const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo(); global != nullptr)
-      upg::LearnRollBackOfOldMaster(global->ActiveMasterMac, TextOf(global->Version));
-    upg::FollowMastersPackage();
-    if (g_stUpgradeInfo.UpgradeReboot != 1) {
-      upg::AskForReportOfBootedPackage();
-      upg::AskForMastersEnd();
-      upg::TellMasterOfEndedUpgrade();
+    if (const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo(); global != nullptr) {
+      MeetMaster(*global);
     }
     return kOk;
   }

@@ -93,8 +93,13 @@ void NoteNeighbourOnOtherPackage();
 void DecideByAcknowledgement(u8 peer_state, std::string_view peer_version);
 // Once a second: where no member has told it within the time that a follower takes to acknowledge, it restarts.
 void TendDecisionByAcknowledgements();
+// Once a second, on a member that runs outside an upgrade under another master than the one that it met last, or
+// under the same one on another package: it meets a master that took the stack over as it meets one that assigns it,
+// so that it follows the package and the report of the upgrade that has ended there, or tells that master of its own,
+// and the stack ends on one package.
+void TendMasterMet();
 // Whether the old master, elected master beside neighbours, awaits their acknowledgements: it speaks to them then, and
-// what it hears of them is no sign of a failed half.
+// what it hears of them is no sign of a failed half. Any thread may ask: it only reads.
 bool DecidesByAcknowledgements();
 
 }  // namespace upg

@@ -251,6 +251,7 @@ void STK_UPG_TimerProcess() {
     upg::RaiseSideEvent(upg::SideEvent::kOldMasterJoined);
   }
   upg::TendSide();
+  upg::TendMasterMet();
   upg::TendWordToMaster();
   upg::TendFollowMembersPackage();
   upg::TendDecisionByAcknowledgements();
