@@ -262,6 +262,18 @@ void Network::SetPlugged(Cable& cable, bool plugged) {
   UpdateCarriers();
 }
 
+void Network::TradeEnds(Cable& a, Cable& b) {
+  const bool plugged[] = {a.plugged, b.plugged};
+  a.plugged = b.plugged = false;
+  UpdateCarriers();
+  std::swap(a.ends[0], b.ends[0]);
+  std::swap(a.ends[0].cable, b.ends[0].cable);
+  std::swap(a.ends[1].label, b.ends[1].label);  // a parent's end is named for the leaf
+  a.plugged = plugged[0];
+  b.plugged = plugged[1];
+  UpdateCarriers();
+}
+
 void Network::PowerOn(Switch& device) {
   if (std::exchange(device.powered, true)) return;
   if (!std::exchange(device.ever_on, true)) Unpack(device);

@@ -54,6 +54,9 @@ class Network {
   void AddUplink(Switch& leaf, Switch& parent, uint32_t slot, uint32_t own_slot,
                  std::optional<standin::InterfaceType> kind = std::nullopt);
   void SetPlugged(Cable& cable, bool plugged);
+  // The two cables trade the switches at their first ends, as an operator who swaps them at the far ends' panel:
+  // both go down and come up again at once.
+  void TradeEnds(Cable& a, Cable& b);
 
   void PowerOn(Switch& device);
   void PowerOff(Switch& device);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fabric_limits.h"
 #include "base/packet.h"
 #include "lab/runner/chaos.h"
 #include "lab/runner/checks.h"
@@ -148,6 +149,26 @@ Action Plug(Words& words, bool plugged) {
                    [plugged](Network& network, CableEnd& end) { network.SetPlugged(*end.cable, plugged); });
 }
 
+// Two leaves' uplinks to one parent trade their ports at the parent's panel, each parent's end keeping its slot: the
+// first cable of one with the first of the other, and so on.
+Action Recable(Words& words) {
+  const PortReference first = words.Port();
+  const PortReference second = words.Port();
+  return [first, second](Network& network) {
+    const std::vector<CableEnd*> ours = first.Resolve(network);
+    const std::vector<CableEnd*> theirs = second.Resolve(network);
+    const auto uplink = [](const CableEnd* end) { return end->Far().leaf_slot != 0 && end->leaf_slot == 0; };
+    if (ours.size() != theirs.size() || !std::ranges::all_of(ours, uplink) || !std::ranges::all_of(theirs, uplink) ||
+        ours.front()->owner == theirs.front()->owner || ours.front()->Far().owner != theirs.front()->Far().owner) {
+      throw Unplayable("{}:{} and {}:{} are not as many uplinks of two leaves to one parent", first.owner, first.label,
+                       second.owner, second.label);
+    }
+    std::vector<std::pair<Cable*, Cable*>> pairs;
+    for (std::size_t i = 0; i < ours.size(); ++i) pairs.emplace_back(ours[i]->cable, theirs[i]->cable);
+    for (const auto& [a, b] : pairs) network.TradeEnds(*a, *b);
+  };
+}
+
 Action Mute(Words& words, bool muted) {
   const PortReference port = words.Port();
   return AtEachEnd(port, [muted, one_way = words.Take("out")](Network&, CableEnd& end) {
@@ -225,10 +246,36 @@ Action Shut(Words& words) {
   });
 }
 
+// A member takes its new ID at its next start. A leaf is known by the slot that the parents bind to its fabric
+// ports, so each parent that runs binds the new slot to them, and saves.
 Action Renumber(Words& words) {
   const std::string name = words.SwitchName();
-  return [name, id = words.Number(1, swarm::kMaxMembers)](Network& network) {
-    network.Command(network.Find(name), fmt::format("renumber {}", id));
+  return [name, id = words.Number(1, swarm::vstk::kLastLeafSlot)](Network& network) {
+    Switch& device = network.Find(name);
+    std::vector<CableEnd*> uplinks;
+    for (Cable& cable : network.cables()) {
+      const CableEnd& own = cable.ends[0];
+      if (own.owner == &device && own.leaf_slot == 0 && cable.ends[1].leaf_slot != 0) uplinks.push_back(&cable.ends[1]);
+    }
+    if (uplinks.empty()) {
+      if (id > swarm::kMaxMembers) throw Unplayable("member IDs are 1 to {}", swarm::kMaxMembers);
+      return network.Command(device, fmt::format("renumber {}", id));
+    }
+    if (!swarm::vstk::IsLeafSlot(id)) {
+      throw Unplayable("leaf IDs are {} to {}", swarm::vstk::kFirstLeafSlot, swarm::vstk::kLastLeafSlot);
+    }
+    for (const Cable& cable : network.cables()) {
+      if (cable.ends[1].leaf_slot == id && cable.ends[0].owner != &device) {
+        throw Unplayable("slot {} is bound to the uplinks of {}", id, cable.ends[0].owner->name);
+      }
+    }
+    const uint32_t fabric_port = FabricPortOf(uplinks.front()->leaf_slot, network.cables());
+    for (CableEnd* end : uplinks) end->leaf_slot = id;  // the fabric port keeps its number
+    for (Switch* parent : StackOf(*uplinks.front()->owner, network.cables())) {
+      if (!parent->IsUp()) continue;
+      network.Command(*parent, fmt::format("bind-fabric-port {} {}", fabric_port, id));
+      network.AskToSave(*parent);
+    }
   };
 }
 
@@ -407,6 +454,7 @@ const std::map<std::string_view, Parser> kEvents = {
     {"off", [](Words& words) { return ToSwitches(words, &Network::PowerOff); }},
     {"pull", [](Words& words) { return Plug(words, false); }},
     {"plug", [](Words& words) { return Plug(words, true); }},
+    {"recable", Recable},
     {"mute", [](Words& words) { return Mute(words, true); }},
     {"unmute", [](Words& words) { return Mute(words, false); }},
     {"impair", Impair},

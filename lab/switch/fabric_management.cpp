@@ -56,6 +56,13 @@ void AddFabricPort(uint32_t fabric_port, uint32_t slot, uint32_t member, uint32_
   PostFabricMessage(swarm::kPrlcmMsgEnablePort, BytesOf(swarm::VSTK_PRLCM_ENABLE_PORT_MSG_S{panel_port, 1}));
 }
 
+// The fabric port's member ports stay; the leaf on them is known by another slot from now on.
+void BindFabricPort(uint32_t fabric_port, uint32_t slot) {
+  PostFabricMessage(swarm::kPrlcmMsgTrunkConfig,
+                    BytesOf(swarm::VSTK_PRLCM_TRUNK_CFG_MSG_S{fabric_port, swarm::vstk::kTrunkCreate, slot,
+                                                              kDefaultHashType, swarm::vstk::kDefaultDetectTimeOut}));
+}
+
 void RemoveFabricPort(uint32_t fabric_port, uint32_t member, uint32_t port) {
   const uint32_t panel_port = swarm::PanelPort(port).WithSlot(member);
   PostFabricMessage(swarm::kPrlcmMsgPortConfig, BytesOf(swarm::VSTK_PRLCM_PORT_CFG_MSG_S{
@@ -144,6 +151,7 @@ void ObeyFabricCommand(const std::vector<std::string>& words) {
   if (words[0] == "ping") Ping(number(1));
   if (words[0] == "single-homed-alarm") SwitchSingleHomedAlarm(number(1));
   if (words[0] == "add-fabric-port") AddFabricPort(number(1), number(2), number(3), number(4));
+  if (words[0] == "bind-fabric-port") BindFabricPort(number(1), number(2));
   if (words[0] == "remove-fabric-port") RemoveFabricPort(number(1), number(3), number(4));
 }
 
