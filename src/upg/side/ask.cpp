@@ -73,7 +73,12 @@ void AskInTurn(const About&) {
   AskMaster();
 }
 
-bool SideEndAskDue(const About&) { return ++seconds_following % upg::kSideEndAskSeconds == 0; }
+// An old standby that has joined the stack of its old master keeps its ports shut until it ends its part: it asks at
+// the first second that it follows that master, and then as a member of the side does.
+bool SideEndAskDue(const About&) {
+  const u32 second = seconds_following++;
+  return (second == 0 && upg::FollowsOldMastersStack()) || seconds_following % upg::kSideEndAskSeconds == 0;
+}
 void AskWhetherEnded(const About&) {
   if (upg::FollowsOldMastersStack()) {
     log::Debug(

@@ -63,7 +63,7 @@ void ForgetMasterReport();
 // that has it tells no other: a member of the side that does not lead it asks its master for the side's report every
 // kSideEndAskSeconds of the master's half, and ends its upgrade with the side's once the report says that it has ended.
 // So does an old standby that has joined the stack of its old master, whose report of an end by that member's
-// acknowledgement went out before it ran under it.
+// acknowledgement went out before it ran under it; it asks first at once, for it keeps its ports shut until it ends.
 inline constexpr u32 kSideEndAskSeconds = 30;
 
 // A member that takes part from its master's report asks for the report in turn, as a member of the side asks whether
