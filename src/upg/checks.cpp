@@ -304,14 +304,20 @@ void upg::LearnRollBackOfOldMaster(const Mac& master, std::string_view version) 
 
 bool upg::RollsBackOnLostMerge(const Mac& winner, u32 state, std::string_view version) {
   if (state == STK_STATE_RUNNING) LearnRollBackOfOldMaster(winner, version);
-  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || state != STK_STATE_RUNNING || !IsOldMasterMac(winner)) {
-    return false;
-  }
+  if (!OnMasterBoard() || !IsUpgrading() || !IsOldStandby() || state != STK_STATE_RUNNING) return false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (local == nullptr || version.empty() || version == TextOf(local->Version)) return false;
   char text[pro::kVersionSize + 1];
   CopyText(text, version);
-  log::Debug("[UPG]        : The old master leads a stack on %s, the upgrade was rolled back.\r\n", text).KeyEvent();
+  if (IsOldMasterMac(winner)) {
+    log::Debug("[UPG]        : The old master leads a stack on %s, the upgrade was rolled back.\r\n", text).KeyEvent();
+  } else {
+    log::Debug(
+        "[UPG]        : The stack that this member lost the merge to runs %s and takes no part in the upgrade, the "
+        "upgrade was rolled back.\r\n",
+        text)
+        .KeyEvent();
+  }
   RollBackWithRolledBackMembers();
   return true;
 }

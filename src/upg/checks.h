@@ -62,9 +62,11 @@ bool RollsBackWithMember(u8 peer_state, std::string_view peer_version, bool join
 void LearnRollBackOfOldMaster(const Mac& master, std::string_view version);
 
 // On an old standby that loses a merge to the stack whose hello names the master `winner`, in election state `state`,
-// on the package `version`: the old master that runs that stack on another package than this member's has gone back,
-// so the upgrade was rolled back there. This member rolls back at once, rather than restart to join that stack on the
-// new package and roll back only then, and the save and reset of the lost merge are not due.
+// on the package `version`: a running stack on another package than this member's is led by the old master that has
+// gone back, so the upgrade was rolled back there, or by a master that takes no part in the upgrade, whose assignment
+// would roll this member back (RollsBackWithMember). Either way this member rolls back at once, rather than restart to
+// join that stack on the new package and roll back only then: it resets once, and the save and reset of the lost merge
+// are not due.
 bool RollsBackOnLostMerge(const Mac& winner, u32 state, std::string_view version);
 
 // On an old standby that speaks for its side, for the member that an acknowledgement shows: one that takes no part in
