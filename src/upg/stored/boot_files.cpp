@@ -367,27 +367,27 @@ void upg::FollowMastersPackage() {
   ResetIntoNextBootFile();
 }
 
-bool upg::TakeMastersFileAsBefore(std::string_view file) {
-  const std::string_view master = VersionOfMasterOnOtherPackage();
-  if (master.empty() || file.empty() || file.size() >= kFileSize) return false;
+namespace {
+
+// A member that kept no package from before its last change, as on its first boot of this release, and whose boot
+// before this one ran the master's version: the file that the master boots is the package that this member ran before,
+// and is kept as such for FollowMastersPackage to boot again. Whether it was kept.
+bool KeepMastersFileAsBefore(std::string_view file, std::string_view master, const char* ran_before) {
   if (!pub::ReadEnv(Env::kMemory, kKeyFileBefore).IsEmpty()) return false;
-  const EnvValue ran_before = pub::ReadEnv(Env::kMemory, kKeyLastPackageVersion);
-  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
-  if (!ran_before || std::string_view(ran_before.Text) != master || !booted || std::string_view(booted.Text) == file) {
-    return false;
-  }
   char file_text[kFileSize];
   CopyText(file_text, file);
   log::Debug(
       "[UPG]        : This member kept no package from before; it ran %s before this boot, which the master runs from "
       "%s: that is the package from before.\r\n",
-      ran_before.Text, file_text);
+      ran_before, file_text);
   if (!(Write(kKeyFileBefore, file_text) && Write(kKeyVersionBefore, master) && pub::SaveEnv(Env::kMemory) == kOk)) {
     log::Debug("[UPG]        : Failed to keep the package that this member ran before in env.\r\n");
     return false;
   }
   return true;
 }
+
+}  // namespace
 
 void upg::FollowMastersFile(std::string_view file) {
   const std::string_view master = VersionOfMasterOnOtherPackage();
@@ -399,7 +399,7 @@ void upg::FollowMastersFile(std::string_view file) {
   // which it goes back to as it would to one that it kept.
   const EnvValue ran_before = pub::ReadEnv(Env::kMemory, kKeyLastPackageVersion);
   if (ran_before && std::string_view(ran_before.Text) == master) {
-    if (TakeMastersFileAsBefore(file)) FollowMastersPackage();
+    if (KeepMastersFileAsBefore(file, master, ran_before.Text)) FollowMastersPackage();
     return;
   }
   char file_text[kFileSize];

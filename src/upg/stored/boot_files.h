@@ -35,20 +35,14 @@ bool RanBeforeLastChange(std::string_view version);
 // stands for it (AskForReportOfBootedPackage).
 void FollowMastersPackage();
 
-// A member that kept no package from before its last change, as on its first boot of this release, told the file
-// that its master boots, where that master takes no part in an upgrade: when the host says that the boot before this
-// one ran the master's version, and this member runs another from another file, that file is the package that this
-// member ran before, and is kept as such for FollowMastersPackage to boot again. Whether it was kept. A leaf learns
-// the file from its master's heartbeats.
-bool TakeMastersFileAsBefore(std::string_view file);
-
 // A member told the file that its master boots, where that master takes no part in an upgrade and runs another
 // package than this member, from another file: this member follows it there and resets (0x8000002E), so that the
 // stack ends on one package. When the host says that the boot before this one ran the master's version, that file is
-// the package that this member ran before (TakeMastersFileAsBefore). Otherwise the master's package is one that an
-// upgrade that this member took no part in gave the stack, as to a member switched on or cut off while it ran: it boots
-// it as the members that took part did, keeping no package from before, so that a master of its old package does not
-// take it back. A leaf learns the file from its master's heartbeats.
+// the package that this member ran before, kept as such where it kept none, for FollowMastersPackage to boot again.
+// Otherwise the master's package is one that an upgrade that this member took no part in gave the stack, as to a
+// member switched on or cut off while it ran: it boots it as the members that took part did, keeping no package from
+// before, so that a master of its old package does not take it back. A leaf learns the file from its master's
+// heartbeats.
 void FollowMastersFile(std::string_view file);
 
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
