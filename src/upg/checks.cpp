@@ -1,7 +1,6 @@
 #include "upg/checks.h"
 
 #include <atomic>
-#include <cstring>
 
 #include "adp/port/port_state.h"
 #include "base/log.h"
@@ -58,16 +57,17 @@ constexpr u32 kSecondsToDecide = 40;
 bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expected) && mac != expected; }
 
 // The master that this member last met outside an upgrade, and the package that it ran then: the one that assigned it,
-// or the one that it followed as that master took the stack over.
+// or the one that it followed as that master took the stack over. The package is known by its text: the bytes after it
+// are whatever the record or the hello that brought it held there.
 Mac met_master = Mac::Broadcast();
-char met_version[pro::kVersionSize];
+char met_version[pro::kVersionSize + 1];
 
 // Outside an upgrade, a member meets each master that it comes to run under in the same way, whether that master
 // assigns it or takes over the stack that it runs in, as a standby does that takes over from a master that went to
 // another package: the package and the report of an upgrade that has ended follow from the master that it now has.
 void MeetMaster(const STK_PRO_GLOBAL_INFO_S& global) {
   met_master = global.ActiveMasterMac;
-  std::memcpy(met_version, global.Version, sizeof met_version);
+  CopyText(met_version, TextOf(global.Version));
   upg::LearnRollBackOfOldMaster(global.ActiveMasterMac, TextOf(global.Version));
   upg::FollowMastersPackage();
   if (g_stUpgradeInfo.UpgradeReboot != 1) {
@@ -239,7 +239,7 @@ void upg::TendMasterMet() {
   }
   const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   if (!upg::IsSet(global.ActiveMasterMac) || global.ActiveMasterMac == records.local->Mac) return;
-  if (global.ActiveMasterMac == met_master && std::memcmp(global.Version, met_version, sizeof met_version) == 0) return;
+  if (global.ActiveMasterMac == met_master && TextOf(global.Version) == TextOf(met_version)) return;
   char version[pro::kVersionSize + 1];
   CopyText(version, TextOf(global.Version));
   log::Debug("[UPG]        : This member runs under another master than it met last, on %s: it meets it.\r\n", version);

@@ -209,6 +209,27 @@ TEST_F(UpgradeChecks, AMemberThatDoesNotUpgradeEndsTheUpgradeUnlessItsReleaseCan
   }
 }
 
+// Outside an upgrade a member meets its master once for each package that the master runs: the bytes of the version
+// field after its text come from the record or the hello that brought it, and meeting again would ask again, or boot
+// the master's package a second time.
+TEST_F(UpgradeChecks, AMemberMeetsItsMasterOncePerPackage) {
+  Be(2);
+  Boot("old.pkg", "V100R001");
+  Local().State = STK_STATE_RUNNING;
+  const auto asks = [this] {
+    around_.Packets.clear();
+    upg::TendMasterMet();
+    return !around_.Packets.empty();
+  };
+  CopyText(Global().Version, "V100R077");
+  EXPECT_TRUE(asks()) << "a master of another package";
+  Global().Version[pro::kVersionSize - 4] = 1;
+  EXPECT_FALSE(asks()) << "the same package, other bytes after it";
+  EXPECT_FALSE(asks()) << "nothing changed";
+  CopyText(Global().Version, "V100R078");
+  EXPECT_TRUE(asks()) << "another package";
+}
+
 TEST_F(UpgradeChecks, ARestartedOldStandbyWithCardsEnablesItsStackPortsItself) {
   Be(2, kDeviceKM7260EI);
   const STK_PANEL_PORT port = test::StackPort(0);
