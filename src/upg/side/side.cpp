@@ -36,9 +36,10 @@ using upg::Toward;
 
 // What the link thread and the exchange note between two seconds, which the next second raises.
 std::atomic<bool> linked_to_old_master = false;  // written by the link thread
-std::atomic<bool> old_master_restarted = false;  // written by the link thread: the old master left its half
 // Written by the link thread too, and kept through the standby's half: an old master that has left its half counts
-// nothing that it hears, and nothing is held back from it any more.
+// nothing that it hears, nothing is held back from it any more, and it will open no side's ports. Every second of the
+// half goes by it, whenever it came: the hold that it ends was the only way that the old master's hellos reached the
+// side, so no later hello tells it again.
 std::atomic<bool> old_master_left_its_half = false;
 std::atomic<u32> old_master_heard = 0;  // written by the link thread: hellos of a lost old master
 bool heard_from_old_master = false;
@@ -255,7 +256,6 @@ bool StillElects(const About&) {
   return local != nullptr && local->State == STK_STATE_ELECTING;
 }
 void JoinOldMastersStack(const About&) {
-  old_master_restarted = false;
   log::Debug(
       "[UPG]        : The old master has left its half, this old standby joins the stack that it finds through "
       "it.\r\n")
@@ -428,7 +428,8 @@ constexpr StateRow kRows[] = {
     // master of the stack that it found through it, whose report or OpenAllPort moves it on; the old master's restart
     // is no longer news. The standby of the start, which sees only the old master, gives it the steps that a stack's
     // election packets take to come through it before it elects at once, as when it first saw it. An election that
-    // ends with this member as master after all leads a side of its own, as before.
+    // ends with this member as master after all leads a side of its own, as before, which opens once it is ready, as
+    // on the old master's restart.
     {Toward::kAll,
      Plus(kStandbyHalf, {{E::kFollows, kStays}, {E::kLeads, S::kLeading}, {E::kOldMasterRestarted, kStays}})},
 };
@@ -579,14 +580,18 @@ void upg::TendSide() {
   Run(pro::IsMaster() ? E::kSecondAsMaster : E::kSecondAsMember);
   if (!TendAsk(IsOnSide(side_state))) return;
   if (!IsUpgrading() || !IsOldStandby() || !IsStandbyHalf()) {
-    old_master_restarted = false;
+    old_master_left_its_half = false;
     heard_from_old_master = false;
     return Run(E::kMasterHalfSecond);
   }
-  if (old_master_restarted) Run(E::kOldMasterLeftItsHalf);
-  if (old_master_restarted && IsReadyToCarry()) {
-    old_master_restarted = false;
-    return Run(E::kOldMasterRestarted);
+  // Once the old master has left its half, a member that still elects joins the stack that it finds through it, and
+  // one that is ready to carry the traffic opens, as on the old master's restart: also one that joined that stack
+  // first and then led a side of its own after all. A state that takes the news as none goes on with its second.
+  if (old_master_left_its_half) {
+    Run(E::kOldMasterLeftItsHalf);
+    const SideState before = side_state;
+    if (IsReadyToCarry()) Run(E::kOldMasterRestarted);
+    if (side_state != before) return;
   }
   if (!SpeaksForSide()) {
     heard_from_old_master = false;
@@ -601,10 +606,7 @@ void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
 
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 
-void upg::NoteOldMasterRestarted() {
-  old_master_restarted = true;
-  old_master_left_its_half = true;
-}
+void upg::NoteOldMasterRestarted() { old_master_left_its_half = true; }
 
 void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys = false;

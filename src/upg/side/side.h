@@ -49,7 +49,8 @@ enum class SideEvent : u8 {
   kWordAnswered,           // the old master's 12
   kOldMasterHeard,         // a second with a link to the old master, or a packet of it
   kOldMasterSilent,        // a second with neither
-  kOldMasterRestarted,     // a second after the link thread heard the old master elect or run apart from the side
+  kOldMasterRestarted,     // a second in which this member is ready to carry the traffic, once the link thread has
+                           // heard the old master elect or run apart from the side in the standby's half
   kOpenedByOldMaster,      // the old master's OpenAllPort, in the standby's half
   kOpenedBySide,           // another member's OpenAllPort, in the standby's half
   kOpenedOtherwise,        // a second of the master's half that found the side still in the standby's
@@ -70,8 +71,8 @@ enum class SideEvent : u8 {
   kSecondAsMember,      // one in which it is not
   kSeesOnlyOldMaster,   // an election's step in which every link of this member leads to the old master
   kMasterHalfSecond,    // a second of the master's half
-  kOldMasterLeftItsHalf,  // a second after the link thread heard the old master elect, or run this member's package
-                          // in a stack that does not hold this member
+  kOldMasterLeftItsHalf,  // a second of the standby's half once the link thread has heard the old master elect, or
+                          // run this member's package in a stack that does not hold this member
   kCount,
 };
 
@@ -142,7 +143,9 @@ void NoteHeardFromOldMaster();
 // speaks to it as to any member and joins the stack that it finds through it as any switch does: the stack of another
 // side that the old master follows or runs in, whose master's report tells it how the upgrade went on (upg/side/ask.h),
 // or, where there is none, a side of its own that the old master then joins. One that has ended its election, as the
-// side's master or one that follows it, takes the note as of an old master that restarted.
+// side's master or one that follows it, takes the note as of an old master that restarted, and so does one that leads
+// a side of its own after it joined that stack first: the note holds for the rest of the standby's half, for no later
+// hello of the old master, which nothing holds back then, tells the side again.
 void NoteOldMasterRestarted();
 
 // When an old standby resumes its upgrade, before its report is built again: whether the report that the start of

@@ -489,6 +489,26 @@ TEST_F(SideTable, AnOldMasterThatLeftItsHalfIsJoinedByAMemberThatStillElects) {
   EXPECT_EQ(upg::KeepsApart(), upg::Apart::kFromOldMaster);
 }
 
+// A member that joined the stack that it found through the old master, and whose election ended with it as master after
+// all, leads a side of its own: no later hello of the old master, which nothing holds back from then, tells it that
+// the old master has left its half, yet the side opens as soon as it is ready, as on the old master's restart.
+TEST_F(SideTable, ASideLedAfterJoiningTheOldMastersStackOpensOnceReady) {
+  ASSERT_NO_FATAL_FAILURE(Reach(S::kElecting));
+  Local().State = STK_STATE_ELECTING;
+  upg::NoteOldMasterRestarted();
+  upg::TendSide();
+  ASSERT_EQ(upg::CurrentSideState(), S::kJoinsOldMastersStack);
+  Local().State = STK_STATE_RUNNING;
+  Lead(true);
+  around_.Packets.clear();
+  upg::TendSide();
+  EXPECT_EQ(upg::CurrentSideState(), S::kWorded);
+  EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
+  upg::TendSide();
+  EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
+  EXPECT_FALSE(Sent(kProPktOpenAllPort).empty());
+}
+
 // The table moves with the record, not a second later: the senders that read its column would otherwise speak to the
 // old master through the first second of an upgrade, and hold back from a master of none at its end.
 TEST_F(SideTable, TheSideMovesWhereTheRecordMoves) {
