@@ -126,14 +126,15 @@ std::string Network::DescribeRoles() const {
 // switch reboots only once its notices are out, some seconds later. So does the reset for a master and standby lost of
 // a member that the faults before the mark had cut off from them, and that learns of it only after the mark, as when
 // the neighbour that heard of the loss reboots: until then, no way to a master or standby of its own stack has opened
-// for it, and no hello of its own stack's master has reached it by its own links, from before the mark on. A member
-// that hears its master, through whichever neighbour, is not cut off, and its reset is its own.
+// for it, and no hello of its own stack's master has reached it by its own links, from before the mark on. That holds
+// for a member still joining its master as for one that runs under it. A member that hears its master, through
+// whichever neighbour, is not cut off, and its reset is its own.
 void Network::Mark() {
   for (Switch& device : switches_) {
     device.marked_resets = device.resets.size();
     device.asked_before_mark = device.asked_reset;
-    device.cut_off =
-        !device.asked_reset && device.status.state == State::kRunning && !ReachesLeader(device) && !HearsMaster(device);
+    device.cut_off = !device.asked_reset && device.status.state >= State::kCollecting && !ReachesLeader(device) &&
+                     !HearsMaster(device);
   }
 }
 
