@@ -48,9 +48,10 @@ struct Status {
   swarm::be32 id;  // a leaf's slot
   swarm::be32 priority;
   swarm::be32 members;
-  swarm::be32 counted;                             // a bit for each member ID that its records hold, ID 1 the lowest
-  swarm::be32 neighbours[swarm::kStackPortCount];  // their IDs; 0 for none
-  swarm::bei32 allocations[swarm::kModuleCount];   // not yet freed
+  swarm::be32 counted;  // a bit for each member ID that its records hold, ID 1 the lowest
+  std::array<uint8_t, 6> member_macs[swarm::kMaxMembers];  // the MAC that its record of each ID holds
+  swarm::be32 neighbours[swarm::kStackPortCount];          // their IDs; 0 for none
+  swarm::bei32 allocations[swarm::kModuleCount];           // not yet freed
   FabricStatus fabric;
 
   bool operator==(const Status&) const = default;

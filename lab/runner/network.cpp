@@ -9,6 +9,7 @@
 #include "lab/runner/errors.h"
 #include "lab/runner/provisioning.h"
 #include "lab/runner/report.h"
+#include "lab/runner/stacks.h"
 #include "lab/runner/upgrade.h"
 
 namespace lab {
@@ -36,22 +37,6 @@ constexpr uint32_t kPowerOnSpread = 4;
 constexpr Time kTick = 100ms;
 
 constexpr std::size_t kLinkHeadSize = 20;
-
-// Whether `holder` counts `of` among its stack's members: a parent its leaves by its list of them, under their slots.
-// A leaf keeps no count of its parents.
-bool Counts(const Switch& holder, const Switch& of) {
-  if (holder.status.role == Role::kLeaf) return true;
-  if (of.status.role == Role::kLeaf) {
-    return std::ranges::any_of(holder.status.fabric.leaves, [&of](const LeafStatus& leaf) {
-      return leaf.slot != 0 && leaf.slot == of.status.id && leaf.mac == of.options.board.Mac;
-    });
-  }
-  const uint32_t id = of.status.id;
-  return id >= 1 && id <= swarm::kMaxMembers && (holder.status.counted & (1U << (id - 1))) != 0;
-}
-
-// Whether the two are of one stack: each counts the other.
-bool OfOneStack(const Switch& a, const Switch& b) { return Counts(a, b) && Counts(b, a); }
 
 bool TakeDrop(Switch& sender, std::string_view frame) {
   const auto head = RecordFrom<swarm::STK_PKT_HEAD_S>(frame.substr(std::min(frame.size(), kLinkHeadSize)));

@@ -4,6 +4,7 @@
 
 #include "lab/runner/errors.h"
 #include "lab/runner/provisioning.h"
+#include "lab/runner/stacks.h"
 #include "pub/stack/nvram_layout.h"
 #include "upg/report/report_file.h"
 #include "upg/stored/persistence.h"
@@ -34,9 +35,6 @@ Switch& MasterOf(Network& network) {
 // that is still electing, that the master has dropped or that runs in another stack is not one of them: the upgrade
 // does not reach it, now or later.
 std::vector<Switch*> MembersOf(Switch& master, Network& network) {
-  const auto counts = [&master](const Status& status) {
-    return status.id >= 1 && status.id <= swarm::kMaxMembers && (master.status.counted & (1U << (status.id - 1))) != 0;
-  };
   std::vector<Switch*> stack = {&master};
   std::vector<Switch*> leaves;
   for (std::size_t i = 0; i < stack.size(); ++i) {
@@ -51,7 +49,7 @@ std::vector<Switch*> MembersOf(Switch& master, Network& network) {
         if (end.leaf_slot != 0) {
           leaves.push_back(&far);
         } else if (end.stack_port != 0 && status.state == State::kRunning && status.role != Role::kLeaf &&
-                   counts(status) && near.status.neighbours[end.stack_port - 1] == status.id) {
+                   Counts(master, far) && near.status.neighbours[end.stack_port - 1] == status.id) {
           stack.push_back(&far);
         }
       }

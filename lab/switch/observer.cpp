@@ -52,7 +52,9 @@ Status ObserveProtocol() {
                    .members = stack->StackSwitchNum};
   for (uint32_t id = 1; id <= swarm::kMaxMembers; ++id) {
     const uint32_t held = self[id].StackId;
-    if (held >= 1 && held <= swarm::kMaxMembers) status.counted = status.counted | (1U << (id - 1));
+    if (held < 1 || held > swarm::kMaxMembers) continue;
+    status.counted = status.counted | (1U << (id - 1));
+    status.member_macs[id - 1] = std::bit_cast<std::array<uint8_t, 6>>(self[id].Mac);
   }
   if (const auto* table = LIBRARY(STK_LCM_GetRouteTableInfo)()) {
     status.topology = Bounded(table->TopoType, Topology::kRing);
