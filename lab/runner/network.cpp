@@ -302,7 +302,9 @@ void Network::Boot(Switch& device) {
   UpdateCarriers();
 }
 
+// The parents' management processes learn that a leaf has gone down, as a host learns that a line card has left.
 void Network::Halt(Switch& device) {
+  const uint32_t slot = device.status.role == Role::kLeaf ? device.status.id.Get() : 0;
   device.process.reset();
   device.asked_reset = false;
   device.asked_before_mark = false;
@@ -314,6 +316,7 @@ void Network::Halt(Switch& device) {
   device.tables = {};
   device.transmitting.clear();
   UpdateCarriers();
+  if (slot != 0) Relay(0, fmt::format("upgrade-leaf-gone {}", slot));
 }
 
 void Network::UpdateCarriers() {

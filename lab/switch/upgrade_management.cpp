@@ -30,6 +30,7 @@ constexpr standin::Time kPollPeriod = 2s;
 // Commands that the management processes of a fabric give each other.
 constexpr std::string_view kRebootOrder = "upgrade-reboot";
 constexpr std::string_view kLeafBackNotice = "upgrade-leaf-back";
+constexpr std::string_view kLeafGoneNotice = "upgrade-leaf-gone";  // from the lab, as a leaf's process ends
 constexpr std::string_view kOnlineOrder = "upgrade-online";
 constexpr std::string_view kRestoreOrder = "upgrade-restore";
 
@@ -112,6 +113,7 @@ void UpgradeManagement::Obey(const std::vector<std::string>& words) {
   }
   if (verb == kRebootOrder) Reboot(number(1));
   if (verb == kLeafBackNotice) LeafIsBack(number(1));
+  if (verb == kLeafGoneNotice) leaves_.Gone(number(1));
   if (verb == kOnlineOrder) {
     PostToLeafProtocol(swarm::kLeafProUpgradeOnline,
                        BytesOf(swarm::leaf::UpgradeOnlineCommand{swarm::leaf::kLeafOnline}));
@@ -143,13 +145,13 @@ void UpgradeManagement::RebootLeavesOf(uint32_t parent, uint32_t reason) {
   for (const uint32_t leaf : LeavesOf(parent)) ask_(leaf, Command(kRebootOrder, reason));
 }
 
-// The stage's members are reported restored as each comes back: the member itself for the halves of a plain stack,
-// the leaves of the standby's group, or the old master and its leaves.
+// The stage's members are reported restored as each comes back, or at once when it is back already: the member itself
+// for the halves of a plain stack, the leaves of the standby's group, or the old master and its leaves.
 void UpgradeManagement::CheckGroup(uint32_t stage, uint32_t stack_id) {
   const uint32_t own_id = Observe().id;
   if (stage == upg::kStageStandbyGroup) {
     if (stack_id != own_id) return;
-    for (const uint32_t leaf : LeavesOf(own_id)) awaited_leaves_[leaf] = stage;
+    for (const uint32_t leaf : leaves_.Await(stage, LeavesOf(own_id))) ReportLeaf(stage, leaf);
     return;
   }
   if (stack_id == own_id) {
@@ -157,7 +159,7 @@ void UpgradeManagement::CheckGroup(uint32_t stage, uint32_t stack_id) {
     return;
   }
   if (stage != upg::kStageMasterGroup || !HeadsGroup(stack_id)) return;
-  for (const uint32_t leaf : LeavesOf(stack_id)) awaited_leaves_[leaf] = stage;
+  for (const uint32_t leaf : leaves_.Await(stage, LeavesOf(stack_id))) ReportLeaf(stage, leaf);
   // The old master gets its configuration each time that it joins while the upgrade runs: one that leaves during the
   // restore, or after it, has not reported itself ready and is restored again once it is back.
   standin::Spawn([this, stage, stack_id] {
@@ -176,9 +178,10 @@ void UpgradeManagement::CheckGroup(uint32_t stage, uint32_t stack_id) {
 // back: one of the old master's group that was off during the standby's half comes back before its old master
 // reboots, and reboots again with it, the order to report itself online lost on the way.
 void UpgradeManagement::LeafIsBack(uint32_t slot) {
-  const auto awaited = awaited_leaves_.find(slot);
-  if (awaited == awaited_leaves_.end()) return;
-  const uint32_t stage = awaited->second;
+  if (const std::optional<uint32_t> stage = leaves_.Back(slot)) ReportLeaf(*stage, slot);
+}
+
+void UpgradeManagement::ReportLeaf(uint32_t stage, uint32_t slot) {
   standin::Spawn([this, stage, slot] {
     RestoreConfiguration(stage, slot);
     ask_(slot, std::string(kOnlineOrder));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lab/switch/leaf_returns.h"
+
 namespace lab {
 
 // The management process's share of an upgrade: it starts it, reboots the members and leaves that ask for it, tells
@@ -36,8 +38,8 @@ class UpgradeManagement {
   void Reset(uint32_t type, uint32_t stack_id, uint32_t reason);
   void RebootLeavesOf(uint32_t parent, uint32_t reason);
   void CheckGroup(uint32_t stage, uint32_t stack_id);
-  void Await(uint32_t stage, uint32_t member);
   void LeafIsBack(uint32_t slot);
+  void ReportLeaf(uint32_t stage, uint32_t slot);
 
   // Until an answer says that no upgrade runs.
   void Poll();
@@ -50,7 +52,7 @@ class UpgradeManagement {
   Ask ask_;
   Ended ended_;
   std::map<uint32_t, std::vector<uint32_t>> groups_;  // by group ID: the parent, then its leaves
-  std::map<uint32_t, uint32_t> awaited_leaves_;       // their slots, and the stage that last awaited them
+  LeafReturns leaves_;
   std::atomic<bool> polling_ = false;
   std::optional<uint32_t> noted_result_;
 };
