@@ -433,6 +433,49 @@ TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdByAnotherWayAreToldByThePriori
   }
 }
 
+// Member 2 hears master 1's hellos by stack port 1 and, by port 2, those of another switch with the master's MAC and
+// ID that count from another start, which it refuses. Then the hellos that it took stop and the other switch's go on:
+// it waits for the master's as long as it ever does, then takes the other switch's for them. As a slave it neither
+// resets nor elects again, as the standby it does not take over.
+TEST_F(ElectionTest, HellosRefusedUnderTheMastersMacAndIdAreTakenOnceTheMastersHaveBeenWaitedFor) {
+  for (const u32 standby : {3U, 2U}) {
+    Join(2, 3, 1, standby);
+    STK_PRO_SPDU_S master = Spdu(1, STK_STATE_RUNNING);
+    master.Ctrl.SerialNumber = 40;
+    STK_PRO_SPDU_S other = Spdu(1, STK_STATE_RUNNING);
+    other.Ctrl.SerialNumber = 3;
+    other.Ctrl.RecvStackPort = 2;
+    const auto hear = [this](STK_PRO_SPDU_S& hello) {
+      Deliver(hello);
+      hello.Ctrl.SerialNumber = hello.Ctrl.SerialNumber + 1;
+    };
+    for (u32 step = 0; step < 3; ++step) {
+      RunSteps(1);
+      hear(master);
+      hear(other);
+    }
+    ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master")) << standby;
+
+    for (u32 step = 0; step < 49; ++step) {
+      RunSteps(1);
+      hear(other);
+    }
+    EXPECT_EQ(Info().SpduLostCount, 49U) << standby;
+    EXPECT_FALSE(test::Logged("no longer refused")) << standby;
+    for (u32 step = 0; step < 30; ++step) {
+      RunSteps(1);
+      hear(other);
+    }
+    EXPECT_TRUE(test::Logged("The master is silent; the switch with its MAC and ID is no longer refused.")) << standby;
+    EXPECT_LE(Info().SpduLostCount, 1U) << standby;
+    EXPECT_EQ(Global().ActiveMasterMac, MacOf(1)) << standby;
+    EXPECT_EQ(Global().ActiveMasterStackId, 1U) << standby;
+    EXPECT_EQ(pro::IsStandby(), standby == 2) << standby;
+    EXPECT_EQ(Local().State, STK_STATE_RUNNING) << standby;
+    EXPECT_THAT(Reboots(), IsEmpty()) << standby;
+  }
+}
+
 // Member 5 follows master 2 while electing and hears nothing from it for 45 steps, its election time long over. Then
 // the better master 1 speaks once, and member 5 joins it. Its wait for master 1's hellos starts with that hello: the
 // silence of master 2 does not cut it short.

@@ -60,11 +60,16 @@ Mac g_master_hello_sender = Mac::Broadcast();
 // hellos then come by the ways that they came before. Taken, the clone's hellos would have this member follow that
 // switch's ID, its election and its members' lists, and, relayed, the members behind it as well. They are refused for
 // as long as they go on, by their ID or, under the master's ID, by their count, also once the master's stop: a member
-// cut off from its master would otherwise join the clone. A clone under the master's ID whose count runs close to the
-// master's, as when both started together, is told by what it says of itself: one switch names one priority and one
-// model in its hellos, and copies of one hello that come by two ways name the same. Hellos under the master's ID that
-// come beside the master's by a stack port by which none of the master's came, and name another priority or model,
-// are another switch's; so is what comes from that MAC by that port, until its hellos stop.
+// cut off from its master for a while would otherwise join the clone. Under the master's ID they are refused only
+// while this member still waits for the master's: once it has missed them for as long as it waits for them, no master
+// speaks beside that switch. Of two switches with one MAC and ID, the one taken for the master is the one heard first,
+// which need not be the one that leads the stack: the other may be the master whose assigns, lists and designations
+// this member takes, and refused on, it would have this member reset, or take over as its standby, beside a master
+// that it hears. The switch that still speaks is then taken as the master is. A clone under the master's ID whose count
+// runs close to the master's, as when both started together, is told by what it says of itself: one switch names one
+// priority and one model in its hellos, and copies of one hello that come by two ways name the same. Hellos under the
+// master's ID that come beside the master's by a stack port by which none of the master's came, and name another
+// priority or model, are another switch's; so is what comes from that MAC by that port, until its hellos stop.
 struct Clone {
   Mac mac;
   u32 stack_id;   // 0: none
@@ -119,9 +124,29 @@ bool NamesOtherThanMaster(const STK_PRO_SPDU_S& spdu) {
   return spdu.Priority != g_master_heard.priority || spdu.DevType != g_master_heard.dev_type;
 }
 
-bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu) {
+// A clone under the master's ID is no longer told from a master whose hellos this member has stopped waiting for.
+bool HasOutlastedMaster(const Clone& clone, const pro::Records& records) {
+  const bool has_masters_id = clone.by_count || clone.stack_port != 0;
+  return has_masters_id && clone.stack_id == records.global->ActiveMasterStackId &&
+         pro::HasWaitedOutMaster(*records.info);
+}
+
+void ForgetClone() {
+  g_clone = {};
+  pro::NoteCloneByWay(Mac::Broadcast(), 0);
+}
+
+bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
   const Clone& clone = g_clone;
   if (clone.stack_id == 0 || spdu.Ctrl.SrcMac != clone.mac || spdu.StackId != clone.stack_id) return false;
+  if (HasOutlastedMaster(clone, records)) {
+    log::Debug(
+        "[INFO][PRO]  : The master is silent; the switch with its MAC and ID is no longer refused. (StackId = %u, "
+        "SeriNum = %u)\r\n\r\n",
+        clone.stack_id, spdu.Ctrl.SerialNumber);
+    ForgetClone();
+    return false;
+  }
   if (clone.stack_port != 0) {
     // Beside the master's, only by its own port: the master's priority may change to the clone's.
     const bool by_its_way =
@@ -135,8 +160,9 @@ bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu) {
   return true;
 }
 
-bool IsFromClone(const STK_PRO_SPDU_S& spdu, const STK_PRO_GLOBAL_INFO_S& global) {
-  if (IsFromKnownClone(spdu)) return true;
+bool IsFromClone(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
+  if (IsFromKnownClone(spdu, records)) return true;
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   const Mac& sender = spdu.Ctrl.SrcMac;
   if (sender != global.ActiveMasterMac || !pub::IsLegalStackId(global.ActiveMasterStackId) ||
       sender != g_master_heard.mac) {
@@ -329,8 +355,7 @@ void pro::CountStepOfHellos() {
   if (g_clone.stack_id == 0 || ++g_clone.silent_steps <= kStepsOfSilentClone) return;
   log::Debug("[INFO][PRO]  : The switch with the MAC of the master has fallen silent. (StackId = %u)\r\n\r\n",
              g_clone.stack_id);
-  g_clone = {};
-  pro::NoteCloneByWay(Mac::Broadcast(), 0);
+  ForgetClone();
 }
 
 u32 pro::LastHelloSerialOf(const Mac& master) { return master == g_master_hello_sender ? g_master_hello_serial : 0; }
@@ -375,7 +400,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   // The relay goes by this word, so it may not claim more than arrived.
   spdu->Ctrl.BodyLength = std::min<u32>(spdu->Ctrl.BodyLength, length - sizeof(STK_TLV_HEAD_S));
   STK_PRO_SpduNetToHost(&spdu->Ctrl);
-  if (!ConcernsThisStack(*spdu, *records.local) || IsFromClone(*spdu, *records.global)) return kOk;
+  if (!ConcernsThisStack(*spdu, *records.local) || IsFromClone(*spdu, records)) return kOk;
   char sender_version[pro::kVersionSize];
   pro::CopySpduVersion(sender_version, *spdu);
   upg::AnswerOldMasterOfRolledBackSide(spdu->Mac, spdu->State, TextOf(sender_version));

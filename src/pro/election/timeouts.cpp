@@ -317,6 +317,10 @@ bool pro::HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info) {
   return STK_GetStackHeartBeat() == kHeartbeatOn && info.SpduLostCount > LimitsOfThisBoard().TakeOver;
 }
 
+bool pro::HasWaitedOutMaster(const STK_PRO_PRO_INFO_S& info) {
+  return STK_GetStackHeartBeat() == kHeartbeatOn && info.SpduLostCount >= LimitsOfThisBoard().TakeOver;
+}
+
 u32 pro::StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info) {
   const SilenceLimits limits = LimitsOfThisBoard();
   const u32 reset_at = limits.TakeOver + limits.ResetAfter + 1;

@@ -17,6 +17,9 @@ namespace pro {
 
 // This member has missed its master's hellos for as long as makes a standby take over.
 bool HasCountedMasterLost(const STK_PRO_PRO_INFO_S& info);
+// This member has missed its master's hellos for as long as it waits for them: one more silent step and a standby
+// takes over, a slave that still elects elects on its own.
+bool HasWaitedOutMaster(const STK_PRO_PRO_INFO_S& info);
 // The steps for which a slave that has missed its master's hellos this long still waits for them before it resets;
 // 0 once it would have reset.
 u32 StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info);
