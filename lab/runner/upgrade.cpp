@@ -138,13 +138,18 @@ Action Group(Words& words) {
 }
 
 Action Upgrade(Words& words) {
-  return [package = PackageOf(words.Next("a version"))](Network& network) {
+  const std::string package = PackageOf(words.Next("a version"));
+  const bool at_once = words.Take("at-once");
+  return [package, at_once](Network& network) {
     Switch& master = MasterOf(network);
     const std::vector<Switch*> members = MembersOf(master, network);
     for (Switch* device : members) network.Command(*device, "next-package " + package);
     network.Command(master, "start-upgrade");
-    // The others start once the master has the groups and its standby their backup, as when they were given before.
-    network.RunUntil(network.now() + std::max(kCommandTime, GroupEntriesOf(master) * kGroupEntryTime + 100ms));
+    // The others start once the master has the groups and its standby their backup, as when they were given before;
+    // at once, they start while the master still takes the groups.
+    if (!at_once) {
+      network.RunUntil(network.now() + std::max(kCommandTime, GroupEntriesOf(master) * kGroupEntryTime + 100ms));
+    }
     for (Switch* device : members) {
       const Role role = device->status.role;
       if (device->IsUp() && (role == Role::kStandby || role == Role::kSlave)) network.Command(*device, "start-upgrade");

@@ -205,6 +205,15 @@ STK_ERRCODE STK_UPG_FsmTansfer(u32 event) {
   return kOk;
 }
 
+void upg::StartAsTold() {
+  if (upg::OnMasterBoard()) {
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
+  } else {
+    STK_UPG_StartUpgrade();
+  }
+  STK_UPG_SetUpgEnvVal();
+}
+
 STK_ERRCODE STK_UPG_SMIgnore() {
   log::Debug("[UPG]        : Receive wrong event in current state. (State is %d)\r\n", g_stUpgradeInfo.FsmState);
   return kFailed;

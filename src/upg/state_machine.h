@@ -56,6 +56,10 @@ void AnswerOldMasterOfRolledBackSide(const Mac& sender, u32 state, std::string_v
 // An old standby notes that the old master has said it is ready: its part of the master group is complete.
 void NoteOldMasterOnline();
 
+// The management process's start: the state machine's on the board master, the start alone on any other board; then
+// the key that says whether an upgrade runs.
+void StartAsTold();
+
 }  // namespace upg
 
 STK_API const STK_UPG_FSM_ENTRY_S g_astStkUpgFsmProc[upg::kStateCount][STK_UPG_EVENT_BUTT];

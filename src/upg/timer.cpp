@@ -229,6 +229,7 @@ void STK_UPG_TimerProcess() {
     STK_UPG_RequestBatchBackup();
     upg::AskOldMasterForGroups();
   }
+  upg::TendHeldStart();
   if (++seconds_counted % 2 == 0) {
     STK_UPG_ResendUpgGroup();
     STK_UPG_ResendOperPortToAllLeaf();

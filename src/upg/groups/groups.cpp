@@ -1,5 +1,7 @@
 #include "upg/groups/groups.h"
 
+#include <optional>
+
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/record_pool.h"
@@ -13,6 +15,7 @@
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
 #include "upg/state_machine.h"
+#include "upg/stored/backup.h"
 #include "upg/stored/persistence.h"
 
 namespace swarm {
@@ -21,6 +24,9 @@ namespace {
 using GroupNode = STK_UPG_GROUP_NODE_S;
 
 RecordPool<GroupNode, upg::kMaxListNodes> group_pool;
+
+// The seconds that a held start has waited for the master's groups.
+std::optional<u32> held_start;
 
 auto OfMember(u32 member_id) {
   return [member_id](const auto& node) { return node.StackID == member_id; };
@@ -50,17 +56,8 @@ bool GroupsRunUpgrade() {
 }
 
 void RefuseStart(bool on_master) {
-  if (on_master) {
-    log::Debug(
-        "[UPG]        : The upgrade groups do not give each parent a group of its own, the master refuses the fabric "
-        "upgrade.\r\n")
-        .KeyEvent();
-  } else {
-    log::Debug(
-        "[UPG]        : The upgrade groups taken from the master do not give each parent a group of its own, this "
-        "parent refuses the fabric upgrade.\r\n")
-        .KeyEvent();
-    // Should the master have started, as when a change of the groups has not reached this parent yet, it ends at once.
+  if (!on_master) {
+    // Should the master have started, it ends at once.
     STK_UPG_SendProRollBack(upg::kResultMasterStateInvalid);
   }
   STK_UPG_SendMngRollBack(upg::kStageStandby);
@@ -83,8 +80,57 @@ bool upg::RefusesStartByGroups(bool on_master) {
   // A parent other than the master that took no groups cannot tell.
   if (!on_master && g_stUpgradeInfo.BatchGroupOver != 1) return false;
   if (GroupsRunUpgrade()) return false;
+  if (on_master) {
+    log::Debug(
+        "[UPG]        : The upgrade groups do not give each parent a group of its own, the master refuses the fabric "
+        "upgrade.\r\n")
+        .KeyEvent();
+  } else {
+    log::Debug(
+        "[UPG]        : The upgrade groups taken from the master do not give each parent a group of its own, this "
+        "parent refuses the fabric upgrade.\r\n")
+        .KeyEvent();
+  }
   RefuseStart(on_master);
   return true;
+}
+
+bool upg::HoldsStartForGroups() {
+  if (held_start) return true;
+  const upg::Product product;
+  if (!product.IsFabricBox() || !upg::OnMasterBoard() || !pro::IsStandby() || upg::IsUpgrading() ||
+      g_stUpgradeInfo.FsmState != STK_UPG_STATE_IDLE) {
+    return false;
+  }
+  held_start = 0;
+  log::Debug("[UPG]        : The start waits for the upgrade groups of the master, once its upgrade runs.\r\n");
+  STK_UPG_RequestBatchBackup();
+  return true;
+}
+
+bool upg::IsStartHeld() { return held_start.has_value(); }
+
+void upg::TendHeldStart() {
+  if (!held_start) return;
+  if (++*held_start < kHeldStartSeconds) {
+    STK_UPG_RequestBatchBackup();
+    return;
+  }
+  held_start.reset();
+  // By now the backups of the groups have come, each sent again until taken: groups that run no upgrade say why.
+  if (upg::RefusesStartByGroups(false)) return;
+  log::Debug(
+      "[UPG]        : No master whose upgrade runs has sent the upgrade groups within %u s, this parent refuses the "
+      "fabric upgrade.\r\n",
+      kHeldStartSeconds)
+      .KeyEvent();
+  RefuseStart(false);
+}
+
+void upg::ReleaseHeldStart() {
+  if (!held_start) return;
+  held_start.reset();
+  upg::StartAsTold();
 }
 
 STK_ERRCODE STK_UPG_SetUpgGroupInfo(u32 member_id, u32 group_id, const Mac* mac) {

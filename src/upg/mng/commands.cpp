@@ -9,6 +9,7 @@
 #include "upg/chassis/board_orders.h"
 #include "upg/chassis/board_table.h"
 #include "upg/exchange/exchange.h"
+#include "upg/groups/groups.h"
 #include "upg/groups/leaf_orders.h"
 #include "upg/ports.h"
 #include "upg/product.h"
@@ -86,12 +87,7 @@ void RecordRegistration(const BoardMessage& board) {
 }  // namespace
 
 STK_ERRCODE STK_UPG_RecvUpgradeStart(void*, u32) {
-  if (upg::OnMasterBoard()) {
-    STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
-  } else {
-    STK_UPG_StartUpgrade();
-  }
-  STK_UPG_SetUpgEnvVal();
+  if (!upg::HoldsStartForGroups()) upg::StartAsTold();
   return kOk;
 }
 

@@ -263,6 +263,33 @@ const Image* ReportAloneOf(Batch& reply, u32 length) {
   return image->Kind == upg::kEntryReportImage && image->Length == kImageLength ? image : nullptr;
 }
 
+// The batch of a master whose upgrade runs: it holds every group, as the master takes no change of them from its start.
+bool IsBatchOfStartedMaster(Batch& reply, u32 length) {
+  const Image* image = ReportAloneOf(reply, length);
+  return image != nullptr && image->Report.UpgradeRslt == upg::kResultRunning &&
+         image->Report.OldMasterMAC == reply.Ctrl.SrcMac;
+}
+
+// A start held for the master's groups takes them whole, in place of those that the backups have brought so far, and
+// goes on. Its report is the start's own.
+STK_ERRCODE StartWithBatch(Batch& reply) {
+  STK_UPG_INFO_S& info = g_stUpgradeInfo;
+  STK_UPG_ClearLocalGroupInfo();
+  for (const Entry& entry : Entries<Entry>{After<Entry>(&reply), reply.Count}) {
+    // The next ask brings the batch again.
+    if (!upg::SaveGroupEntry(entry.StackID, entry.GroupID, entry.Mac)) return kFailed;
+  }
+  info.ConfigTimerCnt = reply.RollTime;
+  info.UpgradeMode = reply.UpgradeMode;
+  info.BatchGroupOver = 1;
+  log::Debug("[UPG]        : Take the upgrade groups of the master, whose upgrade runs. (Count = %u, GroupID = %u)\r\n",
+             reply.Count, info.MyGroupID)
+      .KeyEvent();
+  PassToSlaveBoard();
+  upg::ReleaseHeldStart();
+  return kOk;
+}
+
 // A member that booted its side's package without taking part joins the side from the report of the side's master.
 bool TakePartFrom(const Image& image) {
   if (!upg::JoinSideAsOldStandby(image.Report)) return false;
@@ -456,6 +483,7 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   // member's own report of an upgrade that it may have ended.
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr || batch->Ctrl.SrcMac != global->ActiveMasterMac) return kOk;
+  if (upg::IsStartHeld() && IsBatchOfStartedMaster(*batch, length)) return StartWithBatch(*batch);
   return StoreBatch(*batch, length);
 }
 

@@ -338,6 +338,74 @@ TEST_F(UpgradeBackup, AnOldStandbyParentWithoutGroupsAsksItsOldMasterUntilItHasT
   EXPECT_THAT(Sent(kProPktUpgBatchBackup), ::testing::IsEmpty());
 }
 
+struct BatchOfFour : STK_UPG_GROUP_REQUEST_PKT_S {
+  STK_UPG_GROUP_ENTRY_S Entries[4];
+  STK_UPG_BACKUP_REPORT_S Image;
+};
+
+// A standby parent started while the master still takes the groups holds its start: it asks its master for them once
+// a second and starts with the batch of a master whose upgrade runs, taken whole; with none within the bound it
+// refuses the start and rolls back a master that started.
+TEST_F(UpgradeBackup, AStandbyParentStartsWithTheWholeGroupsOfAMasterWhoseUpgradeRuns) {
+  Be(1, kParent);
+  g_stVstkCfg.EnableFlag = 1;
+  for (const auto& [member, group] : {std::pair{1U, 1U}, {101U, 1U}, {2U, 2U}, {102U, 2U}}) PutInGroup(member, group);
+  const auto ask = From<STK_UPG_GROUP_REQUEST_PKT_S>(2, kProPktUpgBatchBackup, test::MacOf(1));
+  Deliver(ask);
+  Command(pro::kMngUpgradeStart, be32{});
+  ASSERT_EQ(info_.UpgradeRole, upg::kRoleOldMaster);
+  Deliver(ask);
+  const auto answers = Sent<BatchOfFour>(kProPktUpgBatchBackup);
+  ASSERT_EQ(answers.size(), 2U);
+  const BatchOfFour before_start = answers[0];
+  const BatchOfFour running = answers[1];
+  ASSERT_EQ(running.Image.Report.UpgradeRslt, upg::kResultRunning);
+
+  const auto be_standby = [&] {
+    STK_UPG_ClearLocalGroupInfo();
+    STK_UPG_ClearLocalReportInfo();
+    info_ = {};
+    Be(2, kParent);
+    g_stVstkCfg.EnableFlag = 1;
+    // What the backups of the entries have brought so far: this parent's own entry is still to come.
+    PutInGroup(1, 1);
+    PutInGroup(101, 1);
+    info_.BatchGroupOver = 1;
+    around_.Packets.clear();
+    Command(pro::kMngUpgradeStart, be32{});
+  };
+  const auto asks = [&] {
+    u32 count = 0;
+    for (const auto& sent : Sent<STK_UPG_GROUP_REQUEST_PKT_S>(kProPktUpgBatchBackup)) {
+      if (sent.RequestOrReply == upg::kBatchRequest && sent.Ctrl.DestMac == test::MacOf(1)) ++count;
+    }
+    return count;
+  };
+
+  be_standby();
+  EXPECT_FALSE(upg::IsUpgrading()) << "held, not refused";
+  EXPECT_EQ(asks(), 1U);
+  Deliver(before_start);
+  STK_UPG_TimerProcess();
+  EXPECT_FALSE(upg::IsUpgrading()) << "the master takes groups until its upgrade runs";
+  EXPECT_EQ(asks(), 2U);
+  Deliver(running);
+  ASSERT_TRUE(upg::IsUpgrading());
+  EXPECT_EQ(info_.UpgradeRole, upg::kRoleOldStandby);
+  EXPECT_EQ(info_.MyGroupID, 2U);
+  EXPECT_EQ(STK_UPG_GetGroupIDByMemberID(102), 2U);
+  EXPECT_EQ(standin::Env("groupidstr2"), "2;102");
+
+  be_standby();
+  for (u32 second = 1; second < upg::kHeldStartSeconds; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(asks(), upg::kHeldStartSeconds);
+  EXPECT_THAT(Sent(kProPktRollBack), ::testing::IsEmpty());
+  STK_UPG_TimerProcess();
+  EXPECT_THAT(Sent(kProPktRollBack), ::testing::SizeIs(1)) << "the start is refused, a master that started rolls back";
+  Deliver(running);
+  EXPECT_FALSE(upg::IsUpgrading());
+}
+
 // The report of an upgrade to new.pkg that old master 5 started, as its side knows it in the standby's half.
 STK_UPG_REPORT_S SideReport() { return test::SideReportOf(upg::kResultRunning, STK_UPG_STATE_STANDBY); }
 
