@@ -137,6 +137,10 @@ STK_ERRCODE VSTK_RMPRO_RecvStandbyDesignateProc(void* packet, u32 length) {
   }
   system->StandbyMasterStackId = designation->StackId;
   system->StandbyMasterMac = designation->Mac;
+  // The link manager learns the standby from the parents' detect requests, up to a second later. A master lost in that
+  // second would leave the leaf's requests naming it and no standby, which the standby, taking over, refuses as those
+  // of another stack's leaf: the leaf would lose every parent that it still hears.
+  leaf::TakeDesignatedStandby(system->ActiveMasterMac, system->StandbyMasterMac);
   return kOk;
 }
 

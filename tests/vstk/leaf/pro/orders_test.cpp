@@ -474,8 +474,13 @@ TEST(LeafResetOrders, OnlyThoseMeantForThisLeafReset) {
   EXPECT_THAT(TakeResets(), ElementsAre(0x80000023));
 }
 
+// The link manager takes the standby with the protocol, so that the leaf's detect requests name it at once: a master
+// lost before the parents' requests have named it would otherwise leave them naming the lost master alone, which the
+// standby, taking over, refuses. A link manager that already follows another master keeps what it knows.
 TEST(LeafMasterChange, OnlyALegalDesignationOfItsOwnMasterNamesTheStandby) {
   StartCollecting();
+  g_stRMLCMLocal.SysMasterMAC = System().ActiveMasterMac;
+  g_stRMLCMLocal.StandByMAC = System().StandbyMasterMac;
   // Parent 4 is the master of another stack, such as the other half of a split one, whose parents pass its
   // designations on as well.
   const struct {
@@ -483,18 +488,19 @@ TEST(LeafMasterChange, OnlyALegalDesignationOfItsOwnMasterNamesTheStandby) {
     u32 StackId;
     u8 Sender;
     u8 Standby;
-  } cases[] = {{pro::kDesignateAck, 3, 1, 2},
-               {pro::kDesignate, 0, 1, 2},
-               {pro::kDesignate, 5, 4, 2},
-               {pro::kDesignate, 3, 1, 3},
-               {pro::kDesignate, 5, 4, 3}};
+    u8 LinkMaster;
+    u8 LinkStandby;
+  } cases[] = {{pro::kDesignateAck, 3, 1, 2, 1, 2}, {pro::kDesignate, 0, 1, 2, 1, 2}, {pro::kDesignate, 5, 4, 2, 1, 2},
+               {pro::kDesignate, 3, 1, 3, 1, 3},    {pro::kDesignate, 5, 4, 3, 1, 3}, {pro::kDesignate, 2, 1, 2, 5, 3}};
   for (const auto& c : cases) {
+    g_stRMLCMLocal.SysMasterMAC = ParentMac(c.LinkMaster);
     Deliver(VSTK_RMPRO_RecvStandbyDesignateProc,
             STK_PRO_STANDBY_DESIGNATE_PKT_S{.Ctrl = {.SrcMac = ParentMac(c.Sender)},
                                             .IsAck = c.Kind,
                                             .StackId = c.StackId,
                                             .Mac = ParentMac(c.StackId)});
     EXPECT_EQ(System().StandbyMasterMac, ParentMac(c.Standby)) << &c - cases;
+    EXPECT_EQ(g_stRMLCMLocal.StandByMAC, ParentMac(c.LinkStandby)) << &c - cases;
   }
   EXPECT_TRUE(test::Logged("Receive standby designation from other stack system, do not record it."));
 }

@@ -138,4 +138,13 @@ STK_ERRCODE STK_RMLCM_MacModify(const Mac* master, const Mac* standby) {
   return kOk;
 }
 
+void leaf::TakeDesignatedStandby(const Mac& master, const Mac& standby) {
+  VSTK_RMLCM_LOCAL_S& view = g_stRMLCMLocal;
+  if (view.SysMasterMAC != master || view.StandByMAC == standby) return;
+  view.StandByMAC = standby;
+  log::DebugAndKey(
+      "[INFO][LCM]  : Take the standby that the master designated. StandbyMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n",
+      standby);
+}
+
 }  // namespace swarm

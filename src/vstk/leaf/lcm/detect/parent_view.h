@@ -18,4 +18,10 @@ STK_API STK_ERRCODE VSTK_RMLCM_RecvNbrChg(void* packet, u32 length);
 // Copies the leaf protocol's system master and standby. Called from the protocol thread.
 STK_API STK_ERRCODE STK_RMLCM_MacModify(const Mac* master, const Mac* standby);
 
+namespace leaf {
+// The standby that the master which the link manager follows has designated: the leaf's detect requests name it from
+// then on, as they do once the parents' requests have named it. Called from the protocol thread.
+void TakeDesignatedStandby(const Mac& master, const Mac& standby);
+}  // namespace leaf
+
 }  // namespace swarm
