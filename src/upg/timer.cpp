@@ -255,6 +255,7 @@ void STK_UPG_TimerProcess() {
   upg::TendMasterMet();
   upg::TendWordToMaster();
   upg::TendFollowMembersPackage();
+  upg::TendFollowReset();
   upg::TendDecisionByAcknowledgements();
   STK_UPG_RealBackupLocalInfo();
   STK_UPG_ProcessTimeOut();

@@ -314,6 +314,24 @@ bool TookOverInMissedSwitchover(const STK_PRO_SPDU_S& spdu, const pro::Records& 
          sender.LocalRole == STK_ROLE_MASTER;
 }
 
+// The master becomes standby and names the standby as master, which takes the stack over on its degrade.
+void HandOver(const pro::Records& records) {
+  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  const STK_PRO_SWITCH_INFO_S& local = *records.local;
+  PromoteStandby(records);
+  pro::RememberPreviousStandby(global);
+  pro::RecordStandby(global, local.StackId, local.LocalSlot, local.Mac);
+  if (local.LocalRole != STK_ROLE_STANDBY) pro::LogRoleChange(local.LocalRole, STK_ROLE_STANDBY);
+  pro::SetOwnRole(STK_ROLE_STANDBY);
+  if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
+
+  records.info->MasterDegradeAckFlag = 0;
+  STK_PRO_MasterDegradeNotify();
+  STK_SetRoleChgInfo(1);
+  // The new master sends us no upgrade group before it has sent us a batch of them, which only our request brings.
+  upg::TakeGroupsFromMaster(global.StackSwitchNum);
+}
+
 }  // namespace
 
 bool pro::FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu) {
@@ -357,7 +375,7 @@ STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 /*length*/) {
   const pro::Records records;
   if (message == nullptr || !records) return kProNullArgument;
   log::NoticeRecord(log::kPro, "Protocol receive master degrade from HA.").Debug(log::kInfoPro);
-  STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
   // Without a standby nobody would take over.
   if (!pro::IsMaster() || !pub::IsLegalStackId(global.StandbyMasterStackId)) return kOk;
   // The old master of an upgrade keeps its role until it reboots for its own half: a standby that took over before
@@ -366,21 +384,15 @@ STK_ERRCODE STK_PRO_RcvHaMasterDegradeProc(void* message, u32 /*length*/) {
     log::Debug("[UPG]        : The old master does not hand over while the stack upgrades.\r\n").KeyEvent();
     return kOk;
   }
-
-  const STK_PRO_SWITCH_INFO_S& local = *records.local;
-  PromoteStandby(records);
-  pro::RememberPreviousStandby(global);
-  pro::RecordStandby(global, local.StackId, local.LocalSlot, local.Mac);
-  if (local.LocalRole != STK_ROLE_STANDBY) pro::LogRoleChange(local.LocalRole, STK_ROLE_STANDBY);
-  pro::SetOwnRole(STK_ROLE_STANDBY);
-  if (local.State == STK_STATE_RUNNING) STK_SetStackRoleByModule(kModulePro);
-
-  records.info->MasterDegradeAckFlag = 0;
-  STK_PRO_MasterDegradeNotify();
-  STK_SetRoleChgInfo(1);
-  // The new master sends us no upgrade group before it has sent us a batch of them, which only our request brings.
-  upg::TakeGroupsFromMaster(global.StackSwitchNum);
+  HandOver(records);
   return kOk;
+}
+
+bool pro::HandOverToStandby() {
+  const pro::Records records;
+  if (!records || !pro::IsMaster() || !pub::IsLegalStackId(records.global->StandbyMasterStackId)) return false;
+  HandOver(records);
+  return true;
 }
 
 STK_ERRCODE STK_PRO_MasterDegradeNotify() {

@@ -37,6 +37,9 @@ namespace pro {
 
 inline constexpr u32 kHostStateStandby = 2;
 
+// The master hands the stack over to its standby, as when the host asks it to; false without a standby.
+bool HandOverToStandby();
+
 // A slave whose own standby took the stack over in a hand-over that it missed makes the sender of this hello its
 // master, as the degrade would have; true when it did.
 bool FollowMissedSwitchover(const STK_PRO_SPDU_S& spdu);

@@ -1,7 +1,10 @@
 #include "upg/stored/boot_files.h"
 
+#include "adp/frame/out_port.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "lcm/topology/table.h"
+#include "pro/election/degrade.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/reboot.h"
@@ -143,9 +146,66 @@ bool SetNextBootFile(const char* file) {
   return false;
 }
 
-void ResetIntoNextBootFile() {
+// A member that follows a package resets once no member that runs the package that it leaves reaches the master only
+// through it: such a member asks the master, over this one, where the stack's package is, and, cut off by this reset,
+// would lose its master and standby at once and reset a second time to follow. The next boot file is set before the
+// hold, so that whatever resets this member in the meantime boots the package that it follows. It holds for at most
+// kMasterReportSeconds, the time that a member tries its word to the master, from the last change of whom it holds
+// for: one that never follows, as a member of an older release, does not keep it.
+bool holds_follow_reset = false;
+u32 held_for = 0;  // the bits of the members that it holds for
+u32 seconds_held = 0;
+
+// The members of this member's package that reach the member `reference` only through it: in a chain, those that it
+// reaches by another stack port than that one.
+u32 MembersCutOffFrom(u32 reference) {
+  const pro::Records records;
+  u32 topology = lcm::kTopoUnknown;
+  const std::string_view own = OwnVersion();
+  if (!records || own.empty() || STK_LCM_GetTopoType(&topology) != kOk || topology != lcm::kTopoLink) return 0;
+  u8 toward_reference = 0;
+  if (!pub::IsLegalStackId(reference) || reference == records.local->StackId ||
+      STK_GetStackportByDestSlot(reference, &toward_reference) != kOk) {
+    return 0;
+  }
+  u32 members = 0;
+  for (u32 id : MemberIds()) {
+    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
+    u8 port = 0;
+    if (id == reference || id == records.local->StackId || member.StackId != id || TextOf(member.Version) != own ||
+        STK_GetStackportByDestSlot(id, &port) != kOk || port == toward_reference) {
+      continue;
+    }
+    members |= pro::MemberBit(id);
+  }
+  return members;
+}
+
+u32 MembersCutOffByOwnReset() {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  return global == nullptr ? 0 : MembersCutOffFrom(global->ActiveMasterStackId);
+}
+
+void ResetNow() {
+  holds_follow_reset = false;
   STK_MemberReset(kRebootStandbyUpgradeFailed);
   g_stUpgradeInfo.UpgradeReboot = 1;
+}
+
+void ResetIntoNextBootFile() {
+  if (holds_follow_reset) return;
+  held_for = upg::IsUpgrading() ? 0 : MembersCutOffByOwnReset();
+  if (held_for == 0) {
+    ResetNow();
+    return;
+  }
+  log::Debug(
+      "[UPG]        : Members on this member's package reach the master only through it (0x%x): it resets once they "
+      "have followed.\r\n",
+      held_for)
+      .KeyEvent();
+  holds_follow_reset = true;
+  seconds_held = upg::kMasterReportSeconds;
 }
 
 // A member keeps no package from before when it changes its package by taking part in an upgrade: one that has come to
@@ -551,6 +611,25 @@ bool upg::FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sende
   return true;
 }
 
+void upg::TendFollowReset() {
+  if (!holds_follow_reset) return;
+  // An upgrade that has started since takes this member where it goes by its own rules.
+  if (IsUpgrading()) {
+    holds_follow_reset = false;
+    return;
+  }
+  const u32 cut_off = MembersCutOffByOwnReset();
+  if (cut_off != held_for) {
+    held_for = cut_off;
+    seconds_held = kMasterReportSeconds;
+  }
+  if (cut_off != 0 && --seconds_held > 0) return;
+  log::Debug(
+      "[UPG]        : No member on this member's package is left behind it: it resets into the package that "
+      "it follows.\r\n");
+  ResetNow();
+}
+
 void upg::TendFollowMembersPackage() {
   if (!follows_members_package) return;
   const pro::Records records;
@@ -567,6 +646,14 @@ void upg::TendFollowMembersPackage() {
   if (--seconds_before_following > 0) return;
   follows_members_package = false;
   log::Debug("[UPG]        : Its standby can take the stack over: this master boots %s.\r\n", followed_file).KeyEvent();
+  // Members of its package that reach the standby only through it would lose their master and standby at once as it
+  // resets, and reset twice: it hands the stack over first, so that they meet the new master through it and follow
+  // that master's package before it resets.
+  if (MembersCutOffFrom(standby) != 0 && pro::HandOverToStandby()) {
+    log::Debug(
+        "[UPG]        : Members on its package reach the standby only through it: it hands the stack over "
+        "first.\r\n");
+  }
   BootFollowedEnd(followed_file, followed_version);
 }
 

@@ -92,6 +92,9 @@ void TendWordToMaster();
 bool FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender);
 // Once a second.
 void TendFollowMembersPackage();
+// Once a second: a member that follows a package, whose reset waits for the members of its package that reach the
+// master only through it to follow first, resets once none is left or they keep it too long.
+void TendFollowReset();
 // The master's report, in answer to AskForMastersEnd or as the standby's backup, while this member is on another
 // package than its master and neither takes part in an upgrade: the newest upgrade that has ended sets the package of
 // the stack. When the report ends an upgrade between the file that this member boots and another, and this member's
