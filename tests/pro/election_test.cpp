@@ -667,6 +667,27 @@ TEST_F(ElectionTest, TheUpgradeAndTheCompetitionDelayChangeTheElectionTime) {
   }
 }
 
+// The old master's election is twice as long, so that its side runs first; once the master that it follows runs, it
+// elects as long as any member. A master that still collects leaves it the long election.
+TEST_F(ElectionTest, AnOldMasterThatFollowsARunningMasterElectsAsLongAsAnyMember) {
+  for (const u32 state : {STK_STATE_COLLECTING, STK_STATE_RUNNING}) {
+    Start(1);
+    STK_GetNvramCfg()->LogicPort(1).TotalNum = 1;
+    STK_GetNvramCfg()->CompetitionDelay = 0;
+    g_stUpgradeInfo.UpgradeState = 1;
+    g_stUpgradeInfo.UpgradeRole = upg::kRoleOldMaster;
+    STK_PRO_InitOvertime();
+    ASSERT_EQ(Info().ElectionTime, 60U);
+    u32 steps = 0;
+    for (; Local().State == STK_STATE_ELECTING && steps <= 60; ++steps) {
+      Deliver(Spdu(2, state, 200));
+      ASSERT_TRUE(pro::IsSlave());
+      RunSteps(1);
+    }
+    EXPECT_EQ(steps, state == STK_STATE_RUNNING ? 31U : 61U) << state;
+  }
+}
+
 TEST_F(ElectionTest, TheBestMemberIsNamedStandbyUntilAllHaveAcknowledged) {
   Join(1, 3, 1);
   Member(3).Priority = 101;

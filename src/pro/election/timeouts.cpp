@@ -156,8 +156,29 @@ void CountDownAsMaster(const pro::Records& records) {
   STK_PRO_SendSpdu();
 }
 
+// The steps by which an upgrade has lengthened this member's election, so that the side of its old standbys runs
+// before it: 0 once they are served or given up.
+u32 g_steps_added_for_side = 0;
+
+// The long election of an old master lets its side run first. A master that runs has done so: the old master that
+// follows one elects on as any member that comes up beside a running stack, and joins within its boot. (One that
+// elects as master already waits no longer than a normal election once it hears an SPDU.)
+void GiveUpStepsAddedForSide(const pro::Records& records) {
+  if (g_steps_added_for_side == 0 || records.global->ActiveMasterState != STK_STATE_RUNNING) return;
+  STK_PRO_PRO_INFO_S& info = *records.info;
+  info.ElectionTime = info.ElectionTime > g_steps_added_for_side ? info.ElectionTime - g_steps_added_for_side : 0;
+  g_steps_added_for_side = 0;
+  log::Debug(
+      "[UPG]        : The master that this member follows runs, it elects on as any member: set election over time as "
+      "%u.\r\n",
+      info.ElectionTime)
+      .KeyEvent();
+}
+
 // A slave's election ends with its master's SPDU, not here.
-void CountDownAsSlave(STK_PRO_PRO_INFO_S& info) {
+void CountDownAsSlave(const pro::Records& records) {
+  STK_PRO_PRO_INFO_S& info = *records.info;
+  GiveUpStepsAddedForSide(records);
   if (info.ElectionTime > kSlaveWithCardsElectionTime && Model(STK_GetDeviceTypeVar()).HasTypedCards()) {
     log::Debug("[KEY]        : Local device has already received SPDU packet, reduce ElectionTime as 5.\r\n\r\n").Key();
     info.ElectionTime = kSlaveWithCardsElectionTime;
@@ -223,7 +244,9 @@ bool SideMayStillUpgrade() {
 }
 
 u32 LongElection(const STK_PRO_PRO_INFO_S& info) {
-  return STK_IsLCDirectLinkType() == 1 ? info.ElectionTime * 3 / 2 : info.ElectionTime * 2;
+  const u32 steps = STK_IsLCDirectLinkType() == 1 ? info.ElectionTime * 3 / 2 : info.ElectionTime * 2;
+  g_steps_added_for_side = steps - info.ElectionTime;
+  return steps;
 }
 
 // The old standby must win the election that follows an upgrade's reboots: were the old master to run as soon as
@@ -259,7 +282,7 @@ void STK_PRO_ElectingOverTimeCheck() {
   if (pro::IsMaster()) {
     CountDownAsMaster(records);
   } else {
-    CountDownAsSlave(*records.info);
+    CountDownAsSlave(records);
   }
 }
 
