@@ -202,6 +202,22 @@ void EndWholeBesideItsSide() {
   SendReportToMembers();
 }
 
+// The old master that has joined its side in this boot and is its master now, handed the stack by the side's master or
+// taking it over as the side's standby: the members that it leads are that side's. Only the side's master answers the
+// old master's word that it is ready with the master group's end, so here it would answer its own word: it ends the
+// upgrade whole once it is ready, as on that answer.
+bool LeadsJoinedSide() {
+  return g_stUpgradeInfo.OldMasterJoinIn == 1 && upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster();
+}
+
+bool IsReady() { return g_stUpgradeInfo.CfgRestore == 1 && g_stUpgradeInfo.OnlineState == 1; }
+
+void EndAsLeaderOfJoinedSide() {
+  log::Debug("[UPG]        : This old master is ready and leads the side that it joined, the upgrade has ended.\r\n")
+      .KeyEvent();
+  EndWholeBesideItsSide();
+}
+
 }  // namespace
 
 void upg::DecideByAcknowledgement(u8 peer_state, std::string_view peer_version) {
@@ -250,6 +266,11 @@ bool upg::DecidesByAcknowledgements() { return Decides(); }
 
 void upg::NoteNeighbourOnOtherPackage() {
   if (OnMasterBoard() && IsUpgrading() && IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) neighbour_on_other_package = true;
+}
+
+void upg::SayReady() {
+  if (LeadsJoinedSide()) return EndAsLeaderOfJoinedSide();
+  STK_UPG_SendOldMasterReady();
 }
 
 bool upg::AwaitsDualActiveWord() {
@@ -383,6 +404,15 @@ void STK_UPG_ChangeToMasterCheck() {
       log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n")
           .KeyEvent();
       upg::RollBackWithRolledBackMembers();
+      return;
+    }
+    // Handed the stack by the side that it has joined, it leads that side and carries the traffic: a restart would only
+    // hand the stack back.
+    if (LeadsJoinedSide() && !ElectionRunsOn()) {
+      decision = Decision::kNone;
+      log::Debug("[UPG]        : The old master leads the side that it joined, it carries the traffic on.\r\n")
+          .KeyEvent();
+      if (IsReady()) EndAsLeaderOfJoinedSide();
       return;
     }
     // Made master while its election runs on, it follows the master that it hears before the end: where the side's

@@ -15,8 +15,9 @@ namespace swarm {
 // does so only where its election has ended with it as master beside a neighbour, none of which runs another package,
 // and an old standby of this upgrade acknowledges its ID, or no member acknowledges one within some seconds:
 // alone, it waits for the dual-active detection; beside members on another package, it rolls back with them; made
-// master while its election runs on, it elects on and joins the master that it hears before the end; beside members
-// that all took no part, on its package, it ends the upgrade well (upg::DecideByAcknowledgement).
+// master while its election runs on, it elects on and joins the master that it hears before the end; handed the stack
+// by the side that it has joined, it leads that side and ends the upgrade whole once it is ready (upg::SayReady);
+// beside members that all took no part, on its package, it ends the upgrade well (upg::DecideByAcknowledgement).
 STK_API void STK_UPG_ChangeToMasterCheck();
 // On the old master, when it starts to run: has it joined the old standby?
 STK_API void STK_UPG_OldStandbyCheck();
@@ -44,6 +45,10 @@ enum AssignPortState : u8 { kAssignPortsOpen = 1, kAssignPortsDown = 2 };
 // A master that ended its upgrade alone keeps its ports, and its leaves', down until the host's dual-active detection
 // has found no other master active.
 bool AwaitsDualActiveWord();
+
+// On the old master whose group is restored and online: it tells its side's master that it is ready, or, as the master
+// of the side that it has joined, ends the upgrade whole itself, as the answer to that word would.
+void SayReady();
 
 // On an old standby, which booted the new package, for the member that an assignment or its acknowledgement shows:
 // one that takes no part in the upgrade and runs another package has gone back to the package from before, so the

@@ -172,6 +172,36 @@ TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursDecidesByTheirAcknowledg
   }
 }
 
+// An old master that has joined its side and is handed the stack by it leads that side: it restarts no more, however
+// long its members stay silent, and ends the upgrade whole once it is ready, at once or when it gets ready, without a
+// word to a side's master that it now is itself.
+TEST_F(UpgradeChecks, AnOldMasterHandedTheStackOfTheSideThatItJoinedLeadsIt) {
+  for (const bool ready : {true, false}) {
+    SCOPED_TRACE(ready ? "ready" : "not yet ready");
+    around_.Neighbours = {.ExistFlag = {1, 0}};
+    Be(1);
+    Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+    info_.UpgradeReboot = 0;
+    info_.OldMasterJoinIn = 1;
+    info_.CfgRestore = 1;
+    info_.OnlineState = ready ? 1 : 0;
+    info_.Report.UpgradeRslt = upg::kResultRunning;
+    around_.Packets.clear();
+    STK_UPG_ChangeToMasterCheck();
+    if (!ready) {
+      for (u32 second = 0; second < 60; ++second) STK_UPG_TimerProcess();
+      ASSERT_TRUE(upg::IsUpgrading());
+      info_.OnlineState = 1;
+      upg::SayReady();
+    }
+    EXPECT_THAT(Reboots(), IsEmpty());
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+    EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+    EXPECT_THAT(Sent(kProPktOldMasterReady), IsEmpty());
+  }
+}
+
 TEST_F(UpgradeChecks, AMemberThatDoesNotUpgradeEndsTheUpgradeUnlessItsReleaseCannotTell) {
   Be(1);
   const Mac peer = test::MacOf(2);

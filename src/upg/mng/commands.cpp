@@ -8,6 +8,7 @@
 #include "pro/thread_message.h"
 #include "upg/chassis/board_orders.h"
 #include "upg/chassis/board_table.h"
+#include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/groups/leaf_orders.h"
@@ -50,7 +51,7 @@ void ReportIfStageIsDone(u32 stage) {
   } else if (stage == upg::kStageStandbyGroup) {
     if (STK_UPG_StandbyGroupCheck() == kOk) STK_UPG_SendStandByGrpOver();
   } else if (stage == upg::kStageMasterGroup && upg::IsOldMaster()) {
-    if (g_stUpgradeInfo.OnlineState == 1) STK_UPG_SendOldMasterReady();
+    if (g_stUpgradeInfo.OnlineState == 1) upg::SayReady();
   } else if (stage == upg::kStageMasterGroup) {
     if (STK_UPG_MasterGroupCheck() == kOk) STK_UPG_SendMasterGrpOver();
   }
@@ -108,7 +109,7 @@ STK_ERRCODE STK_UPG_RecvOnlineState(void*, u32) {
   STK_UPG_SetUpgOnlineState(local->StackId, 1, g_stUpgradeInfo.MyGroupID);
   g_stUpgradeInfo.OnlineState = 1;
   upg::ReportStandbyOverForSide();
-  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.CfgRestore == 1) STK_UPG_SendOldMasterReady();
+  if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.CfgRestore == 1) upg::SayReady();
   return kOk;
 }
 
