@@ -58,16 +58,24 @@ bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expecte
 
 // The master that this member last met outside an upgrade, and the package that it ran then: the one that assigned it,
 // or the one that it followed as that master took the stack over. The package is known by its text: the bytes after it
-// are whatever the record or the hello that brought it held there.
+// are whatever the record or the hello that brought it held there. Whether that master upgraded, as its assignment
+// said: a stack that upgrades leaves the members that it takes in to the upgrade's rules, which take them into the
+// upgrade or back with it, and so does the master that takes such a stack over.
 Mac met_master = Mac::Broadcast();
 char met_version[pro::kVersionSize + 1];
+bool met_master_upgrades = false;
+
+void NoteMasterMet(const STK_PRO_GLOBAL_INFO_S& global, bool upgrades) {
+  met_master = global.ActiveMasterMac;
+  CopyText(met_version, TextOf(global.Version));
+  met_master_upgrades = upgrades;
+}
 
 // Outside an upgrade, a member meets each master that it comes to run under in the same way, whether that master
 // assigns it or takes over the stack that it runs in, as a standby does that takes over from a master that went to
 // another package: the package and the report of an upgrade that has ended follow from the master that it now has.
 void MeetMaster(const STK_PRO_GLOBAL_INFO_S& global) {
-  met_master = global.ActiveMasterMac;
-  CopyText(met_version, TextOf(global.Version));
+  NoteMasterMet(global, false);
   upg::LearnRollBackOfOldMaster(global.ActiveMasterMac, TextOf(global.Version));
   upg::FollowMastersPackage();
   if (g_stUpgradeInfo.UpgradeReboot != 1) {
@@ -248,6 +256,8 @@ void upg::TendDecisionByAcknowledgements() {
 }
 
 void upg::TendMasterMet() {
+  // One that takes part follows the upgrade's rules itself, and meets its masters again once its part has ended.
+  if (IsUpgrading()) met_master_upgrades = false;
   const pro::Records records;
   if (!records || !OnMasterBoard() || IsUpgrading() || !(pro::IsSlave() || pro::IsStandby()) ||
       records.local->State != STK_STATE_RUNNING) {
@@ -258,6 +268,13 @@ void upg::TendMasterMet() {
   if (global.ActiveMasterMac == met_master && TextOf(global.Version) == TextOf(met_version)) return;
   char version[pro::kVersionSize + 1];
   CopyText(version, TextOf(global.Version));
+  if (met_master_upgrades) {
+    log::Debug(
+        "[UPG]        : This member runs under another master than it met last, on %s, which took over a stack that "
+        "upgrades.\r\n",
+        version);
+    return NoteMasterMet(global, true);
+  }
   log::Debug("[UPG]        : This member runs under another master than it met last, on %s: it meets it.\r\n", version);
   MeetMaster(global);
 }
@@ -473,7 +490,11 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 }
 
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
-  if (peer_state == kPeerUpgrades) return kOk;
+  if (peer_state == kPeerUpgrades) {
+    const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+    if (global != nullptr && !upg::IsUpgrading()) NoteMasterMet(*global, true);
+    return kOk;
+  }
   if (!upg::IsUpgrading()) {
     if (const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo(); global != nullptr) {
       MeetMaster(*global);

@@ -103,7 +103,8 @@ void TendDecisionByAcknowledgements();
 // Once a second, on a member that runs outside an upgrade under another master than the one that it met last, or
 // under the same one on another package: it meets a master that took the stack over as it meets one that assigns it,
 // so that it follows the package and the report of the upgrade that has ended there, or tells that master of its own,
-// and the stack ends on one package.
+// and the stack ends on one package. A member that a master assigned while that master upgraded, as a side takes in one
+// that took no part, follows the upgrade's rules instead, under that master and under one that takes its stack over.
 void TendMasterMet();
 // Whether the old master, elected master beside neighbours, awaits their acknowledgements: it speaks to them then, and
 // what it hears of them is no sign of a failed half. Any thread may ask: it only reads.

@@ -258,6 +258,10 @@ TEST_F(UpgradeChecks, AMemberMeetsItsMasterOncePerPackage) {
   EXPECT_FALSE(asks()) << "nothing changed";
   CopyText(Global().Version, "V100R078");
   EXPECT_TRUE(asks()) << "another package";
+  // A master that assigns it while that master upgrades leaves it to the upgrade's rules: met, and not asked.
+  CopyText(Global().Version, "V100R079");
+  EXPECT_EQ(STK_UPG_OldMasterAssignCheck(1), kOk);
+  EXPECT_FALSE(asks()) << "assigned by a master that upgrades";
 }
 
 TEST_F(UpgradeChecks, ARestartedOldStandbyWithCardsEnablesItsStackPortsItself) {
