@@ -228,6 +228,7 @@ STK_ERRCODE STK_UPG_UpgradeRollBack(u32 stage) {
   if (stage == upg::kStageStandbyGroup) FailWith(upg::kResultStandbyGroupTimeout);
   STK_UPG_SendProRollBack(g_stUpgradeInfo.Report.UpgradeRslt);
   STK_UPG_ClearUpgVar();
+  if (const upg::Product product; product && product.IsFabricBox()) upg::AssignLeavesAgain();
   // An old master that was waiting for its reboot has stopped listening, and now there will be no reboot.
   if (STK_GetBlockHelloProcFlag() != 0) STK_SetBlockHelloProcFlag(0);
   return kOk;

@@ -141,6 +141,11 @@ STK_ERRCODE STK_UPG_SendClearUpgStateToAllLeaf() {
   return kOk;
 }
 
+void upg::AssignLeavesAgain() {
+  if (!pro::IsMaster()) return;
+  for (Leaf& leaf : parent::Leaves()) leaf.Assigned = 0;
+}
+
 STK_ERRCODE STK_UPG_ResendClearUpgStateToAllLeaf() {
   if (!pro::IsMaster()) return kOk;
   for (const Leaf& leaf : parent::Leaves()) {

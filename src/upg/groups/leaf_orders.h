@@ -33,6 +33,12 @@ namespace upg {
 // step of its group's close.
 void GoOnOnceGroupClosed();
 
+// On the master, once an upgrade has rolled the boot files back: every leaf is assigned again. The assignment tells it
+// that the fabric upgrades nothing, so a leaf that booted the upgrade's package, as one switched off and on just after
+// the start, goes back with the parents to the package that it ran before (leaf::FollowFabricsPackage). The order to
+// clear its upgrade state cannot tell it so, as it also ends a dual-active detection in the middle of an upgrade.
+void AssignLeavesAgain();
+
 }  // namespace upg
 
 }  // namespace swarm

@@ -165,6 +165,33 @@ TEST_F(UpgradeLeafGroups, ALoneOldMastersLeavesOpenOnceNoOtherMasterIsActive) {
   EXPECT_EQ(AllSent(kProPktLeafClearUpgState).size(), 1U);
 }
 
+// An old master that rolls the fabric back in its own half assigns its leaves again, so that they learn that no
+// upgrade runs and follow it to the package from before; the end of a dual-active detection, which can come in the
+// middle of an upgrade, only clears their upgrade state.
+enum class Ends { kRolledBack, kDualActiveDetectionOver };
+
+class UpgradeLeavesAtTheEnd : public UpgradeLeafGroups, public testing::WithParamInterface<Ends> {};
+
+TEST_P(UpgradeLeavesAtTheEnd, OnlyARollBackAssignsTheLeavesAgain) {
+  Be(1, kParent);
+  const VSTK_PRPRO_LC_INFO_S& leaf = AttachLeaf(101);
+  StartAsOldMasterOfLeaf101();
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+  const bool rolls_back = GetParam() == Ends::kRolledBack;
+  if (rolls_back) {
+    STK_UPG_FsmTansfer(STK_UPG_EVENT_STANDBY_GROUP_ERROR);
+    EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
+  } else {
+    Command(pro::kMngDadOver, be32(0));
+    EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+  }
+  EXPECT_FALSE(AllSent(kProPktLeafClearUpgState).empty());
+  EXPECT_EQ(leaf.Assigned, rolls_back ? 0U : 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, UpgradeLeavesAtTheEnd,
+                         testing::Values(Ends::kRolledBack, Ends::kDualActiveDetectionOver));
+
 TEST_F(UpgradeLeafGroups, ALeafIsToldItsGroupUntilItAcknowledgesThatGroup) {
   Be(1, kParent);
   AttachLeaf(101);
