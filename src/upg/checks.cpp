@@ -411,7 +411,11 @@ void STK_UPG_ChangeToMasterCheck() {
   // election has ended with it as master while it hears the stack that it failed to join. Left alone, it asks the
   // host's dual-active detection at once whether that stack runs elsewhere, and carries the traffic when it does not.
   if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) {
-    if (STK_PRO_IsMngNbrExist() != 1) {
+    // Handed the stack by the side that it has joined, or taking it over as that side's standby, it leads that side
+    // with its ports open since it joined, even where no member is left beside it: no detection of a second master
+    // speaks for a board that carries traffic.
+    const bool leads_joined_side = LeadsJoinedSide() && !ElectionRunsOn();
+    if (STK_PRO_IsMngNbrExist() != 1 && !leads_joined_side) {
       log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
       return FailAsSecondMaster();
     }
@@ -423,9 +427,8 @@ void STK_UPG_ChangeToMasterCheck() {
       upg::RollBackWithRolledBackMembers();
       return;
     }
-    // Handed the stack by the side that it has joined, it leads that side and carries the traffic: a restart would only
-    // hand the stack back.
-    if (LeadsJoinedSide() && !ElectionRunsOn()) {
+    // Leading the side that it has joined, it carries the traffic: a restart would only hand the stack back.
+    if (leads_joined_side) {
       decision = Decision::kNone;
       log::Debug("[UPG]        : The old master leads the side that it joined, it carries the traffic on.\r\n")
           .KeyEvent();
