@@ -476,6 +476,37 @@ TEST_F(ElectionTest, HellosRefusedUnderTheMastersMacAndIdAreTakenOnceTheMastersH
   }
 }
 
+// As above, but the other switch's hellos count none but itself: it is another stack's master, whose hellos stay
+// refused once the master's have been waited for. Standby 2 takes over as fast as without that switch beside it.
+TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdThatDoNotCountThisMemberStayRefusedAndTheStandbyTakesOver) {
+  Join(2, 3, 1, 2);
+  STK_PRO_SPDU_S master = Spdu(1, STK_STATE_RUNNING);
+  master.Ctrl.SerialNumber = 40;
+  STK_PRO_SPDU_S other = Spdu(1, STK_STATE_RUNNING);
+  other.Ctrl.SerialNumber = 3;
+  other.Ctrl.RecvStackPort = 2;
+  other.PresentDevBitmap = pro::MemberBit(1);
+  const auto hear = [this](STK_PRO_SPDU_S& hello) {
+    Deliver(hello);
+    hello.Ctrl.SerialNumber = hello.Ctrl.SerialNumber + 1;
+  };
+  for (u32 step = 0; step < 3; ++step) {
+    RunSteps(1);
+    hear(master);
+    hear(other);
+  }
+  ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"));
+
+  for (u32 step = 0; step < 51; ++step) {
+    RunSteps(1);
+    hear(other);
+  }
+  EXPECT_FALSE(test::Logged("no longer refused"));
+  EXPECT_TRUE(test::Logged("Standby lost SPDU from master and changed to master."));
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_THAT(Reboots(), IsEmpty());
+}
+
 // Member 5 follows master 2 while electing and hears nothing from it for 45 steps, its election time long over. Then
 // the better master 1 speaks once, and member 5 joins it. Its wait for master 1's hellos starts with that hello: the
 // silence of master 2 does not cut it short.

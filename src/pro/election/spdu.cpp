@@ -124,10 +124,13 @@ bool NamesOtherThanMaster(const STK_PRO_SPDU_S& spdu) {
   return spdu.Priority != g_master_heard.priority || spdu.DevType != g_master_heard.dev_type;
 }
 
-// A clone under the master's ID is no longer told from a master whose hellos this member has stopped waiting for.
-bool HasOutlastedMaster(const Clone& clone, const pro::Records& records) {
+// A clone under the master's ID is no longer told from a master whose hellos this member has stopped waiting for, once
+// its hellos count this member: only a master of this member's stack does. Another stack's master under that MAC and
+// ID, which does not, stays refused, and a standby cut off from its master's hellos takes over as it would without it.
+bool HasOutlastedMaster(const Clone& clone, const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
   const bool has_masters_id = clone.by_count || clone.stack_port != 0;
-  return has_masters_id && clone.stack_id == records.global->ActiveMasterStackId &&
+  const bool counts_this_member = (spdu.PresentDevBitmap & pro::MemberBit(records.local->StackId)) != 0;
+  return has_masters_id && counts_this_member && clone.stack_id == records.global->ActiveMasterStackId &&
          pro::HasWaitedOutMaster(*records.info);
 }
 
@@ -139,7 +142,7 @@ void ForgetClone() {
 bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
   const Clone& clone = g_clone;
   if (clone.stack_id == 0 || spdu.Ctrl.SrcMac != clone.mac || spdu.StackId != clone.stack_id) return false;
-  if (HasOutlastedMaster(clone, records)) {
+  if (HasOutlastedMaster(clone, spdu, records)) {
     log::Debug(
         "[INFO][PRO]  : The master is silent; the switch with its MAC and ID is no longer refused. (StackId = %u, "
         "SeriNum = %u)\r\n\r\n",
