@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "adp/frame/heartbeat.h"
@@ -64,6 +65,40 @@ class ElectionTest : public test::ProtocolTest {
   }
 
   static STK_ERRCODE SwitchOver() { return Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}); }
+
+  // Delivers `hello` and numbers it on for the next.
+  static void HearOnce(STK_PRO_SPDU_S& hello) {
+    Deliver(hello);
+    hello.Ctrl.SerialNumber = hello.Ctrl.SerialNumber + 1;
+  }
+
+  // Hears `hello` alone, once a step, for `steps` steps.
+  void HearAlone(STK_PRO_SPDU_S& hello, u32 steps) {
+    for (u32 step = 0; step < steps; ++step) {
+      RunSteps(1);
+      HearOnce(hello);
+    }
+  }
+
+  // Member 2 of three under master 1, with standby `standby`, hears for three steps the master's hellos by stack port
+  // 1 and, by port 2, those of another switch with the master's MAC and ID that count from another start. The other
+  // switch's hellos count the members of the bitmap `counted`, or those that the master's count. Returns the other
+  // switch's next hello.
+  STK_PRO_SPDU_S HearTheMasterBesideAnotherUnderItsMacAndId(u32 standby, std::optional<u32> counted = std::nullopt) {
+    Join(2, 3, 1, standby);
+    STK_PRO_SPDU_S master = Spdu(1, STK_STATE_RUNNING);
+    master.Ctrl.SerialNumber = 40;
+    STK_PRO_SPDU_S other = Spdu(1, STK_STATE_RUNNING);
+    other.Ctrl.SerialNumber = 3;
+    other.Ctrl.RecvStackPort = 2;
+    if (counted) other.PresentDevBitmap = *counted;
+    for (u32 step = 0; step < 3; ++step) {
+      RunSteps(1);
+      HearOnce(master);
+      HearOnce(other);
+    }
+    return other;
+  }
 };
 
 TEST_F(ElectionTest, ASwitchThatHearsNobodyBetterRunsAsMasterAfterItsElectionTime) {
@@ -439,33 +474,13 @@ TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdByAnotherWayAreToldByThePriori
 // resets nor elects again, as the standby it does not take over.
 TEST_F(ElectionTest, HellosRefusedUnderTheMastersMacAndIdAreTakenOnceTheMastersHaveBeenWaitedFor) {
   for (const u32 standby : {3U, 2U}) {
-    Join(2, 3, 1, standby);
-    STK_PRO_SPDU_S master = Spdu(1, STK_STATE_RUNNING);
-    master.Ctrl.SerialNumber = 40;
-    STK_PRO_SPDU_S other = Spdu(1, STK_STATE_RUNNING);
-    other.Ctrl.SerialNumber = 3;
-    other.Ctrl.RecvStackPort = 2;
-    const auto hear = [this](STK_PRO_SPDU_S& hello) {
-      Deliver(hello);
-      hello.Ctrl.SerialNumber = hello.Ctrl.SerialNumber + 1;
-    };
-    for (u32 step = 0; step < 3; ++step) {
-      RunSteps(1);
-      hear(master);
-      hear(other);
-    }
+    STK_PRO_SPDU_S other = HearTheMasterBesideAnotherUnderItsMacAndId(standby);
     ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master")) << standby;
 
-    for (u32 step = 0; step < 49; ++step) {
-      RunSteps(1);
-      hear(other);
-    }
+    HearAlone(other, 49);
     EXPECT_EQ(Info().SpduLostCount, 49U) << standby;
     EXPECT_FALSE(test::Logged("no longer refused")) << standby;
-    for (u32 step = 0; step < 30; ++step) {
-      RunSteps(1);
-      hear(other);
-    }
+    HearAlone(other, 30);
     EXPECT_TRUE(test::Logged("The master is silent; the switch with its MAC and ID is no longer refused.")) << standby;
     EXPECT_LE(Info().SpduLostCount, 1U) << standby;
     EXPECT_EQ(Global().ActiveMasterMac, MacOf(1)) << standby;
@@ -479,28 +494,10 @@ TEST_F(ElectionTest, HellosRefusedUnderTheMastersMacAndIdAreTakenOnceTheMastersH
 // As above, but the other switch's hellos count none but itself: it is another stack's master, whose hellos stay
 // refused once the master's have been waited for. Standby 2 takes over as fast as without that switch beside it.
 TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdThatDoNotCountThisMemberStayRefusedAndTheStandbyTakesOver) {
-  Join(2, 3, 1, 2);
-  STK_PRO_SPDU_S master = Spdu(1, STK_STATE_RUNNING);
-  master.Ctrl.SerialNumber = 40;
-  STK_PRO_SPDU_S other = Spdu(1, STK_STATE_RUNNING);
-  other.Ctrl.SerialNumber = 3;
-  other.Ctrl.RecvStackPort = 2;
-  other.PresentDevBitmap = pro::MemberBit(1);
-  const auto hear = [this](STK_PRO_SPDU_S& hello) {
-    Deliver(hello);
-    hello.Ctrl.SerialNumber = hello.Ctrl.SerialNumber + 1;
-  };
-  for (u32 step = 0; step < 3; ++step) {
-    RunSteps(1);
-    hear(master);
-    hear(other);
-  }
+  STK_PRO_SPDU_S other = HearTheMasterBesideAnotherUnderItsMacAndId(2, pro::MemberBit(1));
   ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"));
 
-  for (u32 step = 0; step < 51; ++step) {
-    RunSteps(1);
-    hear(other);
-  }
+  HearAlone(other, 51);
   EXPECT_FALSE(test::Logged("no longer refused"));
   EXPECT_TRUE(test::Logged("Standby lost SPDU from master and changed to master."));
   EXPECT_TRUE(pro::IsMaster());

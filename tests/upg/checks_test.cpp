@@ -25,6 +25,16 @@ class UpgradeChecks : public test::UpgradeTest {
     info_.UpgradeRole = role;
     info_.FsmState = state;
   }
+
+  // Old master 1, back on the new package beside a neighbour by stack port 1, runs as master in its master group's
+  // step: its restart is behind it and its upgrade's result is not yet known.
+  void BeOldMasterBackBesideANeighbour() {
+    around_.Neighbours = {.ExistFlag = {1, 0}};
+    Be(1);
+    Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
+    info_.UpgradeReboot = 0;
+    info_.Report.UpgradeRslt = upg::kResultRunning;
+  }
 };
 
 TEST_F(UpgradeChecks, EachSideAdmitsOnlyTheLeavesOfItsStep) {
@@ -135,11 +145,7 @@ TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursDecidesByTheirAcknowledg
   for (const Told told :
        {Told::kUpgrades, Told::kUpgradesOnOtherPackage, Told::kNoPart, Told::kOtherPackage, Told::kNothing}) {
     SCOPED_TRACE(static_cast<int>(told));
-    around_.Neighbours = {.ExistFlag = {1, 0}};
-    Be(1);
-    Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
-    info_.UpgradeReboot = 0;
-    info_.Report.UpgradeRslt = upg::kResultRunning;
+    BeOldMasterBackBesideANeighbour();
     CopyText(Local().Version, "V200R005");
     STK_UPG_ChangeToMasterCheck();
     ASSERT_THAT(Reboots(), IsEmpty());
@@ -178,14 +184,10 @@ TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursDecidesByTheirAcknowledg
 TEST_F(UpgradeChecks, AnOldMasterHandedTheStackOfTheSideThatItJoinedLeadsIt) {
   for (const bool ready : {true, false}) {
     SCOPED_TRACE(ready ? "ready" : "not yet ready");
-    around_.Neighbours = {.ExistFlag = {1, 0}};
-    Be(1);
-    Stand(kRoleOldMaster, STK_UPG_STATE_MASTER_GROUP);
-    info_.UpgradeReboot = 0;
+    BeOldMasterBackBesideANeighbour();
     info_.OldMasterJoinIn = 1;
     info_.CfgRestore = 1;
     info_.OnlineState = ready ? 1 : 0;
-    info_.Report.UpgradeRslt = upg::kResultRunning;
     around_.Packets.clear();
     STK_UPG_ChangeToMasterCheck();
     if (!ready) {
