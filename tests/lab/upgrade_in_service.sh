@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An upgrade in service as operators play it, checked on the way as well as at the end: the old standbys reset once
-# for it while the old master carries the traffic, each carries traffic again within a boot, then the old master
-# resets once and joins them, every result is a success, all end on the new package, and no one resets after.
+# for it while the old master carries the traffic, each carries traffic again within a boot and, where they form one
+# stack, forwards to the others (and to the leaves of its group), then the old master resets once and joins them and
+# the whole network forwards again, every result is a success, all end on the new package, and no one resets after.
 # Usage: upgrade_in_service.sh LAB CPU CASE, CASE being one of those of `scenario` below (scenarios/CMakeLists.txt
 # makes each a test).
 set -euo pipefail
@@ -17,11 +18,13 @@ each() {
   echo "${out# and }"
 }
 
-# A stack of SHAPE and SIZE whose master is s(MASTER), formed and with a standby.
+# A stack of SHAPE and SIZE whose master is s(MASTER), formed and with a standby; each of the further arguments is
+# a line that declares its switches.
 stack() {
-  local shape=$1 size=$2 master=$3 options=${4:-}
-  if [ "$shape" = chain ] && [ "$size" = 2 ]; then echo "chain 2 version=$old$options"; else echo "$shape $size version=$old$options"; fi
-  printf '%s\n' "switch s$master priority=200" 'on all' "within 4m role s$master master and stacked and forwarding" \
+  local shape=$1 size=$2 master=$3
+  shift 3
+  echo "$shape $size version=$old"
+  printf '%s\n' "$@" "switch s$master priority=200" 'on all' "within 4m role s$master master and stacked and forwarding" \
     'within 4m one standby' 'run 5s'
 }
 
@@ -68,9 +71,11 @@ upgrade() {
     echo "within 15s $(each reset 0x80000029 $standbys) and no-resets $master"
     echo "throughout 15s serving $master"
     echo "within 2m $(each serving '' $standbys)"
+    [ "$split" = split ] || echo "within 1m forwarding $standbys $others"
     # Then the old master follows, with its group of leaves, and is back within a boot too.
     echo "within 2m reset $master 0x8000002A"
     echo "within 2m serving $master"
+    [ "$split" = split ] || echo 'within 1m forwarding'
     end="$(each version "$version" $members $leaves $others) and $(each result 2 $members) and stacked and forwarding"
     echo "within 30m $end"
     if [ "$split" = split ]; then
@@ -87,7 +92,7 @@ upgrade() {
 scenario() {
   local shape size master
   case $name in
-    chain-2 | ring-5 | ring-12 | chain-3 | chain-7 | chain-10 | chain-16)
+    chain-2 | ring-2 | ring-5 | ring-12 | chain-3 | chain-7 | chain-8 | chain-10 | chain-12 | chain-16)
       shape=${name%-*} size=${name#*-}
       stack "$shape" "$size" 1
       upgrade $new s1 whole "$(names "$size")" '' ''
@@ -97,7 +102,7 @@ scenario() {
       stack chain "$size" "$master"
       upgrade $new "s$master" split "$(names "$size")" '' ''
       ;;
-    fabric-1 | fabric-3 | fabric-6 | fabric-1-twice-cabled | fabric-3-twice-cabled | fabric-6-twice-cabled)
+    fabric-1 | fabric-3 | fabric-4 | fabric-6 | fabric-1-twice-cabled | fabric-3-twice-cabled | fabric-6-twice-cabled)
       size=${name#fabric-} size=${size%%-*}
       fabric "$size" "$([[ $name == *twice-cabled ]] && echo 2 || echo 1)"
       upgrade $new s1 whole 's1 s2' "$(seq -s' ' -f 'l%g' 1 2 "$size")" \
@@ -113,6 +118,20 @@ scenario() {
       stack ring 5 1
       printf '%s\n' "renumber $([[ $name == *standby* ]] && echo standby || echo master) 10" 'save all'
       upgrade $new s1 whole "$(names 5)" '' ''
+      ;;
+    ring-8-shuffled)
+      # Member IDs that do not follow the cabling.
+      stack ring 8 1 'switch s2 id=6' 'switch s3 id=3' 'switch s4 id=8' 'switch s5 id=2' 'switch s6 id=7' \
+        'switch s7 id=4' 'switch s8 id=5'
+      upgrade $new s1 whole "$(names 8)" '' ''
+      ;;
+    chain-8-renumbered)
+      # The operator gives four members other IDs, one of them another's old ID, saves and restarts the stack.
+      stack chain 8 1
+      printf '%s\n' 'renumber s3 12' 'renumber s5 9' 'renumber s8 2' 'renumber s2 14' 'run 2s' 'save all' 'run 2s' \
+        'off all' 'on all' 'within 5m stacked and forwarding and role s1 master and id s2 14 and id s8 2' \
+        'within 4m one standby' 'run 5s'
+      upgrade $new s1 whole "$(names 8)" '' ''
       ;;
     ring-5-restarted | ring-5-restarted-with-a-standby)
       stack ring 5 1
