@@ -82,10 +82,15 @@ class ElectionTest : public test::ProtocolTest {
 
   // Member 2 of three under master 1, with standby `standby`, hears for three steps the master's hellos by stack port
   // 1 and, by port 2, those of another switch with the master's MAC and ID that count from another start. The other
-  // switch's hellos count the members of the bitmap `counted`, or those that the master's count. Returns the other
-  // switch's next hello.
-  STK_PRO_SPDU_S HearTheMasterBesideAnotherUnderItsMacAndId(u32 standby, std::optional<u32> counted = std::nullopt) {
+  // switch's hellos count the members of the bitmap `counted`, or those that the master's count. It hears them still
+  // collecting where `while_collecting`, else running. Returns the other switch's next hello.
+  STK_PRO_SPDU_S HearTheMasterBesideAnotherUnderItsMacAndId(u32 standby, std::optional<u32> counted,
+                                                            bool while_collecting) {
     Join(2, 3, 1, standby);
+    if (while_collecting) {
+      Local().State = STK_STATE_COLLECTING;
+      Local().Assigned = 0;
+    }
     STK_PRO_SPDU_S master = Spdu(1, STK_STATE_RUNNING);
     master.Ctrl.SerialNumber = 40;
     STK_PRO_SPDU_S other = Spdu(1, STK_STATE_RUNNING);
@@ -468,14 +473,17 @@ TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdByAnotherWayAreToldByThePriori
   }
 }
 
-// Member 2 hears master 1's hellos by stack port 1 and, by port 2, those of another switch with the master's MAC and
-// ID that count from another start, which it refuses. Then the hellos that it took stop and the other switch's go on:
-// it waits for the master's as long as it ever does, then takes the other switch's for them. As a slave it neither
-// resets nor elects again, as the standby it does not take over.
+// Member 2, still collecting, hears master 1's hellos by stack port 1 and, by port 2, those of another switch with the
+// master's MAC and ID that count from another start, which it refuses: that switch may be the master that takes it in.
+// Then the hellos that it took stop and the other switch's go on: it waits for the master's as long as it ever does,
+// then takes the other switch's for them. As a slave it neither resets nor elects again, as the standby it does not
+// take over.
 TEST_F(ElectionTest, HellosRefusedUnderTheMastersMacAndIdAreTakenOnceTheMastersHaveBeenWaitedFor) {
   for (const u32 standby : {3U, 2U}) {
-    STK_PRO_SPDU_S other = HearTheMasterBesideAnotherUnderItsMacAndId(standby);
+    STK_PRO_SPDU_S other = HearTheMasterBesideAnotherUnderItsMacAndId(standby, std::nullopt, true);
     ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master")) << standby;
+    Local().State = STK_STATE_RUNNING;
+    Local().Assigned = 1;
 
     HearAlone(other, 49);
     EXPECT_EQ(Info().SpduLostCount, 49U) << standby;
@@ -491,17 +499,38 @@ TEST_F(ElectionTest, HellosRefusedUnderTheMastersMacAndIdAreTakenOnceTheMastersH
   }
 }
 
-// As above, but the other switch's hellos count none but itself: it is another stack's master, whose hellos stay
-// refused once the master's have been waited for. Standby 2 takes over as fast as without that switch beside it.
-TEST_F(ElectionTest, HellosUnderTheMastersMacAndIdThatDoNotCountThisMemberStayRefusedAndTheStandbyTakesOver) {
-  STK_PRO_SPDU_S other = HearTheMasterBesideAnotherUnderItsMacAndId(2, pro::MemberBit(1));
-  ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"));
+// Standby 2 of master 1 hears, beside the master's hellos, those of another stack's master with the master's MAC and
+// ID, which it refuses. Then the master's hellos stop and the other switch's go on: they stay refused once the master's
+// have been waited for, and standby 2 takes over as fast as without that switch beside it. Each case starts the
+// switch afresh: what a member knows of such a switch lasts as long as it runs.
+class AnotherStacksMasterUnderTheMastersMacAndIdTest : public ElectionTest {
+ protected:
+  void HearItBesideTheMasterThenAlone(u32 other_counts, bool while_collecting) {
+    STK_PRO_SPDU_S other = HearTheMasterBesideAnotherUnderItsMacAndId(2, other_counts, while_collecting);
+    ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"));
+    Local().State = STK_STATE_RUNNING;
+    Local().Assigned = 1;
+    HearAlone(other, 51);
+  }
 
-  HearAlone(other, 51);
-  EXPECT_FALSE(test::Logged("no longer refused"));
-  EXPECT_TRUE(test::Logged("Standby lost SPDU from master and changed to master."));
-  EXPECT_TRUE(pro::IsMaster());
-  EXPECT_THAT(Reboots(), IsEmpty());
+  void ExpectTakenOver() {
+    EXPECT_FALSE(test::Logged("no longer refused"));
+    EXPECT_TRUE(test::Logged("Standby lost SPDU from master and changed to master."));
+    EXPECT_TRUE(pro::IsMaster());
+    EXPECT_THAT(Reboots(), IsEmpty());
+  }
+};
+
+// Heard while member 2 was still collecting, but its hellos count none but itself.
+TEST_F(AnotherStacksMasterUnderTheMastersMacAndIdTest, ThatCountsOnlyItselfStaysRefused) {
+  HearItBesideTheMasterThenAlone(pro::MemberBit(1), true);
+  ExpectTakenOver();
+}
+
+// Its hellos count a member under member 2's ID, its own, but first came once member 2 ran.
+TEST_F(AnotherStacksMasterUnderTheMastersMacAndIdTest, FirstHeardOnceThisMemberRanStaysRefused) {
+  HearItBesideTheMasterThenAlone(pro::MemberBit(1) | pro::MemberBit(2), false);
+  ExpectTakenOver();
 }
 
 // Member 5 follows master 2 while electing and hears nothing from it for 45 steps, its election time long over. Then

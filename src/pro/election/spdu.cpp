@@ -63,12 +63,14 @@ Mac g_master_hello_sender = Mac::Broadcast();
 // cut off from its master for a while would otherwise join the clone. Under the master's ID they are refused only
 // while this member still waits for the master's: once it has missed them for as long as it waits for them, no master
 // speaks beside that switch. Of two switches with one MAC and ID, the one taken for the master is the one heard first,
-// which need not be the one that leads the stack: the other may be the master whose assigns, lists and designations
-// this member takes, and refused on, it would have this member reset, or take over as its standby, beside a master
-// that it hears. The switch that still speaks is then taken as the master is. A clone under the master's ID whose count
-// runs close to the master's, as when both started together, is told by what it says of itself: one switch names one
-// priority and one model in its hellos, and copies of one hello that come by two ways name the same. Hellos under the
-// master's ID that come beside the master's by a stack port by which none of the master's came, and name another
+// which need not be the one that leads the stack: the other, when it was heard before this member ran in a stack, may
+// be the master whose assigns, lists and designations this member takes, and refused on, it would have this member
+// reset, or take over as its standby, beside a master that it hears. The switch that still speaks is then taken as the
+// master is. One first heard once this member ran is another stack's, whatever members its hellos count: this
+// member's assigns, lists and designations all came under the hellos that it took. A clone under the master's ID whose
+// count runs close to the master's, as when both started together, is told by what it says of itself: one switch names
+// one priority and one model in its hellos, and copies of one hello that come by two ways name the same. Hellos under
+// the master's ID that come beside the master's by a stack port by which none of the master's came, and name another
 // priority or model, are another switch's; so is what comes from that MAC by that port, until its hellos stop.
 struct Clone {
   Mac mac;
@@ -79,6 +81,7 @@ struct Clone {
   u32 stack_port;  // not 0: it has the master's ID and count, and comes by this port
   u32 priority;    // what its hellos name, where the port is not 0
   u32 dev_type;
+  bool heard_before_running;  // first heard before this member ran in a stack: it may be the master that took it in
 };
 constexpr u32 kStepsOfSilentClone = 3;
 // The master's hellos still come when the last came in this step or the one before.
@@ -101,6 +104,13 @@ struct MasterHeard {
 
 Clone g_clone;
 MasterHeard g_master_heard;
+// The switch with the master's MAC and ID that this member heard before it ran: its hellos may fall silent for a few
+// steps and come again, and it is then the same switch, heard before this member ran.
+struct HeardBeforeRunning {
+  Mac mac = Mac::Broadcast();
+  u32 stack_id;
+};
+HeardBeforeRunning g_heard_before_running;
 
 u32 PortBit(u32 stack_port) { return stack_port < 32 ? 1U << stack_port : 0; }
 
@@ -124,14 +134,15 @@ bool NamesOtherThanMaster(const STK_PRO_SPDU_S& spdu) {
   return spdu.Priority != g_master_heard.priority || spdu.DevType != g_master_heard.dev_type;
 }
 
-// A clone under the master's ID is no longer told from a master whose hellos this member has stopped waiting for, once
-// its hellos count this member: only a master of this member's stack does. Another stack's master under that MAC and
-// ID, which does not, stays refused, and a standby cut off from its master's hellos takes over as it would without it.
+// A clone under the master's ID that was heard before this member ran is no longer told from a master whose hellos this
+// member has stopped waiting for, once its hellos count this member: only a master of this member's stack does.
+// Another stack's master under that MAC and ID stays refused, and a standby cut off from its master's hellos takes over
+// as it would without it.
 bool HasOutlastedMaster(const Clone& clone, const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
   const bool has_masters_id = clone.by_count || clone.stack_port != 0;
   const bool counts_this_member = (spdu.PresentDevBitmap & pro::MemberBit(records.local->StackId)) != 0;
-  return has_masters_id && counts_this_member && clone.stack_id == records.global->ActiveMasterStackId &&
-         pro::HasWaitedOutMaster(*records.info);
+  return has_masters_id && clone.heard_before_running && counts_this_member &&
+         clone.stack_id == records.global->ActiveMasterStackId && pro::HasWaitedOutMaster(*records.info);
 }
 
 void ForgetClone() {
@@ -148,6 +159,7 @@ bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
         "SeriNum = %u)\r\n\r\n",
         clone.stack_id, spdu.Ctrl.SerialNumber);
     ForgetClone();
+    g_heard_before_running = {};
     return false;
   }
   if (clone.stack_port != 0) {
@@ -178,7 +190,11 @@ bool IsFromClone(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
   const bool by_way = own_id && beside_master && follows_count && by_another_way && NamesOtherThanMaster(spdu);
   if (own_id ? !beside_master || (follows_count && !by_way) : !beside_master && !by_another_way) return false;
   const u32 port = by_way ? spdu.Ctrl.RecvStackPort.Get() : 0;
-  g_clone = {sender, spdu.StackId, own_id && !by_way, spdu.Ctrl.SerialNumber, 0, port, spdu.Priority, spdu.DevType};
+  const bool heard_before = g_heard_before_running.mac == sender && g_heard_before_running.stack_id == spdu.StackId;
+  const bool before_running = records.local->State != STK_STATE_RUNNING || heard_before;
+  if (before_running) g_heard_before_running = {sender, spdu.StackId};
+  g_clone = {sender, spdu.StackId,  own_id && !by_way, spdu.Ctrl.SerialNumber, 0,
+             port,   spdu.Priority, spdu.DevType,      before_running};
   // What the master's MAC sends by a port by which none of the master's hellos come is the clone's, whatever ID its
   // hellos name: the packets that do not name their sender's ID, as the assigns, are told apart by that way alone.
   pro::NoteCloneByWay(sender, by_way || (!own_id && by_another_way) ? spdu.Ctrl.RecvStackPort.Get() : 0);
