@@ -1,5 +1,7 @@
 #include "upg/state.h"
 
+#include <atomic>
+
 #include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
@@ -42,6 +44,8 @@ namespace {
 
 // Written by the protocol's thread.
 u32 state_before_restart = STK_UPG_STATE_IDLE;
+// Written by the protocol's thread, read by the link thread too.
+std::atomic<bool> old_master_joined_side = false;
 
 }  // namespace
 
@@ -73,6 +77,10 @@ bool upg::IsIsolated() {
 bool upg::IsOldMasterMac(const Mac& mac) {
   return IsSet(g_stUpgradeInfo.OldMasterMac) && mac == g_stUpgradeInfo.OldMasterMac;
 }
+
+bool upg::OldMasterJoinedSide() { return old_master_joined_side; }
+
+void upg::NoteOldMasterJoinedSide() { old_master_joined_side = true; }
 
 u32 upg::StateBeforeRestart() { return state_before_restart; }
 

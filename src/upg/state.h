@@ -207,6 +207,12 @@ bool IsIsolated();
 // The MAC is that of the old master of this upgrade.
 bool IsOldMasterMac(const Mac& mac);
 
+// The old master of this upgrade has joined this old standby's stack since this member booted: its own half is over,
+// and the old master is a member of the side's stack from then on, whichever of its members it comes to lead. An old
+// standby boots again at the start of each upgrade that it takes part in, so the note holds for one upgrade.
+bool OldMasterJoinedSide();
+void NoteOldMasterJoinedSide();
+
 // An old standby that has waited that long without a word of the old master counts it lost and carries the traffic.
 inline constexpr u32 kOldMasterLossSeconds = 50;
 

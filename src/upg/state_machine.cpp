@@ -309,7 +309,10 @@ STK_ERRCODE STK_UPG_OldMasterJoinIn() {
     log::Debug("[UPG]        : The old master joins again after it was ready, tell it again once it has joined.\r\n");
     upg::RaiseSideEvent(upg::SideEvent::kOldMasterRejoins);
   }
-  if (!upg::IsOldMaster()) return kOk;
+  if (!upg::IsOldMaster()) {
+    if (upg::IsOldStandby()) upg::NoteOldMasterJoinedSide();
+    return kOk;
+  }
   g_stUpgradeInfo.OldMasterJoinIn = 1;
   const upg::Product product;
   if (!product) return kFailed;

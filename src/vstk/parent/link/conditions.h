@@ -22,9 +22,14 @@ inline bool IsOwnPort(STK_PANEL_PORT port) { return PanelPort(port).Slot() == ST
 // reboot into their half, and a leaf that still follows the old master, as one that restarted in the standby's half
 // and missed the reset of the standby's group, would lose every parent with it. This parent takes such a leaf's links
 // and names the old master in its requests, so that the leaf keeps a parent and follows it once the old master goes.
+// Once the old master has joined this side its half is over: a leaf that follows it then follows a master of the side,
+// handed the stack or leading it alone in a split, and this parent takes none of its leaves.
 // Null otherwise.
 inline const Mac* OldMasterTakenOverFrom() {
-  if (!pro::IsMaster() || !upg::IsUpgrading() || !upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP)) return nullptr;
+  if (!pro::IsMaster() || !upg::IsUpgrading() || !upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) ||
+      upg::OldMasterJoinedSide()) {
+    return nullptr;
+  }
   return &g_stUpgradeInfo.OldMasterMac;
 }
 
