@@ -197,6 +197,10 @@ void EndWholeWithSide() {
   log::Debug(
       "[UPG]        : This old master and the side of its old standbys are one stack, the upgrade has ended whole.\r\n")
       .KeyEvent();
+  // It cleared its report as it joined the side, whose master's report names the upgrade. Ending the upgrade itself, as
+  // the master that the side's members now follow, it names the upgrade in its own again, as a restart rebuilds it:
+  // a member that joins it later learns from it where the stack ended.
+  if (upg::IsUpgrading() && !upg::IsSet(g_stUpgradeInfo.Report.OldMasterMAC)) STK_UPG_ReportInfoInit();
   g_stUpgradeInfo.Report.UpgradeRslt = upg::kResultSuccess;
   for (auto& [member, next] : upg::ReportNodes()) member.Status = upg::kStatusFinished;
   STK_UPG_WriteReportToLog();
