@@ -281,6 +281,14 @@ STK_ERRCODE STK_DeleteResendMessage(u32 key, u32 module, u32 message_type, u32 m
   return kOk;
 }
 
+void pub::ReviseResendMessages(u32 module, u32 message_type, void (*revise)(void* body, u32 length)) {
+  if (CheckModule(module) != kOk || revise == nullptr) return;
+  const pub::ScopedLock lock(g_stResendMsg_mutex);
+  for (Node& node : Nodes(g_astResendMsgQue[module])) {
+    if (node.MessageType == message_type) revise(node.Body(), node.MessageLen);
+  }
+}
+
 STK_ERRCODE STK_QueryResendKey(u32 query_key, u32 module, u32 message_type, u32* key) {
   if (key == nullptr) {
     log::Debug("[ERR]        : pointer of MsgKey is NULL.\r\n");

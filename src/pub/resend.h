@@ -86,6 +86,12 @@ STK_API STK_ERRCODE STK_ResendMessage(u32 module);
 STK_API STK_ERRCODE STK_DeleteResendMessage(u32 key, u32 module, u32 message_type, u32 mode);
 STK_API void STK_ProcAfterDeleteMsg(u32 reason, STK_RESEND_MSG_NODE_S* node);
 
+namespace pub {
+// Hands each copy of that type in the module's list, with its length, to `revise`, under the list's mutex: a sender
+// whose copies must say what holds when they go out again brings them up to date so.
+void ReviseResendMessages(u32 module, u32 message_type, void (*revise)(void* body, u32 length));
+}  // namespace pub
+
 STK_API STK_ERRCODE STK_QueryResendKey(u32 query_key, u32 module, u32 message_type, u32* key);
 STK_API STK_ERRCODE STK_QueryAllResendKey(const STK_RESEND_MSG_INFO_S* query, u32 capacity, u32* keys, u32* count);
 STK_API STK_ERRCODE STK_GetResendMessage(u32 key, u32 module, u32 capacity, u32 unused, void* buffer);

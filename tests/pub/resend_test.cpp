@@ -121,6 +121,22 @@ TEST_F(Resend, AMessageIsCopiedOutOnlyIntoABufferThatHoldsIt) {
   EXPECT_EQ(packet.Ctrl.OutPanelPort, test::StackPort(0));
 }
 
+TEST_F(Resend, ARevisionReachesTheCopiesOfItsTypeAlone) {
+  for (u32 key = 1; key <= 3; ++key) {
+    STK_RESEND_MSG_INFO_S info = Info(key);
+    info.MessageType = key == 2 ? 7 : 1;
+    Record(info);
+  }
+  pub::ReviseResendMessages(kModuleLcm, 1, [](void* copy, u32 length) {
+    if (length == sizeof(BarePacket)) static_cast<BarePacket*>(copy)->Ctrl.OutPanelPort = test::StackPort(1);
+  });
+  for (u32 key = 1; key <= 3; ++key) {
+    BarePacket packet{};
+    ASSERT_EQ(STK_GetResendMessage(key, kModuleLcm, sizeof packet, 0, &packet), kOk);
+    EXPECT_EQ(packet.Ctrl.OutPanelPort, test::StackPort(key == 2 ? 0 : 1)) << key;
+  }
+}
+
 TEST_F(Resend, APassCutsAListThatIsLongerThanItsCount) {
   for (u32 key = 1; key <= 3; ++key) Record(Info(key));
   STK_RESEND_MSG_NODE_S* third = list_.Tail;

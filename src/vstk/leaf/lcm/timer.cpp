@@ -41,6 +41,7 @@ void EveryPeriod() {
   VSTK_RMLCM_SendDetectReq();
   VSTK_RMLCM_UpdateRunState();
   STK_ResendMessage(kModuleLcm);
+  leaf::ReviseRecordedRequests();
   STK_ResendMessage(kModuleVstkLcm);
   VSTK_RMLCM_TimeOutCheck();
   VSTK_RMLCM_ProcDelayNbrLost();

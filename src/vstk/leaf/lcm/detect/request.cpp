@@ -131,6 +131,21 @@ STK_ERRCODE VSTK_RMLCM_PanelPortSendDetect(STK_PANEL_PORT panel_port, u32 logic_
   return kOk;
 }
 
+// A copy goes out again up to a second after the first send, and the master may have designated its standby or handed
+// over meanwhile. A copy naming only the master that the leaf followed then would be refused by the parent that takes
+// over as one of another stack's leaf, and the link would go down under a leaf that still hears that parent. So every
+// copy names whom the leaf knows when it leaves, as the periodic requests do.
+void leaf::ReviseRecordedRequests() {
+  pub::ReviseResendMessages(kModuleVstkLcm, kVstkPktDetectReq, [](void* copy, u32 length) {
+    if (length != sizeof(VSTK_DETECT_PKT_S)) return;
+    VSTK_DETECT_PKT_S& request = *static_cast<VSTK_DETECT_PKT_S*>(copy);
+    if (request.Body.SenderType != vstk::kSentByLeaf) return;
+    request.Body.SystemMasterMAC = g_stRMLCMLocal.SysMasterMAC;
+    request.Body.StandbyMasterMAC = g_stRMLCMLocal.StandByMAC;
+    request.Crc = leaf::DetectCrc(request.Body);
+  });
+}
+
 STK_ERRCODE VSTK_RMLCM_SetParInfo(u32 logic_port, VSTK_DETECT_BODY_S* body) {
   if (body == nullptr) return kLcmNullArgument;
   if (!leaf::IsLogicPortId(logic_port)) return kFailed;

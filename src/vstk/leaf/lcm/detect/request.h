@@ -31,6 +31,10 @@ namespace leaf {
 inline constexpr u32 kDetectSendTimes = 2;
 inline constexpr u32 kDetectSendTimesWhenBlocked = 3;
 
+// Has the copies of requests that wait to be sent again name the master and standby that the link manager knows now.
+// Before each pass of the resend list.
+void ReviseRecordedRequests();
+
 }  // namespace leaf
 
 }  // namespace swarm

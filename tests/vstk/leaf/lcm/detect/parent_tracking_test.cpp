@@ -1,3 +1,4 @@
+#include "pub/os/timer.h"
 #include "vstk/common/packets/line_card_state.h"
 #include "vstk/common/packets/link_packet_type.h"
 #include "vstk/common/packets/master_alive.h"
@@ -5,6 +6,9 @@
 #include "vstk/leaf/lcm/detect/config_sync.h"
 #include "vstk/leaf/lcm/detect/master_tracking.h"
 #include "vstk/leaf/lcm/detect/neighbour_loss.h"
+#include "vstk/leaf/lcm/detect/request.h"
+#include "vstk/leaf/lcm/link_packet.h"
+#include "vstk/leaf/lcm/timer.h"
 #include "vstk/leaf/uplink_fixture.h"
 
 namespace swarm::leaf {
@@ -101,6 +105,40 @@ TEST_F(LeafParents, ConfigSyncProgramsOnlyWhatChanged) {
   EXPECT_EQ(standin::Calls("FE_XGS_STK_SetTrunkHashMode"), 0U);
   sync.Ctrl.RecvStackPort = 3;
   EXPECT_EQ(VSTK_RMLCM_RecvLogCfgSync(&sync.Ctrl, sizeof(sync)), kFailed);
+}
+
+// A link joins its trunk just before the master designates its standby, and the master hands over within the second in
+// which the request's copies go out again: each copy names whom the leaf knows as it leaves, with its CRC, or the
+// parent that takes over would refuse it as another stack's leaf's and take the link down.
+TEST_F(LeafParents, RequestsSentAgainNameTheParentsKnownWhenTheyLeave) {
+  for (const Member* member : {to_old, to_new}) test::LinkUp(member->PanelPort);
+  g_stRMLCMLocal.StandByMAC = Mac::Broadcast();
+  test::Forget();
+  ASSERT_EQ(VSTK_RMLCM_PanelPortSendDetect(to_new->PanelPort, 2, kDetectSendTimes), kOk);
+  const auto first = test::SentPackets(STK_PKT_MODULE_VSTK_LCM, kVstkPktDetectReq);
+  ASSERT_EQ(first.size(), 1U);
+  const u32 index = test::As<VSTK_DETECT_PKT_S>(first.front().Packet).Body.PacketIndex;
+
+  const struct {
+    u8 Master;
+    u8 Standby;
+  } views[] = {{1, 2}, {2, 1}};  // the designation, then the hand-over
+  for (const auto& view : views) {
+    g_stRMLCMLocal.SysMasterMAC = ParentMac(view.Master);
+    g_stRMLCMLocal.StandByMAC = ParentMac(view.Standby);
+    test::Forget();
+    for (u32 tick = 0; tick < pub::kTicksPerSecond / 2; ++tick) VSTK_RMLCM_TimerProc();
+    u32 copies = 0;
+    for (const test::SentPacket& sent : test::SentPackets(STK_PKT_MODULE_VSTK_LCM, kVstkPktDetectReq)) {
+      const auto copy = test::As<VSTK_DETECT_PKT_S>(sent.Packet);
+      if (copy.Body.PanelPort != to_new->PanelPort || copy.Body.PacketIndex != index) continue;
+      ++copies;
+      EXPECT_EQ(copy.Body.SystemMasterMAC, ParentMac(view.Master)) << &view - views;
+      EXPECT_EQ(copy.Body.StandbyMasterMAC, ParentMac(view.Standby)) << &view - views;
+      EXPECT_EQ(u32{copy.Crc}, DetectCrc(copy.Body)) << &view - views;
+    }
+    EXPECT_EQ(copies, 1U) << &view - views;
+  }
 }
 
 }  // namespace
