@@ -109,6 +109,29 @@ TEST_F(LinkChecks, TheOldStandbySideTakesTheLeavesOfTheOldMasterOnceItsHalfIsOve
   EXPECT_EQ(verdict(STK_UPG_STATE_MASTER_GROUP), kCheckOtherSystem);
 }
 
+// A master that has handed over is still the master of the leaves that its degrade has not reached yet: one that has
+// lost its link to the new master as well names this parent alone, and keeps its links to it. Another master is
+// another stack's.
+TEST_F(LinkChecks, AParentThatHasHandedOverTakesTheLeavesThatStillFollowIt) {
+  STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterMac = test::ParentMac(2);
+  STK_LCM_MEMPORT_S& member = *member_[1];
+  member.DetectAckFlag = 1;
+  const struct {
+    u8 Named;
+    u32 Check;
+  } cases[] = {{1, kCheckNone}, {9, kCheckOtherSystem}};
+  for (const auto& c : cases) {
+    VSTK_DETECT_PKT_S detect{.Ctrl = {.RecvStackPort = 1}, .Body = LeafBody()};
+    detect.Body.SystemMasterMAC = test::ParentMac(c.Named);
+    detect.Body.StandbyMasterMAC = Mac::Broadcast();
+    detect.Crc = STK_CalculateCrc32(&detect.Body, sizeof(detect.Body));
+    member.ProState = lcm::kPortDown;
+    member.CheckRet = member.DownReason = 0;
+    VSTK_PRLCM_LinkPortCheck(&detect.Ctrl, &member);
+    EXPECT_EQ(member.CheckRet, c.Check) << &c - cases;
+  }
+}
+
 TEST_F(LinkChecks, ALeafPortThatIsShutDownOrOtherwiseConfiguredIsRefused) {
   Body body = LeafBody();
   body.CheckResult = 1;
