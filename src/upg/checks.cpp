@@ -60,7 +60,7 @@ bool IsStranger(const Mac& mac, const Mac& expected) { return upg::IsSet(expecte
 // or the one that it followed as that master took the stack over. The package is known by its text: the bytes after it
 // are whatever the record or the hello that brought it held there. Whether that master upgraded, as its assignment
 // said: a stack that upgrades leaves the members that it takes in to the upgrade's rules, which take them into the
-// upgrade or back with it, and so does the master that takes such a stack over.
+// upgrade or back with it, and so does the master that takes such a stack over, until that upgrade has ended.
 Mac met_master = Mac::Broadcast();
 char met_version[pro::kVersionSize + 1];
 bool met_master_upgrades = false;
@@ -71,6 +71,16 @@ void NoteMasterMet(const STK_PRO_GLOBAL_INFO_S& global, bool upgrades) {
   met_master_upgrades = upgrades;
 }
 
+// A member asks the master that it comes to run under for the report of the upgrade that set its package, or of the
+// one that ended there on another, or tells it of its own. A master answers, or follows a member's report, only once it
+// upgrades no more.
+void AskOfEndedUpgrade() {
+  if (g_stUpgradeInfo.UpgradeReboot == 1) return;
+  upg::AskForReportOfBootedPackage();
+  upg::AskForMastersEnd();
+  upg::TellMasterOfEndedUpgrade();
+}
+
 // Outside an upgrade, a member meets each master that it comes to run under in the same way, whether that master
 // assigns it or takes over the stack that it runs in, as a standby does that takes over from a master that went to
 // another package: the package and the report of an upgrade that has ended follow from the master that it now has.
@@ -78,11 +88,7 @@ void MeetMaster(const STK_PRO_GLOBAL_INFO_S& global) {
   NoteMasterMet(global, false);
   upg::LearnRollBackOfOldMaster(global.ActiveMasterMac, TextOf(global.Version));
   upg::FollowMastersPackage();
-  if (g_stUpgradeInfo.UpgradeReboot != 1) {
-    upg::AskForReportOfBootedPackage();
-    upg::AskForMastersEnd();
-    upg::TellMasterOfEndedUpgrade();
-  }
+  AskOfEndedUpgrade();
 }
 
 void Fail(upg::Result reason, STK_UPG_EVENT_E event) {
@@ -277,10 +283,21 @@ void upg::TendMasterMet() {
         "[UPG]        : This member runs under another master than it met last, on %s, which took over a stack that "
         "upgrades.\r\n",
         version);
-    return NoteMasterMet(global, true);
+    NoteMasterMet(global, true);
+    // Its answer, once that upgrade has ended, ends this member's wait.
+    AskOfEndedUpgrade();
+    return;
   }
   log::Debug("[UPG]        : This member runs under another master than it met last, on %s: it meets it.\r\n", version);
   MeetMaster(global);
+}
+
+void upg::NoteEndOfMastersUpgrade() {
+  if (IsUpgrading() || !met_master_upgrades) return;
+  log::Debug(
+      "[UPG]        : The upgrade of the master that took this member in has ended, this member meets its master.\r\n");
+  met_master_upgrades = false;
+  met_master = Mac::Broadcast();
 }
 
 bool upg::DecidesByAcknowledgements() { return Decides(); }
@@ -499,7 +516,10 @@ void STK_UPG_OldMasterCheck(const Mac* mac, u32 member_id) {
 STK_ERRCODE STK_UPG_OldMasterAssignCheck(u8 peer_state) {
   if (peer_state == kPeerUpgrades) {
     const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
-    if (global != nullptr && !upg::IsUpgrading()) NoteMasterMet(*global, true);
+    if (global != nullptr && !upg::IsUpgrading()) {
+      NoteMasterMet(*global, true);
+      AskOfEndedUpgrade();
+    }
     return kOk;
   }
   if (!upg::IsUpgrading()) {

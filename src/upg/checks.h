@@ -104,8 +104,13 @@ void TendDecisionByAcknowledgements();
 // under the same one on another package: it meets a master that took the stack over as it meets one that assigns it,
 // so that it follows the package and the report of the upgrade that has ended there, or tells that master of its own,
 // and the stack ends on one package. A member that a master assigned while that master upgraded, as a side takes in one
-// that took no part, follows the upgrade's rules instead, under that master and under one that takes its stack over.
+// that took no part, follows the upgrade's rules instead, under that master and under one that takes its stack over:
+// it only asks each of them for its report, which ends that wait once the upgrade has ended (NoteEndOfMastersUpgrade).
 void TendMasterMet();
+// On a member that takes no part, once the upgrade of the master that assigned it while upgrading has ended, as the
+// master group's end or the master's report of the upgrade to the package that it boots says: that upgrade's rules no
+// longer hold it, and it meets the master that it runs under, and any that takes its stack over, as any member does.
+void NoteEndOfMastersUpgrade();
 // Whether the old master, elected master beside neighbours, awaits their acknowledgements: it speaks to them then, and
 // what it hears of them is no sign of a failed half. Any thread may ask: it only reads.
 bool DecidesByAcknowledgements();

@@ -264,6 +264,10 @@ TEST_F(UpgradeChecks, AMemberMeetsItsMasterOncePerPackage) {
   CopyText(Global().Version, "V100R079");
   EXPECT_EQ(STK_UPG_OldMasterAssignCheck(1), kOk);
   EXPECT_FALSE(asks()) << "assigned by a master that upgrades";
+  // Once that upgrade has ended, it meets its master again.
+  upg::NoteEndOfMastersUpgrade();
+  EXPECT_TRUE(asks()) << "the upgrade of that master has ended";
+  EXPECT_FALSE(asks()) << "met";
 }
 
 TEST_F(UpgradeChecks, ARestartedOldStandbyWithCardsEnablesItsStackPortsItself) {

@@ -342,6 +342,7 @@ STK_ERRCODE STK_UPG_RecvMasterGrpOver(void* packet, u32 length) {
       if (lcm::LeadsPastOtherPort(beyond.RecvStackPort)) STK_UPG_SendUpgradeAckMsg(kProPktMasterGroupOverAck, &beyond);
     }
     upg::EndWholeOnGroupOverOfSide(ctrl.SrcMac);
+    upg::NoteEndOfMastersUpgrade();
     STK_UPG_FsmTansfer(STK_UPG_EVENT_MASTER_GROUP_OVER);
     return kOk;
   };

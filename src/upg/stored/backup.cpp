@@ -345,6 +345,7 @@ bool IsWordOfEndedUpgrade(Batch& word, u32 length) {
 
 STK_ERRCODE TakeWordOfEndedUpgrade(Batch& word, u32 length) {
   const Image& image = *ReportAloneOf(word, length);
+  if (upg::AnswersMemberOfEarlierUpgrade(image.Report, word.Ctrl.SrcMac)) return AnswerAskForEndedReport(word);
   if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac) &&
       !upg::TakesMembersReportOfBootedPackage(image.Report, word.Ctrl.SrcMac)) {
     return kOk;
@@ -562,6 +563,7 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
   }
   if (upg::TakesReportOfBootedPackage(image->Report)) {
     AdoptReportOfImage(*image);
+    upg::NoteEndOfMastersUpgrade();
     return kOk;
   }
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its

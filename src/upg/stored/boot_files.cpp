@@ -713,6 +713,29 @@ bool upg::TakesMembersReportOfBootedPackage(const STK_UPG_REPORT_S& report, cons
   return true;
 }
 
+bool upg::AnswersMemberOfEarlierUpgrade(const STK_UPG_REPORT_S& report, const Mac& sender) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  if (!OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || report.UpgradeRslt != kResultSuccess ||
+      own.UpgradeRslt != kResultSuccess || IsOfSameUpgrade(own, report) || !StartedBefore(report, own) ||
+      TextOf(own.BasePacket) != TextOf(report.UpgradePackeage) || !booted ||
+      std::string_view(booted.Text) != TextOf(own.UpgradePackeage)) {
+    return false;
+  }
+  const pro::Records records;
+  const u32 member = STK_PRO_GetStackIdByMac(&sender);
+  const std::string_view version = OwnVersion();
+  if (!records || !pub::IsLegalStackId(member) || version.empty()) return false;
+  const std::string_view members_version = TextOf(records.members[member].Version);
+  if (members_version.empty() || members_version == version) return false;
+  log::Debug(
+      "[UPG]        : Member %u ended an upgrade to the package that this master's upgrade left well, before this "
+      "master's: this master answers with its report.\r\n",
+      member)
+      .KeyEvent();
+  return true;
+}
+
 bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {
   const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
   if (!MasterRunsOwnPackage() || !HasEnded(report) || !IsOfBootedPackage(report)) return false;

@@ -115,6 +115,11 @@ void BootMastersEnd(const STK_UPG_REPORT_S& report);
 // does not end that upgrade: it booted that file without taking part, and the member's report stands for its own.
 // Whether it takes it.
 bool TakesMembersReportOfBootedPackage(const STK_UPG_REPORT_S& report, const Mac& sender);
+// On a master that ended an upgrade well and runs its package, told by the member `sender` on another package that an
+// upgrade which started before this master's ended well on the package that this master's upgrade left: the member
+// runs what this master ran before, and this master answers with its own report, which the member follows here
+// (FollowsMastersEnd). Whether it answers.
+bool AnswersMemberOfEarlierUpgrade(const STK_UPG_REPORT_S& report, const Mac& sender);
 // Whether the master's report is that one, of the upgrade that took this member from the package that it ran before
 // to the one that it boots, ended: it then stands for this member's own.
 bool TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report);
