@@ -420,6 +420,7 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
   spdu->Ctrl.BodyLength = std::min<u32>(spdu->Ctrl.BodyLength, length - sizeof(STK_TLV_HEAD_S));
   STK_PRO_SpduNetToHost(&spdu->Ctrl);
   if (!ConcernsThisStack(*spdu, *records.local) || IsFromClone(*spdu, records)) return kOk;
+  upg::NoteElectionPacketOf(spdu->Mac);
   char sender_version[pro::kVersionSize];
   pro::CopySpduVersion(sender_version, *spdu);
   upg::AnswerOldMasterOfRolledBackSide(spdu->Mac, spdu->State, TextOf(sender_version));

@@ -1,5 +1,7 @@
 #include "pro/election/timeouts.h"
 
+#include <algorithm>
+
 #include "adp/frame/heartbeat.h"
 #include "adp/port/manager.h"
 #include "adp/port/member_ports.h"
@@ -145,20 +147,54 @@ void ShortenForLoneOldStandby(const STK_PRO_PRO_INFO_S& info) {
   }
 }
 
+// The steps by which an upgrade has lengthened this member's election, so that the side of its old standbys runs
+// before it, or so that the old master runs before it and brings it to its side: 0 once they are served or given up.
+u32 g_steps_added_for_side = 0;
+
+// Of this boot's election: a link has led to the old master in one of its steps, and the elections by which it has
+// gone on for the side beyond the old master.
+bool g_saw_old_master = false;
+u32 g_elections_added_for_old_master = 0;
+u32 g_steps_of_election = kElectionTime;  // as the board's links set it at the boot
+
+// An old standby whose election runs out with it to be master, without the standby of the start, and with a link to
+// the old master in it, may reach the standby only through the old master, as on either side of a chain whose old
+// master is inside it. The standby's part of the side elects apart from this member's and opens its ports; the old
+// master, which passes nothing on between them through its half, then opens that part and reboots to join it, and
+// comes back electing through this member's link to it. A part that led on its own would open beside the other and
+// lose the merge once the old master joins them, a second restart for its members. So this member elects on for
+// another election where its links lead to the old master alone; and where the old master has opened the side or
+// gone from its link, as it reboots, for two, within which the old master is back, so that it is still electing when
+// the old master joins the standby's part and joins it through the old master. Once it follows a running master it
+// elects on as any member. One that reaches another member of its part while the old master stays in its half, as in
+// a ring, waits for no old master; one alone beside it whose standby is lost elsewhere leads after the one election.
+bool ElectsOnForSideBeyondOldMaster() {
+  if (!g_saw_old_master || !upg::MissesStandbyOfStart()) return false;
+  const bool old_master_left_its_half = !upg::IsStandbyHalf() || !lcm::HasLinkToOldMaster();
+  const u32 elections = old_master_left_its_half ? 2 : lcm::HearsNoneButOldMaster() ? 1 : 0;
+  if (g_elections_added_for_old_master >= elections) return false;
+  ++g_elections_added_for_old_master;
+  return true;
+}
+
 void CountDownAsMaster(const pro::Records& records) {
   if (records.info->ElectionTime != 0) --records.info->ElectionTime;
   STK_PRO_PrintLeftTime2Console();
   STK_PRO_ElectingOverTimeDecrease(records.info, records.local);
   if (records.info->ElectionTime != 0) return;
+  if (ElectsOnForSideBeyondOldMaster()) {
+    log::Debug("[UPG]        : The side is reached only through the old master, wait for it to join the side.\r\n")
+        .KeyEvent();
+    records.info->ElectionTime = g_steps_of_election;
+    g_steps_added_for_side += g_steps_of_election;
+    return;
+  }
   log::Debug("[KEY]        : Pro's election over time, local device becomes stack master.\r\n\r\n").Key();
+  g_steps_added_for_side = 0;
   STK_PRO_StateMachineEvent(nullptr, ELECTION_FINISH);
   pro::PublishLocalRecord();
   STK_PRO_SendSpdu();
 }
-
-// The steps by which an upgrade has lengthened this member's election, so that the side of its old standbys runs
-// before it: 0 once they are served or given up.
-u32 g_steps_added_for_side = 0;
 
 // The long election of an old master lets its side run first. A master that runs has done so: the old master that
 // follows one elects on as any member that comes up beside a running stack, and joins within its boot. (One that
@@ -278,6 +314,7 @@ u32 g_ulLCElectTime = kLineCardElectionTime;
 void STK_PRO_ElectingOverTimeCheck() {
   const pro::Records records;
   if (!records || records.local->State != STK_STATE_ELECTING) return;
+  if (lcm::HasLinkToOldMaster()) g_saw_old_master = true;
   ShortenForLoneOldStandby(*records.info);
   if (pro::IsMaster()) {
     CountDownAsMaster(records);
@@ -409,6 +446,8 @@ void STK_PRO_SPDULostTimerOverCheck() {
 void STK_PRO_InitOvertime() {
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
   if (info == nullptr) return;
+  g_saw_old_master = false;
+  g_elections_added_for_old_master = 0;
   if (HasNoMemberPorts(lcm::kStackPort1) && HasNoMemberPorts(lcm::kStackPort2)) {
     log::Debug(
         "[KEY]        : There is no memberport in logicport 1 nor logicport 2, leave out the electing and collecting "
@@ -418,6 +457,7 @@ void STK_PRO_InitOvertime() {
   } else {
     SetTimesForHardware(*info);
   }
+  g_steps_of_election = std::max(info->ElectionTime, kElectionTime);
   if (upg::IsUpgrading()) {
     SetTimesForUpgrade(*info);
   } else if (SideMayStillUpgrade()) {

@@ -53,6 +53,8 @@ std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted t
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
 bool started_with_other_old_standbys = false;  // as the start of the upgrade's report named, recalled at the boot
+Mac standby_at_start{};                        // the other member that it named as the standby
+bool heard_standby_at_start = false;           // an election packet of it came since the boot
 u32 steps_seeing_only_old_master = 0;          // of the election, by this state
 
 // The upgrade state that each member last told, by member ID, which the side's end with an old master that ended its
@@ -610,6 +612,8 @@ void upg::NoteOldMasterRestarted() { old_master_left_its_half = true; }
 
 void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys = false;
+  standby_at_start = Mac{};
+  heard_standby_at_start = false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   STK_UPG_REPORT_S started{};
   if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
@@ -618,11 +622,21 @@ void upg::RecallOldStandbysAtStart() {
   const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
   started_with_other_old_standbys =
       of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
+  standby_at_start = started_with_other_old_standbys ? started.OldStandByMAC : Mac{};
   if (started_with_other_old_standbys) {
     log::Debug(
         "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
         started.OldStandByMAC);
   }
+}
+
+bool upg::MissesStandbyOfStart() {
+  return IsUpgrading() && IsOldStandby() && started_with_other_old_standbys && !heard_standby_at_start &&
+         STK_PRO_IsExistMemberMac(&standby_at_start) == 0;
+}
+
+void upg::NoteElectionPacketOf(const Mac& sender) {
+  if (started_with_other_old_standbys && sender == standby_at_start) heard_standby_at_start = true;
 }
 
 bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {

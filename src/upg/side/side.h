@@ -160,6 +160,12 @@ void NoteOldMasterRestarted();
 void RecallOldStandbysAtStart();
 inline constexpr u32 kStepsToHearOldMaster = 5;
 
+// An old standby whose start of the upgrade named another member as the standby, which this member's election has
+// not heard since the boot: no election packet of it came, and it holds no ID among this member's records.
+bool MissesStandbyOfStart();
+// Of each election packet that concerns this stack, as it comes: the switch that sent it.
+void NoteElectionPacketOf(const Mac& sender);
+
 // A member that booted the package its stack upgrades to with no upgrade of its own was switched off after its next
 // boot file was set and before its own part began: to its side it is an old standby that rebooted early. Given the
 // report of the side's master, it takes part as one from the state that the report names, and follows the side to
