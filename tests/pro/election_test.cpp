@@ -17,6 +17,7 @@
 #include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
 #include "pro/election/standby.h"
+#include "pro/election/state_machine.h"
 #include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
 #include "pro/member/assign.h"
@@ -531,6 +532,63 @@ TEST_F(AnotherStacksMasterUnderTheMastersMacAndIdTest, ThatCountsOnlyItselfStays
 TEST_F(AnotherStacksMasterUnderTheMastersMacAndIdTest, FirstHeardOnceThisMemberRanStaysRefused) {
   HearItBesideTheMasterThenAlone(pro::MemberBit(1) | pro::MemberBit(2), false);
   ExpectTakenOver();
+}
+
+// Standby 2, still collecting, refuses beside master 1's hellos those of another switch with the master's MAC and ID,
+// which count a member under its ID, and runs. Then standby 2 elects again and runs once more under master 1, and the
+// other switch's hellos, silent for a few steps, come back beside the master's; then the master's stop. Each case
+// starts the switch afresh.
+class ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest : public ElectionTest {
+ protected:
+  // The other switch's hellos go on until the second run where `heard_again`, else they fall silent in the first.
+  void RunTwiceThenHearItAlone(bool heard_again) {
+    STK_PRO_SPDU_S other = HearTheMasterBesideAnotherUnderItsMacAndId(2, pro::MemberBit(1) | pro::MemberBit(2), true);
+    ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"));
+    STK_PRO_SPDU_S master = Spdu(1, STK_STATE_RUNNING);
+    master.Ctrl.SerialNumber = 43;
+    const auto hear = [&](u32 steps, bool with_other) {
+      for (u32 step = 0; step < steps; ++step) {
+        RunSteps(1);
+        HearOnce(master);
+        if (with_other) HearOnce(other);
+      }
+    };
+    STK_PRO_ChangeStatus(STK_STATE_RUNNING);
+    hear(5, heard_again);
+    ASSERT_NE(static_cast<bool>(test::Logged("The switch with the MAC of the master has fallen silent.")), heard_again);
+
+    STK_PRO_ChangeStatus(STK_STATE_ELECTING);
+    STK_PRO_ChangeStatus(STK_STATE_COLLECTING);
+    hear(2, heard_again);
+    STK_PRO_ChangeStatus(STK_STATE_RUNNING);
+    Local().Assigned = 1;
+    hear(5, false);
+    ASSERT_TRUE(test::Logged("The switch with the MAC of the master has fallen silent."));
+    test::Forget();
+    hear(2, true);
+    ASSERT_TRUE(test::Logged("Refuse the SPDUs of a switch with the MAC of the master"));
+    HearAlone(other, 51);
+  }
+};
+
+// Heard only before the first run, it is another stack's master by the second: it stays refused and standby 2 takes
+// over.
+TEST_F(ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest, HeardOnlyBeforeAnEarlierRunStaysRefused) {
+  RunTwiceThenHearItAlone(false);
+  EXPECT_FALSE(test::Logged("no longer refused"));
+  EXPECT_TRUE(test::Logged("Standby lost SPDU from master and changed to master."));
+  EXPECT_TRUE(pro::IsMaster());
+  EXPECT_THAT(Reboots(), IsEmpty());
+}
+
+// Heard on until the second run, it may be the master that took standby 2 in: its hellos are taken once the
+// master's have been waited for, and standby 2 does not take over.
+TEST_F(ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest, HeardAgainBeforeTheLastRunIsTakenOnceTheMasterIsWaitedOut) {
+  RunTwiceThenHearItAlone(true);
+  EXPECT_TRUE(test::Logged("The master is silent; the switch with its MAC and ID is no longer refused."));
+  EXPECT_FALSE(test::Logged("Standby lost SPDU from master and changed to master."));
+  EXPECT_FALSE(pro::IsMaster());
+  EXPECT_THAT(Reboots(), IsEmpty());
 }
 
 // Member 5 follows master 2 while electing and hears nothing from it for 45 steps, its election time long over. Then

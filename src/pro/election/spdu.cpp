@@ -81,7 +81,7 @@ struct Clone {
   u32 stack_port;  // not 0: it has the master's ID and count, and comes by this port
   u32 priority;    // what its hellos name, where the port is not 0
   u32 dev_type;
-  bool heard_before_running;  // first heard before this member ran in a stack: it may be the master that took it in
+  bool heard_before_running;  // heard before this member last ran in a stack: it may be the master that took it in
 };
 constexpr u32 kStepsOfSilentClone = 3;
 // The master's hellos still come when the last came in this step or the one before.
@@ -104,8 +104,9 @@ struct MasterHeard {
 
 Clone g_clone;
 MasterHeard g_master_heard;
-// The switch with the master's MAC and ID that this member heard before it ran: its hellos may fall silent for a few
-// steps and come again, and it is then the same switch, heard before this member ran.
+// The switch with the master's MAC and ID that this member heard before it last ran: its hellos may fall silent for a
+// few steps and come again, and it is then the same switch, heard before this member ran. A member that elects again
+// forgets it: what it heard before an earlier run gave it nothing of the run that follows.
 struct HeardBeforeRunning {
   Mac mac = Mac::Broadcast();
   u32 stack_id;
@@ -172,6 +173,10 @@ bool IsFromKnownClone(const STK_PRO_SPDU_S& spdu, const pro::Records& records) {
   }
   g_clone.serial = std::max(clone.serial, spdu.Ctrl.SerialNumber.Get());
   g_clone.silent_steps = 0;
+  if (records.local->State != STK_STATE_RUNNING) {
+    g_clone.heard_before_running = true;
+    g_heard_before_running = {clone.mac, clone.stack_id};
+  }
   return true;
 }
 
@@ -375,6 +380,11 @@ void pro::CountStepOfHellos() {
   log::Debug("[INFO][PRO]  : The switch with the MAC of the master has fallen silent. (StackId = %u)\r\n\r\n",
              g_clone.stack_id);
   ForgetClone();
+}
+
+void pro::ForgetClonesHeardBeforeRunning() {
+  g_heard_before_running = {};
+  g_clone.heard_before_running = false;
 }
 
 u32 pro::LastHelloSerialOf(const Mac& master) { return master == g_master_hello_sender ? g_master_hello_serial : 0; }

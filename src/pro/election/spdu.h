@@ -56,6 +56,9 @@ void CopySpduVersion(char (&version)[kVersionSize], const STK_PRO_SPDU_S& spdu);
 bool IsCloneOfMaster(const Mac& mac, u32 stack_id);
 // Once a step: a clone whose hellos have stopped for a few steps is forgotten.
 void CountStepOfHellos();
+// This member elects again: a clone heard before it ran was heard before a run that has ended, and is heard before the
+// next only when its hellos come again before that one.
+void ForgetClonesHeardBeforeRunning();
 
 // The serial number of the last hello that this member took from `master` as its master; 0 when the last that it took
 // was another's.

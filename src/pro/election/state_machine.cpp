@@ -6,6 +6,7 @@
 #include "pro/election/console.h"
 #include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
+#include "pro/election/spdu.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_allocation.h"
 #include "pro/member/info_report.h"
@@ -75,7 +76,10 @@ void STK_PRO_ChangeStatus(u32 state) {
   const pro::Records records;
   if (!records || state < STK_STATE_ELECTING || state > STK_STATE_RUNNING) return;
   const u32 old_state = std::exchange(records.local->State, state);
-  if (state == STK_STATE_ELECTING) pro::ForgetHandOvers();
+  if (state == STK_STATE_ELECTING) {
+    pro::ForgetHandOvers();
+    pro::ForgetClonesHeardBeforeRunning();
+  }
   if (pro::IsMaster()) {
     records.global->ActiveMasterState = state;
     if (records.local->StackId > kMaxMembers) return;
