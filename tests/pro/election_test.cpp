@@ -190,20 +190,24 @@ TEST_F(ElectionTest, SilenceOfTheMasterPromotesTheStandbyAndResetsASlave) {
 
 // The master falls silent, and the standby that this slave still counts has gone as well and never takes over; nor
 // has the link manager counted the master lost. The hellos of another master hold off no silence, as one that took the
-// stack over while this slave was cut off from the news. When the silence runs out, a slave that heard a running
-// master in its last ten steps elects again, and joins that master; one whose masters fell silent before, as one that
-// had a hello only now and then long ago, resets.
+// stack over while this slave was cut off from the news, or one that elects, as members beside it that held nothing of
+// the stack but its hellos do by then. When the silence runs out, a slave that heard a master in its last ten steps
+// elects again, and joins that master or its election; one whose masters fell silent before, as one that had a hello
+// only now and then long ago, resets.
 TEST_F(ElectionTest, ASlaveWhoseSilenceRunsOutElectsAgainWhileItStillHearsAMasterElseResets) {
   const struct {
     u32 LastHello;  // master 4's hellos come before each of the first steps, up to this one
+    u32 State;      // the state that they give
     bool ElectsAgain;
-  } kCases[] = {{60, true}, {52, true}, {51, false}, {0, false}};
-  for (const auto& [last_hello, elects_again] : kCases) {
-    SCOPED_TRACE(::testing::Message() << "hellos of master 4, last at step " << last_hello);
+  } kCases[] = {{60, STK_STATE_RUNNING, true},  {52, STK_STATE_RUNNING, true},  {51, STK_STATE_RUNNING, false},
+                {0, STK_STATE_RUNNING, false},  {60, STK_STATE_ELECTING, true}, {52, STK_STATE_ELECTING, true},
+                {51, STK_STATE_ELECTING, false}};
+  for (const auto& [last_hello, state, elects_again] : kCases) {
+    SCOPED_TRACE(::testing::Message() << "hellos of master 4 in state " << state << ", last at step " << last_hello);
     Join(3, 3, 1, 2);
     for (u32 step = 1; step <= 60; ++step) {
       if (step <= last_hello) {
-        STK_PRO_SPDU_S spdu = Spdu(4, STK_STATE_RUNNING);
+        STK_PRO_SPDU_S spdu = Spdu(4, state);
         spdu.Ctrl.SerialNumber = step;
         Deliver(spdu);
       }
@@ -231,9 +235,9 @@ TEST_F(ElectionTest, ASlaveWhoseSilenceRunsOutElectsAgainWhileItStillHearsAMaste
 // The link manager has counted master 1 lost, with the standby, or while the standby that this slave counts, as one
 // that has restarted unseen, never speaks as master. A running master of its domain that it hears in the two steps
 // after the loss's own, the master that it lost (as over a link found again but not yet in the topology) or another,
-// has it elect again and join that master. One that hears none resets once those steps are over, at once when its
-// master had fallen silent before, unless it still counts a standby: it waits for that one until its silence runs
-// out. Hellos of the loss's step may be late copies of the lost master's last; those of an electing master, of another
+// has it elect again and join that master, and so does one that elects. One that hears none resets once those steps
+// are over, at once when its master had fallen silent before, unless it still counts a standby: it waits for that one
+// until its silence runs out. Hellos of the loss's step may be late copies of the lost master's last; those of another
 // domain or of the standby itself, which it follows, make it elect no sooner.
 TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMasterElseResets) {
   constexpr u32 kNoHello = ~u32{0};
@@ -258,7 +262,7 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
            {"the lost master at the second step", 0, 0, 1, STK_STATE_RUNNING, kDomain, 2, 3, kNever},
            {"the lost master too late", 0, 0, 1, STK_STATE_RUNNING, kDomain, 3, kNever, 3},
            {"another master", 0, 0, 4, STK_STATE_RUNNING, kDomain, 1, 2, kNever},
-           {"an electing master", 0, 0, 4, STK_STATE_ELECTING, kDomain, 1, kNever, 3},
+           {"an electing master", 0, 0, 4, STK_STATE_ELECTING, kDomain, 1, 2, kNever},
            {"a master of another domain", 0, 0, 4, STK_STATE_RUNNING, kOtherDomain, 1, kNever, 3},
            {"a standby that does not speak, none heard", 0, 2, 1, STK_STATE_RUNNING, kDomain, kNoHello, kNever, kNever},
            {"a standby that does not speak, the lost master heard", 0, 2, 1, STK_STATE_RUNNING, kDomain, 1, 2, kNever},

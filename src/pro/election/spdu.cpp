@@ -446,8 +446,9 @@ STK_ERRCODE STK_PRO_RecvSpduProc(void* packet, u32 length) {
     records.info->SPDUReceiveCount = 1;
   }
   records.local->RecSPDUFlag = 1;
-  // A running master is heard, whichever stack it leads: a slave whose silence runs out while it hears one joins it.
-  if (spdu->State > STK_STATE_ELECTING) pro::NoteHelloOfRunningMaster();
+  // A master is heard, running or electing, whichever stack it leads: a slave whose silence runs out while it hears one
+  // joins it, or its election.
+  if (spdu->State >= STK_STATE_ELECTING) pro::NoteHelloOfMaster();
 
   pro::NoteHelloOfHandedOverMaster(*spdu);
   if (spdu->State == STK_STATE_RUNNING) pro::NoteOldMasterRunsAgain(spdu->Ctrl.SrcMac, spdu->Ctrl.SerialNumber);

@@ -64,19 +64,20 @@ bool HoldsOnlyTheMastersHellos(const pro::Records& records) {
 
 // This member's steps, one a step: the stamps below are taken from the count at the last step.
 u32 g_step = 1;
-// The step of the last hello of a running master of this domain: the master that this slave has counted lost, whose
-// hellos no longer hold the silence off, or another one. 0 for none.
+// The step of the last hello of a master of this domain, running or electing: the master that this slave has counted
+// lost, whose hellos no longer hold the silence off, or another one, as members that elect again around this one. 0
+// for none.
 u32 g_master_heard_step;
 // The step in which this slave counted its master lost, 0 while it follows one or has asked for its reset.
 u32 g_master_lost_step;
 
-// A running master of this domain has been heard after that step, and in the last `within` steps.
+// A master of this domain has been heard after that step, and in the last `within` steps.
 bool HeardAMasterSince(u32 step, u32 within) {
   return g_master_heard_step > step && g_step - g_master_heard_step <= within;
 }
 
-// A member that has lost its master and standby still hears a master when the hellos of a running master of its domain
-// have come in this many steps: the master sends one a step, and the way to it may be a link that has just come up.
+// A member that has lost its master and standby still hears a master when the hellos of a master of its domain have
+// come in this many steps: the master sends one a step, and the way to it may be a link that has just come up.
 // Hellos of the step of the loss show that it still hears one, but not that it will: a copy of the lost master's last
 // may still be on its way round the ring. A standby that counted the same loss speaks as master within these steps.
 constexpr u32 kStepsToHearAMaster = 2;
@@ -97,11 +98,12 @@ void ResetForMasterAndStandbyLost() {
 
 // The rule for a slave that has counted its master lost: it follows its standby once that one speaks as master. When
 // it has no standby, or its standby has not spoken so within the steps in which one that counted the same loss would,
-// it has lost both: while it hears the hellos of a running master of its domain, the master that it counted lost or
-// another that took the stack over, it elects again and joins it, as a member without an ID does; it resets only when
-// it hears none, at once when it heard none in the steps before the loss either. A standby that it still counts but
-// that does not speak, as one that has restarted unseen, is waited for only while no master is heard, until the
-// silence runs out. True when the rule has acted.
+// it has lost both: while it hears the hellos of a master of its domain, the master that it counted lost, another that
+// took the stack over, or one that elects, it elects again and joins it or its election, as a member without an ID
+// does; it resets only when it hears none, at once when it heard none in the steps before the loss either. A reset
+// while members around it elect would only take it out of their election, and cut them off from what lies beyond it.
+// A standby that it still counts but that does not speak, as one that has restarted unseen, is waited for only while
+// no master is heard, until the silence runs out. True when the rule has acted.
 bool ApplyLostMasterRule(const pro::Records& records) {
   if (g_master_lost_step == 0) return false;
   if (!pro::IsSlave() || pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
@@ -387,7 +389,7 @@ u32 pro::StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info) {
   return info.SpduLostCount < reset_at ? reset_at - info.SpduLostCount : 0;
 }
 
-void pro::NoteHelloOfRunningMaster() { g_master_heard_step = g_step; }
+void pro::NoteHelloOfMaster() { g_master_heard_step = g_step; }
 
 void pro::NoteMasterCountedLost() {
   if (!pro::IsSlave()) return;
@@ -431,7 +433,8 @@ void STK_PRO_SPDULostTimerOverCheck() {
     ElectAgain(records);
   } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter &&
              HeardAMasterSince(g_step - silent_steps, limits.ResetAfter)) {
-    // The standby it waited for, had it lived and not been the master heard, would have taken over by then.
+    // The standby it waited for, had it lived and not been the master heard, would have taken over by then. The master
+    // heard may still elect, as members that held nothing of the lost master's stack but its hellos do by now.
     log::Debug(
         "[KEY]        : Slave lost its master and no standby took over, but a master's SPDU still comes: elects "
         "again to join it.\r\n\r\n")

@@ -23,8 +23,8 @@ bool HasWaitedOutMaster(const STK_PRO_PRO_INFO_S& info);
 // The steps for which a slave that has missed its master's hellos this long still waits for them before it resets;
 // 0 once it would have reset.
 u32 StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info);
-// A hello of a running master of this domain has come, this member's own or another.
-void NoteHelloOfRunningMaster();
+// A hello of a master of this domain has come, running or electing, this member's own or another.
+void NoteHelloOfMaster();
 // This slave has just counted its master lost.
 void NoteMasterCountedLost();
 // A slave that has taken in a loss of members and holds no legal master ID: it follows its standby, or elects again or
