@@ -455,6 +455,12 @@ void pro::NoteHandOver(const Mac& from, const Mac& to, u32 seq) { g_last_hand_ov
 
 void pro::NoteMasterTakenOtherwise() { g_last_hand_over = {}; }
 
+bool pro::HandedStackTo(const Mac& master) {
+  const pro::Records records;
+  const LastHandOver& last = g_last_hand_over;
+  return records && last.seq != 0 && last.from == records.local->Mac && last.to == master;
+}
+
 bool pro::TakesDegradeNumberedNoHigher(const STK_PRO_MASTER_DEGRADE_PKT_S& degrade, const Mac& master,
                                        const Mac& standby) {
   if (degrade.MasterMac != master || degrade.StandbyMac != standby || standby.IsBroadcast()) return false;

@@ -64,6 +64,8 @@ bool AwaitsNamedMaster(u32& standby_id, Mac& standby);
 // master otherwise: from a hello, or as the standby that took over on a split.
 void NoteHandOver(const Mac& from, const Mac& to, u32 seq);
 void NoteMasterTakenOtherwise();
+// Whether this member handed the stack over to `master` in the last hand-over that it knows, and has not elected since.
+bool HandedStackTo(const Mac& master);
 // Whether a degrade numbered no higher than the last that this member sent or took is taken all the same: it comes
 // from the master that the member follows, hands the stack to the standby that it counts (itself, on the standby),
 // and is not from before the stack came to that master.

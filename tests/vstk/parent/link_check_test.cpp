@@ -2,6 +2,7 @@
 
 #include "base/board_types.h"
 #include "lcm/link/detect_packet.h"
+#include "pro/election/degrade.h"
 #include "pub/crc32.h"
 #include "pub/mng/user_log.h"
 #include "upg/state.h"
@@ -111,16 +112,20 @@ TEST_F(LinkChecks, TheOldStandbySideTakesTheLeavesOfTheOldMasterOnceItsHalfIsOve
 
 // A master that has handed over is still the master of the leaves that its degrade has not reached yet: one that has
 // lost its link to the new master as well names this parent alone, and keeps its links to it. Another master is
-// another stack's.
+// another stack's, and so is this parent once it has elected again (it lost a merge, or left its stack in a split): a
+// leaf that still names it follows a stack that this parent has left.
 TEST_F(LinkChecks, AParentThatHasHandedOverTakesTheLeavesThatStillFollowIt) {
   STK_PRO_GetStkSwitchGlobalInfo()->ActiveMasterMac = test::ParentMac(2);
   STK_LCM_MEMPORT_S& member = *member_[1];
   member.DetectAckFlag = 1;
   const struct {
+    bool HandedOver;
     u8 Named;
     u32 Check;
-  } cases[] = {{1, kCheckNone}, {9, kCheckOtherSystem}};
+  } cases[] = {{true, 1, kCheckNone}, {true, 9, kCheckOtherSystem}, {false, 1, kCheckOtherSystem}};
   for (const auto& c : cases) {
+    pro::ForgetHandOvers();
+    if (c.HandedOver) pro::NoteHandOver(test::ParentMac(1), test::ParentMac(2), 1);
     VSTK_DETECT_PKT_S detect{.Ctrl = {.RecvStackPort = 1}, .Body = LeafBody()};
     detect.Body.SystemMasterMAC = test::ParentMac(c.Named);
     detect.Body.StandbyMasterMAC = Mac::Broadcast();

@@ -1,6 +1,7 @@
 #include "vstk/parent/parent_fixture.h"
 
 #include "cfg/nvram/module_id_block.h"
+#include "pro/election/degrade.h"
 #include "pro/start_values.h"
 #include "vstk/common/config/fabric_config.h"
 #include "vstk/parent/protocol/lc_list.h"
@@ -77,6 +78,8 @@ void ParentTest::Start(STK_PRO_ROLE_E role) {
   records.global->StandbyMasterStackId = 2;
   records.global->StandbyMasterMac = ParentMac(2);
 
+  // The hand-overs that the last case saw are gone, as after a boot.
+  pro::ForgetHandOvers();
   g_stParAdpLocal.StackId = own_id;
   g_stVstkCfg.EnableFlag = 1;
   g_stVstkCfg.apstSpine[own_id - 1] = &spine;

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "lcm/local_info.h"
+#include "pro/election/degrade.h"
 #include "pub/crc32.h"
 #include "pub/fabric/ability_role.h"
 #include "vstk/common/config/leaf_preconfig.h"
@@ -79,10 +80,15 @@ STK_ERRCODE TakeCorruptRequest(const Detect& detect, u32 crc, STK_LCM_MEMPORT_S&
 }
 
 // A master that this stack's master took over from, whose leaves may name it still: this parent itself once it has
-// handed over, to the leaves that its degrade has not reached yet (one that has lost its link to the new master too
-// names this parent alone), and the old master once the standby's half of an upgrade is over.
-bool NamesMasterTakenOverFrom(const Mac& named) {
-  if (const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo; local != nullptr && named == local->MAC) return true;
+// handed the stack over to that master, to the leaves that its degrade has not reached yet (one that has lost its link
+// to the new master too names this parent alone), and the old master once the standby's half of an upgrade is over.
+// A parent that has elected since, as one that lost a merge or left its stack in a split, handed over nothing: a leaf
+// that names it follows a stack that this parent has left.
+bool NamesMasterTakenOverFrom(const Mac& named, const Mac& master) {
+  if (const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
+      local != nullptr && named == local->MAC && pro::HandedStackTo(master)) {
+    return true;
+  }
   const Mac* old_master = OldMasterTakenOverFrom();
   return old_master != nullptr && named == *old_master;
 }
@@ -95,7 +101,7 @@ STK_ERRCODE CheckSystemMaster(const VSTK_DETECT_BODY_S& body, STK_LCM_MEMPORT_S&
   }
   if (body.SystemMasterMAC == *master || body.StandbyMasterMAC == *master || !IsPeerMac(body.SystemMasterMAC))
     return kOk;
-  if (NamesMasterTakenOverFrom(body.SystemMasterMAC)) return kOk;
+  if (NamesMasterTakenOverFrom(body.SystemMasterMAC, *master)) return kOk;
   log::Debug(
       "[KEY]        : PRLCM link validity check failed for different system master MAC in detect packet from LC. Port: 0x%x, LocalSystemMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, LCPacketSystemMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x, LCPacketStandbyMasterMAC: 0x%02x:%02x:%02x:%02x:%02x:%02x.\r\n\r\n\r\n",
       member.PanelPort, *master, body.SystemMasterMAC, body.StandbyMasterMAC)
