@@ -146,23 +146,22 @@ bool SetNextBootFile(const char* file) {
   return false;
 }
 
-// A member that follows a package resets once no member that runs the package that it leaves reaches the master only
-// through it: such a member asks the master, over this one, where the stack's package is, and, cut off by this reset,
-// would lose its master and standby at once and reset a second time to follow. The next boot file is set before the
-// hold, so that whatever resets this member in the meantime boots the package that it follows. It holds for at most
-// kMasterReportSeconds, the time that a member tries its word to the master, from the last change of whom it holds
-// for: one that never follows, as a member of an older release, does not keep it.
+// A member that follows a package resets once no member of its stack, whatever package it runs, reaches the master
+// only through it: one on the package that it leaves asks the master, over this one, where the stack's package is,
+// and any of them, cut off by this reset, would lose its master and standby at once and reset a second time. The next
+// boot file is set before the hold, so that whatever resets this member in the meantime boots the package that it
+// follows. It holds for at most kMasterReportSeconds, the time that a member tries its word to the master, from the
+// last change of whom it holds for: one that never follows, as a member of an older release, does not keep it.
 bool holds_follow_reset = false;
 u32 held_for = 0;  // the bits of the members that it holds for
 u32 seconds_held = 0;
 
-// The members of this member's package that reach the member `reference` only through it: in a chain, those that it
-// reaches by another stack port than that one.
+// The members, on whatever package, that reach the member `reference` only through this one: in a chain, those that
+// it reaches by another stack port than that one.
 u32 MembersCutOffFrom(u32 reference) {
   const pro::Records records;
   u32 topology = lcm::kTopoUnknown;
-  const std::string_view own = OwnVersion();
-  if (!records || own.empty() || STK_LCM_GetTopoType(&topology) != kOk || topology != lcm::kTopoLink) return 0;
+  if (!records || STK_LCM_GetTopoType(&topology) != kOk || topology != lcm::kTopoLink) return 0;
   u8 toward_reference = 0;
   if (!pub::IsLegalStackId(reference) || reference == records.local->StackId ||
       STK_GetStackportByDestSlot(reference, &toward_reference) != kOk) {
@@ -172,7 +171,7 @@ u32 MembersCutOffFrom(u32 reference) {
   for (u32 id : MemberIds()) {
     const STK_PRO_SWITCH_INFO_S& member = records.members[id];
     u8 port = 0;
-    if (id == reference || id == records.local->StackId || member.StackId != id || TextOf(member.Version) != own ||
+    if (id == reference || id == records.local->StackId || member.StackId != id ||
         STK_GetStackportByDestSlot(id, &port) != kOk || port == toward_reference) {
       continue;
     }
@@ -200,8 +199,8 @@ void ResetIntoNextBootFile() {
     return;
   }
   log::Debug(
-      "[UPG]        : Members on this member's package reach the master only through it (0x%x): it resets once they "
-      "have followed.\r\n",
+      "[UPG]        : Members of the stack reach the master only through it (0x%x): it resets once they have "
+      "followed.\r\n",
       held_for)
       .KeyEvent();
   holds_follow_reset = true;
@@ -625,8 +624,7 @@ void upg::TendFollowReset() {
   }
   if (cut_off != 0 && --seconds_held > 0) return;
   log::Debug(
-      "[UPG]        : No member on this member's package is left behind it: it resets into the package that "
-      "it follows.\r\n");
+      "[UPG]        : No member of the stack is left behind it: it resets into the package that it follows.\r\n");
   ResetNow();
 }
 
@@ -646,13 +644,11 @@ void upg::TendFollowMembersPackage() {
   if (--seconds_before_following > 0) return;
   follows_members_package = false;
   log::Debug("[UPG]        : Its standby can take the stack over: this master boots %s.\r\n", followed_file).KeyEvent();
-  // Members of its package that reach the standby only through it would lose their master and standby at once as it
-  // resets, and reset twice: it hands the stack over first, so that they meet the new master through it and follow
-  // that master's package before it resets.
+  // Members that reach the standby only through it would lose their master and standby at once as it resets: it hands
+  // the stack over first, so that they meet the new master through it, those on its package follow that master's
+  // package, and it holds its reset for them as a member that follows does.
   if (MembersCutOffFrom(standby) != 0 && pro::HandOverToStandby()) {
-    log::Debug(
-        "[UPG]        : Members on its package reach the standby only through it: it hands the stack over "
-        "first.\r\n");
+    log::Debug("[UPG]        : Members reach the standby only through it: it hands the stack over first.\r\n");
   }
   BootFollowedEnd(followed_file, followed_version);
 }
