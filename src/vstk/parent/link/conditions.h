@@ -16,6 +16,16 @@ namespace swarm::parent {
 inline bool IsActiveMaster() { return STK_PRO_IsActiveMaster() == 1; }
 inline u32 ElectionState() { return STK_PRO_GetStkStatus(pro::kLocalRecord); }
 inline bool HasConfigConflict() { return STK_GetCfgConflictFlag() == 1; }
+
+// A member that its stack refused, or whose configuration conflicts with its master's, is in error-down until it is
+// restarted or its host lifts it: its stack links stay down, and none of its fabric links comes up either. Were it to
+// answer the leaves that are cabled to it, one whose parents were away, as during an upgrade, would take it for the
+// fabric's master, follow its package and leave its own stack.
+inline bool IsErrorDown() {
+  if (HasConfigConflict()) return true;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && local->SysErrordown != pro::kErrorDownNone;
+}
 inline bool IsOwnPort(STK_PANEL_PORT port) { return PanelPort(port).Slot() == STK_GetAdpStackID(); }
 
 // The master of the old standby side once the standby's half of an upgrade is over: the old master and its leaves

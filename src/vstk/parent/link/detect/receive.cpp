@@ -128,7 +128,7 @@ STK_ERRCODE VSTK_PRLCM_RecvDetectReq(void* packet, u32 length) {
 STK_ERRCODE VSTK_PRLCM_RecvDetectAck(void* packet, u32 length) {
   if (packet == nullptr) return kLcmNullArgument;
   if (g_pstPRLCMLocalInfo == nullptr) return kLcmNoRecord;
-  if (HasConfigConflict()) return kOk;
+  if (IsErrorDown()) return kOk;
   const Detect& ack = *log::CheckedView<Detect>(packet, length, "RecvDetectAck");
   const u32 fabric_port = ack.Ctrl.RecvStackPort;
   if (!vstk::IsFabricPort(fabric_port)) {
@@ -165,7 +165,7 @@ STK_ERRCODE VSTK_PRLCM_RecvDetectAck(void* packet, u32 length) {
 STK_ERRCODE VSTK_PRLCM_DetectParaCheck(void* packet) {
   const Detect* detect = ViewPacket<Detect>(packet);
   if (detect == nullptr) return kLcmNullArgument;
-  if (HasConfigConflict()) return kInConflict;
+  if (IsErrorDown()) return kInConflict;
   if (vstk::IsFabricPort(detect->Ctrl.RecvStackPort)) return kOk;
   VSTK_PRLCM_SendDetectAckByPhyPort(detect->Ctrl.RecvPanelPort, &detect->Body);
   return kFailed;

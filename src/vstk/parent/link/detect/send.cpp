@@ -96,7 +96,7 @@ bool IsConfiguredStackPort(STK_PANEL_PORT port, const STK_NVRAM_CFG_S& config) {
 STK_ERRCODE VSTK_PRLCM_SendDetectReq() {
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
   if (local == nullptr) return kFailed;
-  if (local->RunState != STK_STATE_RUNNING || HasConfigConflict()) return kOk;
+  if (local->RunState != STK_STATE_RUNNING || IsErrorDown()) return kOk;
   const Owned<Detect> detect = NewRequest(*local);
   if (!detect) return kLcmNoMemory;
 
@@ -122,7 +122,7 @@ STK_ERRCODE VSTK_PRLCM_SendDetectReq() {
 STK_ERRCODE VSTK_PRLCM_PanelPortSendDetect(STK_PANEL_PORT port, u32 fabric_port, u32 sends) {
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
   if (local == nullptr) return kFailed;
-  if (local->RunState != STK_STATE_RUNNING) return kOk;
+  if (local->RunState != STK_STATE_RUNNING || IsErrorDown()) return kOk;
   const Owned<Detect> detect = NewRequest(*local);
   if (!detect) return kLcmNoMemory;
   AddressRequest(*detect, port);
@@ -170,7 +170,7 @@ STK_ERRCODE VSTK_PRLCM_FabricportSendDetect(u32 fabric_port, u32 sends) {
 
 STK_ERRCODE VSTK_PRLCM_SendDetectAck(const VSTK_DETECT_BODY_S* request, const STK_LCM_MEMPORT_S* member) {
   if (request == nullptr || member == nullptr) return kLcmNullArgument;
-  if (HasConfigConflict()) return kOk;
+  if (IsErrorDown()) return kOk;
   const Owned<Detect> ack = NewAck(*request);
   if (!ack) return kLcmNoMemory;
   DescribeMember(*ack, *member);
@@ -187,7 +187,7 @@ STK_ERRCODE VSTK_PRLCM_SendDetectAckByPhyPort(STK_PANEL_PORT port, const VSTK_DE
   if (config == nullptr) return kFailed;
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
   if (local == nullptr) return kLcmNoRecord;
-  if (local->RunState != STK_STATE_RUNNING || HasConfigConflict()) return kOk;
+  if (local->RunState != STK_STATE_RUNNING || IsErrorDown()) return kOk;
 
   const Owned<Detect> ack = NewAck(*request);
   if (!ack) return kLcmNoMemory;
