@@ -1,5 +1,7 @@
 #include "upg/stored/boot_files.h"
 
+#include <optional>
+
 #include "adp/frame/out_port.h"
 #include "base/log.h"
 #include "base/text.h"
@@ -56,6 +58,21 @@ std::string_view OwnVersion() {
   const std::string_view version = TextOf(local->Version);
   // A version that could not be read is marked by a byte that is no letter.
   return version.size() == 1 && version[0] < ' ' ? std::string_view{} : version;
+}
+
+// The member that sent a packet, found by its MAC, where its member record names another package than this one runs.
+struct SenderOnOtherPackage {
+  u32 member = pro::kNoValue;
+  std::string_view version;  // the sender's, held in its member record
+};
+std::optional<SenderOnOtherPackage> FindSenderOnOtherPackage(const Mac& sender) {
+  const pro::Records records;
+  const u32 member = STK_PRO_GetStackIdByMac(&sender);
+  const std::string_view own = OwnVersion();
+  if (!records || !pub::IsLegalStackId(member) || own.empty()) return std::nullopt;
+  const std::string_view version = TextOf(records.members[member].Version);
+  if (version.empty() || version == own) return std::nullopt;
+  return SenderOnOtherPackage{member, version};
 }
 
 bool Write(const char* key, std::string_view text) {
@@ -592,18 +609,14 @@ bool upg::FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sende
   const std::string_view planned = TextOf(report.UpgradePackeage);
   if (!LeadsFromBootedFile(report, booted)) return false;
   // The member that says so runs another package than this master.
-  const pro::Records records;
-  const u32 member = STK_PRO_GetStackIdByMac(&sender);
-  const std::string_view own = OwnVersion();
-  if (!records || !pub::IsLegalStackId(member) || own.empty()) return false;
-  const std::string_view version = TextOf(records.members[member].Version);
-  if (version.empty() || version == own) return false;
+  const std::optional<SenderOnOtherPackage> member = FindSenderOnOtherPackage(sender);
+  if (!member) return false;
   CopyText(followed_file, planned);
-  CopyText(followed_version, version);
+  CopyText(followed_version, member->version);
   log::Debug(
       "[UPG]        : Member %u ended the upgrade from %s, which this master boots, to %s well: it takes the "
       "member's report and boots that package once its standby can take over.\r\n",
-      member, booted.Text, followed_file)
+      member->member, booted.Text, followed_file)
       .KeyEvent();
   follows_members_package = true;
   seconds_before_following = kSecondsAfterStandbyBackup;
@@ -623,8 +636,16 @@ void upg::TendFollowReset() {
     seconds_held = kMasterReportSeconds;
   }
   if (cut_off != 0 && --seconds_held > 0) return;
-  log::Debug(
-      "[UPG]        : No member of the stack is left behind it: it resets into the package that it follows.\r\n");
+  if (cut_off == 0) {
+    log::Debug(
+        "[UPG]        : No member of the stack is left behind it: it resets into the package that it follows.\r\n");
+  } else {
+    log::Debug(
+        "[UPG]        : Members of the stack still reach the master only through it (0x%x), but have had the time to "
+        "follow: it resets into the package that it follows.\r\n",
+        cut_off)
+        .KeyEvent();
+  }
   ResetNow();
 }
 
@@ -718,16 +739,12 @@ bool upg::AnswersMemberOfEarlierUpgrade(const STK_UPG_REPORT_S& report, const Ma
       std::string_view(booted.Text) != TextOf(own.UpgradePackeage)) {
     return false;
   }
-  const pro::Records records;
-  const u32 member = STK_PRO_GetStackIdByMac(&sender);
-  const std::string_view version = OwnVersion();
-  if (!records || !pub::IsLegalStackId(member) || version.empty()) return false;
-  const std::string_view members_version = TextOf(records.members[member].Version);
-  if (members_version.empty() || members_version == version) return false;
+  const std::optional<SenderOnOtherPackage> member = FindSenderOnOtherPackage(sender);
+  if (!member) return false;
   log::Debug(
       "[UPG]        : Member %u ended an upgrade to the package that this master's upgrade left well, before this "
       "master's: this master answers with its report.\r\n",
-      member)
+      member->member)
       .KeyEvent();
   return true;
 }
