@@ -4,6 +4,7 @@
 
 #include "adp/port/port_state.h"
 #include "base/log.h"
+#include "base/stack_limits.h"
 #include "base/text.h"
 #include "cfg/ports/port_options.h"
 #include "pro/election/state_machine.h"
@@ -32,8 +33,23 @@ using pub::Env;
 
 constexpr u8 kPeerUpgrades = 1;
 
-// Written by the link thread: the old master, back on the new package, has heard a neighbour that runs another one.
-std::atomic<bool> neighbour_on_other_package = false;
+// Written by the link thread, a bit a stack port: the last hello heard on that port named another package than this
+// member runs. A neighbour that has followed this member's package since, or has been replaced by one that runs it,
+// clears its port's bit with its next hello; one that is lost leaves a bit that the neighbours no longer bear out.
+std::atomic<u32> ports_heard_on_other_package = 0;
+
+constexpr u32 PortBit(u32 stack_port) { return 1U << (stack_port - 1); }
+
+// A neighbour that this member has now, on one of its stack ports, runs another package than this member.
+bool NeighbourRunsOtherPackage() {
+  const u32 ports = ports_heard_on_other_package;
+  STK_LCM_NBR_INFO_S neighbours{};
+  if (ports == 0 || STK_PRO_GetMngNbrInfo(&neighbours) != kOk) return false;
+  for (const u32 port : StackPortIds()) {
+    if ((ports & PortBit(port)) != 0 && neighbours.ExistFlag[port - 1] == 1) return true;
+  }
+  return false;
+}
 
 // The old master, back on the new package, whose election has left it master beside neighbours: their
 // acknowledgements of its IDs tell whether its side is there, for an old standby of this upgrade acknowledges as one
@@ -302,8 +318,13 @@ void upg::NoteEndOfMastersUpgrade() {
 
 bool upg::DecidesByAcknowledgements() { return Decides(); }
 
-void upg::NoteNeighbourOnOtherPackage() {
-  if (OnMasterBoard() && IsUpgrading() && IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) neighbour_on_other_package = true;
+void upg::NotePackageOfNeighbour(u32 stack_port, bool runs_other_package) {
+  if (!IsStackPortId(stack_port)) return;
+  if (runs_other_package) {
+    ports_heard_on_other_package.fetch_or(PortBit(stack_port));
+  } else {
+    ports_heard_on_other_package.fetch_and(~PortBit(stack_port));
+  }
 }
 
 void upg::SayReady() {
@@ -440,9 +461,9 @@ void STK_UPG_ChangeToMasterCheck() {
       log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
       return FailAsSecondMaster();
     }
-    // Its side runs the new package, and the members that it leads instead run another, which they went back to while
-    // it was away: its side rolled back, and no restart brings it back. It goes back with them.
-    if (neighbour_on_other_package) {
+    // Its side runs the new package, and a neighbour that it leads instead runs another, which it went back to while
+    // this member was away: its side rolled back, and no restart brings it back. It goes back with them.
+    if (NeighbourRunsOtherPackage()) {
       log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n")
           .KeyEvent();
       upg::RollBackWithRolledBackMembers();

@@ -90,8 +90,9 @@ bool TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u3
 void EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side);
 void EndWholeOnGroupOverOfSide(const Mac& sender);
 
-// The link thread, for a neighbour's hello whose control block names another package than this member runs.
-void NoteNeighbourOnOtherPackage();
+// The link thread, for every neighbour's hello taken on a stack port: whether its control block names another package
+// than this member runs.
+void NotePackageOfNeighbour(u32 stack_port, bool runs_other_package);
 
 // On the master, for an acknowledgement of its ID carrying the member's upgrade state `peer_state` and the package that
 // the member runs, once the master has noted it: an old master whose election left it master beside neighbours

@@ -178,6 +178,44 @@ TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursDecidesByTheirAcknowledg
   }
 }
 
+// An old master back on the new package whose election leaves it master beside a neighbour on stack port 1 goes back
+// with its side when that neighbour's hellos name another package. What it heard of a neighbour that has followed its
+// package since, or of one on port 2 that it has lost, no longer holds: it decides by the acknowledgements instead.
+TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursRollsBackOnlyForOneOnAnotherPackageNow) {
+  struct Hello {
+    u32 Port;
+    bool OtherPackage;
+  };
+  const struct {
+    const char* Case;
+    std::vector<Hello> Heard;
+    bool RollsBack;
+  } kCases[] = {
+      {"neighbour on the same package", {{1, false}}, false},
+      {"neighbour that has followed since", {{1, true}, {1, false}}, false},
+      {"neighbour lost on the other port", {{2, true}}, false},
+      {"neighbour on another package", {{2, false}, {1, true}}, true},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Case);
+    BeOldMasterBackBesideANeighbour();
+    CopyText(Local().Version, "V200R005");
+    for (const u32 port : {1U, 2U}) upg::NotePackageOfNeighbour(port, false);
+    for (const Hello& hello : row.Heard) upg::NotePackageOfNeighbour(hello.Port, hello.OtherPackage);
+    test::Forget();
+    STK_UPG_ChangeToMasterCheck();
+    EXPECT_EQ(static_cast<bool>(test::Logged("The old master leads members on another package")), row.RollsBack);
+    if (row.RollsBack) {
+      EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
+    } else {
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_TRUE(upg::IsUpgrading());
+      EXPECT_TRUE(test::Logged("their acknowledgements tell whether its side is there"));
+    }
+  }
+}
+
 // An old master that has joined its side and is handed the stack by it leads that side: it restarts no more, however
 // long its members stay silent, and ends the upgrade whole once it is ready, at once or when it gets ready, without a
 // word to a side's master that it now is itself.

@@ -265,7 +265,7 @@ STK_ERRCODE STK_LCM_RcvHello(void* packet, u32 length) {
     return kFailed;
   }
   if (body.SysMac == local->SysMac) return kOk;
-  if (RunsOtherPackage(hello->Ctrl)) upg::NoteNeighbourOnOtherPackage();
+  upg::NotePackageOfNeighbour(at.StackPort, RunsOtherPackage(hello->Ctrl));
   NeighbourUpdate(body, at.StackPort, *local, *own_unit).Apply();
   return kOk;
 }
