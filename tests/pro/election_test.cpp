@@ -518,10 +518,16 @@ class AnotherStacksMasterUnderTheMastersMacAndIdTest : public ElectionTest {
     HearAlone(other, 51);
   }
 
-  void ExpectTakenOver() {
-    EXPECT_FALSE(test::Logged("no longer refused"));
-    EXPECT_TRUE(test::Logged("Standby lost SPDU from master and changed to master."));
-    EXPECT_TRUE(pro::IsMaster());
+  // Standby 2 has come to take the other switch's hellos for the master's and not taken over, or, where not `taken`,
+  // has refused them to the end and taken over. It resets in neither case.
+  void ExpectOtherSwitchsHellos(bool taken) {
+    if (taken) {
+      EXPECT_TRUE(test::Logged("The master is silent; the switch with its MAC and ID is no longer refused."));
+    } else {
+      EXPECT_FALSE(test::Logged("no longer refused"));
+    }
+    EXPECT_EQ(static_cast<bool>(test::Logged("Standby lost SPDU from master and changed to master.")), !taken);
+    EXPECT_EQ(pro::IsMaster(), !taken);
     EXPECT_THAT(Reboots(), IsEmpty());
   }
 };
@@ -529,20 +535,20 @@ class AnotherStacksMasterUnderTheMastersMacAndIdTest : public ElectionTest {
 // Heard while member 2 was still collecting, but its hellos count none but itself.
 TEST_F(AnotherStacksMasterUnderTheMastersMacAndIdTest, ThatCountsOnlyItselfStaysRefused) {
   HearItBesideTheMasterThenAlone(pro::MemberBit(1), true);
-  ExpectTakenOver();
+  ExpectOtherSwitchsHellos(false);
 }
 
 // Its hellos count a member under member 2's ID, its own, but first came once member 2 ran.
 TEST_F(AnotherStacksMasterUnderTheMastersMacAndIdTest, FirstHeardOnceThisMemberRanStaysRefused) {
   HearItBesideTheMasterThenAlone(pro::MemberBit(1) | pro::MemberBit(2), false);
-  ExpectTakenOver();
+  ExpectOtherSwitchsHellos(false);
 }
 
 // Standby 2, still collecting, refuses beside master 1's hellos those of another switch with the master's MAC and ID,
 // which count a member under its ID, and runs. Then standby 2 elects again and runs once more under master 1, and the
 // other switch's hellos, silent for a few steps, come back beside the master's; then the master's stop. Each case
 // starts the switch afresh.
-class ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest : public ElectionTest {
+class ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest : public AnotherStacksMasterUnderTheMastersMacAndIdTest {
  protected:
   // The other switch's hellos go on until the second run where `heard_again`, else they fall silent in the first.
   void RunTwiceThenHearItAlone(bool heard_again) {
@@ -579,20 +585,14 @@ class ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest : public ElectionTest {
 // over.
 TEST_F(ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest, HeardOnlyBeforeAnEarlierRunStaysRefused) {
   RunTwiceThenHearItAlone(false);
-  EXPECT_FALSE(test::Logged("no longer refused"));
-  EXPECT_TRUE(test::Logged("Standby lost SPDU from master and changed to master."));
-  EXPECT_TRUE(pro::IsMaster());
-  EXPECT_THAT(Reboots(), IsEmpty());
+  ExpectOtherSwitchsHellos(false);
 }
 
 // Heard on until the second run, it may be the master that took standby 2 in: its hellos are taken once the
 // master's have been waited for, and standby 2 does not take over.
 TEST_F(ASwitchUnderTheMastersMacAndIdAcrossTwoRunsTest, HeardAgainBeforeTheLastRunIsTakenOnceTheMasterIsWaitedOut) {
   RunTwiceThenHearItAlone(true);
-  EXPECT_TRUE(test::Logged("The master is silent; the switch with its MAC and ID is no longer refused."));
-  EXPECT_FALSE(test::Logged("Standby lost SPDU from master and changed to master."));
-  EXPECT_FALSE(pro::IsMaster());
-  EXPECT_THAT(Reboots(), IsEmpty());
+  ExpectOtherSwitchsHellos(true);
 }
 
 // Member 5 follows master 2 while electing and hears nothing from it for 45 steps, its election time long over. Then
