@@ -159,21 +159,27 @@ bool g_saw_old_master = false;
 u32 g_elections_added_for_old_master = 0;
 u32 g_steps_of_election = kElectionTime;  // as the board's links set it at the boot
 
-// An old standby whose election runs out with it to be master, without the standby of the start, and with a link to
-// the old master in it, may reach the standby only through the old master, as on either side of a chain whose old
-// master is inside it. The standby's part of the side elects apart from this member's and opens its ports; the old
-// master, which passes nothing on between them through its half, then opens that part and reboots to join it, and
-// comes back electing through this member's link to it. A part that led on its own would open beside the other and
-// lose the merge once the old master joins them, a second restart for its members. So this member elects on for
-// another election where its links lead to the old master alone; and where the old master has opened the side or
-// gone from its link, as it reboots, for two, within which the old master is back, so that it is still electing when
-// the old master joins the standby's part and joins it through the old master. Once it follows a running master it
-// elects on as any member. One that reaches another member of its part while the old master stays in its half, as in
-// a ring, waits for no old master; one alone beside it whose standby is lost elsewhere leads after the one election.
+// An old standby whose election runs out with it to be master, without the standby of the start, may reach the
+// standby only through the old master, as on either side of a chain whose old master is inside it. The standby's
+// part of the side elects apart from this member's and opens its ports; the old master, which passes nothing on
+// between them through its half, then opens that part and reboots to join it, and comes back electing through its
+// links to this member's part. A part that led on its own would open beside the other and lose the merge once the
+// old master joins them, a second restart for each of its members. So a member elects on while it reaches the standby
+// only through the old master: as the stack's topology showed at the start, which every member of its part knows,
+// whichever of them leads its election, and which leaves out a member at the standby's end of the chain; or, for a cut
+// since the start, as its own links show, that lead to the old master alone, or led to one that has since left its
+// half. It elects on for one election while the old master is still in its half, and for two once it has opened the
+// side or gone from the link, as it reboots: the old master's boot and its election fit within them, so that this
+// part is still electing when the old master joins the standby's part, and joins it through the old master. Once it
+// follows a running master it elects on as any member. Where the old master never comes back, the part leads itself
+// after those two, dark for two elections more than its boot. One that reaches another member of its part while the
+// old master stays in its half, as in a ring, waits for no old master.
 bool ElectsOnForSideBeyondOldMaster() {
-  if (!g_saw_old_master || !upg::MissesStandbyOfStart()) return false;
+  if (!upg::MissesStandbyOfStart()) return false;
   const bool old_master_left_its_half = !upg::IsStandbyHalf() || !lcm::HasLinkToOldMaster();
-  const u32 elections = old_master_left_its_half ? 2 : lcm::HearsNoneButOldMaster() ? 1 : 0;
+  const bool by_links_since = g_saw_old_master && (old_master_left_its_half || lcm::HearsNoneButOldMaster());
+  if (!upg::StandbyOfStartBeyondOldMaster() && !by_links_since) return false;
+  const u32 elections = old_master_left_its_half ? 2 : 1;
   if (g_elections_added_for_old_master >= elections) return false;
   ++g_elections_added_for_old_master;
   return true;

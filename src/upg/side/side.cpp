@@ -1,5 +1,6 @@
 #include "upg/side/side.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "pro/election/timeouts.h"
+#include "pro/member/info_report.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/mng/channel.h"
@@ -52,10 +54,11 @@ bool owes_group_check = false;         // the master's half: its management proc
 std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted the old master lost
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
-bool started_with_other_old_standbys = false;  // as the start of the upgrade's report named, recalled at the boot
-Mac standby_at_start{};                        // the other member that it named as the standby
-bool heard_standby_at_start = false;           // an election packet of it came since the boot
-u32 steps_seeing_only_old_master = 0;          // of the election, by this state
+bool started_with_other_old_standbys = false;     // as the start of the upgrade's report named, recalled at the boot
+Mac standby_at_start{};                           // the other member that it named as the standby
+bool heard_standby_at_start = false;              // an election packet of it came since the boot
+bool standby_at_start_beyond_old_master = false;  // the start found it reached only through the old master
+u32 steps_seeing_only_old_master = 0;             // of the election, by this state
 
 // The upgrade state that each member last told, by member ID, which the side's end with an old master that ended its
 // part reads.
@@ -614,6 +617,7 @@ void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys = false;
   standby_at_start = Mac{};
   heard_standby_at_start = false;
+  standby_at_start_beyond_old_master = false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   STK_UPG_REPORT_S started{};
   if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
@@ -623,12 +627,62 @@ void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys =
       of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
   standby_at_start = started_with_other_old_standbys ? started.OldStandByMAC : Mac{};
+  // The start keeps the standby's MAC where it found that one beyond the old master: a key of another upgrade's start
+  // names another standby, or none.
+  Mac beyond{};
+  const pub::EnvValue kept = pub::ReadEnv(pub::Env::kMemory, kKeyStandbyBeyondOldMaster, kMacTextSize);
+  standby_at_start_beyond_old_master =
+      started_with_other_old_standbys && kept && ParseMac(kept.Text, beyond) && beyond == standby_at_start;
   if (started_with_other_old_standbys) {
     log::Debug(
         "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
         started.OldStandByMAC);
   }
 }
+
+namespace {
+
+// The neighbour table of a member, by its MAC: this member's own as its links give it, another's as its record holds
+// it. Null for a switch that no record names.
+const STK_LCM_NBR_INFO_S* TableOf(const Mac& mac, const Mac& own_mac, const STK_LCM_NBR_INFO_S& own) {
+  if (mac == own_mac) return &own;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.Mac == mac) return &member.NbrInfo;
+  }
+  return nullptr;
+}
+
+// Whether the neighbour tables lead from this member to `to` without passing `avoided` (a MAC that no switch has
+// leaves every way open).
+bool ReachesByTables(const Mac& to, const Mac& avoided) {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  STK_LCM_NBR_INFO_S own{};
+  if (local == nullptr || STK_PRO_GetMngNbrInfo(&own) != kOk) return false;
+  std::array<Mac, kMaxMembers + 1> reached{};
+  u32 count = 0;
+  reached[count++] = local->Mac;
+  for (u32 next = 0; next < count; ++next) {
+    const STK_LCM_NBR_INFO_S* table = TableOf(reached[next], local->Mac, own);
+    if (table == nullptr) continue;
+    for (u32 i = 0; i < kStackPortCount; ++i) {
+      const Mac& neighbour = table->NbrMac[i];
+      if (table->ExistFlag[i] != 1 || !upg::IsSet(neighbour) || neighbour == avoided) continue;
+      if (neighbour == to) return true;
+      const auto end = reached.begin() + count;
+      if (std::find(reached.begin(), end, neighbour) == end && count < reached.size()) reached[count++] = neighbour;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool upg::ReachesOnlyThrough(const Mac& standby, const Mac& old_master) {
+  if (!IsSet(standby) || !IsSet(old_master)) return false;
+  return ReachesByTables(standby, Mac{}) && !ReachesByTables(standby, old_master);
+}
+
+bool upg::StandbyOfStartBeyondOldMaster() { return standby_at_start_beyond_old_master; }
 
 bool upg::MissesStandbyOfStart() {
   return IsUpgrading() && IsOldStandby() && started_with_other_old_standbys && !heard_standby_at_start &&

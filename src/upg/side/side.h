@@ -163,6 +163,12 @@ inline constexpr u32 kStepsToHearOldMaster = 5;
 // An old standby whose start of the upgrade named another member as the standby, which this member's election has
 // not heard since the boot: no election packet of it came, and it holds no ID among this member's records.
 bool MissesStandbyOfStart();
+// At the start of the upgrade, by the members' neighbour tables, which the master's lists give every member: this
+// member reaches `standby` only through `old_master`, as beyond the old master in a chain whose master is inside it.
+// False where the tables show no way to the standby at all, as they do not tell where it lies then.
+bool ReachesOnlyThrough(const Mac& standby, const Mac& old_master);
+// Recalled at the boot with the rest of the start: the start found the standby that it named beyond the old master.
+bool StandbyOfStartBeyondOldMaster();
 // Of each election packet that concerns this stack, as it comes: the switch that sent it.
 void NoteElectionPacketOf(const Mac& sender);
 

@@ -177,6 +177,20 @@ bool SaveRollbackTime() {
   return seconds == 0 || pub::WriteEnvNumber(Env::kMemory, upg::kKeyRollTime, seconds) == kOk;
 }
 
+// The old master restarts once the standby's side has taken over, which cuts a chain whose master is inside it: an
+// old standby beyond it from the standby elects apart from the standby's side after its reboot, and can no longer
+// tell by its links that the side lies beyond the old master. The stack's topology at the start tells it, and is
+// kept with the rest of the start. A member that fails to keep it goes by its links alone, and the upgrade goes on.
+void SaveStandbyBeyondOldMaster(bool beyond, const upg::RolesAtStart& roles) {
+  if (beyond) {
+    log::Debug("[UPG]        : This member reaches the standby only through the old master.\r\n").KeyEvent();
+  }
+  const log::Text text = beyond ? MacText(roles.StandbyMac) : log::Text("");
+  if (const u32 rc = pub::WriteEnv(Env::kMemory, upg::kKeyStandbyBeyondOldMaster, text.c_str()); rc != kOk) {
+    log::Debug("[UPG]        : Failed to set %s to env. Result is %#x\r\n", upg::kKeyStandbyBeyondOldMaster, rc);
+  }
+}
+
 bool SavePeer(const upg::RolesAtStart& roles) {
   const auto save = [](const char* mac_key, const Mac& mac, u32 stack_id) {
     return pub::WriteEnv(Env::kMemory, mac_key, MacText(mac).c_str()) == kOk &&
@@ -184,9 +198,11 @@ bool SavePeer(const upg::RolesAtStart& roles) {
   };
   if (roles.OnMaster) {
     log::Debug("[UPG]        : I am master and waiting.\r\n");
+    SaveStandbyBeyondOldMaster(false, roles);
     return save(upg::kKeyOldStandbyMac, roles.StandbyMac, roles.StandbyId);
   }
   log::Debug("[UPG]        : I am standby and running.\r\n");
+  SaveStandbyBeyondOldMaster(upg::ReachesOnlyThrough(roles.StandbyMac, roles.MasterMac), roles);
   return save(upg::kKeyOldMasterMac, roles.MasterMac, roles.MasterId);
 }
 
@@ -359,6 +375,7 @@ bool upg::SaveJoinedUpgrade(u32 state) {
   CopyText(package, TextOf(info.Report.UpgradePackeage));
   const bool saved = pub::WriteEnv(Env::kMemory, upg::kKeyUpgradePackage, package) == kOk &&
                      pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterMac, MacText(info.OldMasterMac).c_str()) == kOk &&
+                     pub::WriteEnv(Env::kMemory, upg::kKeyStandbyBeyondOldMaster, "") == kOk &&
                      pub::WriteEnvNumber(Env::kMemory, upg::kKeyPeerMemberId, info.PeerMemberID) == kOk &&
                      SaveRollbackTime() && pub::WriteEnv(Env::kMemory, upg::kKeyUpgrading, "1") == kOk &&
                      pub::SaveEnv(Env::kMemory) == kOk;

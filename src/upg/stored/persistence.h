@@ -55,6 +55,8 @@ inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
 inline constexpr char kKeySideState[] = "upgrade_side_state";
 // The planned file that an old standby of a side that had opened its ports booted once more, having booted another.
 inline constexpr char kKeyPlannedBootedAgain[] = "upgrade_planned_booted_again";
+// The standby that the start named, where this old standby reached it only through the old master; empty otherwise.
+inline constexpr char kKeyStandbyBeyondOldMaster[] = "upgrade_standby_beyond_old_master";
 
 // In NVRAM and in its image. False, with nothing written, when there is no image.
 bool ClearNvramFlag();

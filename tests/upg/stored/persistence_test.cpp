@@ -362,6 +362,61 @@ TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   EXPECT_TRUE(test::MngMessages(37).empty());
 }
 
+// Member 3 is the master of six and member 1 its standby, in a chain 1-2-...-6 or a ring: at the start an old standby
+// keeps whether it reaches the standby only through the old master, and recalls it after its reboot, so that the part
+// beyond the old master knows it whichever of its members leads its election. A roll-back clears it with the rest.
+struct WayToStandby {
+  u32 Own;
+  bool Ring;
+  bool Beyond;
+};
+
+class UpgradeStartWayToStandby : public test::UpgradeTest, public ::testing::WithParamInterface<WayToStandby> {};
+
+TEST_P(UpgradeStartWayToStandby, IsKeptThroughTheReboot) {
+  constexpr u32 kSize = 6;
+  const WayToStandby& c = GetParam();
+  Join(c.Own, kSize, 3, 1);
+  standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+  standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+  info_.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
+  for (u32 id = 1; id <= kSize; ++id) {
+    STK_LCM_NBR_INFO_S table{};
+    const u32 before = id > 1 ? id - 1 : (c.Ring ? kSize : 0);
+    const u32 after = id < kSize ? id + 1 : (c.Ring ? 1 : 0);
+    if (before != 0) {
+      table.NbrMac[0] = test::MacOf(before);
+      table.ExistFlag[0] = 1;
+    }
+    if (after != 0) {
+      table.NbrMac[1] = test::MacOf(after);
+      table.ExistFlag[1] = 1;
+    }
+    Member(id).NbrInfo = table;
+    if (id == c.Own) around_.Neighbours = table;
+  }
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  ASSERT_TRUE(upg::IsOldStandby());
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyStandbyBeyondOldMaster), c.Beyond ? "02:00:00:00:00:01" : "");
+
+  STK_UPG_ClearLocalReportInfo();
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(upg::StandbyOfStartBeyondOldMaster(), c.Beyond);
+
+  ASSERT_EQ(STK_UPG_UpgradeRollBack(upg::kStageStandby), kOk);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyStandbyBeyondOldMaster), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ChainAndRing, UpgradeStartWayToStandby,
+                         ::testing::Values(WayToStandby{4, false, true},  // beside the old master, far from the standby
+                                           WayToStandby{6, false,
+                                                        true},  // at the far end, with no link to the old master
+                                           WayToStandby{2, false, false},   // between the standby and the old master
+                                           WayToStandby{1, false, false},   // the standby itself
+                                           WayToStandby{5, true, false}));  // a ring reaches the standby both ways
+
 // A standby that has taken over from the master that it lost is master before its members know it: they take the
 // start as old standbys of the lost master, and so does it, naming the lost master as theirs and itself the standby.
 // Once its first SPDU is out they know it, and it takes a start as the old master.
