@@ -888,6 +888,44 @@ TEST_F(ElectionTest, AMasterThatLosesItsStandbyNamesTheNextAtOnce) {
   EXPECT_EQ(Global().StandbyMasterMac, MacOf(2));
 }
 
+// A master may name another standby than the one that it has, as one that leaves its package does; the one before
+// steps aside, the stack's backup is given afresh, and the periodic check keeps the one named.
+TEST_F(ElectionTest, AMasterNamesAnotherStandbyOnlyForARunningMemberAndKeepsIt) {
+  Join(1, 4, 1);
+  Member(3).Priority = 102;
+  RunSteps(132);
+  for (const u32 id : {2U, 3U, 4U}) Deliver(Designation(pro::kDesignateAck, id, MacOf(1)));
+  ASSERT_EQ(Global().StandbyMasterStackId, 3U);
+  ASSERT_EQ(Global().StandbyIsDesignated, 1U);
+  g_stUpgradeInfo.BatchGroupOver = 1;
+
+  Member(2).State = STK_STATE_COLLECTING;
+  around_.Packets.clear();
+  for (const u32 refused : {0U, 1U, 2U, 17U}) EXPECT_FALSE(pro::DesignateStandby(refused)) << refused;
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+  EXPECT_EQ(Global().StandbyMasterStackId, 3U);
+
+  ASSERT_TRUE(pro::DesignateStandby(4));
+  auto sent = Sent<STK_PRO_STANDBY_DESIGNATE_PKT_S>(kProPktStandbyDesignate);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0].StackId, 4U);
+  EXPECT_EQ(sent[0].Mac, MacOf(4));
+  EXPECT_EQ(Global().StandbyMasterMac, MacOf(4));
+  EXPECT_EQ(Global().StandbyIsDesignated, 0U);
+  EXPECT_EQ(g_stUpgradeInfo.BatchGroupOver, 0U);
+
+  Member(2).State = STK_STATE_RUNNING;
+  for (const u32 id : {2U, 3U, 4U}) Deliver(Designation(pro::kDesignateAck, id, MacOf(1)));
+  EXPECT_EQ(Global().StandbyIsDesignated, 1U);
+  around_.Packets.clear();
+  RunSteps(20);
+  EXPECT_THAT(Sent(kProPktStandbyDesignate), IsEmpty());
+  EXPECT_EQ(Global().StandbyMasterStackId, 4U);
+
+  pub::WriteEnv(pub::Env::kMemory, pro::kIssuKey, "1");
+  EXPECT_FALSE(pro::DesignateStandby(3));
+}
+
 // A master that has been alone serves the delay afresh for the member that joins it.
 TEST_F(ElectionTest, AMasterLeftAloneWaitsAgainForItsNextStandby) {
   Join(1, 2, 1);

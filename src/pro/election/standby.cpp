@@ -284,6 +284,24 @@ STK_ERRCODE STK_PRO_SendStandbyDesignatePacket() {
   return VSTK_PRO_ForwardPacket2AllRemote(packet.get()) == kOk ? kOk : kProSendFailed;
 }
 
+bool pro::DesignateStandby(u32 stack_id) {
+  const pro::Records records;
+  if (!records || !pro::IsRunningMaster() || STK_PRO_IsISSU() == 1 || !pub::IsLegalStackId(stack_id) ||
+      stack_id == records.global->ActiveMasterStackId) {
+    return false;
+  }
+  const STK_PRO_SWITCH_INFO_S& member = records.members[stack_id];
+  if (member.StackId != stack_id || member.State != STK_STATE_RUNNING) return false;
+  const u32 before = records.global->StandbyMasterStackId;
+  if (pub::IsLegalStackId(before) && before != stack_id) STK_PRO_SetBoardStkRole(before, STK_ROLE_SLAVE);
+  pro::RecordStandby(*records.global, stack_id, member.LocalSlot, member.Mac);
+  records.global->StandbyIsDesignated = 0;
+  records.local->StandbyDesignateAckFlag = 0;
+  // The backup that the standby before took stands for nothing on the new one.
+  upg::ForgetGroupBatchToStandby();
+  return STK_PRO_SendStandbyDesignatePacket() == kOk && records.global->StandbyMasterStackId == stack_id;
+}
+
 STK_ERRCODE STK_PRO_SendBoardSlave2StandBy() {
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (local == nullptr) return kProNullArgument;

@@ -61,6 +61,12 @@ STK_ERRCODE StepDownAsLost();
 // every leaf and member with it.
 void ServeDesignationDelay();
 
+// A running master names that member its standby in place of the one that it has, which steps down to slave as it
+// hears the designation; the new standby asks for the stack's backup as any standby does. Whether the designation
+// went out for that member: not on a switch that is no running master, for itself, for a member that does not run,
+// nor while an in-service upgrade gets the previous standby back.
+bool DesignateStandby(u32 stack_id);
+
 }  // namespace pro
 
 }  // namespace swarm

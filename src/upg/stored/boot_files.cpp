@@ -6,7 +6,9 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "lcm/topology/table.h"
+#include "pro/election/compare.h"
 #include "pro/election/degrade.h"
+#include "pro/election/standby.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pub/board/reboot.h"
@@ -303,6 +305,21 @@ bool ResumesUpgradeTo(const EnvValue& booted) {
 // The file and the version that a master follows its members to (FollowsMembersPackage).
 char followed_file[kFileSize];
 char followed_version[kFileSize];
+
+// The running member, other than this one, that runs the package that this master follows and that the election
+// would rank first; 0 when there is none.
+u32 MemberOnFollowedPackage(const pro::Records& records) {
+  u32 best = 0;
+  for (u32 id : MemberIds()) {
+    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
+    if (id == records.local->StackId || member.StackId != id || member.State != STK_STATE_RUNNING ||
+        TextOf(member.Version) != std::string_view(followed_version)) {
+      continue;
+    }
+    if (best == 0 || STK_PRO_PriorityCompare(id, best) == pro::kFirstWins) best = id;
+  }
+  return best;
+}
 
 // Whether the upgrade that `one` reports started before the one that `other` reports, by their start times.
 bool StartedBefore(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
@@ -663,6 +680,23 @@ void upg::TendFollowMembersPackage() {
     return;
   }
   if (--seconds_before_following > 0) return;
+  // A standby on another package than the one that this master follows leaves that package too: handed the stack, it
+  // would find members cut off from this master by its own reset and hand the stack back, and this master, master
+  // again, would reset at once. Where members reach the standby only through this master, it first names a member on
+  // the package that it follows its standby, and hands the stack over to that one once it holds the backup.
+  if (MembersCutOffFrom(standby) != 0 &&
+      TextOf(records.members[standby].Version) != std::string_view(followed_version)) {
+    const u32 staying = MemberOnFollowedPackage(records);
+    if (staying != 0 && pro::DesignateStandby(staying)) {
+      log::Debug(
+          "[UPG]        : Its standby runs another package than the one that it follows: it names member %u its "
+          "standby first.\r\n",
+          staying)
+          .KeyEvent();
+      seconds_before_following = kSecondsAfterStandbyBackup;
+      return;
+    }
+  }
   follows_members_package = false;
   log::Debug("[UPG]        : Its standby can take the stack over: this master boots %s.\r\n", followed_file).KeyEvent();
   // Members that reach the standby only through it would lose their master and standby at once as it resets: it hands
