@@ -210,6 +210,41 @@ void ResetNow() {
   g_stUpgradeInfo.UpgradeReboot = 1;
 }
 
+// The running member, other than this one, that runs that package and that the election would rank first; 0 when
+// there is none.
+u32 BestMemberOn(const pro::Records& records, std::string_view version) {
+  u32 best = 0;
+  for (u32 id : MemberIds()) {
+    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
+    if (id == records.local->StackId || member.StackId != id || member.State != STK_STATE_RUNNING || version.empty() ||
+        TextOf(member.Version) != version) {
+      continue;
+    }
+    if (best == 0 || STK_PRO_PriorityCompare(id, best) == pro::kFirstWins) best = id;
+  }
+  return best;
+}
+
+// A master that resets to follow the package of that version hands the stack over first where members reach its
+// standby only through it. A standby on another package leaves it too: handed the stack, it would find members cut
+// off from this one by its reset and hand the stack back, and this one, master again, would reset at once. So the
+// master first names a member on that package its standby, and hands the stack over to that one once it holds the
+// backup. Whether it has named one now.
+bool NamesStandbyOnPackage(const pro::Records& records, u32 standby, std::string_view version) {
+  if (TextOf(records.members[standby].Version) == version) return false;
+  const u32 staying = BestMemberOn(records, version);
+  if (staying == 0 || !pro::DesignateStandby(staying)) return false;
+  log::Debug(
+      "[UPG]        : Its standby runs another package than the one that it follows: it names member %u its standby "
+      "first.\r\n",
+      staying)
+      .KeyEvent();
+  return true;
+}
+
+// The package of the master that a member follows, as its hold begins.
+char stack_version[pro::kVersionSize + 1];
+
 void ResetIntoNextBootFile() {
   if (holds_follow_reset) return;
   held_for = upg::IsUpgrading() ? 0 : MembersCutOffByOwnReset();
@@ -217,6 +252,8 @@ void ResetIntoNextBootFile() {
     ResetNow();
     return;
   }
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  CopyText(stack_version, global == nullptr ? std::string_view{} : TextOf(global->Version));
   log::Debug(
       "[UPG]        : Members of the stack reach the master only through it (0x%x): it resets once they have "
       "followed.\r\n",
@@ -305,21 +342,6 @@ bool ResumesUpgradeTo(const EnvValue& booted) {
 // The file and the version that a master follows its members to (FollowsMembersPackage).
 char followed_file[kFileSize];
 char followed_version[kFileSize];
-
-// The running member, other than this one, that runs the package that this master follows and that the election
-// would rank first; 0 when there is none.
-u32 MemberOnFollowedPackage(const pro::Records& records) {
-  u32 best = 0;
-  for (u32 id : MemberIds()) {
-    const STK_PRO_SWITCH_INFO_S& member = records.members[id];
-    if (id == records.local->StackId || member.StackId != id || member.State != STK_STATE_RUNNING ||
-        TextOf(member.Version) != std::string_view(followed_version)) {
-      continue;
-    }
-    if (best == 0 || STK_PRO_PriorityCompare(id, best) == pro::kFirstWins) best = id;
-  }
-  return best;
-}
 
 // Whether the upgrade that `one` reports started before the one that `other` reports, by their start times.
 bool StartedBefore(const STK_UPG_REPORT_S& one, const STK_UPG_REPORT_S& other) {
@@ -647,6 +669,21 @@ void upg::TendFollowReset() {
     holds_follow_reset = false;
     return;
   }
+  // Its master lost, it has taken the stack over while it holds. Members that reach its standby only through it would
+  // lose master and standby at once as it resets: it hands the stack over first, as a master that follows its members
+  // does, and holds on for those cut off from the new master, for as long as it would have held.
+  if (pro::IsMaster()) {
+    const pro::Records records;
+    const u32 standby = records ? records.global->StandbyMasterStackId : 0;
+    if (records && pub::IsLegalStackId(standby) && standby != records.local->StackId &&
+        MembersCutOffFrom(standby) != 0 && --seconds_held > 0) {
+      if (!NamesStandbyOnPackage(records, standby, stack_version) && g_stUpgradeInfo.BatchGroupOver == 1 &&
+          pro::HandOverToStandby()) {
+        log::Debug("[UPG]        : Members reach the standby only through it: it hands the stack over first.\r\n");
+      }
+      return;
+    }
+  }
   const u32 cut_off = MembersCutOffByOwnReset();
   if (cut_off != held_for) {
     held_for = cut_off;
@@ -680,22 +717,9 @@ void upg::TendFollowMembersPackage() {
     return;
   }
   if (--seconds_before_following > 0) return;
-  // A standby on another package than the one that this master follows leaves that package too: handed the stack, it
-  // would find members cut off from this master by its own reset and hand the stack back, and this master, master
-  // again, would reset at once. Where members reach the standby only through this master, it first names a member on
-  // the package that it follows its standby, and hands the stack over to that one once it holds the backup.
-  if (MembersCutOffFrom(standby) != 0 &&
-      TextOf(records.members[standby].Version) != std::string_view(followed_version)) {
-    const u32 staying = MemberOnFollowedPackage(records);
-    if (staying != 0 && pro::DesignateStandby(staying)) {
-      log::Debug(
-          "[UPG]        : Its standby runs another package than the one that it follows: it names member %u its "
-          "standby first.\r\n",
-          staying)
-          .KeyEvent();
-      seconds_before_following = kSecondsAfterStandbyBackup;
-      return;
-    }
+  if (MembersCutOffFrom(standby) != 0 && NamesStandbyOnPackage(records, standby, followed_version)) {
+    seconds_before_following = kSecondsAfterStandbyBackup;
+    return;
   }
   follows_members_package = false;
   log::Debug("[UPG]        : Its standby can take the stack over: this master boots %s.\r\n", followed_file).KeyEvent();
