@@ -3,6 +3,7 @@
 #include "base/board_types.h"
 #include "lcm/link/detect_packet.h"
 #include "pro/election/degrade.h"
+#include "pro/mng/requests.h"
 #include "pub/crc32.h"
 #include "pub/mng/user_log.h"
 #include "upg/state.h"
@@ -16,6 +17,7 @@
 #include "vstk/parent/link/detect/checks.h"
 #include "vstk/parent/link/detect/leaf_legality.h"
 #include "vstk/parent/link/detect/master_alive.h"
+#include "vstk/parent/link/detect/send.h"
 #include "vstk/parent/link/detect/verdicts.h"
 #include "vstk/parent/link/port/monitor.h"
 #include "vstk/parent/link/port/saved_shutdown.h"
@@ -274,6 +276,22 @@ TEST_F(LinkChecks, EachParentReachesOneLogicalPortOfALeafAndNoTwoParentsTheSame)
     EXPECT_EQ(test::As<VSTK_PRLCM_PORT_LINK_INFO_PKT_S>(sent[0]).Body.DownReason, c.Verdict)
         << "parent " << u32{c.Parent} << ", leaf port " << c.LeafLogicPort;
   }
+}
+
+TEST_F(LinkChecks, AParentInErrorDownIsSilentOnItsFabricPortsUntilTheHostLiftsIt) {
+  pro::LocalRecord()->SysErrordown = pro::kErrorDownParentLimit;
+  const Body request = LeafBody();
+  EXPECT_EQ(VSTK_PRLCM_SendDetectReq(), kOk);
+  EXPECT_EQ(VSTK_PRLCM_PanelPortSendDetect(member_[0]->PanelPort, 1, 1), kOk);
+  EXPECT_EQ(VSTK_PRLCM_SendDetectAck(&request, member_[0]), kOk);
+  EXPECT_EQ(VSTK_PRLCM_SendDetectAckByPhyPort(kUplink, &request), kOk);
+  EXPECT_THAT(sent, ::testing::IsEmpty());
+
+  ASSERT_EQ(STK_PRO_RecvMngResillegalLink(nullptr, 0), kOk);
+  EXPECT_EQ(VSTK_PRLCM_SendDetectReq(), kOk);
+  EXPECT_EQ(sent.size(), 2U) << "a request on each member of the fabric port";
+  EXPECT_EQ(VSTK_PRLCM_SendDetectAck(&request, member_[0]), kOk);
+  EXPECT_EQ(sent.size(), 3U);
 }
 
 }  // namespace
