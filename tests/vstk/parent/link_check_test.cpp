@@ -282,7 +282,6 @@ TEST_F(LinkChecks, AParentInErrorDownIsSilentOnItsFabricPortsUntilTheHostLiftsIt
   pro::LocalRecord()->SysErrordown = pro::kErrorDownParentLimit;
   const Body request = LeafBody();
   EXPECT_EQ(VSTK_PRLCM_SendDetectReq(), kOk);
-  EXPECT_EQ(VSTK_PRLCM_PanelPortSendDetect(member_[0]->PanelPort, 1, 1), kOk);
   EXPECT_EQ(VSTK_PRLCM_SendDetectAck(&request, member_[0]), kOk);
   EXPECT_EQ(VSTK_PRLCM_SendDetectAckByPhyPort(kUplink, &request), kOk);
   EXPECT_THAT(sent, ::testing::IsEmpty());

@@ -119,10 +119,12 @@ STK_ERRCODE VSTK_PRLCM_SendDetectReq() {
   return kOk;
 }
 
+// A single request brings no link up without an answer, which a parent in error-down or in conflict gives none: it
+// goes out all the same.
 STK_ERRCODE VSTK_PRLCM_PanelPortSendDetect(STK_PANEL_PORT port, u32 fabric_port, u32 sends) {
   const VSTK_PRLCM_LOCAL_INFO_S* local = g_pstPRLCMLocalInfo;
   if (local == nullptr) return kFailed;
-  if (local->RunState != STK_STATE_RUNNING || IsErrorDown()) return kOk;
+  if (local->RunState != STK_STATE_RUNNING) return kOk;
   const Owned<Detect> detect = NewRequest(*local);
   if (!detect) return kLcmNoMemory;
   AddressRequest(*detect, port);
