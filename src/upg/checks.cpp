@@ -93,6 +93,7 @@ void NoteMasterMet(const STK_PRO_GLOBAL_INFO_S& global, bool upgrades) {
 void AskOfEndedUpgrade() {
   if (g_stUpgradeInfo.UpgradeReboot == 1) return;
   upg::AskForReportOfBootedPackage();
+  upg::AskForMastersEndOfFailedUpgrade();
   upg::AskForMastersEnd();
   upg::TellMasterOfEndedUpgrade();
 }

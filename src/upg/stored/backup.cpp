@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
 #include "pro/send.h"
@@ -72,6 +73,15 @@ bool EndedItsPartBefore(const STK_UPG_REPORT_S& master) {
   const bool ended = own.UpgradeRslt != upg::kResultNone && own.UpgradeRslt != upg::kResultRunning;
   return master.UpgradeRslt == upg::kResultRunning && !upg::IsUpgrading() && ended &&
          (!upg::IsSet(own.OldMasterMAC) || upg::IsOfSameUpgrade(own, master));
+}
+
+// A master whose part of this member's upgrade ended with the master group's failure, while this member ended its own
+// part otherwise, sends its report to say so: this member's own result says how its part ended, and it keeps it.
+bool KeepsOwnEndOverFailedMasterGroup(const STK_UPG_REPORT_S& master) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const bool ended = own.UpgradeRslt != upg::kResultNone && own.UpgradeRslt != upg::kResultRunning;
+  return master.UpgradeRslt == upg::kResultMasterTimeout && !upg::IsUpgrading() && ended &&
+         upg::IsOfSameUpgrade(own, master);
 }
 
 // This member takes the report of an image as its own, with the members' reports that it carries.
@@ -343,11 +353,20 @@ bool IsWordOfEndedUpgrade(Batch& word, u32 length) {
   return pro::IsMaster() && image != nullptr && image->Report.UpgradeRslt == upg::kResultSuccess;
 }
 
+// The package that the member of that MAC runs, as the master's records hold it; empty for one that they do not hold.
+std::string_view VersionOfMember(const Mac& mac) {
+  const pro::Records records;
+  const u32 member = STK_PRO_GetStackIdByMac(&mac);
+  if (!records || !pub::IsLegalStackId(member) || records.members[member].Mac != mac) return {};
+  return TextOf(records.members[member].Version);
+}
+
 STK_ERRCODE TakeWordOfEndedUpgrade(Batch& word, u32 length) {
   const Image& image = *ReportAloneOf(word, length);
   if (upg::AnswersMemberOfEarlierUpgrade(image.Report, word.Ctrl.SrcMac)) return AnswerAskForEndedReport(word);
   if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac) &&
-      !upg::TakesMembersReportOfBootedPackage(image.Report, word.Ctrl.SrcMac)) {
+      !upg::TakesMembersReportOfBootedPackage(image.Report, word.Ctrl.SrcMac) &&
+      !upg::EndsFailedUpgradeWell(image.Report, VersionOfMember(word.Ctrl.SrcMac))) {
     return kOk;
   }
   // Its own report said how it came to run the package that it leaves, as by a roll-back: the member's stands for it
@@ -550,6 +569,13 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     upg::AskMasterInTurn();
     return kOk;
   }
+  if (const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+      global != nullptr && upg::EndsFailedUpgradeWell(image->Report, TextOf(global->Version))) {
+    AdoptReportOfImage(*image);
+    STK_UPG_WriteReportToLog();
+    return kOk;
+  }
+  if (upg::TellsMasterOfGoodEnd(image->Report)) return kFailed;
   if (upg::FollowsMastersEnd(image->Report)) {
     // The master's report stands for this member from now on, but where this member's own part of that upgrade ended
     // otherwise and the master's did not end well: its own result says how its part ended.
@@ -566,6 +592,7 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     upg::NoteEndOfMastersUpgrade();
     return kOk;
   }
+  if (KeepsOwnEndOverFailedMasterGroup(image->Report)) return kFailed;
   // The master's report is of the old master and the old standby. Any other member that becomes standby keeps its
   // own where that is of the same upgrade, as it says how its own part ended: in a stack of more than two, the
   // members of the old standby side. One of an earlier upgrade, or of none, would stand for this upgrade once this

@@ -113,6 +113,15 @@ bool EndedWellOnBootedPackage() {
          TextOf(own.UpgradePackeage) == std::string_view(booted.Text);
 }
 
+// Its own report ended the upgrade to the file that it boots now with the master group's failure, which keeps the
+// upgrade's package.
+bool FailedMasterGroupOnBootedPackage() {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, upg::kKeyLastBootFile);
+  return own.UpgradeRslt == upg::kResultMasterTimeout && upg::IsSet(own.OldMasterMAC) && booted && !booted.IsEmpty() &&
+         TextOf(own.UpgradePackeage) == std::string_view(booted.Text);
+}
+
 bool WordHolds(WordToMaster word) {
   switch (word) {
     case WordToMaster::kAskForReport:
@@ -444,10 +453,69 @@ bool upg::RanBeforeLastChange(std::string_view version) {
   return !version.empty() && before && std::string_view(before.Text) == version;
 }
 
-void upg::NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version) {
+void upg::NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version, u32 stack_id, const Mac& mac) {
   const std::string_view own = OwnVersion();
   if (member_upgrades || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || own.empty() || version != own) return;
   KeepFileOfStack();
+  if (!FailedMasterGroupOnBootedPackage()) return;
+  log::Debug(
+      "[UPG]        : This master's upgrade ended with the master group's failure on the package of member %u, send "
+      "it the report.\r\n",
+      stack_id);
+  SendOwnReportTo(stack_id, mac);
+}
+
+void upg::AskForMastersEndOfFailedUpgrade() {
+  if (!MasterRunsOwnPackage() || !FailedMasterGroupOnBootedPackage()) return;
+  log::Debug(
+      "[UPG]        : This member's upgrade ended with the master group's failure on its package, which its master "
+      "runs: it asks the master for its report.\r\n");
+  StartWord(WordToMaster::kAskForReport);
+}
+
+void upg::TellMembersOfFailedEnd() {
+  const pro::Records records;
+  const std::string_view own = OwnVersion();
+  if (!records || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || own.empty() ||
+      !FailedMasterGroupOnBootedPackage()) {
+    return;
+  }
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.StackId == records.local->StackId || TextOf(member.Version) != own) continue;
+    log::Debug(
+        "[UPG]        : This master's upgrade ended with the master group's failure on the package of member %u, send "
+        "it the report.\r\n",
+        member.StackId);
+    SendOwnReportTo(member.StackId, member.Mac);
+  }
+}
+
+bool upg::EndsFailedUpgradeWell(const STK_UPG_REPORT_S& report, std::string_view sender_version) {
+  const std::string_view own = OwnVersion();
+  if (!OnMasterBoard() || IsUpgrading() || own.empty() || sender_version != own ||
+      report.UpgradeRslt != kResultSuccess || !FailedMasterGroupOnBootedPackage() ||
+      !IsOfSameUpgrade(g_stUpgradeInfo.Report, report)) {
+    return false;
+  }
+  seconds_of_word = 0;
+  log::Debug(
+      "[UPG]        : This member ended the upgrade with the master group's failure on the package that it boots, "
+      "where it ended well for the rest of the stack: it takes that end.\r\n")
+      .KeyEvent();
+  return true;
+}
+
+bool upg::TellsMasterOfGoodEnd(const STK_UPG_REPORT_S& master) {
+  if (!MasterRunsOwnPackage() || !EndedWellOnBootedPackage() || master.UpgradeRslt != kResultMasterTimeout ||
+      !IsOfSameUpgrade(g_stUpgradeInfo.Report, master)) {
+    return false;
+  }
+  log::Debug(
+      "[UPG]        : The master ended this member's upgrade with the master group's failure on the package that both "
+      "run, where this member ended it well: it keeps its report and sends it to the master.\r\n")
+      .KeyEvent();
+  StartWord(WordToMaster::kEndedWellOnOwnPackage);
+  return true;
 }
 
 void upg::FollowMastersPackage() {

@@ -80,7 +80,8 @@ TEST_F(UpgradeBackup, TheStandbyStoresOfABatchWhatArrivedWhole) {
 
 // A standby that was neither the old master nor the old standby, as a member of a larger old standby side, keeps the
 // report of its own part in that upgrade, but not one of an earlier upgrade, which it would show for this one once it
-// took over; one of the two takes the master's.
+// took over; one of the two takes the master's, but for a master group's failure where its own part of the same
+// upgrade ended otherwise, which its own result tells.
 TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
   Be(2);
   STK_UPG_BACKUP_REPORT_S image{};
@@ -92,19 +93,24 @@ TEST_F(UpgradeBackup, OnlyTheOldMasterAndStandbyTakeTheMastersReport) {
   const struct {
     u32 Own;
     const char* OwnUpgradeTo;
+    upg::Result OwnResult;
     upg::Result Shown;
-  } kCases[] = {{1, "new.pkg", upg::kResultMasterTimeout},
-                {2, "older.pkg", upg::kResultMasterTimeout},
-                {3, "new.pkg", upg::kResultSuccess},
-                {3, "older.pkg", upg::kResultNone}};
-  for (const auto& [own, own_upgrade_to, shown] : kCases) {
-    SCOPED_TRACE(testing::Message() << own << " upgraded to " << own_upgrade_to);
+  } kCases[] = {{1, "new.pkg", upg::kResultRunning, upg::kResultMasterTimeout},
+                {1, "new.pkg", upg::kResultSuccess, upg::kResultSuccess},
+                {1, "new.pkg", upg::kResultHeardWhileIsolated, upg::kResultHeardWhileIsolated},
+                {2, "older.pkg", upg::kResultSuccess, upg::kResultMasterTimeout},
+                {3, "new.pkg", upg::kResultSuccess, upg::kResultSuccess},
+                {3, "older.pkg", upg::kResultSuccess, upg::kResultNone}};
+  for (const auto& [own, own_upgrade_to, own_result, shown] : kCases) {
+    SCOPED_TRACE(testing::Message() << own << " upgraded to " << own_upgrade_to << " with " << own_result);
     Local().Mac = test::MacOf(own);
     STK_UPG_ClearLocalReportInfo();
     info_.Report.OldMasterMAC = test::MacOf(1);
     CopyText(info_.Report.UpgradePackeage, own_upgrade_to);
-    info_.Report.UpgradeRslt = upg::kResultSuccess;
-    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), own == 3 ? kFailed : kOk);
+    info_.Report.UpgradeRslt = own_result;
+    const bool keeps_own =
+        own == 3 || (own_result != upg::kResultRunning && own_upgrade_to == std::string_view("new.pkg"));
+    EXPECT_EQ(STK_UPG_RecvBackupReport(&image), keeps_own ? kFailed : kOk);
     EXPECT_EQ(info_.Report.UpgradeRslt, shown);
   }
 }
@@ -936,7 +942,7 @@ TEST_F(UpgradeReports, AMasterFollowsAMemberThatEndedTheNewestUpgradeWellOnceIts
 // A master that booted the planned package of an upgrade without taking part, as one switched off just after the
 // start, is told by a member on its package that the upgrade ended well, as by an old master that ended it in this
 // master's stack: the member's report stands for its own, and it stays on its package. A failed end, or its own end of
-// that upgrade, leaves its report.
+// that upgrade, leaves its report, but for the master group's failure, over which the member's good end holds.
 TEST_F(UpgradeReports, AMasterThatBootedThePlannedPackageWithoutTakingPartTakesAMembersEndOfIt) {
   STK_UPG_REPORT_S ended = SideReport();
   ended.UpgradeRslt = upg::kResultSuccess;
@@ -949,7 +955,8 @@ TEST_F(UpgradeReports, AMasterThatBootedThePlannedPackageWithoutTakingPartTakesA
     upg::Result Shown;
   } kCases[] = {{"took no part", ended, upg::kResultNone, upg::kResultSuccess},
                 {"failed", failed, upg::kResultNone, upg::kResultNone},
-                {"ended it itself", ended, upg::kResultMasterTimeout, upg::kResultMasterTimeout}};
+                {"ended it itself", ended, upg::kResultHeardWhileIsolated, upg::kResultHeardWhileIsolated},
+                {"ended it with the master group's failure", ended, upg::kResultMasterTimeout, upg::kResultSuccess}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Name);
     Be(1);

@@ -220,7 +220,7 @@ TEST_F(UpgradePersistence, AMemberGoesBackWithARollBackOnlyFromAPackageThatItsSt
       CopyText(Global().Version, "V200R005");
       EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     }
-    if (as_master) upg::NoteMemberOnOwnPackage(ran == Ran::kAsMasterWithUpgradingMember, "V200R005");
+    if (as_master) upg::NoteMemberOnOwnPackage(ran == Ran::kAsMasterWithUpgradingMember, "V200R005", 2, Mac{});
     Boot("new.pkg", "V200R005");
     upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
     const bool goes_back = ran == Ran::kRestarted || ran == Ran::kAsMasterWithUpgradingMember;
@@ -322,6 +322,58 @@ TEST_F(UpgradePersistence, AMemberWhoseUpgradeToItsPackageFailedGoesBackToTheBas
     EXPECT_EQ(Reboots().size(), std::string_view(row.NextBoot) == "old.pkg" ? 1U : 0U);
     EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
     info_.UpgradeReboot = 0;
+  }
+}
+
+// Of two ends of one upgrade on its planned package, the good one holds over the master group's failure: a member whose
+// own report so failed takes a good end of the same upgrade from a member or master on its package, and nothing else;
+// one whose report ended well keeps it and sends it to a master whose report so failed.
+TEST_F(UpgradePersistence, AGoodEndOfTheSameUpgradeOnItsPackageHoldsOverTheMasterGroupsFailure) {
+  const struct {
+    const char* What;
+    u32 Own;
+    u32 Other;
+    const char* OtherPlanned;
+    const char* Booted;
+    const char* SenderVersion;
+    bool Takes;
+  } kCases[] = {
+      {"failed, the other ended well", upg::kResultMasterTimeout, upg::kResultSuccess, "new.pkg", "new.pkg", "V200R005",
+       true},
+      {"both failed", upg::kResultMasterTimeout, upg::kResultMasterTimeout, "new.pkg", "new.pkg", "V200R005", false},
+      {"ended well itself", upg::kResultSuccess, upg::kResultSuccess, "new.pkg", "new.pkg", "V200R005", false},
+      {"its standby's half failed", upg::kResultStandbyTimeout, upg::kResultSuccess, "new.pkg", "old.pkg", "V100R001",
+       false},
+      {"another upgrade", upg::kResultMasterTimeout, upg::kResultSuccess, "newer.pkg", "new.pkg", "V200R005", false},
+      {"the sender on another package", upg::kResultMasterTimeout, upg::kResultSuccess, "new.pkg", "new.pkg",
+       "V100R001", false},
+      {"booting another file", upg::kResultMasterTimeout, upg::kResultSuccess, "new.pkg", "old.pkg", "V100R001",
+       false}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    Be(2);
+    Boot(row.Booted, std::string_view(row.Booted) == "new.pkg" ? "V200R005" : "V100R001");
+    info_.Report = test::SideReportOf(row.Own, STK_UPG_STATE_IDLE);
+    STK_UPG_REPORT_S other = test::SideReportOf(row.Other, STK_UPG_STATE_IDLE);
+    CopyText(other.UpgradePackeage, row.OtherPlanned);
+    EXPECT_EQ(upg::EndsFailedUpgradeWell(other, row.SenderVersion), row.Takes);
+    ForgetBootedPackages();
+  }
+}
+
+TEST_F(UpgradePersistence, AMemberThatEndedWellTellsAMasterWhoseMasterGroupFailedOnTheirPackage) {
+  for (const u32 master_result : {upg::kResultMasterTimeout, upg::kResultSuccess}) {
+    SCOPED_TRACE(master_result);
+    Be(2);
+    Boot("new.pkg", "V200R005");
+    CopyText(Global().Version, "V200R005");
+    info_.Report = test::SideReportOf(upg::kResultSuccess, STK_UPG_STATE_IDLE);
+    around_.Packets.clear();
+    const bool tells = master_result == upg::kResultMasterTimeout;
+    EXPECT_EQ(upg::TellsMasterOfGoodEnd(test::SideReportOf(master_result, STK_UPG_STATE_IDLE)), tells);
+    EXPECT_EQ(Sent(kProPktUpgBatchBackup).size(), tells ? 1U : 0U);
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+    ForgetBootedPackages();
   }
 }
 
