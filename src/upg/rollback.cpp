@@ -226,7 +226,7 @@ STK_ERRCODE STK_UPG_MasterGroupUpgError() {
   FailWith(upg::kResultMasterTimeout);
   STK_UPG_SendProRollBack(g_stUpgradeInfo.Report.UpgradeRslt);
   STK_UPG_ClearUpgVar();
-  upg::TellMembersOfFailedEnd();
+  upg::TellMembersOfEnd();
   return kOk;
 }
 

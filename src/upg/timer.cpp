@@ -254,6 +254,7 @@ void STK_UPG_TimerProcess() {
   upg::TendSide();
   upg::TendMasterMet();
   upg::TendWordToMaster();
+  upg::TendTellingMembers();
   upg::TendFollowMembersPackage();
   upg::TendFollowReset();
   upg::TendDecisionByAcknowledgements();

@@ -356,7 +356,7 @@ STK_ERRCODE STK_PRO_RecvAssignACKProc(const STK_CTRL_WORD_S* ctrl) {
   member.Assigned = 1;
   STK_NotifyMngMemberJoin(ack->StackId);
   upg::NoteUpgradeStateOf(ack->StackId, ack->Mac, ack->UpgradeState);
-  upg::NoteMemberOnOwnPackage(ack->UpgradeState != 0, TextOf(member.Version), ack->StackId, ack->Mac);
+  upg::NoteMemberOnOwnPackage(ack->UpgradeState != 0, TextOf(member.Version), ack->StackId);
   upg::DecideByAcknowledgement(ack->UpgradeState, TextOf(member.Version));
   if (STK_UPG_OldVersionStandByCheck(ack->UpgradeState, &ack->Mac) != kOk &&
       !upg::RollsBackWithMember(ack->UpgradeState, TextOf(member.Version), false) &&

@@ -364,9 +364,9 @@ std::string_view VersionOfMember(const Mac& mac) {
 STK_ERRCODE TakeWordOfEndedUpgrade(Batch& word, u32 length) {
   const Image& image = *ReportAloneOf(word, length);
   if (upg::AnswersMemberOfEarlierUpgrade(image.Report, word.Ctrl.SrcMac)) return AnswerAskForEndedReport(word);
-  if (!upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac) &&
-      !upg::TakesMembersReportOfBootedPackage(image.Report, word.Ctrl.SrcMac) &&
-      !upg::EndsFailedUpgradeWell(image.Report, VersionOfMember(word.Ctrl.SrcMac))) {
+  const bool ends_failed_well = upg::EndsFailedUpgradeWell(image.Report, VersionOfMember(word.Ctrl.SrcMac));
+  if (!ends_failed_well && !upg::FollowsMembersPackage(image.Report, word.Ctrl.SrcMac) &&
+      !upg::TakesMembersReportOfBootedPackage(image.Report, word.Ctrl.SrcMac)) {
     return kOk;
   }
   // Its own report said how it came to run the package that it leaves, as by a roll-back: the member's stands for it
@@ -378,6 +378,7 @@ STK_ERRCODE TakeWordOfEndedUpgrade(Batch& word, u32 length) {
     STK_UPG_AddReportNode(&member);
   }
   STK_UPG_WriteReportToLog();
+  if (ends_failed_well) upg::TellMembersOfEnd();
   return kOk;
 }
 

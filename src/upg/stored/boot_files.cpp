@@ -122,6 +122,32 @@ bool FailedMasterGroupOnBootedPackage() {
          TextOf(own.UpgradePackeage) == std::string_view(booted.Text);
 }
 
+// Its own report names the upgrade to the file that it boots now and ended it well.
+bool EndedWellNamedOnBootedPackage() {
+  return EndedWellOnBootedPackage() && upg::IsSet(g_stUpgradeInfo.Report.OldMasterMAC);
+}
+
+// A master whose report so failed sends it to every member on its package that it leads, every kMasterAskSeconds for
+// kMasterReportSeconds from its end and from each member that it takes in since; once it has taken a good end of that
+// upgrade in its place, it sends that one for as long, to the members that took its failure meanwhile.
+u32 seconds_telling_members = 0;
+
+void SendEndToMembers() {
+  const pro::Records records;
+  const std::string_view own = OwnVersion();
+  if (!records || !upg::OnMasterBoard() || upg::IsUpgrading() || !pro::IsMaster() || own.empty() ||
+      !(FailedMasterGroupOnBootedPackage() || EndedWellNamedOnBootedPackage())) {
+    seconds_telling_members = 0;
+    return;
+  }
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.StackId == records.local->StackId || TextOf(member.Version) != own) continue;
+    log::Debug("[UPG]        : Send the master's end of the upgrade (result %u) to member %u.\r\n",
+               static_cast<u32>(g_stUpgradeInfo.Report.UpgradeRslt), member.StackId);
+    upg::SendOwnReportTo(member.StackId, member.Mac);
+  }
+}
+
 bool WordHolds(WordToMaster word) {
   switch (word) {
     case WordToMaster::kAskForReport:
@@ -453,16 +479,16 @@ bool upg::RanBeforeLastChange(std::string_view version) {
   return !version.empty() && before && std::string_view(before.Text) == version;
 }
 
-void upg::NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version, u32 stack_id, const Mac& mac) {
+void upg::NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version, u32 stack_id) {
   const std::string_view own = OwnVersion();
   if (member_upgrades || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || own.empty() || version != own) return;
   KeepFileOfStack();
   if (!FailedMasterGroupOnBootedPackage()) return;
   log::Debug(
-      "[UPG]        : This master's upgrade ended with the master group's failure on the package of member %u, send "
-      "it the report.\r\n",
+      "[UPG]        : This master's upgrade ended with the master group's failure on the package of member %u, it "
+      "tells its members.\r\n",
       stack_id);
-  SendOwnReportTo(stack_id, mac);
+  TellMembersOfEnd();
 }
 
 void upg::AskForMastersEndOfFailedUpgrade() {
@@ -473,21 +499,14 @@ void upg::AskForMastersEndOfFailedUpgrade() {
   StartWord(WordToMaster::kAskForReport);
 }
 
-void upg::TellMembersOfFailedEnd() {
-  const pro::Records records;
-  const std::string_view own = OwnVersion();
-  if (!records || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || own.empty() ||
-      !FailedMasterGroupOnBootedPackage()) {
-    return;
-  }
-  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
-    if (member.StackId == records.local->StackId || TextOf(member.Version) != own) continue;
-    log::Debug(
-        "[UPG]        : This master's upgrade ended with the master group's failure on the package of member %u, send "
-        "it the report.\r\n",
-        member.StackId);
-    SendOwnReportTo(member.StackId, member.Mac);
-  }
+void upg::TellMembersOfEnd() {
+  seconds_telling_members = kMasterReportSeconds;
+  SendEndToMembers();
+}
+
+void upg::TendTellingMembers() {
+  if (seconds_telling_members == 0) return;
+  if (--seconds_telling_members % kMasterAskSeconds == 0) SendEndToMembers();
 }
 
 bool upg::EndsFailedUpgradeWell(const STK_UPG_REPORT_S& report, std::string_view sender_version) {

@@ -48,8 +48,8 @@ void FollowMastersFile(std::string_view file);
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
 // either and runs its package, runs that package with its stack, as a member does under such a master
 // (FollowOldMastersRollBack). Where its own report ended the upgrade to that package with its master group's failure,
-// it sends that member its report (TellsMasterOfGoodEnd).
-void NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version, u32 stack_id, const Mac& mac);
+// it tells its members so (TellMembersOfEnd).
+void NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version, u32 stack_id);
 
 // Of two ends of one upgrade on the package that it planned, the good one holds. A member ends its part with the master
 // group's failure (result 4) where its roll-back time ran out while it stood apart from the old master, as the side's
@@ -57,11 +57,14 @@ void NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version, u32 
 // ended the upgrade well with them. Once they meet on that package, every one of them reports the upgrade finished:
 // - a member whose report so failed asks a master of its package that takes no part in an upgrade for its report, on
 //   the terms of AskForReportOfBootedPackage, and takes a good end of the same upgrade (EndsFailedUpgradeWell);
-// - a master whose report so failed sends its report to the members of its package that it leads as it ends, and to
-//   each that it takes in later (NoteMemberOnOwnPackage); a member whose report ended that upgrade well keeps its own
-//   and sends it to the master (TellsMasterOfGoodEnd), which takes it (EndsFailedUpgradeWell).
+// - a master whose report so failed sends its report to the members of its package that it leads as it ends, and as
+//   it takes in another later (NoteMemberOnOwnPackage), again for a while; a member whose report ended that upgrade
+//   well keeps its own and sends it to the master (TellsMasterOfGoodEnd), which takes it (EndsFailedUpgradeWell) and
+//   sends the good end to its members in turn (TellMembersOfEnd), as a member that took the failure from it takes it.
 void AskForMastersEndOfFailedUpgrade();
-void TellMembersOfFailedEnd();
+void TellMembersOfEnd();
+// Once a second: the master's end goes to its members again while it holds.
+void TendTellingMembers();
 // Whether `report`, of a master or member that runs `sender_version`, this member's package, ends well the upgrade that
 // this member's own report ended with the master group's failure on the file that it boots, outside an upgrade: the
 // caller then takes it as this member's own.

@@ -220,7 +220,7 @@ TEST_F(UpgradePersistence, AMemberGoesBackWithARollBackOnlyFromAPackageThatItsSt
       CopyText(Global().Version, "V200R005");
       EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     }
-    if (as_master) upg::NoteMemberOnOwnPackage(ran == Ran::kAsMasterWithUpgradingMember, "V200R005", 2, Mac{});
+    if (as_master) upg::NoteMemberOnOwnPackage(ran == Ran::kAsMasterWithUpgradingMember, "V200R005", 2);
     Boot("new.pkg", "V200R005");
     upg::FollowOldMastersRollBack(upg::kResultHeardWhileIsolated);
     const bool goes_back = ran == Ran::kRestarted || ran == Ran::kAsMasterWithUpgradingMember;
