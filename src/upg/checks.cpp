@@ -40,15 +40,34 @@ std::atomic<u32> ports_heard_on_other_package = 0;
 
 constexpr u32 PortBit(u32 stack_port) { return 1U << (stack_port - 1); }
 
-// A neighbour that this member has now, on one of its stack ports, runs another package than this member.
-bool NeighbourRunsOtherPackage() {
+// Whose package tells the old master that its side rolled back: any neighbour's, or only its old standby's.
+enum class Told { kByAnyNeighbour, kByOldStandby };
+
+// A neighbour that this member has now, on one of its stack ports, runs another package than this member; with
+// kByOldStandby, only where that neighbour is this upgrade's old standby.
+bool NeighbourRunsOtherPackage(Told told) {
   const u32 ports = ports_heard_on_other_package;
   STK_LCM_NBR_INFO_S neighbours{};
   if (ports == 0 || STK_PRO_GetMngNbrInfo(&neighbours) != kOk) return false;
   for (const u32 port : StackPortIds()) {
-    if ((ports & PortBit(port)) != 0 && neighbours.ExistFlag[port - 1] == 1) return true;
+    if ((ports & PortBit(port)) == 0 || neighbours.ExistFlag[port - 1] != 1) continue;
+    const Mac& old_standby = g_stUpgradeInfo.OldStandbyMac;
+    if (told == Told::kByAnyNeighbour || (upg::IsSet(old_standby) && neighbours.NbrMac[port - 1] == old_standby)) {
+      return true;
+    }
   }
   return false;
+}
+
+// Its side runs the new package, and a neighbour that it leads instead runs another, which it went back to while
+// this member was away: its side rolled back, and no restart brings it back. It goes back with them. So it does too
+// when, as it waits for its members to tell it of its side, its old standby comes back to it on another package; any
+// other member may be one that booted the package from before by itself and follows the stack.
+bool GoesBackWithNeighbourOnOtherPackage(Told told) {
+  if (!NeighbourRunsOtherPackage(told)) return false;
+  log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n").KeyEvent();
+  upg::RollBackWithRolledBackMembers();
+  return true;
 }
 
 // The old master, back on the new package, whose election has left it master beside neighbours: their
@@ -276,7 +295,12 @@ void upg::DecideByAcknowledgement(u8 peer_state, std::string_view peer_version) 
 }
 
 void upg::TendDecisionByAcknowledgements() {
-  if (!StillDecides() || --seconds_to_decide != 0) return;
+  if (!StillDecides()) return;
+  if (GoesBackWithNeighbourOnOtherPackage(Told::kByOldStandby)) {
+    decision = Decision::kNone;
+    return;
+  }
+  if (--seconds_to_decide != 0) return;
   log::Debug("[UPG]        : No member of this old master has told it of its side for %u seconds, it restarts.\r\n",
              kSecondsToDecide);
   RestartToJoinSide();
@@ -462,14 +486,7 @@ void STK_UPG_ChangeToMasterCheck() {
       log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
       return FailAsSecondMaster();
     }
-    // Its side runs the new package, and a neighbour that it leads instead runs another, which it went back to while
-    // this member was away: its side rolled back, and no restart brings it back. It goes back with them.
-    if (NeighbourRunsOtherPackage()) {
-      log::Debug("[UPG]        : The old master leads members on another package, its side rolled back.\r\n")
-          .KeyEvent();
-      upg::RollBackWithRolledBackMembers();
-      return;
-    }
+    if (GoesBackWithNeighbourOnOtherPackage(Told::kByAnyNeighbour)) return;
     // Leading the side that it has joined, it carries the traffic: a restart would only hand the stack back.
     if (leads_joined_side) {
       decision = Decision::kNone;

@@ -99,7 +99,9 @@ void NotePackageOfNeighbour(u32 stack_port, bool runs_other_package);
 // restarts to join its side when an old standby of this upgrade on another package is among them; once every member
 // that it leads runs its package it ends the upgrade, whole where an old standby of this upgrade is among them.
 void DecideByAcknowledgement(u8 peer_state, std::string_view peer_version);
-// Once a second: where no member has told it within the time that a follower takes to acknowledge, it restarts.
+// Once a second: where its old standby's hellos have come to name another package, it goes back with its side as it
+// would have on coming to run; where no member has told it within the time that a follower takes to acknowledge, it
+// restarts.
 void TendDecisionByAcknowledgements();
 // Once a second, on a member that runs outside an upgrade under another master than the one that it met last, or
 // under the same one on another package: it meets a master that took the stack over as it meets one that assigns it,

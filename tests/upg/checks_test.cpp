@@ -216,6 +216,37 @@ TEST_F(UpgradeChecks, AnOldMasterElectedBesideNeighboursRollsBackOnlyForOneOnAno
   }
 }
 
+// An old master that waits for its members' acknowledgements goes back with its side as soon as its old standby's
+// hellos come to name another package, as one that rolled back while it was away comes back on the package from
+// before: it does not wait out its time to restart and elect once more first. Another member on that package may
+// follow the stack, and leaves it waiting.
+TEST_F(UpgradeChecks, AnOldMasterAwaitingAcknowledgementsRollsBackOnceItsOldStandbyRunsAnotherPackage) {
+  for (const bool old_standby : {true, false}) {
+    SCOPED_TRACE(old_standby ? "old standby" : "another member");
+    BeOldMasterBackBesideANeighbour();
+    CopyText(Local().Version, "V200R005");
+    info_.OldStandbyMac = test::MacOf(2);
+    around_.Neighbours.NbrMac[0] = test::MacOf(old_standby ? 2 : 3);
+    for (const u32 port : {1U, 2U}) upg::NotePackageOfNeighbour(port, false);
+    STK_UPG_ChangeToMasterCheck();
+    ASSERT_TRUE(test::Logged("their acknowledgements tell whether its side is there"));
+    upg::TendDecisionByAcknowledgements();
+    ASSERT_THAT(Reboots(), IsEmpty());
+
+    upg::NotePackageOfNeighbour(1, true);
+    upg::TendDecisionByAcknowledgements();
+    EXPECT_EQ(static_cast<bool>(test::Logged("The old master leads members on another package")), old_standby);
+    if (old_standby) {
+      EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
+      EXPECT_FALSE(upg::DecidesByAcknowledgements());
+    } else {
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_TRUE(upg::DecidesByAcknowledgements());
+    }
+  }
+}
+
 // An old master that has joined its side and is handed the stack by it leads that side: it restarts no more, however
 // long its members stay silent, and ends the upgrade whole once it is ready, at once or when it gets ready, without a
 // word to a side's master that it now is itself.
