@@ -758,17 +758,22 @@ void upg::TendFollowReset() {
   }
   // Its master lost, it has taken the stack over while it holds. Members that reach its standby only through it would
   // lose master and standby at once as it resets: it hands the stack over first, as a master that follows its members
-  // does, and holds on for those cut off from the new master, for as long as it would have held.
+  // does, and holds on for those cut off from the new master, for as long as it would have held. As that master, it
+  // does not reset before its standby can take over: while the stack has no standby yet, or the standby does not hold
+  // the backup, as when its designation is lost on the way and sent again, the time of its hold does not run.
   if (pro::IsMaster()) {
     const pro::Records records;
     const u32 standby = records ? records.global->StandbyMasterStackId : 0;
-    if (records && pub::IsLegalStackId(standby) && standby != records.local->StackId &&
-        MembersCutOffFrom(standby) != 0 && --seconds_held > 0) {
-      if (!NamesStandbyOnPackage(records, standby, stack_version) && g_stUpgradeInfo.BatchGroupOver == 1 &&
-          pro::HandOverToStandby()) {
-        log::Debug("[UPG]        : Members reach the standby only through it: it hands the stack over first.\r\n");
+    const bool has_standby = records && pub::IsLegalStackId(standby) && standby != records.local->StackId;
+    if (records && !has_standby && records.global->StackSwitchNum > 1) return;
+    if (has_standby && MembersCutOffFrom(standby) != 0) {
+      const bool backed_up = g_stUpgradeInfo.BatchGroupOver == 1;
+      if (!backed_up || --seconds_held > 0) {
+        if (!NamesStandbyOnPackage(records, standby, stack_version) && backed_up && pro::HandOverToStandby()) {
+          log::Debug("[UPG]        : Members reach the standby only through it: it hands the stack over first.\r\n");
+        }
+        return;
       }
-      return;
     }
   }
   const u32 cut_off = MembersCutOffByOwnReset();
