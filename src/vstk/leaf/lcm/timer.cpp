@@ -15,6 +15,7 @@
 #include "pub/os/timer.h"
 #include "pub/resend.h"
 #include "pub/stack/member_record.h"
+#include "vstk/leaf/lcm/detect/all_parents_lost.h"
 #include "vstk/leaf/lcm/detect/master_tracking.h"
 #include "vstk/leaf/lcm/detect/request.h"
 #include "vstk/leaf/lcm/mng/ping.h"
@@ -45,6 +46,7 @@ void EveryPeriod() {
   STK_ResendMessage(kModuleVstkLcm);
   VSTK_RMLCM_TimeOutCheck();
   VSTK_RMLCM_ProcDelayNbrLost();
+  VSTK_RMLCM_AwaitHeardMaster();
 }
 
 void EverySecond() {

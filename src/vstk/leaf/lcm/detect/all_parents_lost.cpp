@@ -9,16 +9,63 @@
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
 #include "pub/os/queue.h"
+#include "upg/state.h"
 #include "vstk/common/mode/boot_mode.h"
+#include "vstk/leaf/lcm/local_state.h"
+#include "vstk/leaf/lcm/member_port.h"
 #include "vstk/leaf/lcm/thread_messages.h"
 #include "vstk/leaf/lcm/walks.h"
 #include "vstk/leaf/pro/records.h"
+#include "vstk/leaf/pro/upgrade_group.h"
 
 namespace swarm {
+namespace {
+
+// Detect periods that the leaf has waited, with no parent left, for one that it hears as master; 0 while it does not.
+u32 waited_periods;
+
+// An uplink that carries a parent whose requests were refused only for naming a master other than the leaf's: that
+// parent runs as master, as each half of a split fabric does. With no parent left the leaf no longer refuses it, and
+// waits for its next request as long as a parent takes to send one, a period or two; once that request has turned the
+// link up, it waits for the parent as long as a link may stay silent, until the requests after it make it the leaf's
+// parent.
+bool HearsAnotherMaster() {
+  constexpr u32 kPeriodsForARequest = 4;
+  leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
+  if (local == nullptr) return false;
+  for (auto [number, member] : leaf::AllMembers(*local)) {
+    if (member.LinkState != leaf::kPortUp) continue;
+    if (leaf::IsProUp(member) && waited_periods <= leaf::kDefaultDetectTime) return true;
+    if (member.PortCheckRlt == leaf::kCheckForeignMaster && waited_periods <= kPeriodsForARequest) return true;
+  }
+  return false;
+}
+
+// A leaf told that its parents reboot, or that has closed its ports to reboot with the old master of an upgrade, goes
+// with them.
+bool RebootsWithItsParents() {
+  return VSTK_RMLCM_GetPreReboot() == 1 || VSTK_RMPRO_GetUpgInfo()->ClosePort != upg::kPortOperNone;
+}
+
+}  // namespace
 
 STK_ERRCODE VSTK_RMLCM_LostNbrFurtherProc() {
   constexpr u32 kParentRebootSeconds = 8;
-  if (leaf::IsAnyParentKnown()) return kOk;
+  if (leaf::IsAnyParentKnown()) {
+    waited_periods = 0;
+    return kOk;
+  }
+  // A leaf that hears a master does not reset for the one that it lost.
+  if (!RebootsWithItsParents() && HearsAnotherMaster()) {
+    if (waited_periods == 0) {
+      log::Debug(
+          "[KEY]        : LC has lost all parents that it followed and hears another parent as master, wait for it.\r\n\r\n")
+          .Key();
+    }
+    ++waited_periods;
+    return kOk;
+  }
+  waited_periods = 0;
   log::Debug("[KEY]        : LC has lost all parents and need to reboot.\r\n\r\n").Key();
   STK_ShutDownPhyPort();
   if (VSTK_RMLCM_GetPreReboot() == 1) {
@@ -27,6 +74,10 @@ STK_ERRCODE VSTK_RMLCM_LostNbrFurtherProc() {
   }
   STK_SelfBoardReset(kRebootLostMasterAndStandby);
   return kOk;
+}
+
+void VSTK_RMLCM_AwaitHeardMaster() {
+  if (waited_periods != 0) VSTK_RMLCM_LostNbrFurtherProc();
 }
 
 STK_ERRCODE VSTK_RMLCM_NotifyProDelAlone(const lcm::AloneList* lost) {

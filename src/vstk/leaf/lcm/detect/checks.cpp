@@ -242,7 +242,11 @@ STK_ERRCODE STK_RMLCM_ParentMacCheck(const VSTK_DETECT_PKT_S* request, const VST
   // The parents have changed roles in a hand-over whose degrade missed the leaf: its protocol follows the new master
   // by the heartbeats, which mark the old one standby as this request does.
   const bool handed_over = body->StandbyMasterMAC == protocol.Master;
-  if (has_joined && master != protocol.Master && master != protocol.Standby && !takes_over && !handed_over) {
+  // A leaf that has lost every parent keeps no master to refuse another for: it takes a parent that speaks as master,
+  // and its links follow that master from then on, as its protocol does once the lost master's silence tells.
+  const bool taken_alone = !leaf::IsAnyParentKnown() || master == g_stRMLCMLocal.SysMasterMAC;
+  if (has_joined && master != protocol.Master && master != protocol.Standby && !takes_over && !handed_over &&
+      !taken_alone) {
     if (protocol.Master == member->PeerMac && protocol.PreActiveMaster == master) return kOk;
     return Refuse(*member, leaf::kCheckForeignMaster, leaf::kMasterMacForeign);
   }

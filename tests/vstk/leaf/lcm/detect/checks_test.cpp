@@ -7,6 +7,7 @@
 #include "support/switch.h"
 #include "upg/state.h"
 #include "vstk/leaf/lcm/codes.h"
+#include "vstk/leaf/lcm/detect/all_parents_lost.h"
 #include "vstk/leaf/lcm/detect/answer.h"
 #include "vstk/leaf/lcm/link_packet.h"
 #include "vstk/leaf/lcm/nego/records.h"
@@ -241,6 +242,62 @@ TEST_F(RunningLeaf, TheOldStandbySideTakesOverFromTheOldMasterThatTheLeafFollows
     EXPECT_EQ(IsProUp(*cabled_), taken);
     EXPECT_EQ(cabled_->PortCheckRlt, taken ? kCheckPassed : kCheckForeignMaster);
     EXPECT_EQ(g_stRMLCMLocal.SysMasterMAC, ParentMac(1));
+  }
+  VSTK_RMPRO_GetUpgInfo()->ClosePort = upg::kPortOperNone;
+}
+
+// In a fabric split in two, the leaf follows one half's master and refuses the other's, which still speaks to it as
+// master. Once the leaf has lost every parent it follows, it takes that one rather than reset; a leaf that hears no
+// such parent, whose next request from it is refused all the same or does not come, or that has closed its ports to
+// reboot with its parent, resets.
+TEST_F(RunningLeaf, ALeafThatLosesEveryParentTakesOneThatSpeaksAsMaster) {
+  const auto other_master = [&] {
+    Request r = SoundRequest(*cabled_);
+    r.Body.SysMac = r.Body.SystemMasterMAC = ParentMac(2);
+    r.Body.StackId = 2;
+    return r;
+  };
+  const auto lose_parent = [&] {
+    running_->ProState = kPortDown;
+    LogicPortAt(*local_, 1).ProUpMemberNum = 0;
+    ParentOf(1) = {};
+    g_stRMLCMLocal.SysMasterMAC = {};
+    return VSTK_RMLCM_LostNbrFurtherProc();
+  };
+  const auto resets = [] { return standin::Reboots().Take().size(); };
+  const struct {
+    bool heard;
+    u32 close_port;
+    u32 requests;
+    void (*spoil)(Request&);
+    bool taken;
+  } cases[] = {
+      {true, upg::kPortOperNone, 2, [](Request&) {}, true},
+      {false, upg::kPortOperNone, 2, [](Request&) {}, false},
+      {true, upg::kPortOperNone, 2, [](Request& r) { r.Body.AllocatedSlot = 100; }, false},
+      {true, upg::kPortOperNone, 0, [](Request&) {}, false},
+      {true, upg::kPortOperClosePanel, 2, [](Request&) {}, false},
+  };
+  for (const auto& [heard, close_port, requests, spoil, taken] : cases) {
+    SCOPED_TRACE(&heard - &cases[0].heard);
+    Rebuild();
+    resets();
+    VSTK_RMPRO_GetUpgInfo()->ClosePort = close_port;
+    if (heard) {
+      Deliver(other_master());
+      EXPECT_EQ(cabled_->PortCheckRlt, kCheckForeignMaster);  // while the leaf still has its own master's parent
+    }
+    const bool waits = heard && close_port == upg::kPortOperNone;
+    EXPECT_EQ(lose_parent(), kOk);
+    EXPECT_EQ(resets(), waits ? 0U : 1U);
+    if (!waits) continue;
+
+    Request request = other_master();
+    spoil(request);
+    for (u32 i = 0; i < requests; ++i) Deliver(request);
+    for (u32 period = 0; period < 5; ++period) VSTK_RMLCM_AwaitHeardMaster();
+    EXPECT_EQ(IsProUp(*cabled_), taken);
+    EXPECT_EQ(resets(), taken ? 0U : 1U);
   }
   VSTK_RMPRO_GetUpgInfo()->ClosePort = upg::kPortOperNone;
 }
