@@ -678,7 +678,8 @@ bool ReachesByTables(const Mac& to, const Mac& avoided) {
 }  // namespace
 
 bool upg::ReachesOnlyThrough(const Mac& standby, const Mac& old_master) {
-  if (!IsSet(standby) || !IsSet(old_master)) return false;
+  // Just after a hand-over the records still name the new master as the standby: no standby lies beyond it then.
+  if (!IsSet(standby) || !IsSet(old_master) || standby == old_master) return false;
   return ReachesByTables(standby, Mac{}) && !ReachesByTables(standby, old_master);
 }
 

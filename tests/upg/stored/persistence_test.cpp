@@ -421,6 +421,7 @@ struct WayToStandby {
   u32 Own;
   bool Ring;
   bool Beyond;
+  u32 Standby = 1;
 };
 
 class UpgradeStartWayToStandby : public test::UpgradeTest, public ::testing::WithParamInterface<WayToStandby> {};
@@ -428,7 +429,7 @@ class UpgradeStartWayToStandby : public test::UpgradeTest, public ::testing::Wit
 TEST_P(UpgradeStartWayToStandby, IsKeptThroughTheReboot) {
   constexpr u32 kSize = 6;
   const WayToStandby& c = GetParam();
-  Join(c.Own, kSize, 3, 1);
+  Join(c.Own, kSize, 3, c.Standby);
   standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
   standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
   info_.ConfigTimerCnt = upg::kDefaultRollbackSeconds;
@@ -465,9 +466,12 @@ INSTANTIATE_TEST_SUITE_P(ChainAndRing, UpgradeStartWayToStandby,
                          ::testing::Values(WayToStandby{4, false, true},  // beside the old master, far from the standby
                                            WayToStandby{6, false,
                                                         true},  // at the far end, with no link to the old master
-                                           WayToStandby{2, false, false},   // between the standby and the old master
-                                           WayToStandby{1, false, false},   // the standby itself
-                                           WayToStandby{5, true, false}));  // a ring reaches the standby both ways
+                                           WayToStandby{2, false, false},  // between the standby and the old master
+                                           WayToStandby{1, false, false},  // the standby itself
+                                           WayToStandby{5, true, false},   // a ring reaches the standby both ways
+                                           // Just after a hand-over the records name the new master as the standby
+                                           // too: it lies beyond no old master.
+                                           WayToStandby{4, false, false, 3}));
 
 // A standby that has taken over from the master that it lost is master before its members know it: they take the
 // start as old standbys of the lost master, and so does it, naming the lost master as theirs and itself the standby.
