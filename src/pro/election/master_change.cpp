@@ -8,6 +8,7 @@
 #include "lcm/link/neighbour.h"
 #include "lcm/link/neighbour_report.h"
 #include "lcm/protocol_messages.h"
+#include "lcm/topology/unit.h"
 #include "lcm/topology/unit_list.h"
 #include "pro/election/compare.h"
 #include "pro/election/degrade.h"
@@ -25,6 +26,7 @@
 #include "pub/board/flags.h"
 #include "pub/board/stack_role.h"
 #include "pub/mng/user_log.h"
+#include "pub/os/clock.h"
 #include "pub/os/queue.h"
 #include "upg/checks.h"
 #include "upg/state.h"
@@ -257,6 +259,38 @@ void RecordModIdsOfListedMembers() {
   }
 }
 
+// A standby takes its master's members' lists and, apart from them, its topologies. When a list that drops a member
+// counted lost is lost on its way and the next topology is not, the standby's records go on holding that member while
+// its link manager holds no unit of it. A master hands a member's record to its link manager when the member first
+// acknowledges its lists, and counts lost only what its topology no longer reaches: a record that never acknowledges,
+// of a member that is gone, would stay listed for good and be counted as a member in every list and hello. So the
+// member that takes over hands its link manager, as that acknowledgement would, each record of a MAC that its topology
+// lacks: the calculation that follows links it to the neighbours that face it, or finds it alone and has it counted
+// lost. The units are the link thread's, which may rewrite them meanwhile: a reading counts only when they stayed at
+// one version throughout.
+constexpr u32 kTopologyReadTries = 10;
+constexpr i32 kTopologyReadPause = pub::kMillisecond;
+
+void HandUnheldMembersToLinkManager() {
+  lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
+  if (units == nullptr) return;
+  bool unheld[kMaxMembers + 1] = {};
+  for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
+    if (tries > 0) STK_NanoSleep(kTopologyReadPause);
+    const u32 version = lcm::UnitsVersion();
+    for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+      unheld[member.StackId] = STK_TopoGetUnit(&member.Mac, units) == nullptr;
+    }
+    if (!lcm::UnitsUnchangedSince(version)) continue;
+    for (u32 id : MemberIds()) {
+      if (unheld[id]) pro::NotifyLinkManagerOf(id);
+    }
+    return;
+  }
+  log::Debug(
+      "[INFO][PRO]  : The topology units kept changing while the new master looked for its members in them.\r\n");
+}
+
 }  // namespace
 
 void pro::NoteTakeOverFromLostMaster() { g_taken_over_unannounced = pro::IsMaster(); }
@@ -434,6 +468,7 @@ void STK_PRO_ChangeToActiveMaster() {
   STK_PRO_NotifyMngChange2Master(pro::kNoticeChangedToMaster);
   STK_PRO_NotifyMngToLightLed(pro::kNoticeMasterLed);
   STK_PRO_NotifySlaveToMaster();
+  HandUnheldMembersToLinkManager();
 
   // The old master's SPDUs may still be on their way.
   STK_ClearMessageQueue(records.task->HeartbeatQueId);
