@@ -282,7 +282,19 @@ void Network::AskToSave(Switch& device) {
   if (device.IsUp() && device.status.role != Role::kLeaf) Post(device, {.kind = Kind::kCommand, .bytes = "save"});
 }
 
+std::optional<std::string> Network::LostFolder() const {
+  for (const Switch& device : switches_) {
+    if (!device.claim.Holds()) {
+      return fmt::format(
+          "{}'s folder {} was removed while the lab ran, by something outside it: the run proves nothing", device.name,
+          device.folder.Path());
+    }
+  }
+  return std::nullopt;
+}
+
 void Network::Boot(Switch& device) {
+  if (const std::optional<std::string> lost = LostFolder()) throw Voided("{}", *lost);
   const SwitchOptions& options = device.options;
   if (options.readers > 0 && !settings_.real_time) throw Unplayable("readers= asks for --real-time");
   SaveConfiguration(device, cables_);

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "lab/runner/capture.h"
@@ -69,6 +70,9 @@ class Network {
   void RunUntil(Time end, const std::function<void()>& on_change = {});
   // Brings every switch's status and tables up to the present.
   void Refresh();
+  // Once someone else has removed a switch's folder, says which: whatever the run sees from then on, or would see,
+  // comes of a switch that lost its flash, not of the library.
+  std::optional<std::string> LostFolder() const;
 
  private:
   struct Delivery {

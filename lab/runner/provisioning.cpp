@@ -70,6 +70,7 @@ standin::FrontPort FreePort(const Switch& device, const std::deque<Cable>& cable
 void Unpack(Switch& device) {
   std::filesystem::remove_all(device.folder.Path());
   device.folder.Create();
+  device.claim = Claim(device.folder.Path());
   device.folder.FormatNvram(device.options.id);
   device.saved_id = device.options.id;
   device.folder.WriteEnvironment(device.options.environment);

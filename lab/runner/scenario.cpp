@@ -1,6 +1,8 @@
 #include "lab/runner/scenario.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "base/fabric_limits.h"
 #include "base/packet.h"
@@ -586,6 +588,12 @@ Action ParseLine(Words& words) {
 
 ExitCode Play(std::istream& scenario, const std::string& name, Network& network) {
   Line current{};
+  // Whatever a run ends with, it is void once a folder that a switch keeps its flash in was taken away.
+  const auto void_run = [&](const std::string& why) {
+    std::fflush(stdout);
+    fmt::print(stderr, "{}:{}: at {} s: {}\n  {}\n", name, current.number, Seconds(network.now()), current.text, why);
+    return kUnplayable;
+  };
   try {
     const std::vector<Line> lines = ParseLines(scenario, current);
     for (std::size_t next = 0; next < lines.size(); ++next) {
@@ -597,12 +605,17 @@ ExitCode Play(std::istream& scenario, const std::string& name, Network& network)
       }
     }
     network.Refresh();
+    if (const std::optional<std::string> lost = network.LostFolder()) return void_run(*lost);
     return kAllHolds;
+  } catch (const Voided& error) {
+    return void_run(error.what());
   } catch (const Unplayable& error) {
+    if (const std::optional<std::string> lost = network.LostFolder()) return void_run(*lost);
     std::fflush(stdout);
     fmt::print(stderr, "{}:{}: {}\n", name, current.number, error.what());
     return kUnplayable;
   } catch (const Failure& failure) {
+    if (const std::optional<std::string> lost = network.LostFolder()) return void_run(*lost);
     std::fflush(stdout);
     fmt::print(stderr, "{}:{}: at {} s: {}\n  {}\n", name, current.number, Seconds(network.now()),
                Described(current.text, network), failure.what());

@@ -8,6 +8,7 @@
 
 #include "lab/common/status.h"
 #include "lab/runner/process.h"
+#include "lab/runner/workspace.h"
 #include "standin/chip_tables.h"
 #include "standin/folder.h"
 #include "standin/kernel/kernel.h"
@@ -47,6 +48,7 @@ struct Switch {
 
   std::string name;
   standin::Folder folder;
+  Claim claim;  // on its folder, from its first power on
   SwitchOptions options;
 
   bool ever_on = false;

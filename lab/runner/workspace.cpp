@@ -1,9 +1,12 @@
 #include "lab/runner/workspace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "lab/runner/errors.h"
 
@@ -28,6 +31,31 @@ std::filesystem::path MakeScratchDirectory() {
   }
   close(life[0]);
   return path;
+}
+
+Claim::Claim(const std::filesystem::path& folder) {
+  const std::string path = folder / ".lab";
+  descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor_ < 0) throw Unplayable("{}: {}", path, std::strerror(errno));
+}
+
+Claim::Claim(Claim&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+Claim& Claim::operator=(Claim&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) close(descriptor_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+Claim::~Claim() {
+  if (descriptor_ >= 0) close(descriptor_);
+}
+
+bool Claim::Holds() const {
+  struct stat status = {};
+  return descriptor_ < 0 || (fstat(descriptor_, &status) == 0 && status.st_nlink > 0);
 }
 
 }  // namespace lab

@@ -46,4 +46,23 @@ exit_codes() {
   ends_with 2 'sparc' --cpu sparc wrong.lab
 }
 
+# A switch whose folder someone else removed boots as one fresh from the factory: the run is void, whether a check
+# then fails, the switch boots again or the run ends.
+removed_folder() {
+  local ending status
+  for ending in 'off s2|on s2|within 2m stacked' 'run 1m'; do
+    rm -rf kept
+    { printf '%s\n' 'ring 2' 'on all' 'run 120m'; tr '|' '\n' <<<"$ending"; } >removed.lab
+    status=0
+    "$lab" --dir kept removed.lab >/dev/null 2>errors &
+    until [ -e kept/s2/debug.log ]; do sleep 0.05; done
+    rm -rf kept/s2 2>/dev/null || true
+    wait $! || status=$?
+    cat errors
+    test "$status" = 2
+    grep -q '^removed.lab:[0-9]*: at [0-9.]* s: ' errors
+    grep -q "^  s2's folder $work/kept/s2 was removed while the lab ran" errors
+  done
+}
+
 "$2"
