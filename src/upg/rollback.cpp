@@ -39,6 +39,7 @@ constexpr const char* kKeysOfAnUpgrade[] = {
     upg::kKeyUpgrading,
     upg::kKeyPlannedBootedAgain,
     upg::kKeyStandbyBeyondOldMaster,
+    upg::kKeyOldMasterNeighbours,
 };
 
 // A pending roll-back is not among them: it must outlive the upgrade that it ends.

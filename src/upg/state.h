@@ -213,7 +213,8 @@ bool IsOldMasterMac(const Mac& mac);
 bool OldMasterJoinedSide();
 void NoteOldMasterJoinedSide();
 
-// An old standby that has waited that long without a word of the old master counts it lost and carries the traffic.
+// An old standby side that has waited that long without a word of the old master, while a way may lead to it, counts
+// it lost and carries the traffic; a side that no way leads from to the old master waits no second (upg/side/side.h).
 inline constexpr u32 kOldMasterLossSeconds = 50;
 
 // The link thread notes a hello of an old master that the side counted lost, which ends the side's hold at once.

@@ -12,6 +12,7 @@
 #include "pro/member/info_report.h"
 #include "pro/member/query.h"
 #include "pro/records.h"
+#include "pub/fabric/enable_mode.h"
 #include "pub/mng/channel.h"
 #include "pub/os/environment.h"
 #include "upg/checks.h"
@@ -59,6 +60,9 @@ Mac standby_at_start{};                           // the other member that it na
 bool heard_standby_at_start = false;              // an election packet of it came since the boot
 bool standby_at_start_beyond_old_master = false;  // the start found it reached only through the old master
 u32 steps_seeing_only_old_master = 0;             // of the election, by this state
+// What the start read of the stack's topology, recalled at the boot.
+upg::TopologyAtStart topology_at_start{};
+bool reached_old_master_in_half = false;  // the side's master had a link to it, or heard a packet of it
 
 // The upgrade state that each member last told, by member ID, which the side's end with an old master that ended its
 // part reads.
@@ -154,12 +158,40 @@ void Word(const About&) { STK_UPG_SendStandByOver(); }
 // The link thread heard the old master since the side counted it lost, which ended the hold of the side's column.
 bool HeardSinceLost(const About&) { return heard_when_lost != old_master_heard; }
 
-bool SilentTooLong(const About&) { return ++seconds_unheard >= upg::kOldMasterLossSeconds; }
+// Whether a frame of the side may reach the old master: over the side's master's own link to it, now or earlier in this
+// half, as a packet of the old master that came shows too, or through a member that neighboured it at the start and
+// is among the side's members now. The side cannot tell where the start kept no neighbours of the old master.
+bool MayReachOldMaster() {
+  const upg::TopologyAtStart& start = topology_at_start;
+  if (linked_to_old_master || reached_old_master_in_half || !start.KnowsOldMasterNeighbours) return true;
+  const auto neighboured = [&start](const Mac& mac) {
+    const auto end = start.OldMasterNeighbours.begin() + start.OldMasterNeighbourCount;
+    return std::find(start.OldMasterNeighbours.begin(), end, mac) != end;
+  };
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr || neighboured(local->Mac)) return true;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (neighboured(member.Mac)) return true;
+  }
+  return false;
+}
+
+// How long the side's silence may last after its word: while a way may lead to the old master, its frames may be lost
+// on it for a while; where none can, nothing will ever answer, and the side opens at its first silent second.
+u32 SilenceBorne() { return MayReachOldMaster() ? upg::kOldMasterLossSeconds : 0; }
+
+bool SilentTooLong(const About&) { return ++seconds_unheard >= SilenceBorne(); }
 void HearOldMaster(const About&) { seconds_unheard = 0; }
 void OpenOnSilence(const About&) {
-  log::Debug("[UPG]        : No word of the old master for %u seconds, the old standby side opens its ports.\r\n",
-             upg::kOldMasterLossSeconds)
-      .KeyEvent();
+  if (SilenceBorne() == 0) {
+    log::Debug(
+        "[UPG]        : No way leads from this side to the old master, the old standby side opens its ports.\r\n")
+        .KeyEvent();
+  } else {
+    log::Debug("[UPG]        : No word of the old master for %u seconds, the old standby side opens its ports.\r\n",
+               upg::kOldMasterLossSeconds)
+        .KeyEvent();
+  }
   OpenWithoutOldMaster();
 }
 
@@ -401,7 +433,8 @@ constexpr StateRow kRows[] = {
     // Leading: as electing, until restored and online; then its word (11) goes, resent until the old master answers.
     {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kReadyToWord, S::kWorded, Leads, Word}})},
     // Worded: the side's master counts the seconds without a link to the old master or a packet of it, and opens the
-    // side alone after kOldMasterLossSeconds. A new report of the management process sends the word again.
+    // side alone once they last as long as its silence may (SilenceBorne). A new report of the management process
+    // sends the word again.
     {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kRestoreReported, S::kWorded, Leads, Word},
                                                {E::kWordAnswered, S::kAnswered},
                                                {E::kOldMasterHeard, S::kWorded, nullptr, HearOldMaster},
@@ -465,6 +498,7 @@ void Enter(SideState to) {
   if (!IsOfStandbyHalf(to)) {
     rolled_back_hellos = 0;
     old_master_left_its_half = false;
+    reached_old_master_in_half = false;
   }
   if (!IsOnSide(to)) {
     owes_group_check = false;
@@ -603,7 +637,9 @@ void upg::TendSide() {
     return Run(E::kFollows);
   }
   Run(E::kLeads);
-  Run(linked_to_old_master || std::exchange(heard_from_old_master, false) ? E::kOldMasterHeard : E::kOldMasterSilent);
+  const bool heard = linked_to_old_master || std::exchange(heard_from_old_master, false);
+  if (heard && IsOfStandbyHalf(side_state)) reached_old_master_in_half = true;
+  Run(heard ? E::kOldMasterHeard : E::kOldMasterSilent);
   if (IsRestoredAndOnline()) Run(E::kReadyToWord);
 }
 
@@ -612,33 +648,6 @@ void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 
 void upg::NoteOldMasterRestarted() { old_master_left_its_half = true; }
-
-void upg::RecallOldStandbysAtStart() {
-  started_with_other_old_standbys = false;
-  standby_at_start = Mac{};
-  heard_standby_at_start = false;
-  standby_at_start_beyond_old_master = false;
-  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  STK_UPG_REPORT_S started{};
-  if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
-  // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
-  // one other beside it, whose links may come up later than those to the old master.
-  const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
-  started_with_other_old_standbys =
-      of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
-  standby_at_start = started_with_other_old_standbys ? started.OldStandByMAC : Mac{};
-  // The start keeps the standby's MAC where it found that one beyond the old master: a key of another upgrade's start
-  // names another standby, or none.
-  Mac beyond{};
-  const pub::EnvValue kept = pub::ReadEnv(pub::Env::kMemory, kKeyStandbyBeyondOldMaster, kMacTextSize);
-  standby_at_start_beyond_old_master =
-      started_with_other_old_standbys && kept && ParseMac(kept.Text, beyond) && beyond == standby_at_start;
-  if (started_with_other_old_standbys) {
-    log::Debug(
-        "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
-        started.OldStandByMAC);
-  }
-}
 
 namespace {
 
@@ -654,15 +663,12 @@ const STK_LCM_NBR_INFO_S* TableOf(const Mac& mac, const Mac& own_mac, const STK_
 
 // Whether the neighbour tables lead from this member to `to` without passing `avoided` (a MAC that no switch has
 // leaves every way open).
-bool ReachesByTables(const Mac& to, const Mac& avoided) {
-  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  STK_LCM_NBR_INFO_S own{};
-  if (local == nullptr || STK_PRO_GetMngNbrInfo(&own) != kOk) return false;
+bool ReachesByTables(const Mac& own_mac, const STK_LCM_NBR_INFO_S& own, const Mac& to, const Mac& avoided) {
   std::array<Mac, kMaxMembers + 1> reached{};
   u32 count = 0;
-  reached[count++] = local->Mac;
+  reached[count++] = own_mac;
   for (u32 next = 0; next < count; ++next) {
-    const STK_LCM_NBR_INFO_S* table = TableOf(reached[next], local->Mac, own);
+    const STK_LCM_NBR_INFO_S* table = TableOf(reached[next], own_mac, own);
     if (table == nullptr) continue;
     for (u32 i = 0; i < kStackPortCount; ++i) {
       const Mac& neighbour = table->NbrMac[i];
@@ -675,12 +681,76 @@ bool ReachesByTables(const Mac& to, const Mac& avoided) {
   return false;
 }
 
+// The members that the neighbour tables name beside `old_master`, in its own table and in those that name it; none
+// known where they name more than are kept.
+void NeighboursByTables(const Mac& own_mac, const STK_LCM_NBR_INFO_S& own, const Mac& old_master,
+                        upg::TopologyAtStart& topology) {
+  bool overflows = false;
+  const auto add = [&](const Mac& mac) {
+    const auto end = topology.OldMasterNeighbours.begin() + topology.OldMasterNeighbourCount;
+    if (!upg::IsSet(mac) || mac == old_master || std::find(topology.OldMasterNeighbours.begin(), end, mac) != end) {
+      return;
+    }
+    if (topology.OldMasterNeighbourCount == topology.OldMasterNeighbours.size()) {
+      overflows = true;
+    } else {
+      topology.OldMasterNeighbours[topology.OldMasterNeighbourCount++] = mac;
+    }
+  };
+  const auto add_from = [&](const Mac& mac, const STK_LCM_NBR_INFO_S& table) {
+    for (u32 i = 0; i < kStackPortCount; ++i) {
+      if (table.ExistFlag[i] != 1) continue;
+      if (mac == old_master) add(table.NbrMac[i]);
+      if (table.NbrMac[i] == old_master) add(mac);
+    }
+  };
+  add_from(own_mac, own);
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) add_from(member.Mac, member.NbrInfo);
+  topology.KnowsOldMasterNeighbours = !overflows;
+  if (overflows) {
+    topology.OldMasterNeighbourCount = 0;
+    topology.OldMasterNeighbours.fill(Mac{});
+  }
+}
+
 }  // namespace
 
-bool upg::ReachesOnlyThrough(const Mac& standby, const Mac& old_master) {
+void upg::RecallOldStandbysAtStart() {
+  started_with_other_old_standbys = false;
+  standby_at_start = Mac{};
+  heard_standby_at_start = false;
+  standby_at_start_beyond_old_master = false;
+  topology_at_start = {};
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  STK_UPG_REPORT_S started{};
+  if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
+  // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
+  // one other beside it, whose links may come up later than those to the old master.
+  const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
+  started_with_other_old_standbys =
+      of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
+  standby_at_start = started_with_other_old_standbys ? started.OldStandByMAC : Mac{};
+  // Keys of another upgrade's start name another standby, or none, and another old master's neighbours.
+  if (of_this_upgrade) topology_at_start = RecallTopologyAtStart(standby_at_start);
+  standby_at_start_beyond_old_master = started_with_other_old_standbys && topology_at_start.StandbyBeyondOldMaster;
+  if (started_with_other_old_standbys) {
+    log::Debug(
+        "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
+        started.OldStandByMAC);
+  }
+}
+
+upg::TopologyAtStart upg::ReadTopologyAtStart(const Mac& standby, const Mac& old_master) {
+  TopologyAtStart topology{};
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  STK_LCM_NBR_INFO_S own{};
+  if (local == nullptr || !IsSet(old_master) || STK_PRO_GetMngNbrInfo(&own) != kOk) return topology;
   // Just after a hand-over the records still name the new master as the standby: no standby lies beyond it then.
-  if (!IsSet(standby) || !IsSet(old_master) || standby == old_master) return false;
-  return ReachesByTables(standby, Mac{}) && !ReachesByTables(standby, old_master);
+  topology.StandbyBeyondOldMaster = IsSet(standby) && standby != old_master &&
+                                    ReachesByTables(local->Mac, own, standby, Mac{}) &&
+                                    !ReachesByTables(local->Mac, own, standby, old_master);
+  if (!vstk::IsFabricEnabled()) NeighboursByTables(local->Mac, own, old_master, topology);
+  return topology;
 }
 
 bool upg::StandbyOfStartBeyondOldMaster() { return standby_at_start_beyond_old_master; }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+
 #include "base/codes.h"
 #include "base/mac.h"
+#include "base/stack_limits.h"
 #include "upg/report/report_record.h"
 
 namespace swarm {
@@ -124,8 +127,13 @@ bool SideNamesStandbyAtOnce();
 void ReportStandbyOverForSide();
 
 // Once a second: the side's events of the second (its leader, the old master's silence, the notes of the link thread).
-// A side that hears nothing of the old master for kOldMasterLossSeconds after its word counts it lost. Any member of
-// the side that is ready to carry the traffic counts it lost at once when the old master has restarted.
+// A side that hears nothing of the old master after its word counts it lost once its silence has lasted as long as it
+// may: kOldMasterLossSeconds while a way may lead from the side to the old master, whose frames may be lost on it for a
+// while; not a second where none can, so that it opens as soon as it has sent its word. A way may lead there while the
+// side's master has a link to the old master or has heard a packet of it in this half, while a member that
+// neighboured the old master at the start is among the side's members, and wherever the start kept no neighbours of
+// the old master. Any member of the side that is ready to carry the traffic counts it lost at once when the old master
+// has restarted.
 void TendSide();
 
 // The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
@@ -163,10 +171,25 @@ inline constexpr u32 kStepsToHearOldMaster = 5;
 // An old standby whose start of the upgrade named another member as the standby, which this member's election has
 // not heard since the boot: no election packet of it came, and it holds no ID among this member's records.
 bool MissesStandbyOfStart();
-// At the start of the upgrade, by the members' neighbour tables, which the master's lists give every member: this
-// member reaches `standby` only through `old_master`, as beyond the old master in a chain whose master is inside it.
-// False where the tables show no way to the standby at all, as they do not tell where it lies then.
-bool ReachesOnlyThrough(const Mac& standby, const Mac& old_master);
+// What an old standby reads of the stack's topology as the upgrade starts, by the members' neighbour tables, which the
+// master's lists give every member; the start keeps it through the reboots (upg/stored/persistence.h), and the boot
+// recalls it with the rest of the start. The old master's neighbours are kept with room for a table that still names
+// one that its own no longer does.
+inline constexpr u32 kOldMasterNeighboursKept = 2 * kStackPortCount;
+struct TopologyAtStart {
+  // This member reaches the standby only through the old master, as beyond the old master in a chain whose master is
+  // inside it. False where the tables show no way to the standby at all, as they do not tell where it lies then.
+  bool StandbyBeyondOldMaster = false;
+  // The members that neighboured the old master: those that its own table names and those whose tables name it, at
+  // most the neighbours of its stack ports in a ring or a chain; none may have, its links lost as the start came. The
+  // start knows none where the tables name more than it keeps, and in a fabric, whose side keeps its wait whatever
+  // its tables say; nor does an old master, nor a member that joins the upgrade without its start: the side then
+  // cannot tell that no way leads to the old master.
+  bool KnowsOldMasterNeighbours = false;
+  u32 OldMasterNeighbourCount = 0;
+  std::array<Mac, kOldMasterNeighboursKept> OldMasterNeighbours{};
+};
+TopologyAtStart ReadTopologyAtStart(const Mac& standby, const Mac& old_master);
 // Recalled at the boot with the rest of the start: the start found the standby that it named beyond the old master.
 bool StandbyOfStartBeyondOldMaster();
 // Of each election packet that concerns this stack, as it comes: the switch that sent it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/fabric_limits.h"
 #include "base/log.h"
@@ -179,16 +180,32 @@ bool SaveRollbackTime() {
 
 // The old master restarts once the standby's side has taken over, which cuts a chain whose master is inside it: an
 // old standby beyond it from the standby elects apart from the standby's side after its reboot, and can no longer
-// tell by its links that the side lies beyond the old master. The stack's topology at the start tells it, and is
-// kept with the rest of the start. A member that fails to keep it goes by its links alone, and the upgrade goes on.
-void SaveStandbyBeyondOldMaster(bool beyond, const upg::RolesAtStart& roles) {
-  if (beyond) {
+// tell by its links that the side lies beyond the old master. Nor can the side that forms without the old master tell
+// by its links whether any of its members neighboured it, through whom its word could reach it. The stack's topology at
+// the start tells both, and is kept with the rest of the start; the old master keeps none. A member that fails to
+// keep it goes by its links alone, and waits for the old master as long as any side may, and the upgrade goes on.
+void SaveTopologyAtStart(const upg::RolesAtStart& roles) {
+  const upg::TopologyAtStart topology =
+      roles.OnMaster ? upg::TopologyAtStart{} : upg::ReadTopologyAtStart(roles.StandbyMac, roles.MasterMac);
+  if (topology.StandbyBeyondOldMaster) {
     log::Debug("[UPG]        : This member reaches the standby only through the old master.\r\n").KeyEvent();
   }
-  const log::Text text = beyond ? MacText(roles.StandbyMac) : log::Text("");
-  if (const u32 rc = pub::WriteEnv(Env::kMemory, upg::kKeyStandbyBeyondOldMaster, text.c_str()); rc != kOk) {
-    log::Debug("[UPG]        : Failed to set %s to env. Result is %#x\r\n", upg::kKeyStandbyBeyondOldMaster, rc);
+  log::Text neighbours("");
+  if (topology.KnowsOldMasterNeighbours) {
+    log::Debug("[UPG]        : Neighbours of the old master at the start: %u.\r\n", topology.OldMasterNeighbourCount);
+    neighbours = log::Text("%u", topology.OldMasterNeighbourCount);
+    for (u32 i = 0; i < topology.OldMasterNeighbourCount; ++i) {
+      neighbours = log::Text("%s;%s", neighbours.c_str(), MacText(topology.OldMasterNeighbours[i]).c_str());
+    }
   }
+  const log::Text beyond = topology.StandbyBeyondOldMaster ? MacText(roles.StandbyMac) : log::Text("");
+  const auto save = [](const char* key, const log::Text& text) {
+    if (const u32 rc = pub::WriteEnv(Env::kMemory, key, text.c_str()); rc != kOk) {
+      log::Debug("[UPG]        : Failed to set %s to env. Result is %#x\r\n", key, rc);
+    }
+  };
+  save(upg::kKeyStandbyBeyondOldMaster, beyond);
+  save(upg::kKeyOldMasterNeighbours, neighbours);
 }
 
 bool SavePeer(const upg::RolesAtStart& roles) {
@@ -198,11 +215,11 @@ bool SavePeer(const upg::RolesAtStart& roles) {
   };
   if (roles.OnMaster) {
     log::Debug("[UPG]        : I am master and waiting.\r\n");
-    SaveStandbyBeyondOldMaster(false, roles);
+    SaveTopologyAtStart(roles);
     return save(upg::kKeyOldStandbyMac, roles.StandbyMac, roles.StandbyId);
   }
   log::Debug("[UPG]        : I am standby and running.\r\n");
-  SaveStandbyBeyondOldMaster(upg::ReachesOnlyThrough(roles.StandbyMac, roles.MasterMac), roles);
+  SaveTopologyAtStart(roles);
   return save(upg::kKeyOldMasterMac, roles.MasterMac, roles.MasterId);
 }
 
@@ -369,6 +386,37 @@ STK_ERRCODE STK_UPG_SaveStartupFile() {
   return kOk;
 }
 
+upg::TopologyAtStart upg::RecallTopologyAtStart(const Mac& standby) {
+  TopologyAtStart topology{};
+  Mac beyond{};
+  const EnvValue kept_beyond = pub::ReadEnv(Env::kMemory, kKeyStandbyBeyondOldMaster, kMacTextSize);
+  topology.StandbyBeyondOldMaster =
+      IsSet(standby) && kept_beyond && ParseMac(kept_beyond.Text, beyond) && beyond == standby;
+  const EnvValue kept = pub::ReadEnv(Env::kMemory, kKeyOldMasterNeighbours);
+  if (!kept || kept.IsEmpty()) return topology;
+  const char* at = kept.Text;
+  char* after = nullptr;
+  const unsigned long count = std::strtoul(at, &after, 10);
+  if (after == at || count > topology.OldMasterNeighbours.size()) return topology;
+  at = after;
+  std::array<Mac, kOldMasterNeighboursKept> macs{};
+  for (u32 i = 0; i < count; ++i) {
+    if (*at != ';') return topology;
+    ++at;
+    const size_t length = std::strcspn(at, ";");
+    char mac[kMacTextSize] = {};
+    if (length >= sizeof(mac)) return topology;
+    std::memcpy(mac, at, length);
+    if (!ParseMac(mac, macs[i])) return topology;
+    at += length;
+  }
+  if (*at != '\0') return topology;
+  topology.OldMasterNeighbours = macs;
+  topology.OldMasterNeighbourCount = static_cast<u32>(count);
+  topology.KnowsOldMasterNeighbours = true;
+  return topology;
+}
+
 bool upg::SaveJoinedUpgrade(u32 state) {
   const STK_UPG_INFO_S& info = g_stUpgradeInfo;
   char package[sizeof(info.Report.UpgradePackeage) + 1];
@@ -376,6 +424,7 @@ bool upg::SaveJoinedUpgrade(u32 state) {
   const bool saved = pub::WriteEnv(Env::kMemory, upg::kKeyUpgradePackage, package) == kOk &&
                      pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterMac, MacText(info.OldMasterMac).c_str()) == kOk &&
                      pub::WriteEnv(Env::kMemory, upg::kKeyStandbyBeyondOldMaster, "") == kOk &&
+                     pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterNeighbours, "") == kOk &&
                      pub::WriteEnvNumber(Env::kMemory, upg::kKeyPeerMemberId, info.PeerMemberID) == kOk &&
                      SaveRollbackTime() && pub::WriteEnv(Env::kMemory, upg::kKeyUpgrading, "1") == kOk &&
                      pub::SaveEnv(Env::kMemory) == kOk;

@@ -4,6 +4,7 @@
 #include "base/format.h"
 #include "base/mac.h"
 #include "pub/os/environment.h"
+#include "upg/side/side.h"
 
 namespace swarm {
 
@@ -55,8 +56,12 @@ inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
 inline constexpr char kKeySideState[] = "upgrade_side_state";
 // The planned file that an old standby of a side that had opened its ports booted once more, having booted another.
 inline constexpr char kKeyPlannedBootedAgain[] = "upgrade_planned_booted_again";
-// The standby that the start named, where this old standby reached it only through the old master; empty otherwise.
+// What an old standby's start read of the stack's topology (upg::TopologyAtStart). The standby that the start named,
+// where this old standby reached it only through the old master; empty otherwise.
 inline constexpr char kKeyStandbyBeyondOldMaster[] = "upgrade_standby_beyond_old_master";
+// The number of members that neighboured the old master, then each one's MAC after ';' ("2;02:..;02:.."); empty
+// where the start knew none.
+inline constexpr char kKeyOldMasterNeighbours[] = "upgrade_old_master_neighbours";
 
 // In NVRAM and in its image. False, with nothing written, when there is no image.
 bool ClearNvramFlag();
@@ -65,6 +70,10 @@ bool ClearNvramFlag();
 // start, so that a restart resumes it in the side's state (an upg state) instead of ending its report cut short.
 // False, and logged, when a write fails.
 bool SaveJoinedUpgrade(u32 state);
+
+// The topology that the start of this upgrade kept, as the boot recalls it: the standby beyond the old master only
+// where the kept one is `standby`.
+TopologyAtStart RecallTopologyAtStart(const Mac& standby);
 
 log::Text MemberMacKey(u32 member_id);
 // These two log a failure. The key is one of the memory environment.

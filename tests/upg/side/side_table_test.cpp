@@ -19,6 +19,7 @@
 #include "upg/side/table_cases.h"
 #include "upg/state.h"
 #include "upg/state_machine.h"
+#include "upg/stored/persistence.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -556,6 +557,53 @@ TEST_F(SideTable, TheOldMasterHeardStartsTheCountOfItsSilenceAgain) {
   EXPECT_EQ(upg::CurrentSideState(), S::kWorded);
   upg::RaiseSideEvent(E::kOldMasterSilent);
   EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
+}
+
+// How long the side's silence may last after its word: kOldMasterLossSeconds while a way may lead to the old master,
+// none where none can, so that the side opens at its first silent second. Member 3 neighboured the old master at the
+// start, as the start kept it, and is among the side's members or not; a start that kept nothing, or what cannot be
+// read, leaves the side unable to tell; so does a packet of the old master that it heard in this half.
+TEST_F(SideTable, TheSideWaitsForTheOldMastersWordOnlyWhileAWayMayLeadToIt) {
+  const struct {
+    const char* Kept;
+    bool ThirdAmongMembers;
+    bool Heard;
+    bool Waits;
+  } kCases[] = {
+      {"", false, false, true},                                       // the start kept no neighbours
+      {"1;02:00:00:00:00:03", true, false, true},                     // a neighbour among the side
+      {"1;02:00:00:00:00:03", false, false, false},                   // none among it
+      {"1;02:00:00:00:00:03", false, true, true},                     // none, but the old master was heard
+      {"2;02:00:00:00:00:03;02:00:00:00:00:02", false, false, true},  // this member neighboured it
+      {"0", true, false, false},                                      // the old master had no neighbour left
+      {"2;02:00:00:00:00:03", false, false, true},                    // cut short: read as none kept
+      {"1;02:00:00:00:00:03;02:00:00:00:00:04", false, false, true},  // more than it says
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Kept);
+    SCOPED_TRACE(row.ThirdAmongMembers ? "member 3 on the side" : "member 3 away");
+    Leave();
+    Member(3) = Member(2);
+    Member(3).StackId = row.ThirdAmongMembers ? 3 : pro::kNoValue;
+    Member(3).Mac = test::MacOf(3);
+    standin::SetEnv(upg::kKeyOldMasterNeighbours, row.Kept);
+    HaveRecord(Record::kStandbyHalf);
+    ASSERT_NO_FATAL_FAILURE(RecallStart(true));
+    ASSERT_NO_FATAL_FAILURE(Reach(S::kWorded));
+    if (row.Heard) {
+      Lead(true);
+      upg::NoteHeardFromOldMaster();
+      upg::TendSide();
+      ASSERT_EQ(upg::CurrentSideState(), S::kWorded);
+    }
+    upg::RaiseSideEvent(E::kOldMasterSilent);
+    EXPECT_EQ(upg::CurrentSideState(), row.Waits ? S::kWorded : S::kOpenAlone);
+    if (!row.Waits) continue;
+    for (u32 second = 2; second < upg::kOldMasterLossSeconds; ++second) upg::RaiseSideEvent(E::kOldMasterSilent);
+    EXPECT_EQ(upg::CurrentSideState(), S::kWorded);
+    upg::RaiseSideEvent(E::kOldMasterSilent);
+    EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
+  }
 }
 
 // The owed group over goes to the old master once this member leads the side and the old master is among its members;

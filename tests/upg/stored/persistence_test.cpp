@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
+
 #include <cerrno>
+#include <vector>
 
 #include "base/text.h"
 #include "lcm/notifications.h"
@@ -416,7 +419,8 @@ TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
 
 // Member 3 is the master of six and member 1 its standby, in a chain 1-2-...-6 or a ring: at the start an old standby
 // keeps whether it reaches the standby only through the old master, and recalls it after its reboot, so that the part
-// beyond the old master knows it whichever of its members leads its election. A roll-back clears it with the rest.
+// beyond the old master knows it whichever of its members leads its election; and it keeps the members that
+// neighboured the old master, 2 and 4, through whom alone a way leads to it. A roll-back clears both with the rest.
 struct WayToStandby {
   u32 Own;
   bool Ring;
@@ -457,9 +461,16 @@ TEST_P(UpgradeStartWayToStandby, IsKeptThroughTheReboot) {
   STK_UPG_ReadUpgradeInfo();
   ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
   EXPECT_EQ(upg::StandbyOfStartBeyondOldMaster(), c.Beyond);
+  const upg::TopologyAtStart kept = upg::RecallTopologyAtStart(test::MacOf(c.Standby));
+  EXPECT_EQ(kept.StandbyBeyondOldMaster, c.Beyond);
+  ASSERT_TRUE(kept.KnowsOldMasterNeighbours);
+  ASSERT_EQ(kept.OldMasterNeighbourCount, 2U);
+  EXPECT_THAT((std::vector<Mac>{kept.OldMasterNeighbours[0], kept.OldMasterNeighbours[1]}),
+              ::testing::UnorderedElementsAre(test::MacOf(2), test::MacOf(4)));
 
   ASSERT_EQ(STK_UPG_UpgradeRollBack(upg::kStageStandby), kOk);
   EXPECT_EQ(standin::SavedEnv(upg::kKeyStandbyBeyondOldMaster), "");
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyOldMasterNeighbours), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChainAndRing, UpgradeStartWayToStandby,
