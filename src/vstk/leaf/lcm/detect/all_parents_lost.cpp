@@ -11,7 +11,6 @@
 #include "pub/os/queue.h"
 #include "upg/state.h"
 #include "vstk/common/mode/boot_mode.h"
-#include "vstk/leaf/lcm/local_state.h"
 #include "vstk/leaf/lcm/member_port.h"
 #include "vstk/leaf/lcm/thread_messages.h"
 #include "vstk/leaf/lcm/walks.h"
@@ -24,19 +23,20 @@ namespace {
 // Detect periods that the leaf has waited, with no parent left, for one that it hears as master; 0 while it does not.
 u32 waited_periods;
 
+// How long the leaf waits for such a parent, two seconds: it sends its next request within a period and accepts the
+// link within a period or two more. One that has not become the leaf's parent by then will not.
+constexpr u32 kPeriodsToTakeAParent = 4;
+
 // An uplink that carries a parent whose requests were refused only for naming a master other than the leaf's: that
-// parent runs as master, as each half of a split fabric does. With no parent left the leaf no longer refuses it, and
-// waits for its next request as long as a parent takes to send one, a period or two; once that request has turned the
-// link up, it waits for the parent as long as a link may stay silent, until the requests after it make it the leaf's
-// parent.
+// parent runs as master, as each half of a split fabric does. With no parent left the leaf no longer refuses it: its
+// next request turns the link up, which is still hearing it, and those after it make it the leaf's parent once the
+// parent has accepted the link.
 bool HearsAnotherMaster() {
-  constexpr u32 kPeriodsForARequest = 4;
   leaf::LocalInfo* local = VSTK_RMLCM_GetLCMLocalInfo();
   if (local == nullptr) return false;
   for (auto [number, member] : leaf::AllMembers(*local)) {
     if (member.LinkState != leaf::kPortUp) continue;
-    if (leaf::IsProUp(member) && waited_periods <= leaf::kDefaultDetectTime) return true;
-    if (member.PortCheckRlt == leaf::kCheckForeignMaster && waited_periods <= kPeriodsForARequest) return true;
+    if (leaf::IsProUp(member) || member.PortCheckRlt == leaf::kCheckForeignMaster) return true;
   }
   return false;
 }
@@ -56,7 +56,7 @@ STK_ERRCODE VSTK_RMLCM_LostNbrFurtherProc() {
     return kOk;
   }
   // A leaf that hears a master does not reset for the one that it lost.
-  if (!RebootsWithItsParents() && HearsAnotherMaster()) {
+  if (!RebootsWithItsParents() && waited_periods <= kPeriodsToTakeAParent && HearsAnotherMaster()) {
     if (waited_periods == 0) {
       log::Debug(
           "[KEY]        : LC has lost all parents that it followed and hears another parent as master, wait for it.\r\n\r\n")

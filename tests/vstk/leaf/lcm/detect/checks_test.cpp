@@ -248,8 +248,8 @@ TEST_F(RunningLeaf, TheOldStandbySideTakesOverFromTheOldMasterThatTheLeafFollows
 
 // In a fabric split in two, the leaf follows one half's master and refuses the other's, which still speaks to it as
 // master. Once the leaf has lost every parent it follows, it takes that one rather than reset; a leaf that hears no
-// such parent, whose next request from it is refused all the same or does not come, or that has closed its ports to
-// reboot with its parent, resets.
+// such parent, whose next request from it is refused all the same or does not come, whose link that parent does not
+// accept within the wait, or that has closed its ports to reboot with its parent, resets.
 TEST_F(RunningLeaf, ALeafThatLosesEveryParentTakesOneThatSpeaksAsMaster) {
   const auto other_master = [&] {
     Request r = SoundRequest(*cabled_);
@@ -259,7 +259,9 @@ TEST_F(RunningLeaf, ALeafThatLosesEveryParentTakesOneThatSpeaksAsMaster) {
   };
   const auto lose_parent = [&] {
     running_->ProState = kPortDown;
+    LogicPortAt(*local_, 1).ProState = kPortDown;
     LogicPortAt(*local_, 1).ProUpMemberNum = 0;
+    local_->NbrExist[0] = 0;
     ParentOf(1) = {};
     g_stRMLCMLocal.SysMasterMAC = {};
     return VSTK_RMLCM_LostNbrFurtherProc();
@@ -276,6 +278,7 @@ TEST_F(RunningLeaf, ALeafThatLosesEveryParentTakesOneThatSpeaksAsMaster) {
       {false, upg::kPortOperNone, 2, [](Request&) {}, false},
       {true, upg::kPortOperNone, 2, [](Request& r) { r.Body.AllocatedSlot = 100; }, false},
       {true, upg::kPortOperNone, 0, [](Request&) {}, false},
+      {true, upg::kPortOperNone, 2, [](Request& r) { r.Ctrl.DownReason = lcm::kLinkUnchecked; }, false},
       {true, upg::kPortOperClosePanel, 2, [](Request&) {}, false},
   };
   for (const auto& [heard, close_port, requests, spoil, taken] : cases) {
@@ -296,7 +299,7 @@ TEST_F(RunningLeaf, ALeafThatLosesEveryParentTakesOneThatSpeaksAsMaster) {
     spoil(request);
     for (u32 i = 0; i < requests; ++i) Deliver(request);
     for (u32 period = 0; period < 5; ++period) VSTK_RMLCM_AwaitHeardMaster();
-    EXPECT_EQ(IsProUp(*cabled_), taken);
+    EXPECT_EQ(IsAnyParentKnown(), taken);
     EXPECT_EQ(resets(), taken ? 0U : 1U);
   }
   VSTK_RMPRO_GetUpgInfo()->ClosePort = upg::kPortOperNone;
