@@ -1,6 +1,7 @@
 #include "upg/stored/persistence.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -395,9 +396,12 @@ upg::TopologyAtStart upg::RecallTopologyAtStart(const Mac& standby) {
   const EnvValue kept = pub::ReadEnv(Env::kMemory, kKeyOldMasterNeighbours);
   if (!kept || kept.IsEmpty()) return topology;
   const char* at = kept.Text;
+  // The count as the start writes it, in digits alone: a sign or a space before it is no key of ours, and "-0" would
+  // read as an old master without neighbours, whose side opens at once.
+  if (std::isdigit(static_cast<unsigned char>(*at)) == 0) return topology;
   char* after = nullptr;
   const unsigned long count = std::strtoul(at, &after, 10);
-  if (after == at || count > topology.OldMasterNeighbours.size()) return topology;
+  if (count > topology.OldMasterNeighbours.size()) return topology;
   at = after;
   std::array<Mac, kOldMasterNeighboursKept> macs{};
   for (u32 i = 0; i < count; ++i) {

@@ -578,6 +578,8 @@ TEST_F(SideTable, TheSideWaitsForTheOldMastersWordOnlyWhileAWayMayLeadToIt) {
       {"0", true, false, false},                                      // the old master had no neighbour left
       {"2;02:00:00:00:00:03", false, false, true},                    // cut short: read as none kept
       {"1;02:00:00:00:00:03;02:00:00:00:00:04", false, false, true},  // more than it says
+      {"-0", true, false, true},                                      // a signed count: read as none kept
+      {" 1;02:00:00:00:00:03", false, false, true},                   // nor one after a space
   };
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.Kept);
