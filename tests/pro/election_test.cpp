@@ -8,6 +8,7 @@
 
 #include "adp/frame/heartbeat.h"
 #include "base/model.h"
+#include "base/text.h"
 #include "cfg/image.h"
 #include "lcm/dispatch.h"
 #include "lcm/flags.h"
@@ -655,6 +656,73 @@ TEST_F(ElectionTest, ACollectingSlaveThatLosesItsMasterElectsAgainUnlessItHoldsT
       EXPECT_THAT(Reboots(), IsEmpty());
       RunSteps(1);
       EXPECT_THAT(Reboots(), ElementsAre(kRebootLostMasterAndStandby));
+    }
+  }
+}
+
+// A collecting slave that holds none of its master's lists learns of the master's loss from its link manager, which
+// reaches the master no more, or from a better master's hellos while its own master's have stopped: it has no stack to
+// lose a merge for, and elects again at once to join what it hears rather than restart. One that holds the list counts
+// the loss as any member does, and one that knows a standby waits for it; one that still hears its master loses the
+// merge, and so does one whose better master runs another package, which it has to restart into.
+TEST_F(ElectionTest, ASlaveThatHoldsNoListOfItsMasterElectsAgainAsSoonAsItLearnsThatTheMasterIsGone) {
+  enum class Learns { kOutOfReach, kBetterMasterWhileSilent, kBetterMasterBesideItsOwn, kBetterMasterOnAnotherPackage };
+  const struct {
+    Learns How;
+    bool Listed;
+    bool KnowsStandby;
+    bool ElectsAgain;
+  } kCases[] = {{Learns::kOutOfReach, false, false, true},
+                {Learns::kOutOfReach, true, false, false},
+                {Learns::kOutOfReach, false, true, false},
+                {Learns::kBetterMasterWhileSilent, false, false, true},
+                {Learns::kBetterMasterWhileSilent, true, false, false},
+                {Learns::kBetterMasterWhileSilent, false, true, false},
+                {Learns::kBetterMasterBesideItsOwn, false, false, false},
+                {Learns::kBetterMasterOnAnotherPackage, false, false, false}};
+  for (const auto& [how, listed, knows_standby, elects_again] : kCases) {
+    SCOPED_TRACE(::testing::Message() << "case " << static_cast<int>(how) << ", listed " << listed << ", standby "
+                                      << knows_standby);
+    Start(5);
+    Deliver(Spdu(2, STK_STATE_RUNNING));
+    RunSteps(31);  // its election time runs out
+    Deliver(Spdu(2, STK_STATE_RUNNING));
+    ASSERT_EQ(Local().State, STK_STATE_COLLECTING);
+    Local().Assigned = 1;
+    if (listed) Deliver(MembersList(2, 1, {2, 5}));
+    ASSERT_EQ(Member(2).Mac == MacOf(2), listed);
+    if (knows_standby) pro::RecordStandby(Global(), 3, 0, MacOf(3));
+    if (how == Learns::kOutOfReach) {
+      RunSteps(1);
+      lcm::AloneList lost{};
+      lost.StackId[lost.AloneNum++] = 2;
+      ASSERT_EQ(Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost), kOk);
+    } else {
+      RunSteps(how == Learns::kBetterMasterBesideItsOwn ? 1 : 3);
+      if (how == Learns::kBetterMasterBesideItsOwn) Deliver(Spdu(2, STK_STATE_RUNNING));
+      STK_PRO_SPDU_S better = Spdu(9, STK_STATE_RUNNING, 200);
+      if (how == Learns::kBetterMasterOnAnotherPackage) CopyText(better.Version, "V200R006");
+      Deliver(better);
+    }
+    if (elects_again) {
+      EXPECT_EQ(Local().State, STK_STATE_ELECTING);
+      EXPECT_FALSE(test::Logged("I need to reboot"));
+      if (how == Learns::kOutOfReach) {
+        EXPECT_TRUE(pro::IsMaster());
+      } else {
+        EXPECT_TRUE(pro::IsSlave());
+        EXPECT_EQ(Global().ActiveMasterMac, MacOf(9));
+      }
+      RunSteps(20);
+      EXPECT_THAT(Reboots(), IsEmpty());
+    } else if (how == Learns::kOutOfReach) {
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Local().State, STK_STATE_COLLECTING);
+      EXPECT_THAT(Reboots(), IsEmpty());
+    } else {
+      EXPECT_TRUE(test::Logged("I need to reboot"));
+      pro::ResetAfterLostMerge();  // as its configuration is saved
+      EXPECT_THAT(Reboots(), ElementsAre(kRebootCompeteFailed));
     }
   }
 }

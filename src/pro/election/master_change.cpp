@@ -153,6 +153,14 @@ u32 LoseMerge(const STK_PRO_SPDU_S& winner) {
   return STK_STATE_ELECTING;
 }
 
+// A member that joins a master of another package restarts into that package all the same, as one that loses a merge
+// to it does.
+bool RunsOwnPackage(const STK_PRO_SPDU_S& spdu, const STK_PRO_SWITCH_INFO_S& local) {
+  char version[pro::kVersionSize];
+  pro::CopySpduVersion(version, spdu);
+  return TextOf(version) == TextOf(local.Version);
+}
+
 // The standby has made itself master although this master lives. The worse of the two resets.
 void CompeteWithStandby(const STK_PRO_GLOBAL_INFO_S& global, const STK_PRO_SPDU_S& spdu) {
   STK_PRO_RecvSPDUFromStandbyFurtherPro(&spdu.Ctrl);
@@ -438,6 +446,10 @@ u32 STK_PRO_SMMasterChange(STK_CTRL_WORD_S* spdu) {
   if (MayReturnToLeftMaster(records, *sender)) {
     ReturnToLeftMaster(records, *sender);
     return records.local->State;
+  }
+  if (RunsOwnPackage(*sender, *records.local) &&
+      pro::ElectAgainOnLossOfUnheldMaster(pro::MasterGone::kAnotherMasterHeard)) {
+    return BecomeSlave(records, *sender);
   }
   return LoseMerge(*sender);
 }

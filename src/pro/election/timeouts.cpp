@@ -403,6 +403,41 @@ void pro::NoteMasterCountedLost() {
   g_master_lost_step = g_step;
 }
 
+bool pro::ElectAgainOnLossOfUnheldMaster(MasterGone how) {
+  const pro::Records records;
+  if (!records || !pro::IsSlave() || records.local->State == STK_STATE_ELECTING) return false;
+  if (!HoldsOnlyTheMastersHellos(records)) return false;
+  // Before the silence runs out only one that has not run yet and knows no standby: one that runs goes by the lists
+  // that it holds, as one whose new master's list already leaves the old master out, and a standby that this member
+  // knows takes the stack over and is followed.
+  const bool waits_for_nothing =
+      records.local->State == STK_STATE_COLLECTING && !pub::IsLegalStackId(records.global->StandbyMasterStackId);
+  if (how != MasterGone::kSilent && !waits_for_nothing) return false;
+  switch (how) {
+    case MasterGone::kSilent:
+      log::Debug(
+          "[KEY]        : Slave lost SPDU from master before it was listed, changed to master and elects "
+          "again.\r\n\r\n")
+          .Key();
+      break;
+    case MasterGone::kOutOfReach:
+      log::Debug(
+          "[KEY]        : Slave's master is out of reach before it was listed, changed to master and elects "
+          "again.\r\n\r\n")
+          .Key();
+      break;
+    case MasterGone::kAnotherMasterHeard:
+      if (records.info->SpduLostCount <= kStepsToHearAMaster) return false;
+      log::Debug(
+          "[KEY]        : Slave hears another master while its own is silent before it was listed, changed to master "
+          "and elects again.\r\n\r\n")
+          .Key();
+      break;
+  }
+  ElectAgain(records);
+  return true;
+}
+
 void pro::ActOnMasterLost() {
   const pro::Records records;
   if (!records || !pro::IsSlave()) return;
@@ -420,6 +455,7 @@ void STK_PRO_SPDULostTimerOverCheck() {
   const SilenceLimits limits = LimitsOfThisBoard();
   if (STK_GetStackHeartBeat() != kHeartbeatOn || silent_steps <= limits.TakeOver - kQueueReportLead) return;
   if (!ReportSpduQueue(silent_steps, limits.TakeOver) || silent_steps <= limits.TakeOver) return;
+  if (pro::ElectAgainOnLossOfUnheldMaster(pro::MasterGone::kSilent)) return;
 
   if (pro::IsStandby()) {
     log::Debug("[KEY]        : Standby lost SPDU from master and changed to master.\r\n\r\n").Key();
@@ -432,11 +468,6 @@ void STK_PRO_SPDULostTimerOverCheck() {
         .Key();
     records.info->ElectionTime = kElectionTime;
     STK_PRO_ChangeToActiveMaster();
-  } else if (pro::IsSlave() && HoldsOnlyTheMastersHellos(records)) {
-    log::Debug(
-        "[KEY]        : Slave lost SPDU from master before it was listed, changed to master and elects again.\r\n\r\n")
-        .Key();
-    ElectAgain(records);
   } else if (pro::IsSlave() && silent_steps > limits.TakeOver + limits.ResetAfter &&
              HeardAMasterSince(g_step - silent_steps, limits.ResetAfter)) {
     // The standby it waited for, had it lived and not been the master heard, would have taken over by then. The master

@@ -30,6 +30,17 @@ void NoteMasterCountedLost();
 // A slave that has taken in a loss of members and holds no legal master ID: it follows its standby, or elects again or
 // resets by what it hears, at once when it has heard no master of late and holds no standby.
 void ActOnMasterLost();
+// How a slave learns that its master is gone.
+enum class MasterGone {
+  kSilent,              // its hellos have stopped for as long as a standby waits for them
+  kOutOfReach,          // the link manager no longer reaches it
+  kAnotherMasterHeard,  // a better master's hellos come, and its own have not come in the last steps
+};
+// A slave past its election that holds nothing of its master's stack but its hellos (its records lack the master, so
+// that a loss removes no record and counts no master lost) has no stack to lose a merge for once the master is gone:
+// it elects again and joins the master that it hears, or that election. It does so at once while it still collects and
+// knows no standby to wait for, else once the silence has run out. True when it did.
+bool ElectAgainOnLossOfUnheldMaster(MasterGone how);
 // The election that runs ends at the next step, but for the configured competition delay: an old standby that is the
 // whole of its side leads it at once. One that has no more left than that runs out as it is.
 void EndElectionAtOnce();
