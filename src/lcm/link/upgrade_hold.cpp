@@ -85,16 +85,5 @@ bool SeesOnlyOldMaster() {
   return found;
 }
 
-bool HearsNoneButOldMaster() {
-  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
-  if (local == nullptr) return false;
-  for (auto [number, port] : StackPorts(*local)) {
-    for (const STK_LCM_MEMPORT_S& member : Members(port)) {
-      if (IsUp(member) && !upg::IsOldMasterMac(member.HeardMAC)) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace lcm
 }  // namespace swarm

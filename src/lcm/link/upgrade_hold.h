@@ -28,9 +28,6 @@ bool IsHeldFromOldMaster(const STK_PKT_HEAD_S& head);
 // Every member port whose link is up has heard a detect, at least one did, and the last on each came from the old
 // master: an old standby that finds this has no other old standby to wait for.
 bool SeesOnlyOldMaster();
-// No member port whose link is up last heard a detect from another switch than the old master: also true with no link
-// up, as while the old master reboots.
-bool HearsNoneButOldMaster();
 
 }  // namespace lcm
 }  // namespace swarm

@@ -153,32 +153,27 @@ void ShortenForLoneOldStandby(const STK_PRO_PRO_INFO_S& info) {
 // before it, or so that the old master runs before it and brings it to its side: 0 once they are served or given up.
 u32 g_steps_added_for_side = 0;
 
-// Of this boot's election: a link has led to the old master in one of its steps, and the elections by which it has
-// gone on for the side beyond the old master.
-bool g_saw_old_master = false;
+// Of this boot's election: the elections by which it has gone on for the side beyond the old master.
 u32 g_elections_added_for_old_master = 0;
 u32 g_steps_of_election = kElectionTime;  // as the board's links set it at the boot
 
 // An old standby whose election runs out with it to be master, without the standby of the start, may reach the
-// standby only through the old master, as on either side of a chain whose old master is inside it. The standby's
-// part of the side elects apart from this member's and opens its ports; the old master, which passes nothing on
-// between them through its half, then opens that part and reboots to join it, and comes back electing through its
-// links to this member's part. A part that led on its own would open beside the other and lose the merge once the
-// old master joins them, a second restart for each of its members. So a member elects on while it reaches the standby
-// only through the old master: as the stack's topology showed at the start, which every member of its part knows,
-// whichever of them leads its election, and which leaves out a member at the standby's end of the chain; or, for a cut
-// since the start, as its own links show, that lead to the old master alone, or led to one that has since left its
-// half. It elects on for one election while the old master is still in its half, and for two once it has opened the
-// side or gone from the link, as it reboots: the old master's boot and its election fit within them, so that this
-// part is still electing when the old master joins the standby's part, and joins it through the old master. Once it
-// follows a running master it elects on as any member. Where the old master never comes back, the part leads itself
-// after those two, dark for two elections more than its boot. One that reaches another member of its part while the
-// old master stays in its half, as in a ring, waits for no old master.
+// standby only through the old master: on either side of a chain whose old master is inside it, or beyond a cable of
+// a ring cut since the start. The standby's part of the side elects apart from this member's and opens its ports; the
+// old master, which passes nothing on between them through its half, then opens that part and reboots to join it,
+// and comes back electing through its links to this member's part. A part that led on its own would open beside the
+// other and lose the merge once the old master joins them, a second restart for each of its members. Its members
+// cannot tell that part apart from a standby that is off: the one that leads may have no link to the old master, and
+// the election's packets say nothing of any member's links. So a member elects on while its part misses the standby
+// of the start, whichever of them leads: for one election while the old master is still in its half by this member's
+// links, and for two once it has opened the side or gone from the link, as it reboots, or where this member has no
+// link to it. The old master's boot and its election fit within them, so that this part is still electing when the
+// old master joins the standby's part, and joins it through the old master. Once it follows a running master it
+// elects on as any member. Where the standby is off, or the old master never comes back, the part leads itself after
+// those two, on the side two elections later than its boot; the old master carries the traffic meanwhile.
 bool ElectsOnForSideBeyondOldMaster() {
   if (!upg::MissesStandbyOfStart()) return false;
   const bool old_master_left_its_half = !upg::IsStandbyHalf() || !lcm::HasLinkToOldMaster();
-  const bool by_links_since = g_saw_old_master && (old_master_left_its_half || lcm::HearsNoneButOldMaster());
-  if (!upg::StandbyOfStartBeyondOldMaster() && !by_links_since) return false;
   const u32 elections = old_master_left_its_half ? 2 : 1;
   if (g_elections_added_for_old_master >= elections) return false;
   ++g_elections_added_for_old_master;
@@ -322,7 +317,6 @@ u32 g_ulLCElectTime = kLineCardElectionTime;
 void STK_PRO_ElectingOverTimeCheck() {
   const pro::Records records;
   if (!records || records.local->State != STK_STATE_ELECTING) return;
-  if (lcm::HasLinkToOldMaster()) g_saw_old_master = true;
   ShortenForLoneOldStandby(*records.info);
   if (pro::IsMaster()) {
     CountDownAsMaster(records);
@@ -486,7 +480,6 @@ void STK_PRO_SPDULostTimerOverCheck() {
 void STK_PRO_InitOvertime() {
   STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
   if (info == nullptr) return;
-  g_saw_old_master = false;
   g_elections_added_for_old_master = 0;
   if (HasNoMemberPorts(lcm::kStackPort1) && HasNoMemberPorts(lcm::kStackPort2)) {
     log::Debug(
