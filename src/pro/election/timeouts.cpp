@@ -165,14 +165,23 @@ u32 g_steps_of_election = kElectionTime;  // as the board's links set it at the 
 // other and lose the merge once the old master joins them, a second restart for each of its members. Its members
 // cannot tell that part apart from a standby that is off: the one that leads may have no link to the old master, and
 // the election's packets say nothing of any member's links. So a member elects on while its part misses the standby
-// of the start, whichever of them leads: for one election while the old master is still in its half by this member's
-// links, and for two once it has opened the side or gone from the link, as it reboots, or where this member has no
-// link to it. The old master's boot and its election fit within them, so that this part is still electing when the
-// old master joins the standby's part, and joins it through the old master. Once it follows a running master it
-// elects on as any member. Where the standby is off, or the old master never comes back, the part leads itself after
-// those two, on the side two elections later than its boot; the old master carries the traffic meanwhile.
+// of the start and a way may lead from the part to the old master (upg::MayReachOldMaster), whichever of them leads:
+// for one election while the old master is still in its half by this member's links, and for two once it has opened
+// the side or gone from the link, as it reboots, or where this member has no link to it. The old master's boot and its
+// election fit within them, so that this part is still electing when the old master joins the standby's part, and
+// joins it through the old master. Once it follows a running master it elects on as any member. Where the standby is
+// off, or the old master never comes back, the part leads itself after those two, on the side two elections later than
+// its boot; the old master carries the traffic meanwhile. Where no way leads from the part to the old master, as beyond
+// a standby at the old master's end of a chain, the old master can bring nothing to it: the part leads at once.
 bool ElectsOnForSideBeyondOldMaster() {
   if (!upg::MissesStandbyOfStart()) return false;
+  if (!upg::MayReachOldMaster()) {
+    if (g_elections_added_for_old_master == 0) {
+      log::Debug("[UPG]        : No way leads from this part of the side to the old master, it waits for none.\r\n")
+          .KeyEvent();
+    }
+    return false;
+  }
   const bool old_master_left_its_half = !upg::IsStandbyHalf() || !lcm::HasLinkToOldMaster();
   const u32 elections = old_master_left_its_half ? 2 : 1;
   if (g_elections_added_for_old_master >= elections) return false;

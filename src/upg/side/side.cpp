@@ -55,13 +55,15 @@ bool owes_group_check = false;         // the master's half: its management proc
 std::atomic<u32> heard_when_lost = 0;  // old_master_heard as the side counted the old master lost
 Mac ended_with_old_master{};           // the old master of the upgrade that the side ended (kEnded)
 
-bool started_with_other_old_standbys = false;     // as the start of the upgrade's report named, recalled at the boot
-Mac standby_at_start{};                           // the other member that it named as the standby
-bool heard_standby_at_start = false;              // an election packet of it came since the boot
-bool standby_at_start_beyond_old_master = false;  // the start found it reached only through the old master
-u32 steps_seeing_only_old_master = 0;             // of the election, by this state
+bool started_with_other_old_standbys = false;  // as the start of the upgrade's report named, recalled at the boot
+Mac standby_at_start{};                        // the other member that it named as the standby
+bool heard_standby_at_start = false;           // an election packet of it came since the boot
+u32 steps_seeing_only_old_master = 0;          // of the election, by this state
 // What the start read of the stack's topology, recalled at the boot.
 upg::TopologyAtStart topology_at_start{};
+// An election packet came since the boot of a member through which the start showed a way to the old master: the
+// election's records hold no member of its part.
+bool heard_way_to_old_master = false;
 bool reached_old_master_in_half = false;  // the side's master had a link to it, or heard a packet of it
 
 // The upgrade state that each member last told, by member ID, which the side's end with an old master that ended its
@@ -158,27 +160,40 @@ void Word(const About&) { STK_UPG_SendStandByOver(); }
 // The link thread heard the old master since the side counted it lost, which ended the hold of the side's column.
 bool HeardSinceLost(const About&) { return heard_when_lost != old_master_heard; }
 
-// Whether a frame of the side may reach the old master: over the side's master's own link to it, now or earlier in this
-// half, as a packet of the old master that came shows too, or through a member that neighboured it at the start and
-// is among the side's members now. The side cannot tell where the start kept no neighbours of the old master.
-bool MayReachOldMaster() {
-  const upg::TopologyAtStart& start = topology_at_start;
-  if (linked_to_old_master || reached_old_master_in_half || !start.KnowsOldMasterNeighbours) return true;
-  const auto neighboured = [&start](const Mac& mac) {
-    const auto end = start.OldMasterNeighbours.begin() + start.OldMasterNeighbourCount;
-    return std::find(start.OldMasterNeighbours.begin(), end, mac) != end;
-  };
-  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
-  if (local == nullptr || neighboured(local->Mac)) return true;
-  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
-    if (neighboured(member.Mac)) return true;
-  }
-  return false;
+bool IsAmongNeighbours(const upg::TopologyAtStart& topology, const Mac& mac) {
+  const auto end = topology.OldMasterNeighbours.begin() + topology.OldMasterNeighbourCount;
+  return std::find(topology.OldMasterNeighbours.begin(), end, mac) != end;
 }
+
+bool NeighbouredOldMasterAtStart(const Mac& mac) { return IsAmongNeighbours(topology_at_start, mac); }
+
+// A member whose election packet tells this member's election that its part may reach the old master.
+bool LeadsTowardOldMasterAtStart(const Mac& mac) {
+  const upg::TopologyAtStart& start = topology_at_start;
+  const auto end = start.WaysToOldMaster.begin() + start.WayToOldMasterCount;
+  return !start.KnowsWaysToOldMaster || NeighbouredOldMasterAtStart(mac) ||
+         std::find(start.WaysToOldMaster.begin(), end, mac) != end;
+}
+
+}  // namespace
+
+bool upg::MayReachOldMaster() {
+  if (linked_to_old_master || reached_old_master_in_half || !topology_at_start.KnowsOldMasterNeighbours) return true;
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  if (local == nullptr || NeighbouredOldMasterAtStart(local->Mac)) return true;
+  bool holds_members = false;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (NeighbouredOldMasterAtStart(member.Mac)) return true;
+    holds_members = true;
+  }
+  return !holds_members && heard_way_to_old_master;
+}
+
+namespace {
 
 // How long the side's silence may last after its word: while a way may lead to the old master, its frames may be lost
 // on it for a while; where none can, nothing will ever answer, and the side opens at its first silent second.
-u32 SilenceBorne() { return MayReachOldMaster() ? upg::kOldMasterLossSeconds : 0; }
+u32 SilenceBorne() { return upg::MayReachOldMaster() ? upg::kOldMasterLossSeconds : 0; }
 
 bool SilentTooLong(const About&) { return ++seconds_unheard >= SilenceBorne(); }
 void HearOldMaster(const About&) { seconds_unheard = 0; }
@@ -661,24 +676,42 @@ const STK_LCM_NBR_INFO_S* TableOf(const Mac& mac, const Mac& own_mac, const STK_
   return nullptr;
 }
 
-// Whether the neighbour tables lead from this member to `to` without passing `avoided` (a MAC that no switch has
-// leaves every way open).
-bool ReachesByTables(const Mac& own_mac, const STK_LCM_NBR_INFO_S& own, const Mac& to, const Mac& avoided) {
+// Whether the neighbour tables lead from `from` to a member that neighboured the old master, `from` itself included,
+// without passing this member or the old master.
+bool LeadsToOldMasterNeighbour(const Mac& from, const Mac& own_mac, const STK_LCM_NBR_INFO_S& own,
+                               const Mac& old_master, const upg::TopologyAtStart& topology) {
   std::array<Mac, kMaxMembers + 1> reached{};
   u32 count = 0;
-  reached[count++] = own_mac;
+  reached[count++] = from;
   for (u32 next = 0; next < count; ++next) {
+    if (IsAmongNeighbours(topology, reached[next])) return true;
     const STK_LCM_NBR_INFO_S* table = TableOf(reached[next], own_mac, own);
     if (table == nullptr) continue;
     for (u32 i = 0; i < kStackPortCount; ++i) {
       const Mac& neighbour = table->NbrMac[i];
-      if (table->ExistFlag[i] != 1 || !upg::IsSet(neighbour) || neighbour == avoided) continue;
-      if (neighbour == to) return true;
+      if (table->ExistFlag[i] != 1 || !upg::IsSet(neighbour) || neighbour == own_mac || neighbour == old_master) {
+        continue;
+      }
       const auto end = reached.begin() + count;
       if (std::find(reached.begin(), end, neighbour) == end && count < reached.size()) reached[count++] = neighbour;
     }
   }
   return false;
+}
+
+// The members beside this one through which the tables lead toward the old master (TopologyAtStart::WaysToOldMaster).
+void WaysByTables(const Mac& own_mac, const STK_LCM_NBR_INFO_S& own, const Mac& old_master,
+                  upg::TopologyAtStart& topology) {
+  for (u32 i = 0; i < kStackPortCount; ++i) {
+    const Mac& neighbour = own.NbrMac[i];
+    if (own.ExistFlag[i] != 1 || !upg::IsSet(neighbour) || neighbour == old_master || neighbour == own_mac) continue;
+    const auto end = topology.WaysToOldMaster.begin() + topology.WayToOldMasterCount;
+    if (std::find(topology.WaysToOldMaster.begin(), end, neighbour) != end) continue;
+    if (LeadsToOldMasterNeighbour(neighbour, own_mac, own, old_master, topology)) {
+      topology.WaysToOldMaster[topology.WayToOldMasterCount++] = neighbour;
+    }
+  }
+  topology.KnowsWaysToOldMaster = true;
 }
 
 // The members that the neighbour tables name beside `old_master`, in its own table and in those that name it; none
@@ -719,8 +752,8 @@ void upg::RecallOldStandbysAtStart() {
   started_with_other_old_standbys = false;
   standby_at_start = Mac{};
   heard_standby_at_start = false;
-  standby_at_start_beyond_old_master = false;
   topology_at_start = {};
+  heard_way_to_old_master = false;
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   STK_UPG_REPORT_S started{};
   if (!IsUpgrading() || !IsOldStandby() || local == nullptr || !ReadStoredReport(started)) return;
@@ -731,8 +764,7 @@ void upg::RecallOldStandbysAtStart() {
       of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
   standby_at_start = started_with_other_old_standbys ? started.OldStandByMAC : Mac{};
   // Keys of another upgrade's start name another standby, or none, and another old master's neighbours.
-  if (of_this_upgrade) topology_at_start = RecallTopologyAtStart(standby_at_start);
-  standby_at_start_beyond_old_master = started_with_other_old_standbys && topology_at_start.StandbyBeyondOldMaster;
+  if (of_this_upgrade) topology_at_start = RecallTopologyAtStart();
   if (started_with_other_old_standbys) {
     log::Debug(
         "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
@@ -740,20 +772,16 @@ void upg::RecallOldStandbysAtStart() {
   }
 }
 
-upg::TopologyAtStart upg::ReadTopologyAtStart(const Mac& standby, const Mac& old_master) {
+upg::TopologyAtStart upg::ReadTopologyAtStart(const Mac& old_master) {
   TopologyAtStart topology{};
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   STK_LCM_NBR_INFO_S own{};
   if (local == nullptr || !IsSet(old_master) || STK_PRO_GetMngNbrInfo(&own) != kOk) return topology;
-  // Just after a hand-over the records still name the new master as the standby: no standby lies beyond it then.
-  topology.StandbyBeyondOldMaster = IsSet(standby) && standby != old_master &&
-                                    ReachesByTables(local->Mac, own, standby, Mac{}) &&
-                                    !ReachesByTables(local->Mac, own, standby, old_master);
-  if (!vstk::IsFabricEnabled()) NeighboursByTables(local->Mac, own, old_master, topology);
+  if (vstk::IsFabricEnabled()) return topology;
+  NeighboursByTables(local->Mac, own, old_master, topology);
+  if (topology.KnowsOldMasterNeighbours) WaysByTables(local->Mac, own, old_master, topology);
   return topology;
 }
-
-bool upg::StandbyOfStartBeyondOldMaster() { return standby_at_start_beyond_old_master; }
 
 bool upg::MissesStandbyOfStart() {
   return IsUpgrading() && IsOldStandby() && started_with_other_old_standbys && !heard_standby_at_start &&
@@ -762,6 +790,7 @@ bool upg::MissesStandbyOfStart() {
 
 void upg::NoteElectionPacketOf(const Mac& sender) {
   if (started_with_other_old_standbys && sender == standby_at_start) heard_standby_at_start = true;
+  if (LeadsTowardOldMasterAtStart(sender)) heard_way_to_old_master = true;
 }
 
 bool upg::JoinSideAsOldStandby(const STK_UPG_REPORT_S& report) {

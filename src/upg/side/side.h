@@ -128,13 +128,23 @@ void ReportStandbyOverForSide();
 
 // Once a second: the side's events of the second (its leader, the old master's silence, the notes of the link thread).
 // A side that hears nothing of the old master after its word counts it lost once its silence has lasted as long as it
-// may: kOldMasterLossSeconds while a way may lead from the side to the old master, whose frames may be lost on it for a
-// while; not a second where none can, so that it opens as soon as it has sent its word. A way may lead there while the
-// side's master has a link to the old master or has heard a packet of it in this half, while a member that
-// neighboured the old master at the start is among the side's members, and wherever the start kept no neighbours of
-// the old master. Any member of the side that is ready to carry the traffic counts it lost at once when the old master
-// has restarted.
+// may: kOldMasterLossSeconds while a way may lead from the side to the old master (MayReachOldMaster), whose frames may
+// be lost on it for a while; not a second where none can, so that it opens as soon as it has sent its word. Any member
+// of the side that is ready to carry the traffic counts it lost at once when the old master has restarted.
 void TendSide();
+
+// Whether a way may lead from this member's part of the side to the old master, as the start's topology and this
+// member's links tell: while this member has a link to the old master, or has heard a packet of it in this half as the
+// side's master, while this member, or another among its part's members by the records, neighboured the old master at
+// the start, and wherever the start kept no neighbours of it (a member that took no part, a start of the release
+// before, a fabric), as the part cannot tell then. Before this member has led its part, its records hold none of the
+// part's members, and its election hears only some of them: a way may lead there while an election packet came since
+// the boot of a member that neighboured the old master or that lies on a way to it from this member, as the start
+// showed (TopologyAtStart::WaysToOldMaster), or of any member where the start kept no ways. Where none can, nothing
+// that the part sends reaches the old master, and nothing of it reaches the part before it has left its half: the
+// side's silence after its word is borne not a second, and an election that misses the standby of the start does not go
+// on for the old master.
+bool MayReachOldMaster();
 
 // The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
 // master arrived.
@@ -177,9 +187,6 @@ bool MissesStandbyOfStart();
 // one that its own no longer does.
 inline constexpr u32 kOldMasterNeighboursKept = 2 * kStackPortCount;
 struct TopologyAtStart {
-  // This member reaches the standby only through the old master, as beyond the old master in a chain whose master is
-  // inside it. False where the tables show no way to the standby at all, as they do not tell where it lies then.
-  bool StandbyBeyondOldMaster = false;
   // The members that neighboured the old master: those that its own table names and those whose tables name it, at
   // most the neighbours of its stack ports in a ring or a chain; none may have, its links lost as the start came. The
   // start knows none where the tables name more than it keeps, and in a fabric, whose side keeps its wait whatever
@@ -188,10 +195,15 @@ struct TopologyAtStart {
   bool KnowsOldMasterNeighbours = false;
   u32 OldMasterNeighbourCount = 0;
   std::array<Mac, kOldMasterNeighboursKept> OldMasterNeighbours{};
+  // Where the neighbours are known: the members beside this one from which the tables led to a member that neighboured
+  // the old master without passing this member or the old master, so that a part of the side that holds one of them
+  // may reach the old master through it. Unknown where the start kept none, as after a start that kept the neighbours
+  // alone: any member may then lead there.
+  bool KnowsWaysToOldMaster = false;
+  u32 WayToOldMasterCount = 0;
+  std::array<Mac, kStackPortCount> WaysToOldMaster{};
 };
-TopologyAtStart ReadTopologyAtStart(const Mac& standby, const Mac& old_master);
-// Recalled at the boot with the rest of the start: the start found the standby that it named beyond the old master.
-bool StandbyOfStartBeyondOldMaster();
+TopologyAtStart ReadTopologyAtStart(const Mac& old_master);
 // Of each election packet that concerns this stack, as it comes: the switch that sent it.
 void NoteElectionPacketOf(const Mac& sender);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/fabric_limits.h"
 #include "base/log.h"
@@ -37,6 +38,40 @@ constexpr upg::Group kGroups[] = {upg::kGroup1, upg::kGroup2};
 
 log::Text GroupKey(u32 group_id) { return log::Text("groupidstr%d", group_id); }
 log::Text MacText(const Mac& mac) { return log::Text("%02x:%02x:%02x:%02x:%02x:%02x", mac); }
+
+// The count of `macs`, then each one after ';' ("2;02:..;02:..").
+log::Text MacListText(const Mac* macs, u32 count) {
+  log::Text text("%u", count);
+  for (u32 i = 0; i < count; ++i) text = log::Text("%s;%s", text.c_str(), MacText(macs[i]).c_str());
+  return text;
+}
+
+// The MACs that a key holds as MacListText wrote them, at most `room`: their count, or none where the key is missing,
+// empty or not so written.
+std::optional<u32> ReadMacList(const char* key, Mac* macs, size_t room) {
+  const EnvValue kept = pub::ReadEnv(Env::kMemory, key);
+  if (!kept || kept.IsEmpty()) return std::nullopt;
+  const char* at = kept.Text;
+  // The count as the start writes it, in digits alone: a sign or a space before it is no key of ours, and "-0" would
+  // read as an old master without neighbours, whose side opens at once.
+  if (std::isdigit(static_cast<unsigned char>(*at)) == 0) return std::nullopt;
+  char* after = nullptr;
+  const unsigned long count = std::strtoul(at, &after, 10);
+  if (count > room) return std::nullopt;
+  at = after;
+  for (u32 i = 0; i < count; ++i) {
+    if (*at != ';') return std::nullopt;
+    ++at;
+    const size_t length = std::strcspn(at, ";");
+    char mac[upg::kMacTextSize] = {};
+    if (length >= sizeof(mac)) return std::nullopt;
+    std::memcpy(mac, at, length);
+    if (!upg::ParseMac(mac, macs[i])) return std::nullopt;
+    at += length;
+  }
+  if (*at != '\0') return std::nullopt;
+  return static_cast<u32>(count);
+}
 
 u32 ReadOwnGroup() {
   constexpr u32 kSize = 15;
@@ -179,34 +214,31 @@ bool SaveRollbackTime() {
   return seconds == 0 || pub::WriteEnvNumber(Env::kMemory, upg::kKeyRollTime, seconds) == kOk;
 }
 
-// The old master restarts once the standby's side has taken over, which cuts a chain whose master is inside it: an
-// old standby beyond it from the standby elects apart from the standby's side after its reboot, and can no longer
-// tell by its links that the side lies beyond the old master. Nor can the side that forms without the old master tell
-// by its links whether any of its members neighboured it, through whom its word could reach it. The stack's topology at
-// the start tells both, and is kept with the rest of the start; the old master keeps none. A member that fails to
-// keep it goes by its links alone, and waits for the old master as long as any side may, and the upgrade goes on.
+// The old master takes no part in the side and restarts once the standby's side has taken over, which cuts any chain
+// through it: a part of the side that forms without it cannot tell by its links whether any of its members neighboured
+// it, through whom its election could still be joined through the old master, or its word could reach it. The stack's
+// topology at the start tells, and is kept with the rest of the start; the old master keeps none. A member that fails
+// to keep it goes by its links alone, and waits for the old master as long as any side may, and the upgrade goes on.
 void SaveTopologyAtStart(const upg::RolesAtStart& roles) {
   const upg::TopologyAtStart topology =
-      roles.OnMaster ? upg::TopologyAtStart{} : upg::ReadTopologyAtStart(roles.StandbyMac, roles.MasterMac);
-  if (topology.StandbyBeyondOldMaster) {
-    log::Debug("[UPG]        : This member reaches the standby only through the old master.\r\n").KeyEvent();
-  }
+      roles.OnMaster ? upg::TopologyAtStart{} : upg::ReadTopologyAtStart(roles.MasterMac);
   log::Text neighbours("");
+  log::Text ways("");
   if (topology.KnowsOldMasterNeighbours) {
-    log::Debug("[UPG]        : Neighbours of the old master at the start: %u.\r\n", topology.OldMasterNeighbourCount);
-    neighbours = log::Text("%u", topology.OldMasterNeighbourCount);
-    for (u32 i = 0; i < topology.OldMasterNeighbourCount; ++i) {
-      neighbours = log::Text("%s;%s", neighbours.c_str(), MacText(topology.OldMasterNeighbours[i]).c_str());
-    }
+    log::Debug("[UPG]        : Neighbours of the old master at the start: %u, ways to them: %u.\r\n",
+               topology.OldMasterNeighbourCount, topology.WayToOldMasterCount);
+    neighbours = MacListText(topology.OldMasterNeighbours.data(), topology.OldMasterNeighbourCount);
   }
-  const log::Text beyond = topology.StandbyBeyondOldMaster ? MacText(roles.StandbyMac) : log::Text("");
+  if (topology.KnowsWaysToOldMaster) {
+    ways = MacListText(topology.WaysToOldMaster.data(), topology.WayToOldMasterCount);
+  }
   const auto save = [](const char* key, const log::Text& text) {
     if (const u32 rc = pub::WriteEnv(Env::kMemory, key, text.c_str()); rc != kOk) {
       log::Debug("[UPG]        : Failed to set %s to env. Result is %#x\r\n", key, rc);
     }
   };
-  save(upg::kKeyStandbyBeyondOldMaster, beyond);
   save(upg::kKeyOldMasterNeighbours, neighbours);
+  save(upg::kKeyWaysToOldMaster, ways);
 }
 
 bool SavePeer(const upg::RolesAtStart& roles) {
@@ -387,37 +419,20 @@ STK_ERRCODE STK_UPG_SaveStartupFile() {
   return kOk;
 }
 
-upg::TopologyAtStart upg::RecallTopologyAtStart(const Mac& standby) {
+upg::TopologyAtStart upg::RecallTopologyAtStart() {
   TopologyAtStart topology{};
-  Mac beyond{};
-  const EnvValue kept_beyond = pub::ReadEnv(Env::kMemory, kKeyStandbyBeyondOldMaster, kMacTextSize);
-  topology.StandbyBeyondOldMaster =
-      IsSet(standby) && kept_beyond && ParseMac(kept_beyond.Text, beyond) && beyond == standby;
-  const EnvValue kept = pub::ReadEnv(Env::kMemory, kKeyOldMasterNeighbours);
-  if (!kept || kept.IsEmpty()) return topology;
-  const char* at = kept.Text;
-  // The count as the start writes it, in digits alone: a sign or a space before it is no key of ours, and "-0" would
-  // read as an old master without neighbours, whose side opens at once.
-  if (std::isdigit(static_cast<unsigned char>(*at)) == 0) return topology;
-  char* after = nullptr;
-  const unsigned long count = std::strtoul(at, &after, 10);
-  if (count > topology.OldMasterNeighbours.size()) return topology;
-  at = after;
-  std::array<Mac, kOldMasterNeighboursKept> macs{};
-  for (u32 i = 0; i < count; ++i) {
-    if (*at != ';') return topology;
-    ++at;
-    const size_t length = std::strcspn(at, ";");
-    char mac[kMacTextSize] = {};
-    if (length >= sizeof(mac)) return topology;
-    std::memcpy(mac, at, length);
-    if (!ParseMac(mac, macs[i])) return topology;
-    at += length;
-  }
-  if (*at != '\0') return topology;
-  topology.OldMasterNeighbours = macs;
-  topology.OldMasterNeighbourCount = static_cast<u32>(count);
+  std::array<Mac, kOldMasterNeighboursKept> neighbours{};
+  const std::optional<u32> neighbour_count = ReadMacList(kKeyOldMasterNeighbours, neighbours.data(), neighbours.size());
+  if (!neighbour_count) return topology;
+  topology.OldMasterNeighbours = neighbours;
+  topology.OldMasterNeighbourCount = *neighbour_count;
   topology.KnowsOldMasterNeighbours = true;
+  std::array<Mac, kStackPortCount> ways{};
+  if (const std::optional<u32> way_count = ReadMacList(kKeyWaysToOldMaster, ways.data(), ways.size())) {
+    topology.WaysToOldMaster = ways;
+    topology.WayToOldMasterCount = *way_count;
+    topology.KnowsWaysToOldMaster = true;
+  }
   return topology;
 }
 
@@ -427,8 +442,8 @@ bool upg::SaveJoinedUpgrade(u32 state) {
   CopyText(package, TextOf(info.Report.UpgradePackeage));
   const bool saved = pub::WriteEnv(Env::kMemory, upg::kKeyUpgradePackage, package) == kOk &&
                      pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterMac, MacText(info.OldMasterMac).c_str()) == kOk &&
-                     pub::WriteEnv(Env::kMemory, upg::kKeyStandbyBeyondOldMaster, "") == kOk &&
                      pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterNeighbours, "") == kOk &&
+                     pub::WriteEnv(Env::kMemory, upg::kKeyWaysToOldMaster, "") == kOk &&
                      pub::WriteEnvNumber(Env::kMemory, upg::kKeyPeerMemberId, info.PeerMemberID) == kOk &&
                      SaveRollbackTime() && pub::WriteEnv(Env::kMemory, upg::kKeyUpgrading, "1") == kOk &&
                      pub::SaveEnv(Env::kMemory) == kOk;

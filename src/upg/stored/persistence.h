@@ -56,12 +56,11 @@ inline constexpr char kKeyLastPackageVersion[] = "last_bootile_pkgver";
 inline constexpr char kKeySideState[] = "upgrade_side_state";
 // The planned file that an old standby of a side that had opened its ports booted once more, having booted another.
 inline constexpr char kKeyPlannedBootedAgain[] = "upgrade_planned_booted_again";
-// What an old standby's start read of the stack's topology (upg::TopologyAtStart). The standby that the start named,
-// where this old standby reached it only through the old master; empty otherwise.
-inline constexpr char kKeyStandbyBeyondOldMaster[] = "upgrade_standby_beyond_old_master";
-// The number of members that neighboured the old master, then each one's MAC after ';' ("2;02:..;02:.."); empty
-// where the start knew none.
+// What an old standby's start read of the stack's topology (upg::TopologyAtStart): the number of members that
+// neighboured the old master, then each one's MAC after ';' ("2;02:..;02:.."); empty where the start knew none.
 inline constexpr char kKeyOldMasterNeighbours[] = "upgrade_old_master_neighbours";
+// The members beside this old standby through which a way led toward the old master, in the same form.
+inline constexpr char kKeyWaysToOldMaster[] = "upgrade_ways_to_old_master";
 
 // In NVRAM and in its image. False, with nothing written, when there is no image.
 bool ClearNvramFlag();
@@ -71,9 +70,8 @@ bool ClearNvramFlag();
 // False, and logged, when a write fails.
 bool SaveJoinedUpgrade(u32 state);
 
-// The topology that the start of this upgrade kept, as the boot recalls it: the standby beyond the old master only
-// where the kept one is `standby`.
-TopologyAtStart RecallTopologyAtStart(const Mac& standby);
+// The topology that the start of this upgrade kept, as the boot recalls it.
+TopologyAtStart RecallTopologyAtStart();
 
 log::Text MemberMacKey(u32 member_id);
 // These two log a failure. The key is one of the memory environment.

@@ -608,6 +608,44 @@ TEST_F(SideTable, TheSideWaitsForTheOldMastersWordOnlyWhileAWayMayLeadToIt) {
   }
 }
 
+// Before the part of the side has led, its records hold none of its members, and its election hears only some: the
+// ways that the start showed from this member toward the old master tell whether a member that it heard lies on one.
+// Member 3 neighboured the old master at the start; the start kept which members beside this one led toward it.
+TEST_F(SideTable, AnElectionTellsAWayToTheOldMasterByTheMembersThatItHeard) {
+  const struct {
+    const char* Ways;
+    std::vector<u32> Heard;
+    bool MayReach;
+  } kCases[] = {
+      {"1;02:00:00:00:00:04", {4}, true},    // one beside this member that led toward it
+      {"1;02:00:00:00:00:04", {5}, false},   // another, as beyond a standby that is off
+      {"1;02:00:00:00:00:04", {3}, true},    // the old master's neighbour itself
+      {"0", {4, 5}, false},                  // no way led toward it but through this member
+      {"", {5}, true},                       // the start kept no ways: any member may lie on one
+      {"", {}, false},                       // and none was heard
+      {"1;02:00:00:00:00:04;x", {5}, true},  // what cannot be read is none kept
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Ways);
+    Leave();
+    Member(3) = Member(2);
+    Member(3).StackId = pro::kNoValue;
+    Member(3).Mac = test::MacOf(3);
+    standin::SetEnv(upg::kKeyOldMasterNeighbours, "1;02:00:00:00:00:03");
+    standin::SetEnv(upg::kKeyWaysToOldMaster, row.Ways);
+    HaveRecord(Record::kStandbyHalf);
+    ASSERT_NO_FATAL_FAILURE(RecallStart(true));
+    // As the election runs, the records hold no member.
+    for (const u32 id : {1U, 2U}) Member(id).StackId = pro::kNoValue;
+    for (const u32 heard : row.Heard) upg::NoteElectionPacketOf(test::MacOf(heard));
+    EXPECT_EQ(upg::MayReachOldMaster(), row.MayReach);
+    // A boot forgets what the last one heard.
+    ASSERT_NO_FATAL_FAILURE(RecallStart(true));
+    EXPECT_FALSE(upg::MayReachOldMaster());
+    for (const u32 id : {1U, 2U}) Member(id).StackId = id;
+  }
+}
+
 // The owed group over goes to the old master once this member leads the side and the old master is among its members;
 // a group that is not complete yet, as with the old master not yet online, sends it once its last member is.
 TEST_F(SideTable, TheMemberThatLeadsTellsTheOldMasterThatTheGroupIsOver) {

@@ -417,14 +417,14 @@ TEST_F(UpgradePersistence, NoUpgradeStartsWithoutItsNvramFlag) {
   EXPECT_TRUE(test::MngMessages(37).empty());
 }
 
-// Member 3 is the master of six and member 1 its standby, in a chain 1-2-...-6 or a ring: at the start an old standby
-// keeps whether it reaches the standby only through the old master, and recalls it after its reboot, so that the part
-// beyond the old master knows it whichever of its members leads its election; and it keeps the members that
-// neighboured the old master, 2 and 4, through whom alone a way leads to it. A roll-back clears both with the rest.
+// Member 3 is the master of six and member 1 its standby, in a chain 1-2-...-6 or a ring: at the start an old standby,
+// wherever it lies, keeps the members that neighboured the old master, 2 and 4, through whom alone a way leads to it,
+// and those beside it that lead toward them without passing it or the old master, and recalls both after its reboot,
+// so that its part of the side knows them whichever of its members leads. A roll-back clears them with the rest.
 struct WayToStandby {
   u32 Own;
   bool Ring;
-  bool Beyond;
+  std::vector<u32> Ways;  // the members beside it through which a way led toward the old master
   u32 Standby = 1;
 };
 
@@ -454,35 +454,37 @@ TEST_P(UpgradeStartWayToStandby, IsKeptThroughTheReboot) {
   }
   ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
   ASSERT_TRUE(upg::IsOldStandby());
-  EXPECT_EQ(standin::SavedEnv(upg::kKeyStandbyBeyondOldMaster), c.Beyond ? "02:00:00:00:00:01" : "");
 
   STK_UPG_ClearLocalReportInfo();
   ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
   STK_UPG_ReadUpgradeInfo();
   ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
-  EXPECT_EQ(upg::StandbyOfStartBeyondOldMaster(), c.Beyond);
-  const upg::TopologyAtStart kept = upg::RecallTopologyAtStart(test::MacOf(c.Standby));
-  EXPECT_EQ(kept.StandbyBeyondOldMaster, c.Beyond);
+  const upg::TopologyAtStart kept = upg::RecallTopologyAtStart();
   ASSERT_TRUE(kept.KnowsOldMasterNeighbours);
   ASSERT_EQ(kept.OldMasterNeighbourCount, 2U);
   EXPECT_THAT((std::vector<Mac>{kept.OldMasterNeighbours[0], kept.OldMasterNeighbours[1]}),
               ::testing::UnorderedElementsAre(test::MacOf(2), test::MacOf(4)));
+  ASSERT_TRUE(kept.KnowsWaysToOldMaster);
+  std::vector<Mac> expected_ways;
+  for (const u32 id : c.Ways) expected_ways.push_back(test::MacOf(id));
+  EXPECT_THAT(std::vector<Mac>(kept.WaysToOldMaster.begin(), kept.WaysToOldMaster.begin() + kept.WayToOldMasterCount),
+              ::testing::UnorderedElementsAreArray(expected_ways));
 
   ASSERT_EQ(STK_UPG_UpgradeRollBack(upg::kStageStandby), kOk);
-  EXPECT_EQ(standin::SavedEnv(upg::kKeyStandbyBeyondOldMaster), "");
   EXPECT_EQ(standin::SavedEnv(upg::kKeyOldMasterNeighbours), "");
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyWaysToOldMaster), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(ChainAndRing, UpgradeStartWayToStandby,
-                         ::testing::Values(WayToStandby{4, false, true},  // beside the old master, far from the standby
-                                           WayToStandby{6, false,
-                                                        true},  // at the far end, with no link to the old master
-                                           WayToStandby{2, false, false},  // between the standby and the old master
-                                           WayToStandby{1, false, false},  // the standby itself
-                                           WayToStandby{5, true, false},   // a ring reaches the standby both ways
+                         ::testing::Values(WayToStandby{4, false, {}},  // beside the old master, far from the standby
+                                           WayToStandby{
+                                               6, false, {5}},  // at the far end, with no link to the old master
+                                           WayToStandby{2, false, {}},     // between the standby and the old master
+                                           WayToStandby{1, false, {2}},    // the standby itself
+                                           WayToStandby{5, true, {4, 6}},  // in a ring, both ways
                                            // Just after a hand-over the records name the new master as the standby
-                                           // too: it lies beyond no old master.
-                                           WayToStandby{4, false, false, 3}));
+                                           // too.
+                                           WayToStandby{4, false, {}, 3}));
 
 // A standby that has taken over from the master that it lost is master before its members know it: they take the
 // start as old standbys of the lost master, and so does it, naming the lost master as theirs and itself the standby.
