@@ -661,21 +661,20 @@ TEST_F(ElectionTest, ACollectingSlaveThatLosesItsMasterElectsAgainUnlessItHoldsT
   }
 }
 
-// A collecting slave that holds none of its master's lists learns of the master's loss from its link manager, which
-// reaches the master no more, or from a better master's hellos while its own master's have stopped: it has no stack to
-// lose a merge for, and elects again at once to join what it hears rather than restart. One that holds the list counts
-// the loss as any member does, and one that knows a standby waits for it; one that still hears its master loses the
-// merge, and so does one whose better master runs another package, which it has to restart into.
-TEST_F(ElectionTest, ASlaveThatHoldsNoListOfItsMasterElectsAgainAsSoonAsItLearnsThatTheMasterIsGone) {
+// A collecting slave that holds none of its master's lists and hears a better master's hellos while its own master's
+// have stopped has no stack to lose a merge for: it elects again at once to join what it hears rather than restart.
+// One that holds the list counts the loss as any member does, and one that knows a standby waits for it; one that
+// still hears its master loses the merge, and so does one whose better master runs another package, which it has to
+// restart into. Its link manager's loss of the master alone, as when their link goes down and up again, leaves it
+// collecting under that master.
+TEST_F(ElectionTest, ASlaveThatHoldsNoListOfItsMasterElectsAgainAsSoonAsItHearsABetterMasterInsteadOfItsOwn) {
   enum class Learns { kOutOfReach, kBetterMasterWhileSilent, kBetterMasterBesideItsOwn, kBetterMasterOnAnotherPackage };
   const struct {
     Learns How;
     bool Listed;
     bool KnowsStandby;
     bool ElectsAgain;
-  } kCases[] = {{Learns::kOutOfReach, false, false, true},
-                {Learns::kOutOfReach, true, false, false},
-                {Learns::kOutOfReach, false, true, false},
+  } kCases[] = {{Learns::kOutOfReach, false, false, false},
                 {Learns::kBetterMasterWhileSilent, false, false, true},
                 {Learns::kBetterMasterWhileSilent, true, false, false},
                 {Learns::kBetterMasterWhileSilent, false, true, false},
@@ -698,6 +697,8 @@ TEST_F(ElectionTest, ASlaveThatHoldsNoListOfItsMasterElectsAgainAsSoonAsItLearns
       lcm::AloneList lost{};
       lost.StackId[lost.AloneNum++] = 2;
       ASSERT_EQ(Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost), kOk);
+      RunSteps(3);  // the link carries hellos again
+      Deliver(Spdu(2, STK_STATE_RUNNING));
     } else {
       RunSteps(how == Learns::kBetterMasterBesideItsOwn ? 1 : 3);
       if (how == Learns::kBetterMasterBesideItsOwn) Deliver(Spdu(2, STK_STATE_RUNNING));
@@ -708,17 +709,14 @@ TEST_F(ElectionTest, ASlaveThatHoldsNoListOfItsMasterElectsAgainAsSoonAsItLearns
     if (elects_again) {
       EXPECT_EQ(Local().State, STK_STATE_ELECTING);
       EXPECT_FALSE(test::Logged("I need to reboot"));
-      if (how == Learns::kOutOfReach) {
-        EXPECT_TRUE(pro::IsMaster());
-      } else {
-        EXPECT_TRUE(pro::IsSlave());
-        EXPECT_EQ(Global().ActiveMasterMac, MacOf(9));
-      }
+      EXPECT_TRUE(pro::IsSlave());
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(9));
       RunSteps(20);
       EXPECT_THAT(Reboots(), IsEmpty());
     } else if (how == Learns::kOutOfReach) {
       EXPECT_TRUE(pro::IsSlave());
       EXPECT_EQ(Local().State, STK_STATE_COLLECTING);
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(2));
       EXPECT_THAT(Reboots(), IsEmpty());
     } else {
       EXPECT_TRUE(test::Logged("I need to reboot"));

@@ -423,12 +423,6 @@ bool pro::ElectAgainOnLossOfUnheldMaster(MasterGone how) {
           "again.\r\n\r\n")
           .Key();
       break;
-    case MasterGone::kOutOfReach:
-      log::Debug(
-          "[KEY]        : Slave's master is out of reach before it was listed, changed to master and elects "
-          "again.\r\n\r\n")
-          .Key();
-      break;
     case MasterGone::kAnotherMasterHeard:
       if (records.info->SpduLostCount <= kStepsToHearAMaster) return false;
       log::Debug(

@@ -30,10 +30,11 @@ void NoteMasterCountedLost();
 // A slave that has taken in a loss of members and holds no legal master ID: it follows its standby, or elects again or
 // resets by what it hears, at once when it has heard no master of late and holds no standby.
 void ActOnMasterLost();
-// How a slave learns that its master is gone.
+// How a slave learns that its master is gone. The link manager's loss of the master does not tell it: a link that
+// goes down and up again takes some steps to carry hellos again, and a member that elected again then would have to
+// join anew.
 enum class MasterGone {
   kSilent,              // its hellos have stopped for as long as a standby waits for them
-  kOutOfReach,          // the link manager no longer reaches it
   kAnotherMasterHeard,  // a better master's hellos come, and its own have not come in the last steps
 };
 // A slave past its election that holds nothing of its master's stack but its hellos (its records lack the master, so

@@ -100,13 +100,6 @@ void ReplaceLostMaster(const STK_PRO_GLOBAL_INFO_S& global) {
   pro::NoteTakeOverFromLostMaster();
 }
 
-// The loss names the master that this member follows, whose record it does not hold, so that no record was removed.
-bool NamesUnheldMaster(const lcm::AloneList& lost, const STK_PRO_GLOBAL_INFO_S& global) {
-  const u32 master_id = global.ActiveMasterStackId;
-  return pub::IsLegalStackId(master_id) &&
-         std::ranges::any_of(UnitsOf(lost), [master_id](u32 unit) { return unit == master_id; });
-}
-
 void MarkSlotsAbsent(const lcm::AloneList& lost, u32 own_id) {
   u32 index = 0;
   for (const u32 unit : UnitsOf(lost)) {
@@ -149,7 +142,6 @@ STK_ERRCODE STK_PRO_NbrLostDelAlone(void* message, u32 length) {
     STK_PRO_SendStkInfoSynReport();
   }
   MarkSlotsAbsent(*lost, records.local->StackId);
-  if (NamesUnheldMaster(*lost, *records.global)) pro::ElectAgainOnLossOfUnheldMaster(pro::MasterGone::kOutOfReach);
   return kOk;
 }
 
