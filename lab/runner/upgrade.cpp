@@ -150,9 +150,14 @@ Action Upgrade(Words& words) {
     if (!at_once) {
       network.RunUntil(network.now() + std::max(kCommandTime, GroupEntriesOf(master) * kGroupEntryTime + 100ms));
     }
+    // A switchover in the same moment as the start may have handed the stack on meanwhile: the member that holds it
+    // now takes its start as master, each as the role it holds when the start reaches it.
     for (Switch* device : members) {
+      if (device == &master || !device->IsUp()) continue;
       const Role role = device->status.role;
-      if (device->IsUp() && (role == Role::kStandby || role == Role::kSlave)) network.Command(*device, "start-upgrade");
+      if (role == Role::kStandby || role == Role::kSlave || (role == Role::kMaster && Counts(*device, master))) {
+        network.Command(*device, "start-upgrade");
+      }
     }
   };
 }
