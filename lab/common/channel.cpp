@@ -1,9 +1,9 @@
 #include "lab/common/channel.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace lab {
@@ -18,13 +18,10 @@ struct Head {
 
 }  // namespace
 
-Channel::Channel(int descriptor) : descriptor_(descriptor) {
-  timeval watch = {};
-  socklen_t size = sizeof(watch);
-  if (getsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &watch, &size) == 0 && (watch.tv_sec > 0 || watch.tv_usec > 0)) {
-    watch_ = static_cast<int>(watch.tv_sec * 1000 + watch.tv_usec / 1000);
-  }
-}
+// A record at most as long as the buffer that reads it, which takes it whole: the rest of a longer one would be lost.
+constexpr std::size_t kLongestRecord = 65536;
+
+Channel::Channel(int descriptor) : descriptor_(descriptor), buffer_(std::make_unique<char[]>(kLongestRecord)) {}
 
 Channel::~Channel() { close(descriptor_); }
 
@@ -35,11 +32,17 @@ void Channel::Put(const Message& message) {
 
 bool Channel::Flush() {
   if (tape_.is_open()) tape_ << outgoing_;
-  while (!outgoing_.empty()) {
-    const ssize_t sent = send(descriptor_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno != EINTR) return false;
-    if (sent > 0) outgoing_.erase(0, sent);
+  std::size_t done = 0;
+  while (done < outgoing_.size()) {
+    const ssize_t sent =
+        send(descriptor_, outgoing_.data() + done, std::min(outgoing_.size() - done, kLongestRecord), MSG_NOSIGNAL);
+    if (sent < 0 && errno != EINTR) {
+      outgoing_.erase(0, done);
+      return false;
+    }
+    if (sent > 0) done += sent;
   }
+  outgoing_.clear();
   return true;
 }
 
@@ -52,22 +55,15 @@ std::optional<Message> Channel::Next() {
   return Message{head.kind, head.number, head.flag, std::string(waiting.substr(sizeof(Head), head.length))};
 }
 
-// The wait is a poll's, not the read's own: a reader that waits in a read on a stream socket is woken whenever its
-// peer takes what it wrote, as the other end's wait for room is its wait too, and in simulated time each of those
-// wake-ups costs the processor two hand-overs, at nearly every turn.
+// The socket passes records, whose reader waits in the read itself: on a stream socket it would be woken whenever its
+// peer took what it had written, as the other end's wait for room is its wait too, and in simulated time each of those
+// wake-ups costs the processor two hand-overs, at nearly every turn. Waiting in a poll instead avoids them too, but at
+// a system call more for each side of every turn.
 bool Channel::Read() {
   incoming_.erase(0, consumed_);
   consumed_ = 0;
-  pollfd wait = {.fd = descriptor_, .events = POLLIN, .revents = 0};
-  const int found = poll(&wait, 1, watch_);
-  if (found < 0) return errno == EINTR;
-  if (found == 0) {
-    errno = EAGAIN;
-    return false;
-  }
-  char buffer[16384];
-  const ssize_t received = read(descriptor_, buffer, sizeof(buffer));
-  if (received > 0) incoming_.append(buffer, received);
+  const ssize_t received = read(descriptor_, buffer_.get(), kLongestRecord);
+  if (received > 0) incoming_.append(buffer_.get(), received);
   return received > 0 || (received < 0 && errno == EINTR);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,7 +48,7 @@ constexpr standin::ChipPort PortOf(int64_t number) {
   return {static_cast<uint32_t>(number >> 8), static_cast<uint32_t>(number & 0xFF)};
 }
 
-// One end of a stream socket, which it owns.
+// One end of a socket of records (SOCK_SEQPACKET), which it owns; what passes is read as a stream of bytes.
 class Channel {
  public:
   // A socket's receive time-out (SO_RCVTIMEO), set before, bounds each wait of Read.
@@ -72,7 +73,7 @@ class Channel {
 
  private:
   int descriptor_;
-  int watch_ = -1;  // in milliseconds, or none
+  std::unique_ptr<char[]> buffer_;
   std::ofstream tape_;
   std::string outgoing_;
   std::string incoming_;

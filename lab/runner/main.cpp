@@ -53,6 +53,15 @@ void KeepToOneProcessor() {
   sched_setaffinity(0, sizeof only, &only);  // where it is refused, the run is only slower
 }
 
+// The lab wakes a switch just before it waits for it, and a switch wakes the lab just before it waits for the next
+// advance: woken, a waiter that preempted the one that woke it would only have it back for its last step, at two
+// more switches of context (a seed of nine switches: 1.21 million, 1.02 million without). So the lab, like its
+// switches, is never preferred on waking.
+void TakeTurnsQuietly() {
+  const sched_param no_priority = {};
+  sched_setscheduler(0, SCHED_BATCH, &no_priority);
+}
+
 int Run(int argc, char** argv) {
   CLI::App app("Plays a scenario on switches that run libswarm.", "swarm-lab");
   lab::Settings settings;
@@ -80,6 +89,7 @@ int Run(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
   } else {
     KeepToOneProcessor();
+    TakeTurnsQuietly();
   }
 
   lab::Network network(settings);

@@ -108,7 +108,7 @@ Process::Process(const std::filesystem::path& build, const std::string& cpu, Boo
 
   int ends[2];
   std::fflush(stdout);
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0 || (id_ = fork()) < 0) {
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0 || (id_ = fork()) < 0) {
     throw Unplayable("cannot start a switch: {}", std::strerror(errno));
   }
   if (id_ == 0) {

@@ -24,6 +24,8 @@ struct Thread {
   sem_t turn;
   std::optional<Condition> ready;  // none until it first blocks
   Time deadline = kNever;
+  // The thread that handed it the turn found its condition holding, and nothing has run since.
+  bool holds = false;
 };
 
 thread_local Thread* self = nullptr;
@@ -60,6 +62,8 @@ class Scheduler {
       if (Thread* next = NextRunnable()) {
         sem_post(&next->turn);
         self->AwaitTurn();
+        // Asked again, the condition would only give the same answer: some, such as a select's, cost a system call.
+        if (std::exchange(self->holds, false)) return true;
       } else {
         Idle();
       }
@@ -72,7 +76,11 @@ class Scheduler {
   Thread* NextRunnable() {
     for (Thread& thread : threads_) {
       if (&thread == self) continue;
-      if (!thread.ready || now_ >= thread.deadline || (*thread.ready)()) return &thread;
+      if (!thread.ready || now_ >= thread.deadline) return &thread;
+      if ((*thread.ready)()) {
+        thread.holds = true;
+        return &thread;
+      }
     }
     return nullptr;
   }
