@@ -566,6 +566,7 @@ STK_ERRCODE STK_UPG_RecvBackupReport(const STK_UPG_BACKUP_REPORT_S* image) {
     log::Debug("[UPG]        : The report msg is invalid, type is %d, length is %d.\r\n", image->Kind, image->Length);
     return kFailed;
   }
+  upg::TakeMastersReport();
   if (TakePartFrom(*image)) {
     upg::AskMasterInTurn();
     return kOk;

@@ -40,12 +40,14 @@ constexpr char kKeyFileOfStack[] = "upgrade_file_of_stack";
 // Whether a boot before this one kept its package.
 bool knew_last_boot = false;
 
-// What this member sends its master about the upgrade that set its package, every kMasterAskSeconds while it holds,
-// for kMasterReportSeconds: an ask for the master's report, on the master's package or on another one, or its own
-// report of an upgrade that ended well.
+// What this member sends its master about the upgrade that set its package: an ask for the master's report, on the
+// master's package or on another one, or its own report of an upgrade that ended well. It goes every kMasterAskSeconds
+// for kMasterReportSeconds and every kMasterReportSeconds after that, for as long as it holds, until the master's
+// report comes (TakeMastersReport): the master's silence is a loss on the way, as of packets lost for a while, and
+// tells nothing; a master of the release before takes the word for nothing.
 enum class WordToMaster : u8 { kNone, kAskForReport, kAskForEnd, kEndedWell, kEndedWellOnOwnPackage };
 WordToMaster word_to_master = WordToMaster::kNone;
-u32 seconds_of_word = 0;
+u32 seconds_of_word = 0;  // since it started
 
 // A master on the package from before an upgrade that a member ended well, which it ran itself before its last change
 // of package, boots that package again once its standby can take the stack over: the seconds left until then, counted
@@ -171,7 +173,7 @@ void SendWord(WordToMaster word) {
 
 void StartWord(WordToMaster word) {
   word_to_master = word;
-  seconds_of_word = upg::kMasterReportSeconds;
+  seconds_of_word = 0;
   SendWord(word);
 }
 
@@ -516,7 +518,6 @@ bool upg::EndsFailedUpgradeWell(const STK_UPG_REPORT_S& report, std::string_view
       !IsOfSameUpgrade(g_stUpgradeInfo.Report, report)) {
     return false;
   }
-  seconds_of_word = 0;
   log::Debug(
       "[UPG]        : This member ended the upgrade with the master group's failure on the package that it boots, "
       "where it ended well for the rest of the stack: it takes that end.\r\n")
@@ -718,12 +719,20 @@ void upg::TellMasterOfNoPartOfEndedUpgrade() {
 }
 
 void upg::TendWordToMaster() {
-  if (seconds_of_word == 0) return;
+  if (word_to_master == WordToMaster::kNone) return;
   if (!WordHolds(word_to_master)) {
-    seconds_of_word = 0;
+    word_to_master = WordToMaster::kNone;
     return;
   }
-  if (--seconds_of_word % kMasterAskSeconds == 0) SendWord(word_to_master);
+  ++seconds_of_word;
+  const u32 every = seconds_of_word <= kMasterReportSeconds ? kMasterAskSeconds : kMasterReportSeconds;
+  if (seconds_of_word % every == 0) SendWord(word_to_master);
+}
+
+void upg::TakeMastersReport() {
+  if (word_to_master == WordToMaster::kNone) return;
+  log::Debug("[UPG]        : The master's report has come, this member's word to the master ends.\r\n");
+  word_to_master = WordToMaster::kNone;
 }
 
 bool upg::FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender) {
@@ -842,7 +851,6 @@ bool upg::FollowsMastersEnd(const STK_UPG_REPORT_S& report) {
   CopyText(base, TextOf(report.BasePacket));
   CopyText(planned, TextOf(report.UpgradePackeage));
   CopyText(version, master);
-  seconds_of_word = 0;
   log::Debug(
       "[UPG]        : The master's report ends the upgrade from %s to %s with result %u, this member boots %s, and "
       "the master runs %s: this member takes the report and boots %s.\r\n",
@@ -904,7 +912,6 @@ bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {
   if (!MasterRunsOwnPackage() || !HasEnded(report) || !IsOfBootedPackage(report)) return false;
   // Its own report of that upgrade says how its part ended.
   if (HasEnded(own) && IsOfSameUpgrade(own, report)) return false;
-  seconds_of_word = 0;
   log::Debug(
       "[UPG]        : The master's report ends the upgrade to the package that this member booted without taking "
       "part, with result %u: this member takes it.\r\n",

@@ -885,6 +885,40 @@ TEST_F(UpgradeReports, AMemberOnThePlannedPackageFollowsTheMastersRollBackOfTheN
   }
 }
 
+// Unanswered, as while the master's reports are lost on the way, the ask goes on: every kMasterAskSeconds at first,
+// then every kMasterReportSeconds, for as long as the master runs another package. The master's report ends it, also
+// one that it does not follow, and the one that comes later is followed.
+TEST_F(UpgradeReports, AMemberAsksOnUntilTheMastersReportComes) {
+  const STK_UPG_REPORT_S rolled_back =
+      ReportLike(SideReport()).Result(upg::kResultHeardWhileIsolated).Started(2000000000);
+  const STK_UPG_REPORT_S ended = ReportLike(rolled_back).Result(upg::kResultSuccess);
+  Be(2);
+  ForgetBootedPackages();
+  standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+  Boot("new.pkg", "V200R005");
+  CopyText(Global().Version, "V100R001");
+  AssignedWith(STK_UPG_REPORT_S{});
+  const auto asks = [this](u32 seconds) {
+    around_.Packets.clear();
+    for (u32 second = 0; second < seconds; ++second) upg::TendWordToMaster();
+    return Sent<ReportAlone>(kProPktUpgBatchBackup).size();
+  };
+  EXPECT_EQ(asks(upg::kMasterReportSeconds), upg::kMasterReportSeconds / upg::kMasterAskSeconds);
+  EXPECT_EQ(asks(10 * upg::kMasterReportSeconds), 10U);
+
+  Deliver(ReportFrom(1, 2, ended));
+  EXPECT_THAT(Reboots(), ::testing::IsEmpty());
+  EXPECT_EQ(asks(3 * upg::kMasterReportSeconds), 0U);
+
+  // Met again, it asks again, and follows the report that comes then.
+  AssignedWith(STK_UPG_REPORT_S{});
+  EXPECT_EQ(asks(3 * upg::kMasterReportSeconds), upg::kMasterReportSeconds / upg::kMasterAskSeconds + 2);
+  Deliver(ReportFrom(1, 2, rolled_back));
+  ASSERT_EQ(Reboots().size(), 1U);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+  EXPECT_EQ(asks(3 * upg::kMasterReportSeconds), 0U);
+}
+
 // A master on the package from before is told by a member on another package that the upgrade from the master's
 // package ended well: when the master rolled back alone, or took part in no upgrade that has ended, it takes the
 // member's report and boots the upgrade's planned package once its standby holds its backup, and keeps that report on
