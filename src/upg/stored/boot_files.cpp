@@ -42,12 +42,16 @@ bool knew_last_boot = false;
 
 // What this member sends its master about the upgrade that set its package: an ask for the master's report, on the
 // master's package or on another one, or its own report of an upgrade that ended well. It goes every kMasterAskSeconds
-// for kMasterReportSeconds and every kMasterReportSeconds after that, for as long as it holds, until the master's
-// report comes (TakeMastersReport): the master's silence is a loss on the way, as of packets lost for a while, and
-// tells nothing; a master of the release before takes the word for nothing.
+// for kMasterReportSeconds while it holds, as the master's report may change meanwhile, as by a member's word, and ends
+// early once this member has followed or taken the report. A master's silence through that time is a loss on the way,
+// as of packets lost for a while, and tells nothing: the word goes on every kMasterReportSeconds while it holds, until
+// a report of the master comes (TakeMastersReport). A master of the release before takes the word for nothing.
 enum class WordToMaster : u8 { kNone, kAskForReport, kAskForEnd, kEndedWell, kEndedWellOnOwnPackage };
 WordToMaster word_to_master = WordToMaster::kNone;
-u32 seconds_of_word = 0;  // since it started
+u32 seconds_of_word = 0;       // since it started
+bool master_reported = false;  // since it started
+
+void EndWord() { word_to_master = WordToMaster::kNone; }
 
 // A master on the package from before an upgrade that a member ended well, which it ran itself before its last change
 // of package, boots that package again once its standby can take the stack over: the seconds left until then, counted
@@ -174,6 +178,7 @@ void SendWord(WordToMaster word) {
 void StartWord(WordToMaster word) {
   word_to_master = word;
   seconds_of_word = 0;
+  master_reported = false;
   SendWord(word);
 }
 
@@ -518,6 +523,7 @@ bool upg::EndsFailedUpgradeWell(const STK_UPG_REPORT_S& report, std::string_view
       !IsOfSameUpgrade(g_stUpgradeInfo.Report, report)) {
     return false;
   }
+  EndWord();
   log::Debug(
       "[UPG]        : This member ended the upgrade with the master group's failure on the package that it boots, "
       "where it ended well for the rest of the stack: it takes that end.\r\n")
@@ -724,16 +730,22 @@ void upg::TendWordToMaster() {
     word_to_master = WordToMaster::kNone;
     return;
   }
-  ++seconds_of_word;
-  const u32 every = seconds_of_word <= kMasterReportSeconds ? kMasterAskSeconds : kMasterReportSeconds;
-  if (seconds_of_word % every == 0) SendWord(word_to_master);
+  if (++seconds_of_word <= kMasterReportSeconds) {
+    if (seconds_of_word % kMasterAskSeconds == 0) SendWord(word_to_master);
+    return;
+  }
+  if (master_reported) {
+    EndWord();
+    return;
+  }
+  if (seconds_of_word % kMasterReportSeconds == 0) {
+    log::Debug(
+        "[UPG]        : No report of the master has come since this member's word, it sends the word again.\r\n");
+    SendWord(word_to_master);
+  }
 }
 
-void upg::TakeMastersReport() {
-  if (word_to_master == WordToMaster::kNone) return;
-  log::Debug("[UPG]        : The master's report has come, this member's word to the master ends.\r\n");
-  word_to_master = WordToMaster::kNone;
-}
+void upg::TakeMastersReport() { master_reported = true; }
 
 bool upg::FollowsMembersPackage(const STK_UPG_REPORT_S& report, const Mac& sender) {
   if (follows_members_package || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() ||
@@ -851,6 +863,7 @@ bool upg::FollowsMastersEnd(const STK_UPG_REPORT_S& report) {
   CopyText(base, TextOf(report.BasePacket));
   CopyText(planned, TextOf(report.UpgradePackeage));
   CopyText(version, master);
+  EndWord();
   log::Debug(
       "[UPG]        : The master's report ends the upgrade from %s to %s with result %u, this member boots %s, and "
       "the master runs %s: this member takes the report and boots %s.\r\n",
@@ -912,6 +925,7 @@ bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {
   if (!MasterRunsOwnPackage() || !HasEnded(report) || !IsOfBootedPackage(report)) return false;
   // Its own report of that upgrade says how its part ended.
   if (HasEnded(own) && IsOfSameUpgrade(own, report)) return false;
+  EndWord();
   log::Debug(
       "[UPG]        : The master's report ends the upgrade to the package that this member booted without taking "
       "part, with result %u: this member takes it.\r\n",

@@ -87,9 +87,9 @@ void BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view winner)
 
 // A member that booted the package of an upgrade without taking part, and is assigned by a master of that package
 // that takes no part in an upgrade, runs the package that the upgrade gave the stack: the master's report of it is
-// its own. It asks the master for that report until it has it, every kMasterAskSeconds for kMasterReportSeconds and
-// every kMasterReportSeconds after that, while it still runs that master's package; a master answers only with a
-// report of an upgrade that has ended.
+// its own. It asks the master for that report until it has it, every kMasterAskSeconds for kMasterReportSeconds, and
+// after that every kMasterReportSeconds until a report of the master comes, while it still runs that master's package;
+// a master answers only with a report of an upgrade that has ended.
 void AskForReportOfBootedPackage();
 // A member that ended an upgrade well, on the package that it boots, and is assigned by a master that takes no part in
 // an upgrade and runs another package, sends that master its report, on the same terms: the master may have rolled
@@ -105,7 +105,8 @@ void AskForMastersEnd();
 void TellMasterOfNoPartOfEndedUpgrade();
 // Once a second: a word to the master goes again while it holds.
 void TendWordToMaster();
-// On the master's report, in answer to a word or as the standby's backup: it ends the word, which the report settles.
+// On the master's report, in answer to a word or as the standby's backup: the master has heard from this member, or
+// told it where it stands, and the word goes on no longer than its first kMasterReportSeconds.
 void TakeMastersReport();
 
 // A master that takes no part in an upgrade, told by a member on another package that the upgrade from the file that

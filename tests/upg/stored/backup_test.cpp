@@ -886,8 +886,8 @@ TEST_F(UpgradeReports, AMemberOnThePlannedPackageFollowsTheMastersRollBackOfTheN
 }
 
 // Unanswered, as while the master's reports are lost on the way, the ask goes on: every kMasterAskSeconds at first,
-// then every kMasterReportSeconds, for as long as the master runs another package. The master's report ends it, also
-// one that it does not follow, and the one that comes later is followed.
+// then every kMasterReportSeconds, for as long as the master runs another package. Past the first kMasterReportSeconds
+// a report of the master ends it, also one that it does not follow; one that it follows ends it at once.
 TEST_F(UpgradeReports, AMemberAsksOnUntilTheMastersReportComes) {
   const STK_UPG_REPORT_S rolled_back =
       ReportLike(SideReport()).Result(upg::kResultHeardWhileIsolated).Started(2000000000);
