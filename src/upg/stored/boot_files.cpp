@@ -211,8 +211,9 @@ bool SetNextBootFile(const char* file) {
 // only through it: one on the package that it leaves asks the master, over this one, where the stack's package is,
 // and any of them, cut off by this reset, would lose its master and standby at once and reset a second time. The next
 // boot file is set before the hold, so that whatever resets this member in the meantime boots the package that it
-// follows. It holds for at most kMasterReportSeconds, the time that a member tries its word to the master, from the
-// last change of whom it holds for: one that never follows, as a member of an older release, does not keep it.
+// follows. It holds for at most kMasterReportSeconds, the time that a member sends its word to the master every
+// kMasterAskSeconds, from the last change of whom it holds for: one that never follows, as a member of an older
+// release, does not keep it.
 bool holds_follow_reset = false;
 u32 held_for = 0;  // the bits of the members that it holds for
 u32 seconds_held = 0;
