@@ -18,6 +18,7 @@
 #include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_change.h"
+#include "pro/member/info_sync.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/mng/notify.h"
@@ -269,34 +270,42 @@ void RecordModIdsOfListedMembers() {
 
 // A standby takes its master's members' lists and, apart from them, its topologies. When a list that drops a member
 // counted lost is lost on its way and the next topology is not, the standby's records go on holding that member while
-// its link manager holds no unit of it. A master hands a member's record to its link manager when the member first
+// its link manager holds no unit of it. A master hands a member's record to its link manager when the member
 // acknowledges its lists, and counts lost only what its topology no longer reaches: a record that never acknowledges,
-// of a member that is gone, would stay listed for good and be counted as a member in every list and hello. So the
-// member that takes over hands its link manager, as that acknowledgement would, each record of a MAC that its topology
-// lacks: the calculation that follows links it to the neighbours that face it, or finds it alone and has it counted
-// lost. The units are the link thread's, which may rewrite them meanwhile: a reading counts only when they stayed at
-// one version throughout.
+// of a member that is gone, would stay listed for good and be counted as a member in every list and hello.
+// A unit is missing as well when the topology that holds it is late, as that of a member that has just joined, and
+// the units of its neighbours are then as late and do not face it: a calculation now would count it lost. The tables
+// in this member's records are the members' own only once they have acknowledged its list, for a member whose record
+// misstates its neighbours refreshes it before it acknowledges. So the member that takes a running stack over has
+// every member acknowledge its list afresh, and once each that its topology holds has, it hands its link manager, as
+// an acknowledgement would, each record of a MAC that its topology lacks and that has not acknowledged either: the
+// calculation links it to the neighbours that face it, or finds it alone and has it counted lost.
+bool g_unheld_members_owed;
+
 constexpr u32 kTopologyReadTries = 10;
 constexpr i32 kTopologyReadPause = pub::kMillisecond;
 
-void HandUnheldMembersToLinkManager() {
-  lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
-  if (units == nullptr) return;
+enum class Unheld { kNotYet, kHanded, kUnitsChanging };
+
+// The units are the link thread's, which may rewrite them meanwhile: a reading counts only when they stayed at one
+// version throughout.
+Unheld HandUnheldMembers(lcm::TopoNode* units) {
   bool unheld[kMaxMembers + 1] = {};
-  for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
-    if (tries > 0) STK_NanoSleep(kTopologyReadPause);
-    const u32 version = lcm::UnitsVersion();
-    for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
-      unheld[member.StackId] = STK_TopoGetUnit(&member.Mac, units) == nullptr;
+  const u32 own_id = STK_PRO_GetLocalStackID();
+  const u32 version = lcm::UnitsVersion();
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.StackId == own_id || member.StkInfoSyncAckFlag == 1) continue;
+    if (STK_TopoGetUnit(&member.Mac, units) == nullptr) {
+      unheld[member.StackId] = true;
+    } else if (lcm::UnitsUnchangedSince(version)) {
+      return Unheld::kNotYet;
     }
-    if (!lcm::UnitsUnchangedSince(version)) continue;
-    for (u32 id : MemberIds()) {
-      if (unheld[id]) pro::NotifyLinkManagerOf(id);
-    }
-    return;
   }
-  log::Debug(
-      "[INFO][PRO]  : The topology units kept changing while the new master looked for its members in them.\r\n");
+  if (!lcm::UnitsUnchangedSince(version)) return Unheld::kUnitsChanging;
+  for (u32 id : MemberIds()) {
+    if (unheld[id]) pro::NotifyLinkManagerOf(id);
+  }
+  return Unheld::kHanded;
 }
 
 }  // namespace
@@ -306,6 +315,29 @@ void pro::NoteTakeOverFromLostMaster() { g_taken_over_unannounced = pro::IsMaste
 bool pro::HasTakenOverUnannounced() { return g_taken_over_unannounced && pro::IsMaster(); }
 
 void pro::NoteAnnouncedAsMaster() { g_taken_over_unannounced = false; }
+
+void pro::HandUnheldMembersOnceAcknowledged() {
+  if (!g_unheld_members_owed) return;
+  lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
+  if (!pro::IsRunningMaster() || units == nullptr) {
+    g_unheld_members_owed = false;
+    return;
+  }
+  for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
+    if (tries > 0) STK_NanoSleep(kTopologyReadPause);
+    switch (HandUnheldMembers(units)) {
+      case Unheld::kNotYet:
+        return;
+      case Unheld::kHanded:
+        g_unheld_members_owed = false;
+        return;
+      case Unheld::kUnitsChanging:
+        break;
+    }
+  }
+  log::Debug(
+      "[INFO][PRO]  : The topology units kept changing while the new master looked for its members in them.\r\n");
+}
 
 // The old master's hellos count for this slave when they count for its new master, and not later: counted in this
 // member's own steps, which may come up to a step after the new master's, a hello that the new master takes, and loses
@@ -445,6 +477,8 @@ void STK_PRO_ChangeToActiveMaster() {
   STK_PRO_GLOBAL_INFO_S& global = *records.global;
   STK_SetStackRoleLock(1);
   g_taken_over_unannounced = false;
+  const bool takes_running_stack =
+      records.local->LocalRole != STK_ROLE_MASTER && records.local->State == STK_STATE_RUNNING;
   if (records.local->LocalRole != STK_ROLE_MASTER && STK_IsBoardSlave() != 1) {
     STK_PRO_SetChangeToMasterCnt(pro::kTakeOverReportDelay);
   }
@@ -480,7 +514,10 @@ void STK_PRO_ChangeToActiveMaster() {
   STK_PRO_NotifyMngChange2Master(pro::kNoticeChangedToMaster);
   STK_PRO_NotifyMngToLightLed(pro::kNoticeMasterLed);
   STK_PRO_NotifySlaveToMaster();
-  HandUnheldMembersToLinkManager();
+  if (takes_running_stack) {
+    SKT_PRO_ClearStkInfoSynFlag();
+    g_unheld_members_owed = true;
+  }
 
   // The old master's SPDUs may still be on their way.
   STK_ClearMessageQueue(records.task->HeartbeatQueId);

@@ -37,6 +37,10 @@ void NoteTakeOverFromLostMaster();
 bool HasTakenOverUnannounced();
 void NoteAnnouncedAsMaster();
 
+// Once a step. A member that has taken a running stack over hands its link manager the listed members that its
+// topology lacks, once every member that the topology holds has acknowledged its list.
+void HandUnheldMembersOnceAcknowledged();
+
 // Tells the operator that this member's role changed. The second main board says nothing.
 void LogRoleChange(u32 old_role, u32 new_role);
 
