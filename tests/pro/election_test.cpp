@@ -1171,6 +1171,55 @@ TEST_F(ElectionTest, TheNewMasterOfAHandOverWaitsForEveryMembersAcknowledgementO
   EXPECT_EQ(units[2].TopoSyncAckFlag, 0U);
 }
 
+// The stack IDs of the member records that the protocol has posted to the link manager since the last call.
+std::vector<u32> MembersPostedToLinkManager() {
+  std::vector<u32> ids;
+  pub::ReceiveBuffer buffer;
+  while (pub::Receive(STK_LCM_GetMsgThreadQueueID(), &buffer.Message)) {
+    const auto* message = static_cast<const STK_PRO_LCM_MSG_S*>(static_cast<void*>(buffer.Message.Body));
+    if (message->MsgType != kLcmMsgStkInfo) continue;
+    ids.push_back(static_cast<const STK_PRO_SWITCH_INFO_S*>(static_cast<const void*>(message + 1))->StackId);
+  }
+  return ids;
+}
+
+// Member 4 is listed, but the new master's topology holds no unit of it: it may be gone, or have joined while the
+// topologies were late, the units of its neighbours as late as its own. The members' own tables reach the new master
+// with their acknowledgements of its list, which it asks of every member afresh: only once members 1 and 3, whose
+// units it holds, have acknowledged does it hand member 4 to its link manager, and only once.
+TEST_F(ElectionTest, ANewMasterHandsItsLinkManagerAMemberItsTopologyLacksOnceTheHeldOnesHaveAcknowledged) {
+  lcm::TopoNode units[3] = {};
+  for (const u32 i : {0U, 1U, 2U}) {
+    units[i].StackId = i == 0 ? 2 : i == 1 ? 1 : 3;  // its own unit first
+    units[i].Mac = MacOf(units[i].StackId);
+    if (i < 2) units[i].Next = &units[i + 1];
+  }
+  lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
+  Join(2, 4, 1, 2);
+  LinkThreadQueue link_thread;
+  Deliver(Degrade(1, 2));
+  EXPECT_TRUE(pro::IsRunningMaster());
+  for (const u32 id : {1U, 3U, 4U}) EXPECT_EQ(Member(id).StkInfoSyncAckFlag, 0U) << id;
+  MembersPostedToLinkManager();
+
+  const auto ack = [this](u32 member) {
+    auto packet = From<STK_PRO_INFO_SYN_ACK_PKT_S>(member, kProPktInfoSynAck, Local().Mac);
+    packet.Ctrl.SerialNumber = Local().InfoSyncSeriNum;
+    packet.StackId = member;
+    Deliver(packet);
+  };
+  ack(1);
+  RunSteps(2);
+  EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(1U)) << "member 3 has not acknowledged";
+  ack(3);
+  EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(3U));
+  RunSteps(1);
+  EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(4U));
+  RunSteps(2);
+  EXPECT_THAT(MembersPostedToLinkManager(), IsEmpty());
+  g_pstLCMTopoUnit = kept;
+}
+
 u32 Held() {
   STK_QUEUE_STAT_S status{};
   EXPECT_EQ(STK_GetMessageQueue(STK_LCM_GetMsgThreadQueueID(), &status), kOk);
