@@ -45,6 +45,7 @@ using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 class ElectionTest : public test::ProtocolTest {
  protected:
@@ -1217,6 +1218,40 @@ TEST_F(ElectionTest, ANewMasterHandsItsLinkManagerAMemberItsTopologyLacksOnceThe
   EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(4U));
   RunSteps(2);
   EXPECT_THAT(MembersPostedToLinkManager(), IsEmpty());
+  g_pstLCMTopoUnit = kept;
+}
+
+// The switch of member 4 came back as member 5 while the new master waited for acknowledgements: the unit of its MAC
+// stands for member 5. Handed the record of member 4, the link manager would rewrite that unit with it; the record is
+// counted lost instead, and the wait starts again, as after any loss.
+TEST_F(ElectionTest, ANewMasterCountsLostARecordWhoseSwitchIsListedAgainUnderAnotherId) {
+  lcm::TopoNode units[4] = {};
+  for (const u32 i : {0U, 1U, 2U, 3U}) {
+    units[i].StackId = i == 0 ? 2 : i == 1 ? 1 : i == 2 ? 3 : 5;  // its own unit first
+    units[i].Mac = MacOf(i == 3 ? 4 : units[i].StackId.Get());
+    if (i < 3) units[i].Next = &units[i + 1];
+  }
+  lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
+  Join(2, 4, 1, 2);
+  Member(5) = Member(4);
+  Member(5).StackId = 5;
+  LinkThreadQueue link_thread;
+  Deliver(Degrade(1, 2));
+  ASSERT_TRUE(pro::IsRunningMaster());
+  MembersPostedToLinkManager();
+
+  const auto ack = [this](u32 member) {
+    auto packet = From<STK_PRO_INFO_SYN_ACK_PKT_S>(member, kProPktInfoSynAck, Local().Mac);
+    packet.Ctrl.SerialNumber = Local().InfoSyncSeriNum;
+    packet.StackId = member;
+    Deliver(packet);
+  };
+  for (const u32 id : {1U, 3U, 5U}) ack(id);
+  RunSteps(1);
+  EXPECT_EQ(Member(4).StackId, 0U);
+  EXPECT_EQ(Member(5).Mac, MacOf(4));
+  for (const u32 id : {1U, 3U, 5U}) EXPECT_EQ(Member(id).StkInfoSyncAckFlag, 0U) << id;
+  EXPECT_THAT(MembersPostedToLinkManager(), Not(Contains(4U)));
   g_pstLCMTopoUnit = kept;
 }
 

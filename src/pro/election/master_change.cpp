@@ -279,7 +279,10 @@ void RecordModIdsOfListedMembers() {
 // misstates its neighbours refreshes it before it acknowledges. So the member that takes a running stack over has
 // every member acknowledge its list afresh, and once each that its topology holds has, it hands its link manager, as
 // an acknowledgement would, each record of a MAC that its topology lacks and that has not acknowledged either: the
-// calculation links it to the neighbours that face it, or finds it alone and has it counted lost.
+// calculation links it to the neighbours that face it, or finds it alone and has it counted lost. The wait may last:
+// meanwhile the switch of such a record can come back under another ID, as one that the operator renumbered does, and
+// be listed under both. Once the record that its unit stands for has acknowledged, the other would never be, and the
+// link manager, handed it, would rewrite that unit with it: that other record is counted lost at once instead.
 bool g_unheld_members_owed;
 
 constexpr u32 kTopologyReadTries = 10;
@@ -287,21 +290,42 @@ constexpr i32 kTopologyReadPause = pub::kMillisecond;
 
 enum class Unheld { kNotYet, kHanded, kUnitsChanging };
 
+// Whether the unit of a record's MAC stands for another record of that MAC, one that has acknowledged.
+bool StandsForAnother(u32 unit_id, const STK_PRO_SWITCH_INFO_S& member, const STK_PRO_SWITCH_INFO_S* records) {
+  if (unit_id == member.StackId || !pub::IsLegalStackId(unit_id)) return false;
+  const STK_PRO_SWITCH_INFO_S& other = records[unit_id];
+  return other.StackId == unit_id && other.Mac == member.Mac && other.StkInfoSyncAckFlag == 1;
+}
+
 // The units are the link thread's, which may rewrite them meanwhile: a reading counts only when they stayed at one
 // version throughout.
 Unheld HandUnheldMembers(lcm::TopoNode* units) {
+  const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
+  if (records == nullptr) return Unheld::kHanded;
   bool unheld[kMaxMembers + 1] = {};
+  bool listed_again[kMaxMembers + 1] = {};
+  bool any_listed_again = false;
   const u32 own_id = STK_PRO_GetLocalStackID();
   const u32 version = lcm::UnitsVersion();
   for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
     if (member.StackId == own_id || member.StkInfoSyncAckFlag == 1) continue;
-    if (STK_TopoGetUnit(&member.Mac, units) == nullptr) {
+    const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
+    if (unit == nullptr) {
       unheld[member.StackId] = true;
+    } else if (StandsForAnother(unit->StackId, member, records)) {
+      listed_again[member.StackId] = any_listed_again = true;
     } else if (lcm::UnitsUnchangedSince(version)) {
       return Unheld::kNotYet;
     }
   }
   if (!lcm::UnitsUnchangedSince(version)) return Unheld::kUnitsChanging;
+  // A loss has every member acknowledge again, and the rest are handed once they have.
+  if (any_listed_again) {
+    for (u32 id : MemberIds()) {
+      if (listed_again[id]) pro::DeleteAloneUnit(id);
+    }
+    return Unheld::kNotYet;
+  }
   for (u32 id : MemberIds()) {
     if (unheld[id]) pro::NotifyLinkManagerOf(id);
   }
