@@ -61,6 +61,9 @@ bool TakeMember(const STK_PRO_SWITCH_INFO_S& member, TopoNode* units) {
   KeepLinksFoundSince(unit->NbrInfo, member.Mac, member.StackId, record.NbrInfo);
   if (std::memcmp(&unit->NbrInfo, &record.NbrInfo, sizeof(record.NbrInfo)) == 0) return false;
   STK_TopoRefreshUnit(unit, &record);
+  // The topology sync carries the unit's table to the members, who take a link of theirs that it shows as known to the
+  // master and stop reporting it: a parent's topology that computes without the table would lack that link for good.
+  TellFabricOf(*unit);
   return true;
 }
 
