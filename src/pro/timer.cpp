@@ -77,7 +77,7 @@ void RunElectionStep() {
   STK_PRO_SendAssignAvailablity();
   pro::RetryTopologyTables();
   STK_PRO_StkInfoSyncAckCheck();
-  pro::HandUnheldMembersOnceAcknowledged();
+  pro::SettleTakeOver();
   STK_PRO_SendStkInfoReport(kProPktInfoRefresh);
   STK_PRO_CollectionFinishCheck();
   STK_PRO_SPDULostTimerOverCheck();

@@ -1184,11 +1184,29 @@ std::vector<u32> MembersPostedToLinkManager() {
   return ids;
 }
 
-// Member 4 is listed, but the new master's topology holds no unit of it: it may be gone, or have joined while the
-// topologies were late, the units of its neighbours as late as its own. The members' own tables reach the new master
-// with their acknowledgements of its list, which it asks of every member afresh: only once members 1 and 3, whose
-// units it holds, have acknowledged does it hand member 4 to its link manager, and only once.
-TEST_F(ElectionTest, ANewMasterHandsItsLinkManagerAMemberItsTopologyLacksOnceTheHeldOnesHaveAcknowledged) {
+// A table that names the given members on stack ports 1 and 2.
+STK_LCM_NBR_INFO_S Naming(std::initializer_list<u32> neighbours) {
+  STK_LCM_NBR_INFO_S table{};
+  u32 index = 0;
+  for (const u32 id : neighbours) {
+    table.ExistFlag[index] = 1;
+    table.NbrMac[index] = MacOf(id);
+    table.NbrStackId[index] = id;
+    table.NbrState[index] = STK_STATE_RUNNING;
+    ++index;
+  }
+  return table;
+}
+
+// Member 4 is listed, but the new master's topology, which holds members 1 and 3, has no unit of it: it may be gone,
+// or have joined while the topologies were late, the unit of its neighbour 3 as late as its own. Its record names 3.
+// The members' own tables reach the new master with their acknowledgements of its list, which it asks of every member
+// afresh. Once members 1 and 3 have acknowledged, member 4 is handed to the link manager, once, when member 3's table
+// names it; it is counted lost, and never handed, when that table does not.
+class UnheldMemberAfterAHandOver : public ElectionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnheldMemberAfterAHandOver, IsHandedToTheLinkManagerOnlyWhileAWayMayLeadToIt) {
+  const bool three_names_four = GetParam();
   lcm::TopoNode units[3] = {};
   for (const u32 i : {0U, 1U, 2U}) {
     units[i].StackId = i == 0 ? 2 : i == 1 ? 1 : 3;  // its own unit first
@@ -1197,6 +1215,10 @@ TEST_F(ElectionTest, ANewMasterHandsItsLinkManagerAMemberItsTopologyLacksOnceThe
   }
   lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
   Join(2, 4, 1, 2);
+  Member(1).NbrInfo = Naming({2});
+  around_.Neighbours = Member(2).NbrInfo = Local().NbrInfo = Naming({1, 3});
+  Member(3).NbrInfo = three_names_four ? Naming({2, 4}) : Naming({2});
+  Member(4).NbrInfo = Naming({3});
   LinkThreadQueue link_thread;
   Deliver(Degrade(1, 2));
   EXPECT_TRUE(pro::IsRunningMaster());
@@ -1212,14 +1234,49 @@ TEST_F(ElectionTest, ANewMasterHandsItsLinkManagerAMemberItsTopologyLacksOnceThe
   ack(1);
   RunSteps(2);
   EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(1U)) << "member 3 has not acknowledged";
+  EXPECT_EQ(Member(4).StackId, 4U) << "member 3's record may still name member 4";
   ack(3);
   EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(3U));
   RunSteps(1);
-  EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(4U));
+  if (three_names_four) {
+    EXPECT_THAT(MembersPostedToLinkManager(), ElementsAre(4U));
+    EXPECT_EQ(Member(4).StackId, 4U);
+  } else {
+    EXPECT_THAT(MembersPostedToLinkManager(), IsEmpty());
+    EXPECT_EQ(Member(4).StackId, 0U) << "no way leads to member 4";
+  }
   RunSteps(2);
   EXPECT_THAT(MembersPostedToLinkManager(), IsEmpty());
   g_pstLCMTopoUnit = kept;
 }
+INSTANTIATE_TEST_SUITE_P(NamedOrNot, UnheldMemberAfterAHandOver, testing::Bool());
+
+// Standby 2 of a ring 1-2-3-4-5 loses master 1, and its calculation finds 4 and 5 alone beside it, its topology late.
+// It counts lost only the members that no way of links can reach without the master: 4 and 5 stay listed while 3,
+// whose link to 2 is up, names 4; when 3 names only 2, the ring is cut there and they are counted lost.
+struct LostBesideTheMaster {
+  bool ThreeNamesFour;
+  std::vector<u32> Listed;
+};
+
+class StandbyLosingItsMaster : public ElectionTest, public ::testing::WithParamInterface<LostBesideTheMaster> {};
+
+TEST_P(StandbyLosingItsMaster, CountsLostOnlyWhatNoWayReaches) {
+  const LostBesideTheMaster c = GetParam();
+  Join(2, 5, 1, 2);
+  Member(1).NbrInfo = Naming({5, 2});
+  around_.Neighbours = Member(2).NbrInfo = Local().NbrInfo = Naming({1, 3});
+  Member(3).NbrInfo = c.ThreeNamesFour ? Naming({2, 4}) : Naming({2});
+  Member(4).NbrInfo = Naming({5});
+  Member(5).NbrInfo = Naming({4, 1});
+  Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{3, {1, 5, 4}});
+  EXPECT_TRUE(pro::IsMaster());
+  std::vector<u32> listed;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) listed.push_back(member.StackId);
+  EXPECT_EQ(listed, c.Listed);
+}
+INSTANTIATE_TEST_SUITE_P(CutOrNot, StandbyLosingItsMaster,
+                         testing::Values(LostBesideTheMaster{true, {2, 3, 4, 5}}, LostBesideTheMaster{false, {2, 3}}));
 
 // The switch of member 4 came back as member 5 while the new master waited for acknowledgements: the unit of its MAC
 // stands for member 5. Handed the record of member 4, the link manager would rewrite that unit with it; the record is

@@ -1,5 +1,9 @@
 #include "pro/election/master_change.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "base/log.h"
 #include "base/ranges.h"
 #include "base/text.h"
@@ -18,6 +22,7 @@
 #include "pro/election/timeouts.h"
 #include "pro/link_notice.h"
 #include "pro/member/id_change.h"
+#include "pro/member/info_report.h"
 #include "pro/member/info_sync.h"
 #include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
@@ -268,27 +273,77 @@ void RecordModIdsOfListedMembers() {
   }
 }
 
-// A standby takes its master's members' lists and, apart from them, its topologies. When a list that drops a member
-// counted lost is lost on its way and the next topology is not, the standby's records go on holding that member while
-// its link manager holds no unit of it. A master hands a member's record to its link manager when the member
-// acknowledges its lists, and counts lost only what its topology no longer reaches: a record that never acknowledges,
-// of a member that is gone, would stay listed for good and be counted as a member in every list and hello.
-// A unit is missing as well when the topology that holds it is late, as that of a member that has just joined, and
-// the units of its neighbours are then as late and do not face it: a calculation now would count it lost. The tables
-// in this member's records are the members' own only once they have acknowledged its list, for a member whose record
-// misstates its neighbours refreshes it before it acknowledges. So the member that takes a running stack over has
-// every member acknowledge its list afresh, and once each that its topology holds has, it hands its link manager, as
-// an acknowledgement would, each record of a MAC that its topology lacks and that has not acknowledged either: the
-// calculation links it to the neighbours that face it, or finds it alone and has it counted lost. The wait may last:
-// meanwhile the switch of such a record can come back under another ID, as one that the operator renumbered does, and
-// be listed under both. Once the record that its unit stands for has acknowledged, the other would never be, and the
-// link manager, handed it, would rewrite that unit with it: that other record is counted lost at once instead.
-bool g_unheld_members_owed;
+// A member's account of the others is its topology and, apart from it, its records, whose tables are the topology's
+// for the members it holds. Both may be late. A standby's topology is the master's last sync: when syncs are lost, it
+// lacks a member that has just joined and the links of its neighbours to it. A list that drops a member counted lost
+// can be lost on its way while the next topology is not, and the records then go on holding a member that no unit
+// stands for. Only each member's own word, its acknowledgement of the new master's list, for which it first refreshes
+// a record that misstates its neighbours, is sure. So a standby that loses its master, and a new master until its
+// take-over has settled, count lost only the members that no way of links may still reach: a link counts while either
+// end names the other and neither end whose word is sure denies it. Those that a way may reach stay listed. The new
+// master has every member acknowledge its list afresh; once each that its topology holds has, it hands its link manager
+// the listed members that its topology lacks, in the order in which the ways reach them, and again whenever its
+// topology or their records have changed, until its topology holds every listed member. Meanwhile the switch of such a
+// record can come back under another ID, as one that the operator renumbered does, and be listed under both. Once the
+// record that its unit stands for has acknowledged, the other would never be, and the link manager, handed it, would
+// rewrite that unit with it: that other record is counted lost at once instead.
+bool g_take_over_unsettled;
+bool g_counting_lost_itself;  // while the take-over counts lost what it found unreachable itself
+
+struct Handed {
+  bool Done;
+  STK_LCM_NBR_INFO_S Table;
+};
+Handed g_handed[kMaxMembers + 1];
+bool g_held_when_handed[kMaxMembers + 1];
 
 constexpr u32 kTopologyReadTries = 10;
 constexpr i32 kTopologyReadPause = pub::kMillisecond;
 
-enum class Unheld { kNotYet, kHanded, kUnitsChanging };
+bool Names(const STK_LCM_NBR_INFO_S& table, const Mac& mac) {
+  for (u32 index = 0; index < kStackPortCount; ++index) {
+    if (table.ExistFlag[index] == 1 && table.NbrMac[index] == mac) return true;
+  }
+  return false;
+}
+
+// The reach of the ways from this member, in the order found; left_out is a member that none leads through.
+struct Reach {
+  bool Reached[kMaxMembers + 1] = {};
+  u32 Order[kMaxMembers] = {};
+  u32 Count = 0;
+};
+
+// This member's own table is the link manager's, which its record follows only later.
+Reach WaysFrom(const STK_PRO_SWITCH_INFO_S* records, u32 own_id, u32 left_out, bool trust_acks) {
+  Reach reach;
+  STK_LCM_NBR_INFO_S own_table = records[own_id].NbrInfo;
+  STK_PRO_GetMngNbrInfo(&own_table);
+  const auto table_of = [&](const STK_PRO_SWITCH_INFO_S& member) -> const STK_LCM_NBR_INFO_S& {
+    return member.StackId == own_id ? own_table : member.NbrInfo;
+  };
+  const auto sure = [&](const STK_PRO_SWITCH_INFO_S& member) {
+    return member.StackId == own_id || (trust_acks && member.StkInfoSyncAckFlag == 1);
+  };
+  const auto may_link = [&](const STK_PRO_SWITCH_INFO_S& one, const STK_PRO_SWITCH_INFO_S& other) {
+    const bool one_names = Names(table_of(one), other.Mac);
+    const bool other_names = Names(table_of(other), one.Mac);
+    return (one_names || other_names) && (one_names || !sure(one)) && (other_names || !sure(other));
+  };
+  if (!pub::IsLegalStackId(own_id)) return reach;
+  reach.Reached[own_id] = true;
+  reach.Order[reach.Count++] = own_id;
+  for (u32 next = 0; next < reach.Count; ++next) {
+    const STK_PRO_SWITCH_INFO_S& from = records[reach.Order[next]];
+    for (u32 id : MemberIds()) {
+      if (reach.Reached[id] || id == left_out || !pro::IsInUse(records[id])) continue;
+      if (!may_link(from, records[id])) continue;
+      reach.Reached[id] = true;
+      reach.Order[reach.Count++] = id;
+    }
+  }
+  return reach;
+}
 
 // Whether the unit of a record's MAC stands for another record of that MAC, one that has acknowledged.
 bool StandsForAnother(u32 unit_id, const STK_PRO_SWITCH_INFO_S& member, const STK_PRO_SWITCH_INFO_S* records) {
@@ -297,39 +352,69 @@ bool StandsForAnother(u32 unit_id, const STK_PRO_SWITCH_INFO_S& member, const ST
   return other.StackId == unit_id && other.Mac == member.Mac && other.StkInfoSyncAckFlag == 1;
 }
 
+enum class Settling { kWaiting, kSettled, kUnitsChanging };
+
 // The units are the link thread's, which may rewrite them meanwhile: a reading counts only when they stayed at one
 // version throughout.
-Unheld HandUnheldMembers(lcm::TopoNode* units) {
+Settling HandUnheldMembers(lcm::TopoNode* units) {
   const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
-  if (records == nullptr) return Unheld::kHanded;
-  bool unheld[kMaxMembers + 1] = {};
+  if (records == nullptr) return Settling::kSettled;
+  bool held[kMaxMembers + 1] = {};
   bool listed_again[kMaxMembers + 1] = {};
   bool any_listed_again = false;
+  bool any_unheld = false;
+  bool acknowledged = true;
   const u32 own_id = STK_PRO_GetLocalStackID();
   const u32 version = lcm::UnitsVersion();
   for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
-    if (member.StackId == own_id || member.StkInfoSyncAckFlag == 1) continue;
+    if (member.StackId == own_id) continue;
     const lcm::TopoNode* unit = STK_TopoGetUnit(&member.Mac, units);
     if (unit == nullptr) {
-      unheld[member.StackId] = true;
-    } else if (StandsForAnother(unit->StackId, member, records)) {
-      listed_again[member.StackId] = any_listed_again = true;
-    } else if (lcm::UnitsUnchangedSince(version)) {
-      return Unheld::kNotYet;
+      any_unheld = true;
+    } else if (unit->StackId != member.StackId && member.StkInfoSyncAckFlag != 1) {
+      if (StandsForAnother(unit->StackId, member, records)) listed_again[member.StackId] = any_listed_again = true;
+      acknowledged = false;
+    } else {
+      held[member.StackId] = true;
+      if (member.StkInfoSyncAckFlag != 1) acknowledged = false;
     }
   }
-  if (!lcm::UnitsUnchangedSince(version)) return Unheld::kUnitsChanging;
+  if (!lcm::UnitsUnchangedSince(version)) return Settling::kUnitsChanging;
   // A loss has every member acknowledge again, and the rest are handed once they have.
   if (any_listed_again) {
+    g_counting_lost_itself = true;
     for (u32 id : MemberIds()) {
       if (listed_again[id]) pro::DeleteAloneUnit(id);
     }
-    return Unheld::kNotYet;
+    g_counting_lost_itself = false;
+    return Settling::kWaiting;
   }
-  for (u32 id : MemberIds()) {
-    if (unheld[id]) pro::NotifyLinkManagerOf(id);
+  if (!any_unheld) return acknowledged ? Settling::kSettled : Settling::kWaiting;
+
+  const Reach reach = WaysFrom(records, own_id, 0, true);
+  u32 unreached[kMaxMembers] = {};
+  u32 unreached_count = 0;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.StackId == own_id || held[member.StackId] || reach.Reached[member.StackId]) continue;
+    unreached[unreached_count++] = member.StackId;
   }
-  return Unheld::kHanded;
+  g_counting_lost_itself = true;
+  for (const u32 id : FirstOf(unreached, unreached_count)) pro::DeleteAloneUnit(id);
+  g_counting_lost_itself = false;
+  if (!acknowledged) return Settling::kWaiting;
+  const bool topology_changed = !std::equal(std::begin(held), std::end(held), std::begin(g_held_when_handed));
+  for (const u32 id : FirstOf(reach.Order, reach.Count)) {
+    const STK_PRO_SWITCH_INFO_S& member = records[id];
+    if (id == own_id || held[id]) continue;
+    Handed& handed = g_handed[id];
+    if (handed.Done && !topology_changed && std::memcmp(&handed.Table, &member.NbrInfo, sizeof(handed.Table)) == 0) {
+      continue;
+    }
+    handed = {.Done = true, .Table = member.NbrInfo};
+    pro::NotifyLinkManagerOf(id);
+  }
+  std::copy(std::begin(held), std::end(held), std::begin(g_held_when_handed));
+  return Settling::kWaiting;
 }
 
 }  // namespace
@@ -340,22 +425,44 @@ bool pro::HasTakenOverUnannounced() { return g_taken_over_unannounced && pro::Is
 
 void pro::NoteAnnouncedAsMaster() { g_taken_over_unannounced = false; }
 
-void pro::HandUnheldMembersOnceAcknowledged() {
-  if (!g_unheld_members_owed) return;
+void pro::KeepMembersThatMayBeReached(lcm::AloneList& lost) {
+  const pro::Records records;
+  if (!records) return;
+  const u32 master = records.global->ActiveMasterStackId;
+  const auto listed = FirstOf(lost.StackId, std::min<u32>(lost.AloneNum, lcm::kAloneListSize));
+  const bool losing_master = pro::IsStandby() && pub::IsLegalStackId(master) &&
+                             std::ranges::any_of(listed, [master](u32 unit) { return unit == master; });
+  const bool settling = pro::IsRunningMaster() && g_take_over_unsettled && !g_counting_lost_itself;
+  if (!losing_master && !settling) return;
+  const u32 own_id = records.local->StackId;
+  const Reach reach = WaysFrom(records.members, own_id, losing_master ? master : 0, settling);
+  u32 kept = 0;
+  for (const u32 unit : listed) {
+    if (unit != own_id && pub::IsLegalStackId(unit) && reach.Reached[unit]) {
+      log::Debug("[INFO][PRO]  : Keep alone unit listed, a way may still lead to it. STACKID: %u.\r\n", unit);
+      continue;
+    }
+    lost.StackId[kept++] = unit;
+  }
+  lost.AloneNum = kept;
+}
+
+void pro::SettleTakeOver() {
+  if (!g_take_over_unsettled) return;
   lcm::TopoNode* units = STK_LCM_GetTopoUnitInfo();
   if (!pro::IsRunningMaster() || units == nullptr) {
-    g_unheld_members_owed = false;
+    g_take_over_unsettled = false;
     return;
   }
   for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
     if (tries > 0) STK_NanoSleep(kTopologyReadPause);
     switch (HandUnheldMembers(units)) {
-      case Unheld::kNotYet:
+      case Settling::kWaiting:
         return;
-      case Unheld::kHanded:
-        g_unheld_members_owed = false;
+      case Settling::kSettled:
+        g_take_over_unsettled = false;
         return;
-      case Unheld::kUnitsChanging:
+      case Settling::kUnitsChanging:
         break;
     }
   }
@@ -540,7 +647,9 @@ void STK_PRO_ChangeToActiveMaster() {
   STK_PRO_NotifySlaveToMaster();
   if (takes_running_stack) {
     SKT_PRO_ClearStkInfoSynFlag();
-    g_unheld_members_owed = true;
+    g_take_over_unsettled = true;
+    for (Handed& handed : g_handed) handed = {};
+    for (bool& held : g_held_when_handed) held = false;
   }
 
   // The old master's SPDUs may still be on their way.

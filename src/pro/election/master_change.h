@@ -2,6 +2,7 @@
 
 #include "base/codes.h"
 #include "base/packet.h"
+#include "pub/stack/alone_list.h"
 
 namespace swarm {
 
@@ -37,9 +38,13 @@ void NoteTakeOverFromLostMaster();
 bool HasTakenOverUnannounced();
 void NoteAnnouncedAsMaster();
 
+// Of the members that a topology calculation found alone, keeps listed those that a way of links may still reach, on a
+// standby that loses its master with them, and on a new master until its take-over has settled.
+void KeepMembersThatMayBeReached(lcm::AloneList& lost);
+
 // Once a step. A member that has taken a running stack over hands its link manager the listed members that its
-// topology lacks, once every member that the topology holds has acknowledged its list.
-void HandUnheldMembersOnceAcknowledged();
+// topology lacks, once every member that the topology holds has acknowledged its list, until it holds them all.
+void SettleTakeOver();
 
 // Tells the operator that this member's role changed. The second main board says nothing.
 void LogRoleChange(u32 old_role, u32 new_role);

@@ -129,6 +129,8 @@ STK_ERRCODE STK_PRO_NbrLostDelAlone(void* message, u32 length) {
   if (pro::MessageType(message) != pro::kThreadDeleteAlone) return kFailed;
   if (VSTK_PRO_DeleteUnitCheck(lost) == 0) return kOk;
   VSTK_PRO_RefreshAloneUnit(lost);
+  pro::KeepMembersThatMayBeReached(*lost);
+  if (lost->AloneNum == 0) return kOk;  // every one kept listed: nothing is lost, no new list is owed
   log::Debug("[INFO][PRO]  : PRO delete alone unit, AloneNum: %u.\r\n", lost->AloneNum);
 
   STK_PRO_NotifyFCMDelAlone(lost);
