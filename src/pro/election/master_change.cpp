@@ -286,8 +286,12 @@ void RecordModIdsOfListedMembers() {
 // topology or their records have changed, until its topology holds every listed member. Meanwhile the switch of such a
 // record can come back under another ID, as one that the operator renumbered does, and be listed under both. Once the
 // record that its unit stands for has acknowledged, the other would never be, and the link manager, handed it, would
-// rewrite that unit with it: that other record is counted lost at once instead.
+// rewrite that unit with it: that other record is counted lost at once instead. A member whose acknowledgements never
+// arrive would leave the take-over unsettled, and every member next to it listed, for good: the take-over waits for
+// them only until it is reported; after that, the word of an end that has not acknowledged no longer carries a link
+// alone: the other end must name it too, or be sure.
 bool g_take_over_unsettled;
+u32 g_settling_steps_left;
 bool g_counting_lost_itself;  // while the take-over counts lost what it found unreachable itself
 
 struct Handed {
@@ -314,8 +318,12 @@ struct Reach {
   u32 Count = 0;
 };
 
+// Whose word on a link is sure, beside this member's own; with kAcknowledgedWaitedOut an end that is not sure carries a
+// link only with the other end's word.
+enum class Sure { kOwnTableOnly, kAcknowledged, kAcknowledgedWaitedOut };
+
 // This member's own table is the link manager's, which its record follows only later.
-Reach WaysFrom(const STK_PRO_SWITCH_INFO_S* records, u32 own_id, u32 left_out, bool trust_acks) {
+Reach WaysFrom(const STK_PRO_SWITCH_INFO_S* records, u32 own_id, u32 left_out, Sure whose) {
   Reach reach;
   STK_LCM_NBR_INFO_S own_table = records[own_id].NbrInfo;
   STK_PRO_GetMngNbrInfo(&own_table);
@@ -323,12 +331,15 @@ Reach WaysFrom(const STK_PRO_SWITCH_INFO_S* records, u32 own_id, u32 left_out, b
     return member.StackId == own_id ? own_table : member.NbrInfo;
   };
   const auto sure = [&](const STK_PRO_SWITCH_INFO_S& member) {
-    return member.StackId == own_id || (trust_acks && member.StkInfoSyncAckFlag == 1);
+    return member.StackId == own_id || (whose != Sure::kOwnTableOnly && member.StkInfoSyncAckFlag == 1);
   };
   const auto may_link = [&](const STK_PRO_SWITCH_INFO_S& one, const STK_PRO_SWITCH_INFO_S& other) {
     const bool one_names = Names(table_of(one), other.Mac);
     const bool other_names = Names(table_of(other), one.Mac);
-    return (one_names || other_names) && (one_names || !sure(one)) && (other_names || !sure(other));
+    const bool carried = whose == Sure::kAcknowledgedWaitedOut
+                             ? (one_names && other_names) || (one_names && sure(one)) || (other_names && sure(other))
+                             : one_names || other_names;
+    return carried && (one_names || !sure(one)) && (other_names || !sure(other));
   };
   if (!pub::IsLegalStackId(own_id)) return reach;
   reach.Reached[own_id] = true;
@@ -356,7 +367,7 @@ enum class Settling { kWaiting, kSettled, kUnitsChanging };
 
 // The units are the link thread's, which may rewrite them meanwhile: a reading counts only when they stayed at one
 // version throughout.
-Settling HandUnheldMembers(lcm::TopoNode* units) {
+Settling HandUnheldMembers(lcm::TopoNode* units, bool waited_out) {
   const STK_PRO_SWITCH_INFO_S* records = STK_PRO_GetSwitchInfo();
   if (records == nullptr) return Settling::kSettled;
   bool held[kMaxMembers + 1] = {};
@@ -389,9 +400,10 @@ Settling HandUnheldMembers(lcm::TopoNode* units) {
     g_counting_lost_itself = false;
     return Settling::kWaiting;
   }
+  if (waited_out) acknowledged = true;
   if (!any_unheld) return acknowledged ? Settling::kSettled : Settling::kWaiting;
 
-  const Reach reach = WaysFrom(records, own_id, 0, true);
+  const Reach reach = WaysFrom(records, own_id, 0, waited_out ? Sure::kAcknowledgedWaitedOut : Sure::kAcknowledged);
   u32 unreached[kMaxMembers] = {};
   u32 unreached_count = 0;
   for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
@@ -414,7 +426,7 @@ Settling HandUnheldMembers(lcm::TopoNode* units) {
     pro::NotifyLinkManagerOf(id);
   }
   std::copy(std::begin(held), std::end(held), std::begin(g_held_when_handed));
-  return Settling::kWaiting;
+  return waited_out ? Settling::kSettled : Settling::kWaiting;
 }
 
 }  // namespace
@@ -435,7 +447,8 @@ void pro::KeepMembersThatMayBeReached(lcm::AloneList& lost) {
   const bool settling = pro::IsRunningMaster() && g_take_over_unsettled && !g_counting_lost_itself;
   if (!losing_master && !settling) return;
   const u32 own_id = records.local->StackId;
-  const Reach reach = WaysFrom(records.members, own_id, losing_master ? master : 0, settling);
+  const Reach reach = WaysFrom(records.members, own_id, losing_master ? master : 0,
+                               settling ? Sure::kAcknowledged : Sure::kOwnTableOnly);
   u32 kept = 0;
   for (const u32 unit : listed) {
     if (unit != own_id && pub::IsLegalStackId(unit) && reach.Reached[unit]) {
@@ -454,9 +467,11 @@ void pro::SettleTakeOver() {
     g_take_over_unsettled = false;
     return;
   }
+  if (g_settling_steps_left > 0) --g_settling_steps_left;
+  const bool waited_out = g_settling_steps_left == 0;
   for (u32 tries = 0; tries < kTopologyReadTries; ++tries) {
     if (tries > 0) STK_NanoSleep(kTopologyReadPause);
-    switch (HandUnheldMembers(units)) {
+    switch (HandUnheldMembers(units, waited_out)) {
       case Settling::kWaiting:
         return;
       case Settling::kSettled:
@@ -648,6 +663,7 @@ void STK_PRO_ChangeToActiveMaster() {
   if (takes_running_stack) {
     SKT_PRO_ClearStkInfoSynFlag();
     g_take_over_unsettled = true;
+    g_settling_steps_left = pro::kTakeOverReportDelay;
     for (Handed& handed : g_handed) handed = {};
     for (bool& held : g_held_when_handed) held = false;
   }
