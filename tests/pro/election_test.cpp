@@ -17,6 +17,7 @@
 #include "lcm/topology/unit.h"
 #include "pro/election/degrade.h"
 #include "pro/election/lost_merge.h"
+#include "pro/election/master_change.h"
 #include "pro/election/standby.h"
 #include "pro/election/state_machine.h"
 #include "pro/election/timeouts.h"
@@ -1250,6 +1251,37 @@ TEST_P(UnheldMemberAfterAHandOver, IsHandedToTheLinkManagerOnlyWhileAWayMayLeadT
   g_pstLCMTopoUnit = kept;
 }
 INSTANTIATE_TEST_SUITE_P(NamedOrNot, UnheldMemberAfterAHandOver, testing::Bool());
+
+// As above, member 4 named by no table but its own, which names 3; member 3's acknowledgements never come. Its word
+// is not sure, so member 4 stays listed while the new master waits, but only until the take-over is reported: then
+// member 4's own word no longer carries the link alone, and it is counted lost rather than listed for good.
+TEST_F(ElectionTest, ANewMasterWaitsForAnAcknowledgementThatNeverComesOnlyUntilItsTakeOverIsReported) {
+  lcm::TopoNode units[3] = {};
+  for (const u32 i : {0U, 1U, 2U}) {
+    units[i].StackId = i == 0 ? 2 : i == 1 ? 1 : 3;
+    units[i].Mac = MacOf(units[i].StackId);
+    if (i < 2) units[i].Next = &units[i + 1];
+  }
+  lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
+  Join(2, 4, 1, 2);
+  Member(1).NbrInfo = Naming({2});
+  around_.Neighbours = Member(2).NbrInfo = Local().NbrInfo = Naming({1, 3});
+  Member(3).NbrInfo = Naming({2});
+  Member(4).NbrInfo = Naming({3});
+  LinkThreadQueue link_thread;
+  Deliver(Degrade(1, 2));
+  ASSERT_TRUE(pro::IsRunningMaster());
+  auto packet = From<STK_PRO_INFO_SYN_ACK_PKT_S>(1, kProPktInfoSynAck, Local().Mac);
+  packet.Ctrl.SerialNumber = Local().InfoSyncSeriNum;
+  packet.StackId = 1;
+  Deliver(packet);
+  RunSteps(pro::kTakeOverReportDelay - 1);
+  EXPECT_EQ(Member(4).StackId, 4U) << "member 3, not yet heard from, may still name member 4";
+  RunSteps(1);
+  EXPECT_EQ(Member(4).StackId, 0U);
+  EXPECT_EQ(Member(3).StackId, 3U);
+  g_pstLCMTopoUnit = kept;
+}
 
 // Standby 2 of a ring 1-2-3-4-5 loses master 1, and its calculation finds 4 and 5 alone beside it, its topology late.
 // It counts lost only the members that no way of links can reach without the master: 4 and 5 stay listed while 3,
