@@ -461,6 +461,13 @@ void upg::EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side) {
   }
 }
 
+// However its old standby came to boot the package of their upgrade, as its side opened or by following this master
+// after a roll-back that never reached it, the two run that package in one stack once it has taken the member in.
+void upg::EndWholeWithOldStandbyOnPackage(const Mac& member) {
+  const STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  if (EndedAloneAsOldMaster() && IsSet(own.OldStandByMAC) && member == own.OldStandByMAC) EndWholeWithSide();
+}
+
 // Whichever member leads the side tells it: the side's first master may have been lost, and the member that took over
 // from it need not be named in the old master's report, which names the members of its own half.
 void upg::EndWholeOnGroupOverOfSide(const Mac& sender) {

@@ -89,6 +89,11 @@ bool TakesInMemberOnSidePackage(u8 peer_state, std::string_view peer_version, u3
 // that is.
 void EndWholeOnAskOfSide(const STK_UPG_REPORT_S& side);
 void EndWholeOnGroupOverOfSide(const Mac& sender);
+// Taking in a member of its package that no longer upgrades, it ends the upgrade whole where that member is the old
+// standby of its report: the side's roll-back may have been lost to the old master while the side's master, back on
+// the package from before, later lost a merge to it and booted its package, as a member of no part does. The caller
+// has checked that the member runs the package on which this old master's report ended.
+void EndWholeWithOldStandbyOnPackage(const Mac& member);
 
 // The link thread, for every neighbour's hello taken on a stack port: whether its control block names another package
 // than this member runs.

@@ -13,6 +13,7 @@
 #include "pro/records.h"
 #include "pub/board/reboot.h"
 #include "pub/os/environment.h"
+#include "upg/checks.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
@@ -492,10 +493,15 @@ void upg::NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version,
   if (member_upgrades || !OnMasterBoard() || IsUpgrading() || !pro::IsMaster() || own.empty() || version != own) return;
   KeepFileOfStack();
   if (!FailedMasterGroupOnBootedPackage()) return;
-  log::Debug(
-      "[UPG]        : This master's upgrade ended with the master group's failure on the package of member %u, it "
-      "tells its members.\r\n",
-      stack_id);
+  if (const pro::Records records; records && pub::IsLegalStackId(stack_id)) {
+    EndWholeWithOldStandbyOnPackage(records.members[stack_id].Mac);
+  }
+  if (FailedMasterGroupOnBootedPackage()) {
+    log::Debug(
+        "[UPG]        : This master's upgrade ended with the master group's failure on the package of member %u, it "
+        "tells its members.\r\n",
+        stack_id);
+  }
   TellMembersOfEnd();
 }
 

@@ -48,7 +48,8 @@ void FollowMastersFile(std::string_view file);
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
 // either and runs its package, runs that package with its stack, as a member does under such a master
 // (FollowOldMastersRollBack). Where its own report ended the upgrade to that package with its master group's failure,
-// it tells its members so (TellMembersOfEnd).
+// it ends the upgrade whole when the member is the old standby of that report (EndWholeWithOldStandbyOnPackage), and
+// tells its members how it ended (TellMembersOfEnd).
 void NoteMemberOnOwnPackage(bool member_upgrades, std::string_view version, u32 stack_id);
 
 // Of two ends of one upgrade on the package that it planned, the good one holds. A member ends its part with the master

@@ -380,6 +380,35 @@ TEST_F(UpgradePersistence, AMemberThatEndedWellTellsAMasterWhoseMasterGroupFaile
   }
 }
 
+// An old master that ended its upgrade alone, with the master group's failure on the package of that upgrade, ends it
+// whole as it takes in its old standby on that package, however that member came to boot it: after a roll-back that
+// never reached the old master, the old standby may boot it only by losing a merge to it. Another member of that
+// package, or one taken in while the old master boots another file, leaves the failure as it stands.
+TEST_F(UpgradePersistence, AnOldMasterThatEndedAloneEndsWholeAsItTakesInItsOldStandbyOnItsPackage) {
+  const struct {
+    const char* What;
+    u32 Standby;
+    const char* Booted;
+    const char* Version;
+    u32 Result;
+  } kCases[] = {{"its old standby", 2, "new.pkg", "V200R005", upg::kResultSuccess},
+                {"another member", 4, "new.pkg", "V200R005", upg::kResultMasterTimeout},
+                {"booting the base", 2, "old.pkg", "V100R001", upg::kResultMasterTimeout}};
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.What);
+    Be(1);
+    Boot(row.Booted, row.Version);
+    info_.Report = test::SideReportOf(upg::kResultMasterTimeout, STK_UPG_STATE_IDLE);
+    info_.Report.OldMasterID = 1;
+    info_.Report.OldMasterMAC = test::MacOf(1);
+    info_.Report.OldStandByID = row.Standby;
+    info_.Report.OldStandByMAC = test::MacOf(row.Standby);
+    upg::NoteMemberOnOwnPackage(false, row.Version, 2);
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
+    ForgetBootedPackages();
+  }
+}
+
 // A member that loses a merge to a running stack whose master it would follow sets that package to boot as the lost
 // merge resets it: the package that it ran before its last change, or the base of its own failed upgrade. It leaves
 // its boot file to a stack of its own package, to one still electing, and to one of a package that it cannot follow.
