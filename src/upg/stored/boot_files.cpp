@@ -363,6 +363,23 @@ void BaseOfFailedUpgrade(char (&base)[kFileSize]) {
   if (booted.Is(base)) base[0] = '\0';
 }
 
+// A member whose own upgrade ended with the master group's failure, which keeps the upgrade's package, and that boots
+// the upgrade's base in its place because its stack runs that base, has had its upgrade rolled back with the stack:
+// its report says so from now on, as that of a side's member does that learns of its old master's roll-back
+// (LearnRollBackOfOldMaster). Kept, the failure would say for good that this member runs the package that it leaves,
+// wherever no backup of its master's report reaches it. The rest of the report still names the upgrade, by which its
+// master's report of it is known as the same one.
+void NoteRollBackOfFailedUpgrade() {
+  STK_UPG_REPORT_S& own = g_stUpgradeInfo.Report;
+  if (own.UpgradeRslt != upg::kResultMasterTimeout) return;
+  log::Debug(
+      "[UPG]        : This member's upgrade ended with the master group's failure, and it leaves the upgrade's "
+      "package for its base: the upgrade was rolled back.\r\n")
+      .KeyEvent();
+  own.UpgradeRslt = upg::kResultStandbyTimeout;
+  STK_UPG_WriteReportToLog();
+}
+
 void GoBackFromFailedUpgrade() {
   char base[kFileSize];
   BaseOfFailedUpgrade(base);
@@ -372,7 +389,9 @@ void GoBackFromFailedUpgrade() {
       "another package: it boots %s, the upgrade's base.\r\n",
       static_cast<u32>(g_stUpgradeInfo.Report.UpgradeRslt), base)
       .KeyEvent();
-  BootAgain(base);
+  if (!SetNextBootFile(base)) return;
+  NoteRollBackOfFailedUpgrade();
+  ResetIntoNextBootFile();
 }
 
 // This boot resumes an upgrade that has the member boot that file, as an old master's or an old standby's own reboot
@@ -687,8 +706,12 @@ void upg::BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view wi
       version, file)
       .KeyEvent();
   if (!SetNextBootFile(file)) return;
+  if (!ran_before) {
+    NoteRollBackOfFailedUpgrade();
+    return;
+  }
   const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
-  if (ran_before && booted && EndedUpgradeBetween(booted.Text, file)) {
+  if (booted && EndedUpgradeBetween(booted.Text, file)) {
     log::Debug(
         "[UPG]        : This member leaves the package that its own upgrade report ended on, and clears it.\r\n");
     STK_UPG_ClearLocalReportInfo();

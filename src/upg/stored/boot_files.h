@@ -32,7 +32,9 @@ bool RanBeforeLastChange(std::string_view version);
 // without it on the package from before, as a rolled-back upgrade does; or it rolled back alone, cut off from its
 // side, which ended the upgrade on the new package. Its own report of the upgrade between the two packages, which said
 // how it came to run the one that it leaves, is cleared then: on the package that it follows, the master's report
-// stands for it (AskForReportOfBootedPackage).
+// stands for it (AskForReportOfBootedPackage). A member whose own upgrade to the package that it boots ended with the
+// master group's failure, which kept that package, goes back to the upgrade's base under a master that runs another:
+// its report says from then on that the upgrade was rolled back.
 void FollowMastersPackage();
 
 // A member told the file that its master boots, where that master takes no part in an upgrade and runs another
@@ -83,7 +85,8 @@ void FollowOldMastersRollBack(u32 roll_type);
 
 // A member that loses a merge to a running stack whose master runs another package, which this member would follow
 // once that master assigned it (FollowMastersPackage), sets that package as its next boot file before the lost merge
-// resets it, so that it comes back on that package in one boot.
+// resets it, so that it comes back on that package in one boot. Its own report then says how it came to the package,
+// as FollowMastersPackage has it.
 void BootWinnersPackageAfterLostMerge(u32 winner_state, std::string_view winner);
 
 // A member that booted the package of an upgrade without taking part, and is assigned by a master of that package

@@ -302,28 +302,37 @@ TEST_F(UpgradePersistence, AMemberThatFollowsItsMasterBackLetsItsReportOfTheUpgr
 }
 
 // A member that took part in an upgrade to the package that it boots, which ended there not well for it, goes back to
-// the upgrade's base under a master of another package, and keeps its report; one whose upgrade ended well, or was to
-// another package, stays.
+// the upgrade's base under a master of another package, and keeps its report of that upgrade: where the master group's
+// failure kept the package that it leaves, the report says from then on, also in its file, that the upgrade was rolled
+// back. One whose upgrade ended well, or was to another package, stays.
 TEST_F(UpgradePersistence, AMemberWhoseUpgradeToItsPackageFailedGoesBackToTheBaseUnderAMasterOfAnotherPackage) {
   const struct {
     const char* What;
     u32 Result;
     const char* Planned;
     const char* NextBoot;
-  } kCases[] = {{"failed", upg::kResultMasterTimeout, "new.pkg", "old.pkg"},
-                {"ended well", upg::kResultSuccess, "new.pkg", "new.pkg"},
-                {"another package", upg::kResultMasterTimeout, "older.pkg", "new.pkg"}};
+    u32 Reported;
+  } kCases[] = {
+      {"the master group failed", upg::kResultMasterTimeout, "new.pkg", "old.pkg", upg::kResultStandbyTimeout},
+      {"another failure", upg::kResultJoinFailed, "new.pkg", "old.pkg", upg::kResultJoinFailed},
+      {"ended well", upg::kResultSuccess, "new.pkg", "new.pkg", upg::kResultSuccess},
+      {"another package", upg::kResultMasterTimeout, "older.pkg", "new.pkg", upg::kResultMasterTimeout}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.What);
     Be(2);
     standin::SetEnv(upg::kKeyLastBootFile, "new.pkg");
     CopyText(Local().Version, "V200R005");
     info_.Report = test::ReportOfUpgrade(row.Result, "old.pkg", row.Planned);
+    ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
     CopyText(Global().Version, "V100R001");
     EXPECT_EQ(STK_UPG_OldMasterAssignCheck(0), kOk);
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
     EXPECT_EQ(Reboots().size(), std::string_view(row.NextBoot) == "old.pkg" ? 1U : 0U);
-    EXPECT_EQ(info_.Report.UpgradeRslt, row.Result);
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Reported);
+    EXPECT_EQ(TextOf(info_.Report.UpgradePackeage), row.Planned);
+    STK_UPG_REPORT_S stored{};
+    ASSERT_TRUE(upg::ReadStoredReport(stored));
+    EXPECT_EQ(stored.UpgradeRslt, row.Reported);
     info_.UpgradeReboot = 0;
   }
 }
@@ -410,8 +419,9 @@ TEST_F(UpgradePersistence, AnOldMasterThatEndedAloneEndsWholeAsItTakesInItsOldSt
 }
 
 // A member that loses a merge to a running stack whose master it would follow sets that package to boot as the lost
-// merge resets it: the package that it ran before its last change, or the base of its own failed upgrade. It leaves
-// its boot file to a stack of its own package, to one still electing, and to one of a package that it cannot follow.
+// merge resets it: the package that it ran before its last change, or the base of its own failed upgrade, which then
+// was rolled back on it where the master group's failure had kept the package that it leaves. It leaves its boot file
+// and its report to a stack of its own package, to one still electing, and to one of a package that it cannot follow.
 TEST_F(UpgradePersistence, AMemberThatLosesAMergeToAStackItWouldFollowRestartsIntoItsPackage) {
   const struct {
     const char* What;
@@ -419,11 +429,18 @@ TEST_F(UpgradePersistence, AMemberThatLosesAMergeToAStackItWouldFollowRestartsIn
     const char* WinnerVersion;
     u32 Result;
     const char* NextBoot;
-  } kCases[] = {{"ran before", STK_STATE_RUNNING, "V200R005", upg::kResultNone, "new.pkg"},
-                {"failed upgrade", STK_STATE_RUNNING, "V300R002", upg::kResultMasterTimeout, "older.pkg"},
-                {"another package", STK_STATE_RUNNING, "V300R002", upg::kResultSuccess, "old.pkg"},
-                {"own package", STK_STATE_RUNNING, "V100R001", upg::kResultMasterTimeout, "old.pkg"},
-                {"still electing", STK_STATE_ELECTING, "V200R005", upg::kResultNone, "old.pkg"}};
+    u32 Reported;
+  } kCases[] = {
+      {"ran before", STK_STATE_RUNNING, "V200R005", upg::kResultNone, "new.pkg", upg::kResultNone},
+      {"master group failed", STK_STATE_RUNNING, "V300R002", upg::kResultMasterTimeout, "older.pkg",
+       upg::kResultStandbyTimeout},
+      {"another failure", STK_STATE_RUNNING, "V300R002", upg::kResultStrangerJoined, "older.pkg",
+       upg::kResultStrangerJoined},
+      {"another package", STK_STATE_RUNNING, "V300R002", upg::kResultSuccess, "old.pkg", upg::kResultSuccess},
+      {"own package", STK_STATE_RUNNING, "V100R001", upg::kResultMasterTimeout, "old.pkg", upg::kResultMasterTimeout},
+      {"still electing", STK_STATE_ELECTING, "V200R005", upg::kResultNone, "old.pkg", upg::kResultNone},
+      {"still electing, the master group failed", STK_STATE_ELECTING, "V300R002", upg::kResultMasterTimeout, "old.pkg",
+       upg::kResultMasterTimeout}};
   for (const auto& row : kCases) {
     SCOPED_TRACE(row.What);
     Be(2);
@@ -431,9 +448,14 @@ TEST_F(UpgradePersistence, AMemberThatLosesAMergeToAStackItWouldFollowRestartsIn
     standin::SetEnv(upg::kKeyNextBootFile, "old.pkg");
     Boot("old.pkg", "V100R001");
     info_.Report = test::ReportOfUpgrade(row.Result, "older.pkg", "old.pkg");
+    ASSERT_EQ(STK_UPG_WriteReportToLog(), kOk);
     upg::BootWinnersPackageAfterLostMerge(row.WinnerState, row.WinnerVersion);
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), row.NextBoot);
     EXPECT_TRUE(Reboots().empty());
+    EXPECT_EQ(info_.Report.UpgradeRslt, row.Reported);
+    STK_UPG_REPORT_S stored{};
+    ASSERT_TRUE(upg::ReadStoredReport(stored));
+    EXPECT_EQ(stored.UpgradeRslt, row.Reported);
     ForgetBootedPackages();
   }
 }
