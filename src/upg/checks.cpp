@@ -160,10 +160,13 @@ bool ElectionRunsOn() {
   return local != nullptr && info != nullptr && local->State == STK_STATE_ELECTING && info->ElectionTime != 0;
 }
 
+// The old master, back on the new package, has joined its side in this boot: it opened its ports as it joined.
+bool JoinedSide() { return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.OldMasterJoinIn == 1; }
+
 bool KeepsLeafPortsDown() {
   if (!upg::IsUpgrading()) return upg::AwaitsDualActiveWord();
   if (upg::IsOldStandby()) return upg::IsStandbyHalf();
-  return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && g_stUpgradeInfo.OldMasterJoinIn != 1;
+  return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && !JoinedSide();
 }
 
 // The old master ends its upgrade well where no side is left to join: the stack that it is in runs the new package,
@@ -256,13 +259,12 @@ void EndWholeBesideItsSide() {
   SendReportToMembers();
 }
 
-// The old master that has joined its side in this boot and is its master now, handed the stack by the side's master or
-// taking it over as the side's standby: the members that it leads are that side's. Only the side's master answers the
-// old master's word that it is ready with the master group's end, so here it would answer its own word: it ends the
-// upgrade whole once it is ready, as on that answer.
-bool LeadsJoinedSide() {
-  return g_stUpgradeInfo.OldMasterJoinIn == 1 && upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP) && pro::IsMaster();
-}
+// The old master that has joined its side in this boot and is its master now, handed the stack by the side's master,
+// taking it over as the side's standby, or electing again once the side's master fell silent: the members that it
+// leads, if any, are that side's. Only the side's master answers the old master's word that it is ready with the
+// master group's end, so here it would answer its own word: it ends the upgrade whole once it is ready, as on that
+// answer.
+bool LeadsJoinedSide() { return JoinedSide() && pro::IsMaster(); }
 
 bool IsReady() { return g_stUpgradeInfo.CfgRestore == 1 && g_stUpgradeInfo.OnlineState == 1; }
 
@@ -270,6 +272,13 @@ void EndAsLeaderOfJoinedSide() {
   log::Debug("[UPG]        : This old master is ready and leads the side that it joined, the upgrade has ended.\r\n")
       .KeyEvent();
   EndWholeBesideItsSide();
+}
+
+// Leading the side that it has joined, it carries the traffic: a restart would only hand the stack back.
+void LeadJoinedSide() {
+  decision = Decision::kNone;
+  log::Debug("[UPG]        : The old master leads the side that it joined, it carries the traffic on.\r\n").KeyEvent();
+  if (IsReady()) EndAsLeaderOfJoinedSide();
 }
 
 }  // namespace
@@ -485,23 +494,16 @@ void STK_UPG_ChangeToMasterCheck() {
   // election has ended with it as master while it hears the stack that it failed to join. Left alone, it asks the
   // host's dual-active detection at once whether that stack runs elsewhere, and carries the traffic when it does not.
   if (upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP)) {
-    // Handed the stack by the side that it has joined, or taking it over as that side's standby, it leads that side
-    // with its ports open since it joined, even where no member is left beside it: no detection of a second master
-    // speaks for a board that carries traffic.
-    const bool leads_joined_side = LeadsJoinedSide() && !ElectionRunsOn();
-    if (STK_PRO_IsMngNbrExist() != 1 && !leads_joined_side) {
+    // One that has joined its side has had its ports open since, even where no member is left beside it, as when it
+    // is cut off from the side's master before that master listed it: no detection of a second master speaks for a
+    // board that carries traffic. Only one that never joined is left alone in its half.
+    if (STK_PRO_IsMngNbrExist() != 1 && !JoinedSide()) {
       log::Debug("[UPG]        : The old master is alone as master, it waits for the dual-active detection.\r\n");
       return FailAsSecondMaster();
     }
     if (GoesBackWithNeighbourOnOtherPackage(Told::kByAnyNeighbour)) return;
-    // Leading the side that it has joined, it carries the traffic: a restart would only hand the stack back.
-    if (leads_joined_side) {
-      decision = Decision::kNone;
-      log::Debug("[UPG]        : The old master leads the side that it joined, it carries the traffic on.\r\n")
-          .KeyEvent();
-      if (IsReady()) EndAsLeaderOfJoinedSide();
-      return;
-    }
+    // Handed the stack by the side that it has joined, or taking it over as that side's standby, it leads that side.
+    if (LeadsJoinedSide() && !ElectionRunsOn()) return LeadJoinedSide();
     // Made master while its election runs on, it follows the master that it hears before the end: where the side's
     // master is lost as it joins, the member that took over the side.
     if (ElectionRunsOn()) {
@@ -533,6 +535,12 @@ void STK_UPG_OldStandbyCheck() {
   if (STK_PRO_GetBoardStkRole(pro::kLocalRecord) == STK_ROLE_MASTER) {
     // It runs as master while its members tell it whether its side is there.
     if (StillDecides()) return;
+    // Having joined its side, it has ended an election that it ran on as master, alone or beside members of that
+    // side: it leads the side, whose traffic its open ports carry.
+    if (JoinedSide()) {
+      if (GoesBackWithNeighbourOnOtherPackage(Told::kByAnyNeighbour)) return;
+      return LeadJoinedSide();
+    }
     log::Debug("[UPG]        : <TEST><UPG><STK_UPG_OldStandbyCheck>\r\n");
     return FailAsSecondMaster();
   }

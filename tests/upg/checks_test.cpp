@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/text.h"
+#include "pro/election/state_machine.h"
 #include "pub/board/reboot.h"
 #include "upg/mng/notify.h"
 #include "upg/ports.h"
@@ -271,6 +272,65 @@ TEST_F(UpgradeChecks, AnOldMasterHandedTheStackOfTheSideThatItJoinedLeadsIt) {
     EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
     EXPECT_THAT(Sent(kProPktOldMasterReady), IsEmpty());
   }
+}
+
+// An old master back on the new package that comes to run as master with no neighbour is left alone in its half only
+// where it never joined its side in this boot: it fails the master group and keeps its ports down until the host's
+// dual-active detection speaks, whether its election still runs or has ended. One that joined its side as a slave has
+// had its ports open since, and is so cut off before the side's master listed it: it elects on, and once its election
+// ends with it as master it leads the side that it joined, carrying the traffic and ending the upgrade whole.
+TEST_F(UpgradeChecks, AnOldMasterAloneAsMasterAwaitsTheDetectionOnlyWhereItNeverJoinedItsSide) {
+  const struct {
+    const char* Case;
+    bool Joined;
+    bool ElectionRunsOn;
+  } kCases[] = {
+      {"never joined, made master while electing", false, true},
+      {"never joined, made master at the end of its election", false, false},
+      {"joined, made master while electing", true, true},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Case);
+    BeOldMasterBackBesideANeighbour();
+    around_.Neighbours = {};
+    info_.OldMasterJoinIn = row.Joined ? 1 : 0;
+    info_.SetDADErrorDown = 0;
+    info_.DADIsErrordown = 0;
+    info_.CfgRestore = 1;
+    info_.OnlineState = 1;
+    Local().State = row.ElectionRunsOn ? STK_STATE_ELECTING : STK_STATE_RUNNING;
+    Info().ElectionTime = row.ElectionRunsOn ? 30 : 0;
+    STK_UPG_ChangeToMasterCheck();
+    if (!row.Joined) {
+      EXPECT_TRUE(upg::AwaitsDualActiveWord());
+      EXPECT_FALSE(upg::IsUpgrading());
+      continue;
+    }
+    ASSERT_TRUE(upg::IsUpgrading());
+    EXPECT_FALSE(upg::AwaitsDualActiveWord());
+    EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
+
+    Info().ElectionTime = 0;
+    STK_PRO_ChangeStatus(STK_STATE_RUNNING);
+    EXPECT_FALSE(upg::AwaitsDualActiveWord());
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultSuccess);
+    EXPECT_EQ(standin::Driver().OpenPortType, upg::kPortsOpen);
+    const Mac peer = test::MacOf(2);
+    EXPECT_EQ(STK_UPG_StackDetectCheck(&peer), kOk);
+    EXPECT_THAT(Reboots(), IsEmpty());
+  }
+
+  // Made master at the end of its election, one that never joined fails as the second master at the state change too.
+  BeOldMasterBackBesideANeighbour();
+  around_.Neighbours = {};
+  info_.OldMasterJoinIn = 0;
+  info_.SetDADErrorDown = 0;
+  Local().State = STK_STATE_COLLECTING;
+  STK_PRO_ChangeStatus(STK_STATE_RUNNING);
+  EXPECT_TRUE(test::Logged("<TEST><UPG><STK_UPG_OldStandbyCheck>"));
+  EXPECT_TRUE(upg::AwaitsDualActiveWord());
+  EXPECT_FALSE(upg::IsUpgrading());
 }
 
 TEST_F(UpgradeChecks, AMemberThatDoesNotUpgradeEndsTheUpgradeUnlessItsReleaseCannotTell) {
