@@ -60,7 +60,8 @@ fabric() {
 
 # The upgrade to VERSION of MEMBERS (stack members or parents) led by MASTER, whose own reset takes its LEAVES along
 # while the standby's group takes OTHERS; with `split`, the old master is inside a chain and splits its old standbys
-# in two: the worse half resets a second time to join the other (docs/limits.md).
+# in two: the part beyond it from the standby reaches the standby's side only through it, and joins that side once
+# the old master has rebooted and joined, so the two parts forward to each other only by the end.
 upgrade() {
   local version=$1 master=$2 split=$3 members=$4 leaves=$5 others=$6 standbys end
   standbys=$(tr ' ' '\n' <<<"$members" | grep -vx "$master" | tr '\n' ' ')
@@ -75,17 +76,13 @@ upgrade() {
     # Then the old master follows, with its group of leaves, and is back within a boot too.
     echo "within 2m reset $master 0x8000002A"
     echo "within 2m serving $master"
-    [ "$split" = split ] || echo 'within 1m forwarding'
+    echo 'within 1m forwarding'
     end="$(each version "$version" $members $leaves $others) and $(each result 2 $members) and stacked and forwarding"
     echo "within 30m $end"
-    if [ "$split" = split ]; then
-      echo 'expect no-resets except 0x80000029,0x8000002A,0x80000021'
-    else
-      echo "expect one-reset and reset $master 0x8000002A and $(each reset 0x80000029 $standbys $others)"
-      [ -z "$leaves" ] || echo "expect $(each reset 0x8000002A $leaves)"
-    fi
+    echo "expect one-reset and reset $master 0x8000002A and $(each reset 0x80000029 $standbys $others)"
+    [ -z "$leaves" ] || echo "expect $(each reset 0x8000002A $leaves)"
     printf '%s\n' 'within 4m one standby' "throughout 1m $(each serving '' $members) and no-loops"
-    if [ "$split" = split ]; then echo "expect $end"; else echo "expect $end and one-reset"; fi
+    echo "expect $end and one-reset"
   }
 }
 
