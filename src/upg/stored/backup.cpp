@@ -243,9 +243,16 @@ void SettleChange(Change& ack) {
   }
 }
 
-// A batch of no groups: the report alone, for one member; without it, a report that names no upgrade.
+// A batch of no groups: the report alone, for one member; without it, a report that names no upgrade. The master's
+// standby takes any reply of its master for the batch that it asks for, and asks no more: the master's report goes
+// to it in the whole batch, lest a reply of no groups stand for the master's groups until it is next designated.
 STK_ERRCODE SendReportTo(u32 stack_id, const Mac& mac, bool with_report = true,
                          upg::BatchDirection direction = upg::kBatchReply) {
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  if (with_report && direction == upg::kBatchReply && pro::IsMaster() && global != nullptr &&
+      mac == global->StandbyMasterMac) {
+    return SendBatch(&mac);
+  }
   const auto reply = pro::NewProPacket<Batch>(kProPktUpgBatchBackup, sizeof(Batch) + sizeof(Image));
   if (!reply) return kProNoMemory;
   pro::AddressTo(reply->Ctrl, stack_id, mac);

@@ -919,6 +919,34 @@ TEST_F(UpgradeReports, AMemberAsksOnUntilTheMastersReportComes) {
   EXPECT_EQ(asks(3 * upg::kMasterReportSeconds), 0U);
 }
 
+// The standby takes any reply of its master for the batch that it asks for. A master answers its standby's word with
+// the whole batch, and counts it sent; any other member has the report alone. A report alone would stand for the
+// master's groups at the standby, which would ask for them no more, and the master would back no change up to it.
+TEST_F(UpgradeReports, AMasterAnswersItsStandbysWordWithTheWholeBatch) {
+  for (const u32 asker : {2U, 3U}) {
+    SCOPED_TRACE(testing::Message() << "member " << asker << " asks");
+    Join(1, 3, 1, 2, kBox);
+    info_.Report = ReportLike(SideReport()).Result(upg::kResultSuccess);
+    info_.BatchGroupOver = 0;
+    PutInGroup(101, 2);
+    around_.Packets.clear();
+    Deliver(ReportFrom(asker, 1, STK_UPG_REPORT_S{}, upg::kBatchWordToMaster));
+    const auto answers = Sent<BatchOfOne>(kProPktUpgBatchBackup);
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].RequestOrReply, upg::kBatchReply);
+    EXPECT_EQ(answers[0].Ctrl.DestMac, test::MacOf(asker));
+    const bool batch = asker == 2;
+    EXPECT_EQ(answers[0].Head.Total(), batch ? 3896U + 56 : 3896U);
+    EXPECT_EQ(answers[0].Count, batch ? 1U : 0U);
+    if (batch) {
+      EXPECT_EQ(answers[0].Entry.StackID, 101U);
+      EXPECT_EQ(answers[0].Entry.GroupID, 2U);
+    }
+    EXPECT_EQ(info_.BatchGroupOver, batch ? 1U : 0U);
+    STK_UPG_ClearLocalGroupInfo();
+  }
+}
+
 // A master on the package from before is told by a member on another package that the upgrade from the master's
 // package ended well: when the master rolled back alone, or took part in no upgrade that has ended, it takes the
 // member's report and boots the upgrade's planned package once its standby holds its backup, and keeps that report on
