@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lab/runner/errors.h"
+#include "lab/runner/stacks.h"
 
 namespace lab {
 namespace {
@@ -97,12 +98,19 @@ std::vector<Switch*> StackOf(Switch& device, const std::deque<Cable>& cables) {
 }
 
 // The master hands each parent its fabric ports, so in a fabric every parent's text covers the whole stack. Each
-// member's lines name it by the ID of its last save.
+// member's lines name it by the ID of its last save. A parent whose text lacks them, as one declared so, runs with them
+// once it runs under a master whose text has them, and so saves them from then on.
 void SaveConfiguration(Switch& device, const std::deque<Cable>& cables) {
   if (IsLeaf(device, cables)) return;
+  const std::vector<Switch*> stack = StackOf(device, cables);
+  const auto hands_fabric_ports = [&device](const Switch* member) {
+    return member != &device && member->IsUp() && member->options.fabric && member->status.role == Role::kMaster &&
+           OfOneStack(*member, device);
+  };
+  if (device.IsUp() && std::ranges::any_of(stack, hands_fabric_ports)) device.options.fabric = true;
   std::string whole_stack;
   bool has_fabric = false;
-  for (const Switch* member : StackOf(device, cables)) {
+  for (const Switch* member : stack) {
     const standin::Configuration configuration = ConfigurationOf(*member, cables);
     has_fabric = has_fabric || !configuration.FabricPorts.empty();
     whole_stack += standin::ConfigurationText(configuration);

@@ -222,6 +222,7 @@ void ConfigureFabricPort(Network& network, const CableEnd& end) {
   for (Switch* parent : StackOf(*end.owner, network.cables())) {
     if (!parent->IsUp()) continue;
     network.Command(*parent, line);
+    parent->options.fabric = true;  // also one declared without: it runs with the fabric ports now, and saves them
     network.AskToSave(*parent);
   }
 }
