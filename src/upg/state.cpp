@@ -29,9 +29,10 @@ bool upg::ReadRolesAtStart(RolesAtStart& roles) {
     roles = {false, global->PreActiveMasterStackId, global->PreActiveMasterMac, global->ActiveMasterStackId,
              global->ActiveMasterMac};
   } else if (local != nullptr && pro::AwaitsNamedMaster(named_id, named)) {
-    // It has handed the stack over and no member has taken it yet: it still leads the stack, and the standby that it
-    // named takes the start as an old standby. Taken by the role it holds, the start would leave the stack without an
-    // old master, every member rebooting at once.
+    // It has handed the stack over and, its start having waited for word of a new master (upg/held_start.h), no
+    // member has taken it: it still leads the stack, and the standby that it named takes the start as an old standby.
+    // Taken by the role it holds, the start would leave the stack without an old master, every member rebooting at
+    // once.
     roles = {true, local->StackId, local->Mac, named_id, named};
   } else {
     roles = {IsOnMasterMember(), global->ActiveMasterStackId, global->ActiveMasterMac, global->StandbyMasterStackId,

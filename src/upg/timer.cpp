@@ -17,6 +17,7 @@
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/groups/leaf_orders.h"
+#include "upg/held_start.h"
 #include "upg/mng/notify.h"
 #include "upg/product.h"
 #include "upg/report/report.h"

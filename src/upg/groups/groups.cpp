@@ -1,7 +1,5 @@
 #include "upg/groups/groups.h"
 
-#include <optional>
-
 #include "base/fabric_limits.h"
 #include "base/log.h"
 #include "base/record_pool.h"
@@ -24,9 +22,6 @@ namespace {
 using GroupNode = STK_UPG_GROUP_NODE_S;
 
 RecordPool<GroupNode, upg::kMaxListNodes> group_pool;
-
-// The seconds that a held start has waited for the master's groups.
-std::optional<u32> held_start;
 
 auto OfMember(u32 member_id) {
   return [member_id](const auto& node) { return node.StackID == member_id; };
@@ -55,7 +50,9 @@ bool GroupsRunUpgrade() {
   return upg::IsGroup(g_stUpgradeInfo.MyGroupID) && STK_UPG_GetSpineIDByGroup(upg::kRoleOldStandby, &spine) == kOk;
 }
 
-void RefuseStart(bool on_master) {
+}  // namespace
+
+void upg::RefuseStart(bool on_master) {
   if (!on_master) {
     // Should the master have started, it ends at once.
     STK_UPG_SendProRollBack(upg::kResultMasterStateInvalid);
@@ -71,8 +68,6 @@ void RefuseStart(bool on_master) {
   STK_UPG_ClearLocalReportInfo();
   STK_UPG_WriteReportToLog();
 }
-
-}  // namespace
 
 bool upg::RefusesStartByGroups(bool on_master) {
   const upg::Product product;
@@ -93,44 +88,6 @@ bool upg::RefusesStartByGroups(bool on_master) {
   }
   RefuseStart(on_master);
   return true;
-}
-
-bool upg::HoldsStartForGroups() {
-  if (held_start) return true;
-  const upg::Product product;
-  if (!product.IsFabricBox() || !upg::OnMasterBoard() || !pro::IsStandby() || upg::IsUpgrading() ||
-      g_stUpgradeInfo.FsmState != STK_UPG_STATE_IDLE) {
-    return false;
-  }
-  held_start = 0;
-  log::Debug("[UPG]        : The start waits for the upgrade groups of the master, once its upgrade runs.\r\n");
-  STK_UPG_RequestBatchBackup();
-  return true;
-}
-
-bool upg::IsStartHeld() { return held_start.has_value(); }
-
-void upg::TendHeldStart() {
-  if (!held_start) return;
-  if (++*held_start < kHeldStartSeconds) {
-    STK_UPG_RequestBatchBackup();
-    return;
-  }
-  held_start.reset();
-  // By now the backups of the groups have come, each sent again until taken: groups that run no upgrade say why.
-  if (upg::RefusesStartByGroups(false)) return;
-  log::Debug(
-      "[UPG]        : No master whose upgrade runs has sent the upgrade groups within %u s, this parent refuses the "
-      "fabric upgrade.\r\n",
-      kHeldStartSeconds)
-      .KeyEvent();
-  RefuseStart(false);
-}
-
-void upg::ReleaseHeldStart() {
-  if (!held_start) return;
-  held_start.reset();
-  upg::StartAsTold();
 }
 
 STK_ERRCODE STK_UPG_SetUpgGroupInfo(u32 member_id, u32 group_id, const Mac* mac) {

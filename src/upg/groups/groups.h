@@ -68,20 +68,8 @@ bool SaveGroupEntry(u32 member_id, u32 group_id, const Mac& mac);
 // management process that the upgrade is rolled back, points the next boot file back at the package that runs, and
 // leaves a report of no upgrade, not that of the last one; the standby's also rolls back a master that started.
 bool RefusesStartByGroups(bool on_master);
-
-// The standby takes the groups from its master as the master backs each entry up; the management process may give the
-// master the groups just before the start, so that the standby, started at once, holds only part of them. The master
-// takes no change of its groups once its upgrade runs, so the batch that a master whose upgrade runs answers with holds
-// them all: a standby parent holds the start, asks its master for the batch once a second, and starts with the batch
-// of a master that runs the upgrade, which it takes whole in place of its own. It refuses the start, as one refused
-// by its groups, when no such batch has come within kHeldStartSeconds of the start. True when the start is held.
-inline constexpr u32 kHeldStartSeconds = 10;
-bool HoldsStartForGroups();
-bool IsStartHeld();
-// The upgrade timer's part: the ask, and the bound.
-void TendHeldStart();
-// The held start goes on, with the groups of the batch taken.
-void ReleaseHeldStart();
+// The refusal, with no line of why: the caller gives that.
+void RefuseStart(bool on_master);
 
 // True when this member has a group and no leaf is in it.
 bool OwnGroupHasNoLeaves();

@@ -12,6 +12,7 @@
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/groups/leaf_orders.h"
+#include "upg/held_start.h"
 #include "upg/ports.h"
 #include "upg/product.h"
 #include "upg/report/report_time.h"
@@ -88,7 +89,7 @@ void RecordRegistration(const BoardMessage& board) {
 }  // namespace
 
 STK_ERRCODE STK_UPG_RecvUpgradeStart(void*, u32) {
-  if (!upg::HoldsStartForGroups()) upg::StartAsTold();
+  if (!upg::HoldsStart()) upg::StartAsTold();
   return kOk;
 }
 

@@ -14,6 +14,7 @@
 #include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
+#include "upg/held_start.h"
 #include "upg/product.h"
 #include "upg/report/report.h"
 #include "upg/report/report_file.h"
@@ -511,7 +512,7 @@ STK_ERRCODE STK_UPG_RcvBatchBackupUpgInfo(void* packet, u32 length) {
   // member's own report of an upgrade that it may have ended.
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr || batch->Ctrl.SrcMac != global->ActiveMasterMac) return kOk;
-  if (upg::IsStartHeld() && IsBatchOfStartedMaster(*batch, length)) return StartWithBatch(*batch);
+  if (upg::IsStartHeldForGroups() && IsBatchOfStartedMaster(*batch, length)) return StartWithBatch(*batch);
   return StoreBatch(*batch, length);
 }
 

@@ -12,6 +12,7 @@
 #include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
+#include "upg/held_start.h"
 #include "upg/mng/commands.h"
 #include "upg/report/report_file.h"
 #include "upg/report/report_time.h"

@@ -10,10 +10,12 @@
 #include "pro/message_types.h"
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
+#include "upg/held_start.h"
 #include "upg/mng/notify.h"
 #include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/stored/boot_files.h"
+#include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
 
 namespace swarm {
@@ -612,6 +614,48 @@ TEST_F(UpgradeStartAfterTakeOver, AMasterWhoseHandOverWasAnsweredTakesTheStartAs
   EXPECT_TRUE(upg::IsOldStandby());
   EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).at(0)).ResetType, upg::kResetOldStandby);
   EXPECT_EQ(info_.Report.OldMasterID, 2U);
+}
+
+// The management process's start finds the hand-over unanswered: the answer reaches only the new master's neighbours,
+// and a member further away learns of the new master by its hellos. The start waits for them and goes on as the role
+// that this member holds once they come; with no word of a new master within the bound, this member still leads the
+// stack and goes on as the old master.
+class UpgradeStartOnAnUnansweredHandOver : public UpgradeStartAfterTakeOver {
+ protected:
+  void HandOverAndStart() {
+    Be(1);
+    ASSERT_EQ(Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}), kOk);
+    ASSERT_TRUE(pro::IsStandby());
+    ASSERT_EQ(Command(pro::kMngUpgradeStart, be32{}), kOk);
+    for (u32 second = 1; second < upg::kHandOverWaitSeconds; ++second) {
+      EXPECT_FALSE(upg::IsUpgrading()) << second;
+      STK_UPG_TimerProcess();
+    }
+    EXPECT_FALSE(upg::IsUpgrading());
+    EXPECT_TRUE(test::MngMessages(37).empty());
+  }
+};
+
+TEST_F(UpgradeStartOnAnUnansweredHandOver, OnceTheNewMasterIsHeardItGoesOnAsAnOldStandby) {
+  HandOverAndStart();
+  STK_PRO_SPDU_S hello = Spdu(2, STK_STATE_RUNNING);
+  Deliver(hello);
+  STK_UPG_TimerProcess();
+  EXPECT_TRUE(upg::IsOldStandby());
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldStandby);
+  EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).at(0)).ResetType, upg::kResetOldStandby);
+  EXPECT_EQ(info_.Report.OldMasterID, 2U);
+}
+
+TEST_F(UpgradeStartOnAnUnansweredHandOver, WithNoWordOfANewMasterItGoesOnAsTheOldMaster) {
+  HandOverAndStart();
+  STK_UPG_TimerProcess();
+  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldMaster);
+  EXPECT_TRUE(test::MngMessages(37).empty());
+  EXPECT_EQ(info_.Report.OldStandByID, 2U);
+  ASSERT_EQ(Command(pro::kMngUpgradeStart, be32{}), kOk);
+  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY)) << "a start again changes nothing";
 }
 
 TEST(UpgradeBaseRelease, TheServicePackTagDoesNotCount) {

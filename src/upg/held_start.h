@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/codes.h"
+
+namespace swarm {
+namespace upg {
+
+// A start waits while this member cannot yet tell how it takes it, and goes on once nothing holds it:
+// - A member that has handed its stack over takes the start as the old master while no member leads the stack in its
+//   place, and as an old standby once one does. The acknowledgement of the hand-over reaches only the new master's
+//   neighbours, so one further away learns of the new master by its hellos, within a second or so; until then it
+//   cannot tell, and so waits for them, kHandOverWaitSeconds at most. Taken at once, the start would make it an old
+//   master beside the new master, which takes the start as the old master too.
+// - A standby parent takes the groups from its master as the master backs each entry up; the management process may
+//   give the master the groups just before the start, so that the standby, started at once, holds only part of them.
+//   The master takes no change of its groups once its upgrade runs, so the batch that a master whose upgrade runs
+//   answers with holds them all: a standby parent asks its master for the batch once a second, and goes on with the
+//   batch of a master that runs the upgrade, which it takes whole in place of its own. It refuses the start, as one
+//   refused by its groups, when no such batch has come within kHeldStartSeconds of the start.
+inline constexpr u32 kHandOverWaitSeconds = 3;
+inline constexpr u32 kHeldStartSeconds = 10;
+
+// The management process's start: true when it waits.
+bool HoldsStart();
+// The start waits for the master's groups.
+bool IsStartHeldForGroups();
+// The upgrade timer's part, once a second: the ask for the groups, the look for a new master, and the bounds.
+void TendHeldStart();
+// The batch of the groups has been taken: the start goes on, unless it still waits for a new master to be heard.
+void ReleaseHeldStart();
+
+}  // namespace upg
+}  // namespace swarm
