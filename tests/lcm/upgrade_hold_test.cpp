@@ -60,5 +60,28 @@ TEST_F(HoldFromOldMaster, HoldsOnlyTheStacksOwnLinkPacketsTowardTheOldMaster) {
   EXPECT_FALSE(Held(STK_PKT_MODULE_LCM, kLcmPktHello, 1));
 }
 
+// A link to the old master is one that it refuses while this end has taken it up and the old master's detects show its
+// own end down: what it sends out of that stack port never comes over it. Its end up again, or a link that this end has
+// not taken up, may carry its answer.
+TEST_F(HoldFromOldMaster, TheOldMastersDetectsTellALinkThatItRefuses) {
+  using L = upg::LinkToOldMaster;
+  ASSERT_NO_FATAL_FAILURE(BringMemberUp(1));
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kRefused);
+
+  auto held = PeerDetect(1);
+  held.Ctrl.SendPortState = lcm::kPortUp;
+  Dispatch(held);
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kOpen);
+  Dispatch(PeerDetect(1));
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kRefused);
+
+  Member(1).ProState = lcm::kPortDown;
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kOpen);
+  Member(1).ProState = lcm::kPortUp;
+
+  g_stUpgradeInfo.OldMasterMac = kStrangerMac;  // the peer is another member of the side
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kNone);
+}
+
 }  // namespace
 }  // namespace swarm

@@ -155,6 +155,7 @@ STK_ERRCODE STK_LCM_RcvDetect(void* packet, u32 length) {
   }
   member->AlarmCount = 0;
   member->HeardMAC = body.SysMac;
+  member->PeerProState = detect->Ctrl.SendPortState;
   if (const STK_ERRCODE rc = STK_LCM_PortStateCheck(at.Net, member); rc != kOk) return rc;
 
   STK_SavePeerDeviceTypeInfo(body.StackId, body.DevType);

@@ -203,7 +203,7 @@ STK_ERRCODE STK_LCM_SendHello() {
   const upg::Apart apart = upg::KeepsApart();
   if (apart == upg::Apart::kFromEveryPort || STK_GetCfgConflictFlag() == 1) return kOk;
   const bool holds = apart == upg::Apart::kFromOldMaster;
-  if (holds) upg::NoteLinkToOldMaster(HasLinkToOldMaster());
+  if (holds) upg::NoteLinkToOldMaster(ReadLinkToOldMaster());
   const auto hello = NewLinkPacket<STK_LCM_HELLO_PKT_S>(kLcmPktHello);
   if (!hello) return kLcmNoMemory;
 

@@ -36,6 +36,24 @@ bool HasLinkToOldMaster() {
   return false;
 }
 
+upg::LinkToOldMaster ReadLinkToOldMaster() {
+  using upg::LinkToOldMaster;
+  STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
+  if (local == nullptr) return LinkToOldMaster::kNone;
+  LinkToOldMaster link = LinkToOldMaster::kNone;
+  for (auto [number, port] : StackPorts(*local)) {
+    for (const STK_LCM_MEMPORT_S& member : Members(port)) {
+      if (!IsUp(member) || !upg::IsOldMasterMac(member.PeerMAC)) continue;
+      // A link that this end has not taken up, or dropped, may only be losing frames for a while: it may still answer.
+      const bool refused =
+          member.ProState == kPortUp && member.PeerProState == kPortDown && member.HeardMAC == member.PeerMAC;
+      if (!refused) return LinkToOldMaster::kOpen;
+      link = LinkToOldMaster::kRefused;
+    }
+  }
+  return link;
+}
+
 bool LeadsPastOtherPort(u32 stack_port) {
   STK_LCM_LOCAL_INFO_S* local = STK_LCM_GetLCMLocalInfo();
   if (local == nullptr || !IsStackPortId(stack_port)) return false;

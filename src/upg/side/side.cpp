@@ -38,7 +38,7 @@ using upg::SideState;
 using upg::Toward;
 
 // What the link thread and the exchange note between two seconds, which the next second raises.
-std::atomic<bool> linked_to_old_master = false;  // written by the link thread
+std::atomic<upg::LinkToOldMaster> link_to_old_master = upg::LinkToOldMaster::kNone;  // written by the link thread
 // Written by the link thread too, and kept through the standby's half: an old master that has left its half counts
 // nothing that it hears, nothing is held back from it any more, and it will open no side's ports. Every second of the
 // half goes by it, whenever it came: the hold that it ends was the only way that the old master's hellos reached the
@@ -102,6 +102,7 @@ constexpr const char* kEventNames[] = {"join in the standby's half",
                                        "word answered",
                                        "old master heard",
                                        "old master silent",
+                                       "old master refuses",
                                        "old master restarted",
                                        "opened by the old master",
                                        "opened by the side",
@@ -178,7 +179,10 @@ bool LeadsTowardOldMasterAtStart(const Mac& mac) {
 }  // namespace
 
 bool upg::MayReachOldMaster() {
-  if (linked_to_old_master || reached_old_master_in_half || !topology_at_start.KnowsOldMasterNeighbours) return true;
+  if (link_to_old_master != upg::LinkToOldMaster::kNone || reached_old_master_in_half ||
+      !topology_at_start.KnowsOldMasterNeighbours) {
+    return true;
+  }
   const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (local == nullptr || NeighbouredOldMasterAtStart(local->Mac)) return true;
   bool holds_members = false;
@@ -208,6 +212,18 @@ void OpenOnSilence(const About&) {
         .KeyEvent();
   }
   OpenWithoutOldMaster();
+}
+
+// The old master runs and hears this side, over links that it refuses, and has not answered its word for as long as
+// the side's silence may last: it will not take this side in its upgrade. Opened alone, the side would run beside the
+// stack of the old master, on another package; it rolls back instead, as the old master's roll-back time would have it.
+void RollBackRefused(const About&) {
+  log::Debug(
+      "[UPG]        : The old master refuses the links of this side and has not answered its word for %u seconds, "
+      "the side rolls back.\r\n",
+      upg::kOldMasterLossSeconds)
+      .KeyEvent();
+  upg::RollBackWithRolledBackMembers();
 }
 
 // An old master that has restarted will never open this side's ports: whichever member of the side heard it opens
@@ -447,17 +463,19 @@ constexpr StateRow kRows[] = {
                          {E::kOldMasterLeftItsHalf, S::kJoinsOldMastersStack, StillElects, JoinOldMastersStack}})},
     // Leading: as electing, until restored and online; then its word (11) goes, resent until the old master answers.
     {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kReadyToWord, S::kWorded, Leads, Word}})},
-    // Worded: the side's master counts the seconds without a link to the old master or a packet of it, and opens the
-    // side alone once they last as long as its silence may (SilenceBorne). A new report of the management process
-    // sends the word again.
+    // Worded: the side's master counts the seconds without a link to the old master that it does not refuse or a
+    // packet of it, and once they last as long as its silence may (SilenceBorne), opens the side alone, or rolls it
+    // back where the old master still refuses its links. A new report of the management process sends the word again.
     {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kRestoreReported, S::kWorded, Leads, Word},
                                                {E::kWordAnswered, S::kAnswered},
                                                {E::kOldMasterHeard, S::kWorded, nullptr, HearOldMaster},
-                                               {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}})},
+                                               {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence},
+                                               {E::kOldMasterRefuses, S::kApart, SilentTooLong, RollBackRefused}})},
     // Answered: the old master took the word; the side waits for its OpenAllPort and counts its silence on.
     {Toward::kUpgradeOnly, Plus(kStandbyHalf, {{E::kRestoreReported, S::kAnswered, Leads, Word},
                                                {E::kOldMasterHeard, S::kAnswered, nullptr, HearOldMaster},
-                                               {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence}})},
+                                               {E::kOldMasterSilent, S::kOpenAlone, SilentTooLong, OpenOnSilence},
+                                               {E::kOldMasterRefuses, S::kApart, SilentTooLong, RollBackRefused}})},
     // Open: the side carries the traffic and speaks to the old master, rebooted on the new release, as to any member.
     {Toward::kAll, Plus(kMasterHalf, {{E::kOldMasterBackAgain, S::kOldMasterBack}})},
     // Open alone: the old master was counted lost; the side holds back from it all but the upgrade's packets, as a
@@ -652,13 +670,18 @@ void upg::TendSide() {
     return Run(E::kFollows);
   }
   Run(E::kLeads);
-  const bool heard = linked_to_old_master || std::exchange(heard_from_old_master, false);
+  const LinkToOldMaster link = link_to_old_master;
+  const bool heard = link == LinkToOldMaster::kOpen || std::exchange(heard_from_old_master, false);
   if (heard && IsOfStandbyHalf(side_state)) reached_old_master_in_half = true;
-  Run(heard ? E::kOldMasterHeard : E::kOldMasterSilent);
+  if (heard) {
+    Run(E::kOldMasterHeard);
+  } else {
+    Run(link == LinkToOldMaster::kRefused ? E::kOldMasterRefuses : E::kOldMasterSilent);
+  }
   if (IsRestoredAndOnline()) Run(E::kReadyToWord);
 }
 
-void upg::NoteLinkToOldMaster(bool linked) { linked_to_old_master = linked; }
+void upg::NoteLinkToOldMaster(LinkToOldMaster link) { link_to_old_master = link; }
 
 void upg::NoteHeardFromOldMaster() { heard_from_old_master = true; }
 

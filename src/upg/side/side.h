@@ -50,8 +50,9 @@ enum class SideEvent : u8 {
   kReadyToWord,            // a second in which it leads, restored and online
   kRestoreReported,        // the management process reports a restore or that the member is online
   kWordAnswered,           // the old master's 12
-  kOldMasterHeard,         // a second with a link to the old master, or a packet of it
-  kOldMasterSilent,        // a second with neither
+  kOldMasterHeard,         // a second with a link to the old master that it does not refuse, or a packet of it
+  kOldMasterSilent,        // a second with neither, and no link to it at all
+  kOldMasterRefuses,       // a second with neither, whose links to the old master it refuses, as its detects show
   kOldMasterRestarted,     // a second in which this member is ready to carry the traffic, once the link thread has
                            // heard the old master elect or run apart from the side in the standby's half
   kOpenedByOldMaster,      // the old master's OpenAllPort, in the standby's half
@@ -127,10 +128,15 @@ bool SideNamesStandbyAtOnce();
 void ReportStandbyOverForSide();
 
 // Once a second: the side's events of the second (its leader, the old master's silence, the notes of the link thread).
-// A side that hears nothing of the old master after its word counts it lost once its silence has lasted as long as it
+// A side that hears nothing of the old master after its word gives it up once its silence has lasted as long as it
 // may: kOldMasterLossSeconds while a way may lead from the side to the old master (MayReachOldMaster), whose frames may
-// be lost on it for a while; not a second where none can, so that it opens as soon as it has sent its word. Any member
-// of the side that is ready to carry the traffic counts it lost at once when the old master has restarted.
+// be lost on it for a while; not a second where none can, so that it opens as soon as it has sent its word. How the
+// silence ends is what the side's master last hears of the old master: with no link to it, the old master is lost and
+// the side opens alone; where its every link to the old master is one that the old master refuses, the old master runs
+// and hears the side, and will take it in its upgrade no more (it has left its upgrade, as beside a parent that it took
+// in instead; or it has not heard the side over a cable that carries one way only): the side rolls back, which leaves
+// every member on the package that the old master runs, as the roll-back time of the release before would. Any member
+// of the side that is ready to carry the traffic counts the old master lost at once when it has restarted.
 void TendSide();
 
 // Whether a way may lead from this member's part of the side to the old master, as the start's topology and this
@@ -146,9 +152,17 @@ void TendSide();
 // on for the old master.
 bool MayReachOldMaster();
 
-// The link manager says whether this member has a link to the old master; the exchange, that a packet of the old
-// master arrived.
-void NoteLinkToOldMaster(bool linked);
+// This member's links to the old master, as the link manager finds them each second.
+enum class LinkToOldMaster : u8 {
+  kNone,     // no link up to it
+  kRefused,  // every link up to it is one that it refuses: this end has the link's protocol up, and the old master's
+             // detects still show its own end down, so that nothing which the old master sends out of that stack port
+             // comes over it, its answers to the side's word among them
+  kOpen,     // a link up to it that it does not refuse
+};
+
+// The link manager notes this member's links to the old master; the exchange, that a packet of the old master arrived.
+void NoteLinkToOldMaster(LinkToOldMaster link);
 void NoteHeardFromOldMaster();
 
 // The link manager heard the old master say hello during the standby's half, while it elects or runs in a stack that

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "cfg/image.h"
 #include "pro/packet_types.h"
+#include "pub/board/reboot.h"
 #include "pub/mng/channel.h"
 #include "upg/checks.h"
 #include "upg/mng/notify.h"
@@ -152,6 +153,7 @@ class SideTable : public test::UpgradeTest, public ::testing::WithParamInterface
         upg::NoteUpgradeStateOf(1, test::MacOf(1), 0);
         return Lead(holds);
       case E::kOldMasterSilent:
+      case E::kOldMasterRefuses:
         for (u32 second = 1; holds && second < upg::kOldMasterLossSeconds; ++second) upg::RaiseSideEvent(c.Event);
         return;
       case E::kRolledBackHello:
@@ -312,9 +314,13 @@ std::vector<Case> AllCells() {
       {S::kWorded, E::kOldMasterHeard, Guard::kNone, S::kWorded},
       {S::kWorded, E::kOldMasterSilent, Guard::kHolds, S::kOpenAlone, kOpen},
       {S::kWorded, E::kOldMasterSilent, Guard::kFails, S::kWorded},
+      {S::kWorded, E::kOldMasterRefuses, Guard::kHolds, S::kApart, kProPktRollBack},
+      {S::kWorded, E::kOldMasterRefuses, Guard::kFails, S::kWorded},
       {S::kAnswered, E::kOldMasterHeard, Guard::kNone, S::kAnswered},
       {S::kAnswered, E::kOldMasterSilent, Guard::kHolds, S::kOpenAlone, kOpen},
       {S::kAnswered, E::kOldMasterSilent, Guard::kFails, S::kAnswered},
+      {S::kAnswered, E::kOldMasterRefuses, Guard::kHolds, S::kApart, kProPktRollBack},
+      {S::kAnswered, E::kOldMasterRefuses, Guard::kFails, S::kAnswered},
       {S::kOpen, E::kOldMasterBackAgain, Guard::kNone, S::kOldMasterBack},
       {S::kOpenAlone, E::kOldMasterBackAgain, Guard::kNone, S::kOldMasterBack},
       {S::kOpenAlone, E::kMasterHalfSecond, Guard::kHolds, S::kOldMasterBack},
@@ -557,6 +563,61 @@ TEST_F(SideTable, TheOldMasterHeardStartsTheCountOfItsSilenceAgain) {
   EXPECT_EQ(upg::CurrentSideState(), S::kWorded);
   upg::RaiseSideEvent(E::kOldMasterSilent);
   EXPECT_EQ(upg::CurrentSideState(), S::kOpenAlone);
+}
+
+// What the side's master last hears of the old master ends its silence after the word: with no link to it, the old
+// master is lost and the side opens alone; where it refuses every link that leads to it, it runs beside the side and
+// will not take it, and the side rolls back to the package from before. A link that it does not refuse is heard,
+// however long its answer takes, and starts the count again.
+TEST_F(SideTable, TheOldMastersSilenceEndsByWhatTheLinksToItShowInItsLastSecond) {
+  using L = upg::LinkToOldMaster;
+  const struct {
+    const char* Name;
+    L Before;
+    L Last;
+    S Ends;
+    u32 Sends;
+  } kCases[] = {
+      {"no link", L::kNone, L::kNone, S::kOpenAlone, kOpen},
+      {"refused links", L::kRefused, L::kRefused, S::kApart, kProPktRollBack},
+      {"refused links, then none", L::kRefused, L::kNone, S::kOpenAlone, kOpen},
+      {"no link, then refused ones", L::kNone, L::kRefused, S::kApart, kProPktRollBack},
+      {"a link that it does not refuse", L::kOpen, L::kRefused, S::kWorded, 0},
+  };
+  for (const auto& row : kCases) {
+    SCOPED_TRACE(row.Name);
+    // A roll-back cleared the upgrade of the case before.
+    if (!upg::IsOldStandby()) {
+      ASSERT_NO_FATAL_FAILURE(BeUpgrading(2));
+      info_.OldMasterMac = test::MacOf(1);
+    }
+    Leave();
+    standin::SetEnv(upg::kKeyOldMasterNeighbours, "");
+    HaveRecord(Record::kStandbyHalf);
+    ASSERT_NO_FATAL_FAILURE(RecallStart(true));
+    ASSERT_NO_FATAL_FAILURE(Reach(S::kWorded));
+    Lead(true);
+    for (u32 second = 1; second < upg::kOldMasterLossSeconds; ++second) {
+      upg::NoteLinkToOldMaster(row.Before);
+      upg::TendSide();
+    }
+    ASSERT_EQ(upg::CurrentSideState(), S::kWorded);
+    around_.Packets.clear();
+    upg::NoteLinkToOldMaster(row.Last);
+    upg::TendSide();
+    EXPECT_EQ(upg::CurrentSideState(), row.Ends);
+    if (row.Sends != 0) {
+      EXPECT_FALSE(AllSent(row.Sends).empty());
+    }
+    const bool rolled_back = row.Sends == kProPktRollBack;
+    EXPECT_EQ(Reboots(), rolled_back ? std::vector<u32>{kRebootStandbyUpgradeFailed} : std::vector<u32>{});
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), rolled_back ? "old.pkg" : "new.pkg");
+    if (rolled_back) {
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
+    }
+    upg::NoteLinkToOldMaster(L::kNone);
+    test::Forget();
+  }
 }
 
 // How long the side's silence may last after its word: kOldMasterLossSeconds while a way may lead to the old master,

@@ -139,7 +139,7 @@ class UpgradeLostLeafOfAGroup : public UpgradeStandbyGroup {
   // The old master stays linked, so that the side does not count it lost.
   u32 SecondsUntilSent(u32 type, u32 at_most) const {
     for (u32 second = 1; second <= at_most; ++second) {
-      upg::NoteLinkToOldMaster(true);
+      upg::NoteLinkToOldMaster(upg::LinkToOldMaster::kOpen);
       STK_UPG_TimerProcess();
       if (!Sent(type).empty()) return second;
     }
