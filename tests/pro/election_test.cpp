@@ -241,7 +241,9 @@ TEST_F(ElectionTest, ASlaveWhoseSilenceRunsOutElectsAgainWhileItStillHearsAMaste
 // has it elect again and join that master, and so does one that elects. One that hears none resets once those steps
 // are over, at once when its master had fallen silent before, unless it still counts a standby: it waits for that one
 // until its silence runs out. Hellos of the loss's step may be late copies of the lost master's last; those of another
-// domain or of the standby itself, which it follows, make it elect no sooner.
+// domain or of the standby itself, which it follows, make it elect no sooner. Nor do those of the standby lost with
+// the master, as by a topology that missed a way to it: running, it is followed and its hellos passed on, as the
+// standby that it was; a standby lost before the master is another master heard.
 TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMasterElseResets) {
   constexpr u32 kNoHello = ~u32{0};
   constexpr u32 kNever = ~u32{0};
@@ -256,7 +258,13 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
     u32 HelloAfterSteps;  // the hello comes after that many steps since the loss
     u32 ElectsAgainAt;    // the step since the loss at which it elects again
     u32 ResetsAt;         // the step since the loss at which it resets, 0 at the loss itself
+    enum {
+      kAsIs,
+      kStandbyLostFirst,  // the standby is lost on its own just before the master
+      kHelloLeavesItOut,  // the hello does not count this member
+    } Twist = kAsIs;
   };
+  constexpr u32 kStandby = 2;
   for (const Case c : {
            Case{"none heard", 0, 0, 1, STK_STATE_RUNNING, kDomain, kNoHello, kNever, 3},
            {"none heard, the master silent before", 3, 0, 1, STK_STATE_RUNNING, kDomain, kNoHello, kNever, 0},
@@ -270,12 +278,23 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
            {"a standby that does not speak, none heard", 0, 2, 1, STK_STATE_RUNNING, kDomain, kNoHello, kNever, kNever},
            {"a standby that does not speak, the lost master heard", 0, 2, 1, STK_STATE_RUNNING, kDomain, 1, 2, kNever},
            {"the standby speaks as master", 0, 2, 2, STK_STATE_RUNNING, kDomain, 1, kNever, kNever},
+           {"the standby lost with it speaks as master", 0, 0, 2, STK_STATE_RUNNING, kDomain, 1, kNever, kNever},
+           {"the standby lost with it speaks as master at the second step", 0, 0, 2, STK_STATE_RUNNING, kDomain, 2,
+            kNever, kNever},
+           {"the standby lost with it elects", 0, 0, 2, STK_STATE_ELECTING, kDomain, 1, 2, kNever},
+           {"the standby lost with it speaks as master, not counting it", 0, 0, 2, STK_STATE_RUNNING, kDomain, 1, 2,
+            kNever, Case::kHelloLeavesItOut},
+           {"the standby lost before it speaks as master", 0, 0, 2, STK_STATE_RUNNING, kDomain, 1, 2, kNever,
+            Case::kStandbyLostFirst},
        }) {
     SCOPED_TRACE(c.What);
-    Join(3, 4, 1, 2);
+    Join(3, 4, 1, kStandby);
     Deliver(Spdu(1, STK_STATE_RUNNING));
     RunSteps(c.SilentSteps);
-    if (c.Standby == 0) {
+    if (c.Twist == Case::kStandbyLostFirst) {
+      Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {kStandby}});
+      Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
+    } else if (c.Standby == 0) {
       Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{2, {1, 2}});
     } else {
       Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lcm::AloneList{1, {1}});
@@ -288,6 +307,8 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
         STK_PRO_SPDU_S spdu = Spdu(c.Sender, c.State);
         spdu.DomainId = c.Domain;
         spdu.Ctrl.SerialNumber = 100 + step;
+        if (c.Twist == Case::kHelloLeavesItOut) spdu.PresentDevBitmap = spdu.PresentDevBitmap & ~pro::MemberBit(3);
+        around_.Packets.clear();
         Deliver(spdu);
       }
       if (step == 3) break;
@@ -307,10 +328,16 @@ TEST_F(ElectionTest, ASlaveThatHasCountedItsMasterLostElectsAgainWhenItHearsAMas
       EXPECT_TRUE(pro::IsSlave());
       EXPECT_EQ(Global().ActiveMasterMac, MacOf(c.Sender));
       EXPECT_THAT(Reboots(), IsEmpty());
-    } else if (c.Sender == c.Standby) {
+    } else if (c.Sender == kStandby) {
       EXPECT_TRUE(pro::IsSlave());
-      EXPECT_EQ(Global().ActiveMasterStackId, c.Standby);
+      EXPECT_EQ(Global().ActiveMasterStackId, kStandby);
+      EXPECT_EQ(Global().ActiveMasterMac, MacOf(kStandby));
+      EXPECT_EQ(Global().StandbyMasterStackId, 0U);
+      EXPECT_EQ(Sent(kProPktSpdu, 2).size(), 1U) << "its hello goes on to the members beyond";
       EXPECT_THAT(Reboots(), IsEmpty());
+      RunSteps(11);  // past the ten steps in which it ignores the master that it left
+      EXPECT_THAT(Reboots(), IsEmpty());
+      EXPECT_TRUE(pro::IsSlave());
     } else {
       RunSteps(57);  // the silence, counted from the last hello before the loss, runs out at its 61st step
       EXPECT_THAT(Reboots(), IsEmpty());

@@ -531,6 +531,7 @@ STK_ERRCODE STK_PRO_RecvSpduFromOther(STK_CTRL_WORD_S* ctrl) {
   const auto* spdu = ViewPacket<STK_PRO_SPDU_S>(ctrl);
   const pro::Records records;
   if (spdu == nullptr || !records) return kProNullArgument;
+  pro::TakeBackStandbyLostWithMaster(*spdu);
   const bool is_from_standby =
       spdu->StackId == records.global->StandbyMasterStackId && ctrl->SrcMac == records.global->StandbyMasterMac;
   if (!IsDisabledByDad(*records.local)) {

@@ -70,6 +70,14 @@ u32 g_step = 1;
 u32 g_master_heard_step;
 // The step in which this slave counted its master lost, 0 while it follows one or has asked for its reset.
 u32 g_master_lost_step;
+// The standby that this slave lost with its master, in the same loss or after it: none while it follows a master, has
+// asked for its reset, or lost the standby before the master.
+pro::LostStandby g_standby_lost_with_master;
+
+void ForgetMasterLoss() {
+  g_master_lost_step = 0;
+  g_standby_lost_with_master = {};
+}
 
 // A master of this domain has been heard after that step, and in the last `within` steps.
 bool HeardAMasterSince(u32 step, u32 within) {
@@ -84,7 +92,7 @@ constexpr u32 kStepsToHearAMaster = 2;
 
 void ElectAgain(const pro::Records& records) {
   g_master_heard_step = 0;
-  g_master_lost_step = 0;
+  ForgetMasterLoss();
   STK_PRO_ChangeStatus(STK_STATE_ELECTING);
   records.info->ElectionTime = kElectionTime;
   STK_PRO_ChangeToActiveMaster();
@@ -107,7 +115,7 @@ void ResetForMasterAndStandbyLost() {
 bool ApplyLostMasterRule(const pro::Records& records) {
   if (g_master_lost_step == 0) return false;
   if (!pro::IsSlave() || pub::IsLegalStackId(records.global->ActiveMasterStackId)) {
-    g_master_lost_step = 0;
+    ForgetMasterLoss();
     return false;
   }
   if (g_step - g_master_lost_step >= kStepsToHearAMaster &&
@@ -122,7 +130,7 @@ bool ApplyLostMasterRule(const pro::Records& records) {
   if (pub::IsLegalStackId(records.global->StandbyMasterStackId) || HeardAMasterSince(0, kStepsToHearAMaster)) {
     return false;
   }
-  g_master_lost_step = 0;
+  ForgetMasterLoss();
   ResetForMasterAndStandbyLost();
   return true;
 }
@@ -404,6 +412,7 @@ void pro::NoteMasterCountedLost() {
   if (!pro::IsSlave()) return;
   log::Debug("[INFO][PRO]  : Slave counted its master lost and looks for a master's SPDU.\r\n\r\n");
   g_master_lost_step = g_step;
+  g_standby_lost_with_master = {};
 }
 
 bool pro::ElectAgainOnLossOfUnheldMaster(MasterGone how) {
@@ -435,11 +444,29 @@ bool pro::ElectAgainOnLossOfUnheldMaster(MasterGone how) {
   return true;
 }
 
-void pro::ActOnMasterLost() {
+void pro::ActOnMasterLost(const LostStandby& standby) {
   const pro::Records records;
   if (!records || !pro::IsSlave()) return;
   if (g_master_lost_step == 0) g_master_lost_step = g_step;
+  if (pub::IsLegalStackId(standby.StackId)) g_standby_lost_with_master = standby;
   ApplyLostMasterRule(records);
+}
+
+void pro::TakeBackStandbyLostWithMaster(const STK_PRO_SPDU_S& spdu) {
+  const pro::Records records;
+  const LostStandby& standby = g_standby_lost_with_master;
+  if (!records || g_master_lost_step == 0 || !pro::IsSlave() || !pub::IsLegalStackId(standby.StackId)) return;
+  const bool is_that_standby = spdu.StackId == standby.StackId && spdu.Ctrl.SrcMac == standby.StackMac;
+  if (!is_that_standby || spdu.State != STK_STATE_RUNNING) return;
+  const STK_PRO_GLOBAL_INFO_S& global = *records.global;
+  if (pub::IsLegalStackId(global.ActiveMasterStackId) || pub::IsLegalStackId(global.StandbyMasterStackId)) return;
+  // One whose own topology has left this member out too is another master heard, joined by an election.
+  if ((spdu.PresentDevBitmap & pro::MemberBit(records.local->StackId)) == 0) return;
+  log::Debug(
+      "[INFO][PRO]  : Slave hears the standby that it lost with its master run as master, and follows it. "
+      "StackId = %u\r\n\r\n",
+      standby.StackId);
+  pro::RecordStandby(*records.global, standby.StackId, spdu.LocalSlot, standby.StackMac);
 }
 
 void STK_PRO_SPDULostTimerOverCheck() {

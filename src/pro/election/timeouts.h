@@ -4,6 +4,8 @@
 
 namespace swarm {
 
+struct STK_PRO_SPDU_S;
+
 STK_API u32 g_ulLCElectTime;  // election time of line-card direct-link boards, in steps
 
 // Once a step.
@@ -27,9 +29,21 @@ u32 StepsBeforeLostMasterReset(const STK_PRO_PRO_INFO_S& info);
 void NoteHelloOfMaster();
 // This slave has just counted its master lost.
 void NoteMasterCountedLost();
+// The standby that a loss of members took from a slave with its master, or after it.
+struct LostStandby {
+  u32 StackId = 0;
+  Mac StackMac = Mac::Broadcast();
+};
 // A slave that has taken in a loss of members and holds no legal master ID: it follows its standby, or elects again or
-// resets by what it hears, at once when it has heard no master of late and holds no standby.
-void ActOnMasterLost();
+// resets by what it hears, at once when it has heard no master of late and holds no standby. `standby` is the standby
+// that this loss took, if it took one.
+void ActOnMasterLost(const LostStandby& standby);
+// A slave's topology may lose its standby with its master where a way still leads to the standby, as when the master
+// went before the topology showed a member that had joined between them: the standby's calculation, which holds its
+// own links, keeps these members listed and takes over. Its hello as running master that still counts this member,
+// heard before the slave has reset or elected again for the loss, shows that way: the slave takes it back as its
+// standby and follows it as it follows any standby that takes over, the hello relayed on to the members beyond.
+void TakeBackStandbyLostWithMaster(const STK_PRO_SPDU_S& spdu);
 // How a slave learns that its master is gone. The link manager's loss of the master does not tell it: a link that
 // goes down and up again takes some steps to carry hellos again, and a member that elected again then would have to
 // join anew.

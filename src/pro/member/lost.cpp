@@ -90,10 +90,12 @@ void RemoveMember(const pro::Records& records, u32 stack_id) {
   if (stack_id == records.global->StandbyMasterStackId) ForgetStandby(records);
 }
 
-void ReplaceLostMaster(const STK_PRO_GLOBAL_INFO_S& global) {
+// `standby` is the standby that this member counted before the loss.
+void ReplaceLostMaster(const STK_PRO_GLOBAL_INFO_S& global, const pro::LostStandby& standby) {
   if (pub::IsLegalStackId(global.ActiveMasterStackId)) return;
   if (!pro::IsStandby()) {
-    pro::ActOnMasterLost();
+    const bool standby_lost = pub::IsLegalStackId(standby.StackId) && !pub::IsLegalStackId(global.StandbyMasterStackId);
+    pro::ActOnMasterLost(standby_lost ? standby : pro::LostStandby{});
     return;
   }
   STK_PRO_ChangeToActiveMaster();
@@ -134,8 +136,9 @@ STK_ERRCODE STK_PRO_NbrLostDelAlone(void* message, u32 length) {
   log::Debug("[INFO][PRO]  : PRO delete alone unit, AloneNum: %u.\r\n", lost->AloneNum);
 
   STK_PRO_NotifyFCMDelAlone(lost);
+  const pro::LostStandby standby{records.global->StandbyMasterStackId, records.global->StandbyMasterMac};
   STK_PRO_DelAloneFromSwitchInfo(lost);
-  ReplaceLostMaster(*records.global);
+  ReplaceLostMaster(*records.global, standby);
   if (pro::IsMaster()) {
     ++records.local->InfoSyncSeriNum;
     log::Debug("[INFO][PRO]  : Master plus info-sync packet serial number. SeriNumber: %u.\r\n",
