@@ -1226,29 +1226,47 @@ STK_LCM_NBR_INFO_S Naming(std::initializer_list<u32> neighbours) {
   return table;
 }
 
+// Master 1 hands the stack to member 2 of members 1 to 4, whose topology holds units of itself and of members 1 and 3
+// only, its own first. Members 1 and 3 name 2 as their neighbour, and 4 names 3.
+class HandOverBesideAnUnheldMember : public ElectionTest {
+ protected:
+  HandOverBesideAnUnheldMember() {
+    for (const u32 i : {0U, 1U, 2U}) {
+      units_[i].StackId = i == 0 ? 2 : i == 1 ? 1 : 3;
+      units_[i].Mac = MacOf(units_[i].StackId);
+      if (i < 2) units_[i].Next = &units_[i + 1];
+    }
+    kept_ = std::exchange(g_pstLCMTopoUnit, units_);
+  }
+  ~HandOverBesideAnUnheldMember() override { g_pstLCMTopoUnit = kept_; }
+
+  // Member 3's own table is `table_of_three`.
+  void HandOver(const STK_LCM_NBR_INFO_S& table_of_three) {
+    Join(2, 4, 1, 2);
+    Member(1).NbrInfo = Naming({2});
+    around_.Neighbours = Member(2).NbrInfo = Local().NbrInfo = Naming({1, 3});
+    Member(3).NbrInfo = table_of_three;
+    Member(4).NbrInfo = Naming({3});
+    link_thread_.emplace();
+    Deliver(Degrade(1, 2));
+  }
+
+ private:
+  lcm::TopoNode units_[3] = {};
+  lcm::TopoNode* kept_ = nullptr;
+  std::optional<LinkThreadQueue> link_thread_;
+};
+
 // Member 4 is listed, but the new master's topology, which holds members 1 and 3, has no unit of it: it may be gone,
 // or have joined while the topologies were late, the unit of its neighbour 3 as late as its own. Its record names 3.
 // The members' own tables reach the new master with their acknowledgements of its list, which it asks of every member
 // afresh. Once members 1 and 3 have acknowledged, member 4 is handed to the link manager, once, when member 3's table
 // names it; it is counted lost, and never handed, when that table does not.
-class UnheldMemberAfterAHandOver : public ElectionTest, public ::testing::WithParamInterface<bool> {};
+class UnheldMemberAfterAHandOver : public HandOverBesideAnUnheldMember, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(UnheldMemberAfterAHandOver, IsHandedToTheLinkManagerOnlyWhileAWayMayLeadToIt) {
   const bool three_names_four = GetParam();
-  lcm::TopoNode units[3] = {};
-  for (const u32 i : {0U, 1U, 2U}) {
-    units[i].StackId = i == 0 ? 2 : i == 1 ? 1 : 3;  // its own unit first
-    units[i].Mac = MacOf(units[i].StackId);
-    if (i < 2) units[i].Next = &units[i + 1];
-  }
-  lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
-  Join(2, 4, 1, 2);
-  Member(1).NbrInfo = Naming({2});
-  around_.Neighbours = Member(2).NbrInfo = Local().NbrInfo = Naming({1, 3});
-  Member(3).NbrInfo = three_names_four ? Naming({2, 4}) : Naming({2});
-  Member(4).NbrInfo = Naming({3});
-  LinkThreadQueue link_thread;
-  Deliver(Degrade(1, 2));
+  HandOver(three_names_four ? Naming({2, 4}) : Naming({2}));
   EXPECT_TRUE(pro::IsRunningMaster());
   for (const u32 id : {1U, 3U, 4U}) EXPECT_EQ(Member(id).StkInfoSyncAckFlag, 0U) << id;
   MembersPostedToLinkManager();
@@ -1275,28 +1293,14 @@ TEST_P(UnheldMemberAfterAHandOver, IsHandedToTheLinkManagerOnlyWhileAWayMayLeadT
   }
   RunSteps(2);
   EXPECT_THAT(MembersPostedToLinkManager(), IsEmpty());
-  g_pstLCMTopoUnit = kept;
 }
 INSTANTIATE_TEST_SUITE_P(NamedOrNot, UnheldMemberAfterAHandOver, testing::Bool());
 
 // As above, member 4 named by no table but its own, which names 3; member 3's acknowledgements never come. Its word
 // is not sure, so member 4 stays listed while the new master waits, but only until the take-over is reported: then
 // member 4's own word no longer carries the link alone, and it is counted lost rather than listed for good.
-TEST_F(ElectionTest, ANewMasterWaitsForAnAcknowledgementThatNeverComesOnlyUntilItsTakeOverIsReported) {
-  lcm::TopoNode units[3] = {};
-  for (const u32 i : {0U, 1U, 2U}) {
-    units[i].StackId = i == 0 ? 2 : i == 1 ? 1 : 3;
-    units[i].Mac = MacOf(units[i].StackId);
-    if (i < 2) units[i].Next = &units[i + 1];
-  }
-  lcm::TopoNode* const kept = std::exchange(g_pstLCMTopoUnit, units);
-  Join(2, 4, 1, 2);
-  Member(1).NbrInfo = Naming({2});
-  around_.Neighbours = Member(2).NbrInfo = Local().NbrInfo = Naming({1, 3});
-  Member(3).NbrInfo = Naming({2});
-  Member(4).NbrInfo = Naming({3});
-  LinkThreadQueue link_thread;
-  Deliver(Degrade(1, 2));
+TEST_F(HandOverBesideAnUnheldMember, ANewMasterWaitsForAnAcknowledgementThatNeverComesOnlyUntilItsTakeOverIsReported) {
+  HandOver(Naming({2}));
   ASSERT_TRUE(pro::IsRunningMaster());
   auto packet = From<STK_PRO_INFO_SYN_ACK_PKT_S>(1, kProPktInfoSynAck, Local().Mac);
   packet.Ctrl.SerialNumber = Local().InfoSyncSeriNum;
@@ -1307,7 +1311,6 @@ TEST_F(ElectionTest, ANewMasterWaitsForAnAcknowledgementThatNeverComesOnlyUntilI
   RunSteps(1);
   EXPECT_EQ(Member(4).StackId, 0U);
   EXPECT_EQ(Member(3).StackId, 3U);
-  g_pstLCMTopoUnit = kept;
 }
 
 // Standby 2 of a ring 1-2-3-4-5 loses master 1, and its calculation finds 4 and 5 alone beside it, its topology late.
