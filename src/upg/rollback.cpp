@@ -28,9 +28,10 @@ namespace {
 using pub::Env;
 
 constexpr const char* kKeysOfAnUpgrade[] = {
-    upg::kKeyOldMasterMac, upg::kKeyOldStandbyMac,      upg::kKeyPeerMemberId,        upg::kKeyBootTryCount,
-    upg::kKeyRollTime,     upg::kKeyStartTime,          upg::kKeyBasePackage,         upg::kKeyUpgradePackage,
-    upg::kKeyUpgrading,    upg::kKeyPlannedBootedAgain, upg::kKeyOldMasterNeighbours, upg::kKeyWaysToOldMaster,
+    upg::kKeyOldMasterMac,   upg::kKeyOldStandbyMac,      upg::kKeyPeerMemberId,        upg::kKeyBootTryCount,
+    upg::kKeyRollTime,       upg::kKeyStartTime,          upg::kKeyBasePackage,         upg::kKeyUpgradePackage,
+    upg::kKeyUpgrading,      upg::kKeyPlannedBootedAgain, upg::kKeyOldMasterNeighbours, upg::kKeyWaysToOldMaster,
+    upg::kKeyStandbyStandIn,
 };
 
 // A pending roll-back is not among them: it must outlive the upgrade that it ends.

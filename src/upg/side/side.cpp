@@ -783,15 +783,22 @@ void upg::RecallOldStandbysAtStart() {
   // The start of the upgrade named its master and its standby. An old standby that was not that standby had at least
   // one other beside it, whose links may come up later than those to the old master.
   const bool of_this_upgrade = started.UpgradeRslt == kResultRunning && IsOldMasterMac(started.OldMasterMAC);
-  started_with_other_old_standbys =
-      of_this_upgrade && IsSet(started.OldStandByMAC) && started.OldStandByMAC != local->Mac;
-  standby_at_start = started_with_other_old_standbys ? started.OldStandByMAC : Mac{};
+  // A start that named no standby kept the old standby that stands for it.
+  const bool named_standby = IsSet(started.OldStandByMAC);
+  const Mac standby = named_standby ? started.OldStandByMAC : (of_this_upgrade ? RecallStandbyStandIn() : Mac{});
+  started_with_other_old_standbys = of_this_upgrade && IsSet(standby) && standby != local->Mac;
+  standby_at_start = started_with_other_old_standbys ? standby : Mac{};
   // Keys of another upgrade's start name another standby, or none, and another old master's neighbours.
   if (of_this_upgrade) topology_at_start = RecallTopologyAtStart();
-  if (started_with_other_old_standbys) {
+  if (started_with_other_old_standbys && named_standby) {
     log::Debug(
         "[UPG]        : The upgrade started with %02x:%02x:%02x:%02x:%02x:%02x as standby, wait for the side.\r\n",
         started.OldStandByMAC);
+  } else if (started_with_other_old_standbys) {
+    log::Debug(
+        "[UPG]        : The upgrade started with no standby, %02x:%02x:%02x:%02x:%02x:%02x stands for it, wait for the "
+        "side.\r\n",
+        standby);
   }
 }
 

@@ -241,6 +241,30 @@ void SaveTopologyAtStart(const upg::RolesAtStart& roles) {
   save(upg::kKeyWaysToOldMaster, ways);
 }
 
+// A start in the first minutes of a stack, before its master has named a standby, names none. Its old standbys then
+// cannot tell which part of them the side forms on where the old master splits them, as inside a chain: each part
+// would lead a side of its own, and the worse would lose the merge once the old master joins the other. The old
+// standby that the side's election would choose among all of them, by priority and then by the lower MAC, stands for
+// the standby: the others wait for its part as for the standby's.
+void SaveStandbyStandIn(const upg::RolesAtStart& roles) {
+  const STK_PRO_SWITCH_INFO_S* best = nullptr;
+  const auto consider = [&](const STK_PRO_SWITCH_INFO_S& member) {
+    if (member.Mac == roles.MasterMac || !upg::IsSet(member.Mac)) return;
+    if (best == nullptr || member.Priority.Get() > best->Priority.Get() ||
+        (member.Priority == best->Priority && std::memcmp(member.Mac.bytes, best->Mac.bytes, Mac::kSize) < 0)) {
+      best = &member;
+    }
+  };
+  if (!upg::IsSet(roles.StandbyMac)) {
+    if (const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord()) consider(*local);
+    for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) consider(member);
+  }
+  const log::Text text = best != nullptr ? MacText(best->Mac) : log::Text("");
+  if (const u32 rc = pub::WriteEnv(Env::kMemory, upg::kKeyStandbyStandIn, text.c_str()); rc != kOk) {
+    log::Debug("[UPG]        : Failed to set %s to env. Result is %#x\r\n", upg::kKeyStandbyStandIn, rc);
+  }
+}
+
 bool SavePeer(const upg::RolesAtStart& roles) {
   const auto save = [](const char* mac_key, const Mac& mac, u32 stack_id) {
     return pub::WriteEnv(Env::kMemory, mac_key, MacText(mac).c_str()) == kOk &&
@@ -253,6 +277,7 @@ bool SavePeer(const upg::RolesAtStart& roles) {
   }
   log::Debug("[UPG]        : I am standby and running.\r\n");
   SaveTopologyAtStart(roles);
+  SaveStandbyStandIn(roles);
   return save(upg::kKeyOldMasterMac, roles.MasterMac, roles.MasterId);
 }
 
@@ -419,6 +444,13 @@ STK_ERRCODE STK_UPG_SaveStartupFile() {
   return kOk;
 }
 
+Mac upg::RecallStandbyStandIn() {
+  Mac mac{};
+  const EnvValue value = pub::ReadEnv(Env::kMemory, kKeyStandbyStandIn, kMacTextSize);
+  if (!value || value.IsEmpty() || !ParseMac(value.Text, mac)) return Mac{};
+  return mac;
+}
+
 upg::TopologyAtStart upg::RecallTopologyAtStart() {
   TopologyAtStart topology{};
   std::array<Mac, kOldMasterNeighboursKept> neighbours{};
@@ -444,6 +476,7 @@ bool upg::SaveJoinedUpgrade(u32 state) {
                      pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterMac, MacText(info.OldMasterMac).c_str()) == kOk &&
                      pub::WriteEnv(Env::kMemory, upg::kKeyOldMasterNeighbours, "") == kOk &&
                      pub::WriteEnv(Env::kMemory, upg::kKeyWaysToOldMaster, "") == kOk &&
+                     pub::WriteEnv(Env::kMemory, upg::kKeyStandbyStandIn, "") == kOk &&
                      pub::WriteEnvNumber(Env::kMemory, upg::kKeyPeerMemberId, info.PeerMemberID) == kOk &&
                      SaveRollbackTime() && pub::WriteEnv(Env::kMemory, upg::kKeyUpgrading, "1") == kOk &&
                      pub::SaveEnv(Env::kMemory) == kOk;

@@ -61,6 +61,9 @@ inline constexpr char kKeyPlannedBootedAgain[] = "upgrade_planned_booted_again";
 inline constexpr char kKeyOldMasterNeighbours[] = "upgrade_old_master_neighbours";
 // The members beside this old standby through which a way led toward the old master, in the same form.
 inline constexpr char kKeyWaysToOldMaster[] = "upgrade_ways_to_old_master";
+// Where the start named no standby: the old standby that the side's election would choose among those of the start,
+// by priority and then MAC, which stands for the standby; empty where the start named one.
+inline constexpr char kKeyStandbyStandIn[] = "upgrade_standby_stand_in";
 
 // In NVRAM and in its image. False, with nothing written, when there is no image.
 bool ClearNvramFlag();
@@ -72,6 +75,8 @@ bool SaveJoinedUpgrade(u32 state);
 
 // The topology that the start of this upgrade kept, as the boot recalls it.
 TopologyAtStart RecallTopologyAtStart();
+// The old standby that stands for the standby of a start that named none, as the start kept it; unset where none.
+Mac RecallStandbyStandIn();
 
 log::Text MemberMacKey(u32 member_id);
 // These two log a failure. The key is one of the memory environment.

@@ -539,6 +539,48 @@ INSTANTIATE_TEST_SUITE_P(ChainAndRing, UpgradeStartWayToStandby,
                                            // too.
                                            WayToStandby{4, false, {}, 3}));
 
+// Member 3 is the master of a chain 1-2-3-4-5 that has not named a standby yet. Each old standby keeps the one that
+// the side's election would choose among all of them, by priority and then by the lower MAC, never the old master,
+// and recalls it after its reboot; a start that named a standby keeps none. A roll-back clears it with the rest.
+struct StandInCase {
+  const char* What;
+  std::vector<std::pair<u32, u32>> Priorities;  // member and priority, the others at the default
+  u32 Standby;                                  // named at the start, or 0
+  u32 StandIn;                                  // 0: none
+};
+
+class UpgradeStartStandIn : public test::UpgradeTest, public ::testing::WithParamInterface<StandInCase> {};
+
+TEST_P(UpgradeStartStandIn, IsKeptThroughTheReboot) {
+  const StandInCase& c = GetParam();
+  Join(4, 5, 3, c.Standby);
+  for (const auto& [member, priority] : c.Priorities) {
+    Member(member).Priority = priority;
+    if (member == 4) Local().Priority = priority;
+  }
+  standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+  standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  ASSERT_TRUE(upg::IsOldStandby());
+  const Mac expected = c.StandIn != 0 ? test::MacOf(c.StandIn) : Mac{};
+
+  STK_UPG_ClearLocalReportInfo();
+  ASSERT_EQ(STK_UPG_InitUpgInfo(), kOk);
+  STK_UPG_ReadUpgradeInfo();
+  EXPECT_EQ(upg::RecallStandbyStandIn(), expected) << c.What;
+
+  ASSERT_EQ(STK_UPG_UpgradeRollBack(upg::kStageStandby), kOk);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyStandbyStandIn), "") << c.What;
+}
+
+INSTANTIATE_TEST_SUITE_P(ChainWithoutStandby, UpgradeStartStandIn,
+                         ::testing::Values(StandInCase{"the lowest MAC where the priorities are equal", {}, 0, 1},
+                                           StandInCase{
+                                               "a higher priority over a lower MAC", {{5, 200}, {2, 150}}, 0, 5},
+                                           StandInCase{"this member itself", {{4, 200}}, 0, 4},
+                                           StandInCase{"never the old master", {{3, 250}}, 0, 1},
+                                           StandInCase{"none where the start named the standby", {{5, 200}}, 2, 0}));
+
 // A standby that has taken over from the master that it lost is master before its members know it: they take the
 // start as old standbys of the lost master, and so does it, naming the lost master as theirs and itself the standby.
 // Once its first SPDU is out they know it, and it takes a start as the old master.
