@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "lab/switch/library.h"
 #include "lab/switch/logbook.h"
 #include "lab/switch/observer.h"
 #include "lab/switch/queues.h"
 #include "platform/host.h"
 #include "pro/message_types.h"
+#include "pub/mng/channel.h"
 #include "standin/boot_env.h"
 #include "standin/kernel/kernel.h"
 #include "upg/mng/commands.h"
@@ -26,6 +28,7 @@ namespace upg = swarm::upg;
 constexpr standin::Time kShutdownTime = 1s;
 constexpr standin::Time kRestoreTime = 5s;
 constexpr standin::Time kPollPeriod = 2s;
+constexpr standin::Time kRunCheckPeriod = 50ms;
 
 // Commands that the management processes of a fabric give each other.
 constexpr std::string_view kRebootOrder = "upgrade-reboot";
@@ -121,8 +124,11 @@ void UpgradeManagement::Obey(const std::vector<std::string>& words) {
   if (verb == kRestoreOrder) standin::Spawn([stage = number(1)] { RestoreOwnConfiguration(stage); });
 }
 
-// The master learns the groups first, so that its standby has them when the upgrade starts.
+// The management process is what starts an upgrade, so the start comes only once the library has taken its run
+// message: a start asked for in the first moments after a boot waits for it. The master learns the groups first, so
+// that its standby has them when the upgrade starts.
 void UpgradeManagement::StartUpgrade() {
+  while (LIBRARY(STK_ADP_GetMngRunstate)() != swarm::pub::kMngRunning) standin::Sleep(kRunCheckPeriod);
   if (Observe().role == Role::kMaster) {
     for (const auto& [group, members] : groups_) {
       for (const uint32_t member : members) {
