@@ -1,9 +1,16 @@
 #include <sched.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "lab/runner/errors.h"
 #include "lab/runner/scenario.h"
@@ -26,30 +33,54 @@ int GivenSlot() {
   return -1;
 }
 
+// Claims a processor for this run until it ends, as no other run of the machine holds it already, or holds it fewer
+// times than any other: by a name of the sockets' abstract space for each processor and each run that shares it,
+// which the kernel gives up when the run's process ends, however it ends. Runs of other tests, soaks or clones side by
+// side number their slots alike, so that a slot alone would keep several of them to one processor while others idle.
+int ClaimProcessor(const std::vector<int>& processors, std::size_t first) {
+  for (int sharers = 0;; ++sharers) {
+    for (std::size_t i = 0; i < processors.size(); ++i) {
+      const int processor = processors[(first + i) % processors.size()];
+      const int claim = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      if (claim < 0) return processors[first];
+      sockaddr_un name = {};
+      name.sun_family = AF_UNIX;
+      const int length =
+          std::snprintf(&name.sun_path[1], sizeof name.sun_path - 1, "swarm-lab/processor/%d/%d", processor, sharers);
+      const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+      if (bind(claim, reinterpret_cast<const sockaddr*>(&name), size) == 0) return processor;  // kept open till exit
+      close(claim);
+      if (errno != EADDRINUSE) return processors[first];
+    }
+  }
+}
+
 // In simulated time one thread of all the switches runs at a time, and every hand-over wakes the next thread, most
 // often in another process. Spread over the processors, each such wake-up is an interrupt to another one, which costs
 // far more than the threads' own work: a seed of six switches took 35 s, 29 s of it in the kernel, where on one
-// processor it takes 10 s. So the run and every switch that it starts (which inherit the mask) keep to one processor:
-// given slot k, the k-th of those that it may run on (counted round), so that runs side by side never share one; else
-// the one that it starts on.
+// processor it takes 10 s. So the run and every switch that it starts (which inherit the mask) keep to one processor
+// of those that it may run on: the first that no other run holds, from the k-th (counted round) when it was given
+// slot k, so that runs side by side never share one while one is free; else from the one that it starts on.
 void KeepToOneProcessor() {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
-  int processor = sched_getcpu();
-  const int slot = GivenSlot();
-  if (slot >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-    int wanted = slot % CPU_COUNT(&allowed);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &allowed) && wanted-- == 0) {
-        processor = cpu;
-        break;
-      }
-    }
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
   }
-  if (processor < 0) return;
+  if (processors.empty()) return;
+  const int slot = GivenSlot();
+  std::size_t first = 0;
+  if (slot >= 0) {
+    first = static_cast<std::size_t>(slot) % processors.size();
+  } else if (const int current = sched_getcpu(); current >= 0) {
+    first = static_cast<std::size_t>(std::find(processors.begin(), processors.end(), current) - processors.begin()) %
+            processors.size();
+  }
   cpu_set_t only;
   CPU_ZERO(&only);
-  CPU_SET(processor, &only);
+  CPU_SET(ClaimProcessor(processors, first), &only);
   sched_setaffinity(0, sizeof only, &only);  // where it is refused, the run is only slower
 }
 
