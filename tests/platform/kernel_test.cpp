@@ -1,11 +1,14 @@
 #include "standin/kernel/kernel.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/msg.h>
 #include <sys/select.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -26,6 +29,25 @@ TEST(SimulatedTime, ThreadsWakeInTheOrderOfTheirDeadlines) {
   sleep(4 * 3600);
   EXPECT_EQ(order, "bca");
   EXPECT_EQ(Now(), 4h);
+}
+
+TEST(SimulatedTime, EachThreadKeepsItsOwnErrnoAcrossItsWaits) {
+  SimulateTime();
+  std::string seen;
+  for (const auto& [letter, error] : {std::pair{'a', EINTR}, {'b', EAGAIN}, {'c', ENOENT}}) {
+    Spawn([&seen, letter = letter, error = error] {
+      for (int round = 0; round < 3; ++round) {
+        errno = error;
+        Sleep(1h);
+        if (errno == error) seen += letter;
+      }
+    });
+  }
+  errno = EBADF;
+  Sleep(4h);
+  EXPECT_EQ(errno, EBADF);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, "aaabbbccc");
 }
 
 TEST(SimulatedTime, EveryTickOfTheIntervalTimerWakesASelect) {
@@ -68,6 +90,31 @@ TEST(SimulatedTime, AQueueKeepsItsByteLimitAndServesByType) {
   EXPECT_EQ(message.type, 2);
   EXPECT_EQ(msgrcv(queue, &message, 10, 0, IPC_NOWAIT), -1);
   EXPECT_EQ(errno, ENOMSG);
+}
+
+TEST(SimulatedTime, AThreadThatKeepsToAnotherProcessorStaysWithTheOthers) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  SimulateTime();
+  int result = -1;
+  int refused = 0;
+  int empty_errno = 0;
+  cpu_set_t after;
+  Spawn([&] {
+    cpu_set_t other;
+    CPU_ZERO(&other);
+    CPU_SET(CPU_SETSIZE - 1, &other);  // a processor that no machine here has
+    result = sched_setaffinity(0, sizeof other, &other);
+    sched_getaffinity(0, sizeof after, &after);
+    CPU_ZERO(&other);
+    refused = sched_setaffinity(0, sizeof other, &other);
+    empty_errno = errno;
+  });
+  Sleep(1s);
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(CPU_EQUAL(&after, &before));
+  EXPECT_EQ(refused, -1);
+  EXPECT_EQ(empty_errno, EINVAL);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "standin/kernel/scheduler.h"
 
-#include <semaphore.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,30 +15,75 @@
 #include <thread>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+#if defined(__SANITIZE_THREAD__)
+#include <semaphore.h>
+#endif
+
 namespace standin {
 namespace {
 
+// In simulated time the threads are contexts of the one thread that began it, each on a stack of its own: as only one
+// of them runs at a time, and each until it blocks, handing the turn to the next is a jump to it, where it took a
+// wake-up of another thread of the kernel and a switch of context to it, twice for every turn of a switch. The thread
+// sanitizer watches threads of the kernel, so under it each is one, which waits for its turn.
 struct Thread {
-  Thread() { sem_init(&turn, 0, 0); }
-
-  void AwaitTurn() {
-    while (sem_wait(&turn) != 0) continue;
-  }
-
-  sem_t turn;
+  ucontext_t context = {};
+  void* stack = nullptr;  // the stack that it was given, with a guard page below; none for the first thread
+  std::size_t stack_size = 0;
+  const void* stack_bottom = nullptr;  // what it runs on, for the sanitizers
+  std::function<void()> body;
+  int error = 0;                   // errno, which the contexts share, as it was when the thread last handed over
   std::optional<Condition> ready;  // none until it first blocks
   Time deadline = kNever;
   // The thread that handed it the turn found its condition holding, and nothing has run since.
   bool holds = false;
+#if defined(__SANITIZE_ADDRESS__)
+  void* fake_stack = nullptr;
+#endif
+#if defined(__SANITIZE_THREAD__)
+  Thread() { sem_init(&turn, 0, 0); }
+  void AwaitTurn() {
+    while (sem_wait(&turn) != 0) continue;
+  }
+  sem_t turn;
+#endif
 };
 
 thread_local Thread* self = nullptr;
+
+std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+
+// A new thread's stack is as large as one that the C library would give it.
+std::size_t ThreadStackSize() {
+  std::size_t size = 8 << 20;
+  pthread_attr_t defaults;
+  if (pthread_getattr_default_np(&defaults) == 0) {
+    pthread_attr_getstacksize(&defaults, &size);
+    pthread_attr_destroy(&defaults);
+  }
+  return (std::max<std::size_t>(size, 1 << 16) + PageSize() - 1) / PageSize() * PageSize();
+}
+
+class Scheduler;
+// Never destroyed: blocked threads outlive main().
+Scheduler* scheduler = nullptr;
 
 // Touched only by the one thread whose turn it is, so it needs no lock.
 class Scheduler {
  public:
   Scheduler(Time start, IdleHandler on_idle) : start_(start), now_(start), on_idle_(std::move(on_idle)) {
     self = &threads_.emplace_back();
+    pthread_attr_t own;
+    if (pthread_getattr_np(pthread_self(), &own) == 0) {
+      void* bottom = nullptr;
+      pthread_attr_getstack(&own, &bottom, &self->stack_size);
+      self->stack_bottom = bottom;
+      pthread_attr_destroy(&own);
+    }
   }
 
   Time now() const { return now_; }
@@ -46,12 +95,34 @@ class Scheduler {
   }
 
   void Spawn(std::function<void()> body) {
-    std::thread([this, thread = &threads_.emplace_back(), body = std::move(body)]() mutable {
+    Thread& thread = threads_.emplace_back();
+    thread.body = std::move(body);
+#if defined(__SANITIZE_THREAD__)
+    std::thread([thread = &thread] {
       self = thread;
       self->AwaitTurn();
-      std::exchange(body, nullptr)();
-      Exit();
+      Begin();
     }).detach();
+    return;
+#endif
+    thread.stack_size = ThreadStackSize();
+    thread.stack = mmap(nullptr, thread.stack_size + PageSize(), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (thread.stack == MAP_FAILED) {
+      std::perror("simulated thread's stack");
+      std::abort();
+    }
+    mprotect(thread.stack, PageSize(), PROT_NONE);
+    thread.stack_bottom = static_cast<char*>(thread.stack) + PageSize();
+#if defined(__SANITIZE_ADDRESS__)
+    // The frames of a thread that ended where this one's stack now is may have left their marks.
+    __asan_unpoison_memory_region(thread.stack_bottom, thread.stack_size);
+#endif
+    getcontext(&thread.context);
+    thread.context.uc_stack.ss_sp = const_cast<void*>(thread.stack_bottom);
+    thread.context.uc_stack.ss_size = thread.stack_size;
+    thread.context.uc_link = nullptr;
+    makecontext(&thread.context, &Scheduler::Begin, 0);
   }
 
   bool WaitUntil(Condition ready, Time deadline) {
@@ -60,8 +131,7 @@ class Scheduler {
       self->ready = ready;
       self->deadline = deadline;
       if (Thread* next = NextRunnable()) {
-        sem_post(&next->turn);
-        self->AwaitTurn();
+        HandOver(next);
         // Asked again, the condition would only give the same answer: some, such as a select's, cost a system call.
         if (std::exchange(self->holds, false)) return true;
       } else {
@@ -108,6 +178,51 @@ class Scheduler {
     in_alarm_ = false;
   }
 
+  // Where a spawned thread begins, on its own stack, with the turn.
+  static void Begin() {
+    scheduler->Resumed(nullptr);
+    std::exchange(self->body, nullptr)();
+    scheduler->Exit();
+  }
+
+  // Jumps to `next`, and returns when the turn comes back to the calling thread.
+  void HandOver(Thread* next) {
+    Thread* const from = self;
+#if defined(__SANITIZE_THREAD__)
+    sem_post(&next->turn);
+    from->AwaitTurn();
+    return;
+#endif
+    from->error = errno;
+    self = next;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_start_switch_fiber(&from->fake_stack, next->stack_bottom, next->stack_size);
+#endif
+    volatile bool back = false;
+    getcontext(&from->context);
+    if (!back) {
+      back = true;
+      setcontext(&next->context);
+    }
+    Resumed(from);
+  }
+
+  // The first thing a thread does when the turn comes to it: its stack is its own again, and so is errno; and the
+  // stack of a thread that ended as it handed over is given back.
+  void Resumed(Thread* thread) {
+#if defined(__SANITIZE_THREAD__)
+    return;
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_finish_switch_fiber(thread != nullptr ? thread->fake_stack : nullptr, nullptr, nullptr);
+#endif
+    errno = thread != nullptr ? thread->error : 0;
+    for (Thread& ended : ended_) {
+      munmap(ended.stack, ended.stack_size + PageSize());
+    }
+    ended_.clear();
+  }
+
   void Exit() {
     static const auto never = [] { return false; };
     Thread* next = nullptr;
@@ -116,12 +231,25 @@ class Scheduler {
       self->deadline = kNever;
       Idle();
     }
-    threads_.remove_if([](const Thread& thread) { return &thread == self; });
+    // Its stack is the one that this runs on: the next thread gives it back.
+    const auto ending =
+        std::find_if(threads_.begin(), threads_.end(), [](const Thread& thread) { return &thread == self; });
+#if defined(__SANITIZE_THREAD__)
+    threads_.erase(ending);
     self = nullptr;
     sem_post(&next->turn);
+    return;
+#endif
+    ended_.splice(ended_.end(), threads_, ending);
+    self = next;
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_start_switch_fiber(nullptr, next->stack_bottom, next->stack_size);
+#endif
+    setcontext(&next->context);
   }
 
   std::list<Thread> threads_;
+  std::list<Thread> ended_;
   Time start_;
   Time now_;
   IdleHandler on_idle_;
@@ -129,9 +257,6 @@ class Scheduler {
   Time alarm_interval_{};
   bool in_alarm_ = false;
 };
-
-// Never destroyed: blocked threads outlive main().
-Scheduler* scheduler = nullptr;
 
 }  // namespace
 

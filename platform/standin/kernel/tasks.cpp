@@ -1,9 +1,13 @@
 // The host's tasks and mutexes.
 
+#include <sched.h>
+
 #include <atomic>
+#include <cerrno>
 
 #include "platform/task.h"
 #include "standin/kernel/kernel.h"
+#include "standin/kernel/scheduler.h"
 #include "standin/refusal.h"
 
 namespace {
@@ -52,4 +56,20 @@ uint32_t OSK_MutexUnlock(uint32_t* mutex) {
   if (std::atomic_ref(*mutex).exchange(kFree) != kHeld) return kRefused;
   std::atomic_ref(*mutex).notify_one();
   return kOk;
+}
+
+// In simulated time the threads take turns on the one processor that the run keeps to, so that a hand-over between
+// them is no wake-up of another processor: a thread that keeps itself to a core of the board has its call taken, as
+// on the board, but stays where it is. A mask that the kernel would refuse is refused.
+extern "C" int sched_setaffinity(pid_t pid, size_t size, const cpu_set_t* mask) noexcept {
+  if (!standin::IsTimeSimulated() || pid != 0) return STANDIN_LIBC(sched_setaffinity)(pid, size, mask);
+  if (mask == nullptr) {
+    errno = EFAULT;
+    return -1;
+  }
+  if (CPU_COUNT_S(size, mask) == 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return 0;
 }
