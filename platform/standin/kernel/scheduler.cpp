@@ -18,6 +18,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 #if defined(__SANITIZE_THREAD__)
 #include <semaphore.h>
@@ -115,8 +116,10 @@ class Scheduler {
     mprotect(thread.stack, PageSize(), PROT_NONE);
     thread.stack_bottom = static_cast<char*>(thread.stack) + PageSize();
 #if defined(__SANITIZE_ADDRESS__)
-    // The frames of a thread that ended where this one's stack now is may have left their marks.
+    // The frames of a thread that ended where this one's stack now is may have left their marks. And what only a
+    // waiting thread refers to is not lost: the leak check reads the stack as it reads a thread's.
     __asan_unpoison_memory_region(thread.stack_bottom, thread.stack_size);
+    __lsan_register_root_region(thread.stack_bottom, thread.stack_size);
 #endif
     getcontext(&thread.context);
     thread.context.uc_stack.ss_sp = const_cast<void*>(thread.stack_bottom);
@@ -218,6 +221,9 @@ class Scheduler {
 #endif
     errno = thread != nullptr ? thread->error : 0;
     for (Thread& ended : ended_) {
+#if defined(__SANITIZE_ADDRESS__)
+      __lsan_unregister_root_region(ended.stack_bottom, ended.stack_size);
+#endif
       munmap(ended.stack, ended.stack_size + PageSize());
     }
     ended_.clear();
