@@ -7,8 +7,9 @@
 
 // The process's own threads, clocks, sleeps, interval timer and System V queues.
 //
-// Until SimulateTime() is called they are the kernel's. From then on the threads are still real, but run one at a
-// time, each until it blocks, and the clock moves only when all of them are blocked.
+// Until SimulateTime() is called they are the kernel's. From then on the threads run one at a time, each until it
+// blocks, as contexts of the thread that called it, each on a stack of its own (under the thread sanitizer, as threads
+// of the kernel), and the clock moves only when all of them are blocked.
 namespace standin {
 
 // Simulated: since the lab, or the test, began. Otherwise by the machine's monotonic clock.
