@@ -86,6 +86,10 @@ void upg::TendHeldStart() {
   upg::RefuseStart(false);
 }
 
+void upg::NoteStackTakenUp() {
+  if (held && !held->for_groups) GoOnUnlessAwaitingNewMaster();
+}
+
 void upg::ReleaseHeldStart() {
   if (!held) return;
   held->for_groups = false;

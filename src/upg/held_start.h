@@ -10,7 +10,9 @@ namespace upg {
 //   place, and as an old standby once one does. The acknowledgement of the hand-over reaches only the new master's
 //   neighbours, so one further away learns of the new master by its hellos, within a second or so; until then it
 //   cannot tell, and so waits for them, kHandOverWaitSeconds at most. Taken at once, the start would make it an old
-//   master beside the new master, which takes the start as the old master too.
+//   master beside the new master, which takes the start as the old master too. It goes on as soon as it hears of the
+//   new master, not at the next look: the other members reset for the upgrade a moment after the start, and a member
+//   that they leave alone runs as a master of its own, which the start would then take for the old master.
 // - A standby parent takes the groups from its master as the master backs each entry up; the management process may
 //   give the master the groups just before the start, so that the standby, started at once, holds only part of them.
 //   The master takes no change of its groups once its upgrade runs, so the batch that a master whose upgrade runs
@@ -26,6 +28,9 @@ bool HoldsStart();
 bool IsStartHeldForGroups();
 // The upgrade timer's part, once a second: the ask for the groups, the look for a new master, and the bounds.
 void TendHeldStart();
+// This member has heard the master that it handed its stack to, by its acknowledgement or its hello: a start that
+// waited for that goes on now.
+void NoteStackTakenUp();
 // The batch of the groups has been taken: the start goes on, unless it still waits for a new master to be heard.
 void ReleaseHeldStart();
 

@@ -14,6 +14,7 @@
 #include "pub/board/stack_role.h"
 #include "pub/os/environment.h"
 #include "pub/os/queue.h"
+#include "upg/held_start.h"
 #include "upg/state.h"
 #include "upg/stored/backup.h"
 #include "vstk/common/front/protocol_front.h"
@@ -489,6 +490,7 @@ STK_ERRCODE STK_PRO_RecvMasterDegradeAckProc(void* packet, u32 /*length*/) {
   if (packet == nullptr || info == nullptr) return kProNullArgument;
   info->MasterDegradeAckFlag = 1;
   log::Debug("[INFO][PRO]  : Receive master degrade ACK packet.\r\n");
+  upg::NoteStackTakenUp();
   return kOk;
 }
 
@@ -522,6 +524,7 @@ void pro::NoteHelloOfMaster(const Mac& master) {
   if (!IsAwaitingNamedMaster(records) || master != g_sent.addressee) return;
   records.info->MasterDegradeAckFlag = 1;
   log::Debug("[INFO][PRO]  : Old master hears the new master and sends its master degrade packet no more.\r\n");
+  upg::NoteStackTakenUp();
 }
 
 }  // namespace swarm

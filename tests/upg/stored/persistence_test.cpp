@@ -682,7 +682,8 @@ TEST_F(UpgradeStartOnAnUnansweredHandOver, OnceTheNewMasterIsHeardItGoesOnAsAnOl
   HandOverAndStart();
   STK_PRO_SPDU_S hello = Spdu(2, STK_STATE_RUNNING);
   Deliver(hello);
-  STK_UPG_TimerProcess();
+  // At the hello, not at the timer's next look: by then the members that reset for the upgrade may have left this one
+  // a master of its own.
   EXPECT_TRUE(upg::IsOldStandby());
   EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldStandby);
   EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).at(0)).ResetType, upg::kResetOldStandby);
