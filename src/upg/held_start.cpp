@@ -67,6 +67,14 @@ bool upg::IsStartHeldForGroups() { return held && held->for_groups; }
 void upg::TendHeldStart() {
   if (!held) return;
   ++held->seconds;
+  if (held->for_groups && !NeedsGroupsOfMaster()) {
+    // It has taken the stack over meanwhile, or left the standby's place: no master backs its groups up to it now, and
+    // it takes the start by the role that it holds, a master with the groups that it has.
+    log::Debug(
+        "[UPG]        : This parent is no longer the standby, its start waits no more for the upgrade groups of a "
+        "master.\r\n");
+    held->for_groups = false;
+  }
   if (!held->for_groups) {
     GoOnUnlessAwaitingNewMaster();
     return;

@@ -18,7 +18,10 @@ namespace upg {
 //   The master takes no change of its groups once its upgrade runs, so the batch that a master whose upgrade runs
 //   answers with holds them all: a standby parent asks its master for the batch once a second, and goes on with the
 //   batch of a master that runs the upgrade, which it takes whole in place of its own. It refuses the start, as one
-//   refused by its groups, when no such batch has come within kHeldStartSeconds of the start.
+//   refused by its groups, when no such batch has come within kHeldStartSeconds of the start. It waits so only while it
+//   is its master's standby: one that takes the stack over meanwhile, as in a hand-over in the same moment as the
+//   start, has no master to send it the groups, and takes the start at the next look as the master that it is now,
+//   with its own groups.
 inline constexpr u32 kHandOverWaitSeconds = 3;
 inline constexpr u32 kHeldStartSeconds = 10;
 

@@ -8,12 +8,14 @@
 #include "base/text.h"
 #include "pro/election/degrade.h"
 #include "pro/member/assign.h"
+#include "pro/records.h"
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
 #include "upg/exchange/exchange.h"
 #include "upg/groups/groups.h"
 #include "upg/held_start.h"
 #include "upg/mng/commands.h"
+#include "upg/mng/notify.h"
 #include "upg/report/report_file.h"
 #include "upg/report/report_time.h"
 #include "upg/side/ask.h"
@@ -411,6 +413,53 @@ TEST_F(UpgradeBackup, AStandbyParentStartsWithTheWholeGroupsOfAMasterWhoseUpgrad
   EXPECT_THAT(Sent(kProPktRollBack), ::testing::SizeIs(1)) << "the start is refused, a master that started rolls back";
   Deliver(running);
   EXPECT_FALSE(upg::IsUpgrading());
+}
+
+// A standby parent whose start waits for its master's groups and that takes the stack over meanwhile, as in a hand-over
+// in the same moment as the start, has no master to send them: at the next look it takes the start as the master, by
+// the groups that it holds.
+TEST_F(UpgradeBackup, AStandbyParentThatTakesTheStackOverWhileItsStartWaitsTakesItAsTheMaster) {
+  struct Case {
+    const char* name;
+    bool with_groups;
+  };
+  for (const Case& c : {Case{"groups that give each parent one", true}, Case{"no groups", false}}) {
+    SCOPED_TRACE(c.name);
+    STK_UPG_ClearLocalGroupInfo();
+    STK_UPG_ClearLocalReportInfo();
+    info_ = {};
+    Be(2, kParent);
+    g_stVstkCfg.EnableFlag = 1;
+    if (c.with_groups) {
+      for (const auto& [member, group] : {std::pair{1U, 1U}, {101U, 1U}, {2U, 2U}, {102U, 2U}})
+        PutInGroup(member, group);
+    }
+    info_.BatchGroupOver = 1;
+    Command(pro::kMngUpgradeStart, be32{});
+    ASSERT_TRUE(upg::IsStartHeldForGroups());
+    STK_UPG_TimerProcess();
+    ASSERT_FALSE(upg::IsUpgrading()) << "held while it is the standby";
+
+    Local().LocalRole = Member(2).LocalRole = STK_ROLE_MASTER;
+    Member(1).LocalRole = STK_ROLE_STANDBY;
+    pro::DescribeSelfAsMaster(Global(), Member(2));
+    pro::RecordStandby(Global(), 1, 0, test::MacOf(1));
+    around_.Packets.clear();
+    const size_t roll_backs_before = test::MngMessages(upg::kNoticeRollBack).size();
+    STK_UPG_TimerProcess();
+    EXPECT_FALSE(upg::IsStartHeldForGroups());
+    EXPECT_THAT(Sent(kProPktRollBack), ::testing::IsEmpty()) << "it has no master to roll back";
+    if (c.with_groups) {
+      EXPECT_TRUE(upg::IsUpgrading());
+      EXPECT_EQ(info_.UpgradeRole, upg::kRoleOldMaster);
+      EXPECT_EQ(test::MngMessages(upg::kNoticeRollBack).size(), roll_backs_before);
+    } else {
+      EXPECT_FALSE(upg::IsUpgrading());
+      EXPECT_TRUE(test::Logged("the master refuses the fabric upgrade"));
+      EXPECT_EQ(test::MngMessages(upg::kNoticeRollBack).size(), roll_backs_before + 1) << "the refusal is told";
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultNone);
+    }
+  }
 }
 
 // The report of an upgrade to new.pkg that old master 5 started, as its side knows it in the standby's half.
