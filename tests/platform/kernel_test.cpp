@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/msg.h>
 #include <sys/select.h>
 #include <sys/time.h>
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace standin {
@@ -115,6 +118,37 @@ TEST(SimulatedTime, AThreadThatKeepsToAnotherProcessorStaysWithTheOthers) {
   EXPECT_TRUE(CPU_EQUAL(&after, &before));
   EXPECT_EQ(refused, -1);
   EXPECT_EQ(empty_errno, EINVAL);
+}
+
+// A thread's stack is given back once it has ended, and whatever is mapped there next, such as a file that the library
+// reads through a mapping, reads as what it holds, and nothing of the frames that the thread ended in.
+TEST(SimulatedTime, WhatIsMappedWhereAnEndedThreadRanReadsWhole) {
+  SimulateTime();
+  std::uintptr_t inside = 0;
+  Spawn([&inside] {
+    volatile char mark = 1;
+    inside = reinterpret_cast<std::uintptr_t>(&mark);
+  });
+  Sleep(1s);
+  ASSERT_NE(inside, 0U);
+  // The frames that it ended in lie above the mark, up to the top of its stack, which is followed by another mapping
+  // or by none.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto* const first = reinterpret_cast<char*>(inside / page * page);
+  std::size_t mapped = 0;
+  for (; mapped < 4 * page; mapped += page) {
+    void* const wanted = first + mapped;
+    void* const got =
+        mmap(wanted, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (got == MAP_FAILED) break;
+    if (got != wanted) {
+      munmap(got, page);
+      break;
+    }
+  }
+  ASSERT_GT(mapped, 0U) << "the ended thread's stack was not given back";
+  EXPECT_EQ(std::count(first, first + mapped, 0), static_cast<std::ptrdiff_t>(mapped));
+  munmap(first, mapped);
 }
 
 }  // namespace

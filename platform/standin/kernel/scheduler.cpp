@@ -116,8 +116,8 @@ class Scheduler {
     mprotect(thread.stack, PageSize(), PROT_NONE);
     thread.stack_bottom = static_cast<char*>(thread.stack) + PageSize();
 #if defined(__SANITIZE_ADDRESS__)
-    // The frames of a thread that ended where this one's stack now is may have left their marks. And what only a
-    // waiting thread refers to is not lost: the leak check reads the stack as it reads a thread's.
+    // It begins unmarked, wherever it lands. And what only a waiting thread refers to is not lost: the leak check
+    // reads the stack as it reads a thread's.
     __asan_unpoison_memory_region(thread.stack_bottom, thread.stack_size);
     __lsan_register_root_region(thread.stack_bottom, thread.stack_size);
 #endif
@@ -222,6 +222,9 @@ class Scheduler {
     errno = thread != nullptr ? thread->error : 0;
     for (Thread& ended : ended_) {
 #if defined(__SANITIZE_ADDRESS__)
+      // The frames that it ended in leave their marks on the stack, which the sanitizer would keep for whatever is
+      // mapped there next: a new thread's stack, or a file, whose reads it would then take for overflows.
+      __asan_unpoison_memory_region(ended.stack_bottom, ended.stack_size);
       __lsan_unregister_root_region(ended.stack_bottom, ended.stack_size);
 #endif
       munmap(ended.stack, ended.stack_size + PageSize());
