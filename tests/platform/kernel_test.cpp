@@ -120,6 +120,19 @@ TEST(SimulatedTime, AThreadThatKeepsToAnotherProcessorStaysWithTheOthers) {
   EXPECT_EQ(empty_errno, EINVAL);
 }
 
+// A thread that waits holds what its stack refers to, as a thread of the kernel does: the leak check at the end of
+// the process does not count it lost.
+TEST(SimulatedTime, WhatOnlyAWaitingThreadRefersToIsNotLost) {
+  SimulateTime();
+  Spawn([] {
+    // More than the registers that its context keeps could hold.
+    std::string* volatile held[16];
+    for (auto& one : held) one = new std::string(100, 'x');
+    Sleep(24h);
+  });
+  Sleep(1h);
+}
+
 // A thread's stack is given back once it has ended, and whatever is mapped there next, such as a file that the library
 // reads through a mapping, reads as what it holds, and nothing of the frames that the thread ended in.
 TEST(SimulatedTime, WhatIsMappedWhereAnEndedThreadRanReadsWhole) {

@@ -15,12 +15,28 @@
 #include <thread>
 #include <utility>
 
+// The sanitizers that this is built with: g++ tells them by macros, clang by its features.
 #if defined(__SANITIZE_ADDRESS__)
+#define STANDIN_ADDRESS_SANITIZER
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define STANDIN_THREAD_SANITIZER
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STANDIN_ADDRESS_SANITIZER
+#endif
+#if __has_feature(thread_sanitizer)
+#define STANDIN_THREAD_SANITIZER
+#endif
+#endif
+
+#if defined(STANDIN_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(STANDIN_THREAD_SANITIZER)
 #include <semaphore.h>
 #endif
 
@@ -42,10 +58,10 @@ struct Thread {
   Time deadline = kNever;
   // The thread that handed it the turn found its condition holding, and nothing has run since.
   bool holds = false;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STANDIN_ADDRESS_SANITIZER)
   void* fake_stack = nullptr;
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(STANDIN_THREAD_SANITIZER)
   Thread() { sem_init(&turn, 0, 0); }
   void AwaitTurn() {
     while (sem_wait(&turn) != 0) continue;
@@ -98,7 +114,7 @@ class Scheduler {
   void Spawn(std::function<void()> body) {
     Thread& thread = threads_.emplace_back();
     thread.body = std::move(body);
-#if defined(__SANITIZE_THREAD__)
+#if defined(STANDIN_THREAD_SANITIZER)
     std::thread([thread = &thread] {
       self = thread;
       self->AwaitTurn();
@@ -115,7 +131,7 @@ class Scheduler {
     }
     mprotect(thread.stack, PageSize(), PROT_NONE);
     thread.stack_bottom = static_cast<char*>(thread.stack) + PageSize();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STANDIN_ADDRESS_SANITIZER)
     // It begins unmarked, wherever it lands. And what only a waiting thread refers to is not lost: the leak check
     // reads the stack as it reads a thread's.
     __asan_unpoison_memory_region(thread.stack_bottom, thread.stack_size);
@@ -191,14 +207,14 @@ class Scheduler {
   // Jumps to `next`, and returns when the turn comes back to the calling thread.
   void HandOver(Thread* next) {
     Thread* const from = self;
-#if defined(__SANITIZE_THREAD__)
+#if defined(STANDIN_THREAD_SANITIZER)
     sem_post(&next->turn);
     from->AwaitTurn();
     return;
 #endif
     from->error = errno;
     self = next;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STANDIN_ADDRESS_SANITIZER)
     __sanitizer_start_switch_fiber(&from->fake_stack, next->stack_bottom, next->stack_size);
 #endif
     volatile bool back = false;
@@ -213,15 +229,15 @@ class Scheduler {
   // The first thing a thread does when the turn comes to it: its stack is its own again, and so is errno; and the
   // stack of a thread that ended as it handed over is given back.
   void Resumed(Thread* thread) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(STANDIN_THREAD_SANITIZER)
     return;
 #endif
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STANDIN_ADDRESS_SANITIZER)
     __sanitizer_finish_switch_fiber(thread != nullptr ? thread->fake_stack : nullptr, nullptr, nullptr);
 #endif
     errno = thread != nullptr ? thread->error : 0;
     for (Thread& ended : ended_) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STANDIN_ADDRESS_SANITIZER)
       // The frames that it ended in leave their marks on the stack, which the sanitizer would keep for whatever is
       // mapped there next: a new thread's stack, or a file, whose reads it would then take for overflows.
       __asan_unpoison_memory_region(ended.stack_bottom, ended.stack_size);
@@ -243,7 +259,7 @@ class Scheduler {
     // Its stack is the one that this runs on: the next thread gives it back.
     const auto ending =
         std::find_if(threads_.begin(), threads_.end(), [](const Thread& thread) { return &thread == self; });
-#if defined(__SANITIZE_THREAD__)
+#if defined(STANDIN_THREAD_SANITIZER)
     threads_.erase(ending);
     self = nullptr;
     sem_post(&next->turn);
@@ -251,7 +267,7 @@ class Scheduler {
 #endif
     ended_.splice(ended_.end(), threads_, ending);
     self = next;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STANDIN_ADDRESS_SANITIZER)
     __sanitizer_start_switch_fiber(nullptr, next->stack_bottom, next->stack_size);
 #endif
     setcontext(&next->context);
