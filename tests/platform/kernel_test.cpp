@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -98,26 +100,37 @@ TEST(SimulatedTime, AQueueKeepsItsByteLimitAndServesByType) {
 TEST(SimulatedTime, AThreadThatKeepsToAnotherProcessorStaysWithTheOthers) {
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  const int elsewhere = CPU_ISSET(0, &before) ? static_cast<int>(sysconf(_SC_NPROCESSORS_CONF)) - 1 : 0;
   SimulateTime();
-  int result = -1;
-  int refused = 0;
-  int empty_errno = 0;
+  struct Case {
+    std::vector<int> processors;
+    int result;
+    int error;
+  };
+  // One that the run may not keep to, none, and one that the machine lacks, which the kernel refuses.
+  const Case cases[] = {{{elsewhere}, 0, 0}, {{}, -1, EINVAL}, {{CPU_SETSIZE - 1}, -1, EINVAL}};
+  std::vector<std::pair<int, int>> seen;
   cpu_set_t after;
   Spawn([&] {
-    cpu_set_t other;
-    CPU_ZERO(&other);
-    CPU_SET(CPU_SETSIZE - 1, &other);  // a processor that no machine here has
-    result = sched_setaffinity(0, sizeof other, &other);
+    for (const Case& one : cases) {
+      cpu_set_t mask;
+      CPU_ZERO(&mask);
+      for (const int cpu : one.processors) CPU_SET(cpu, &mask);
+      errno = 0;
+      const int result = sched_setaffinity(0, sizeof mask, &mask);
+      seen.emplace_back(result, errno);
+    }
     sched_getaffinity(0, sizeof after, &after);
-    CPU_ZERO(&other);
-    refused = sched_setaffinity(0, sizeof other, &other);
-    empty_errno = errno;
   });
   Sleep(1s);
-  EXPECT_EQ(result, 0);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].first, cases[i].result) << "case " << i;
+    if (cases[i].result != 0) {
+      EXPECT_EQ(seen[i].second, cases[i].error) << "case " << i;
+    }
+  }
   EXPECT_TRUE(CPU_EQUAL(&after, &before));
-  EXPECT_EQ(refused, -1);
-  EXPECT_EQ(empty_errno, EINVAL);
 }
 
 // A thread that waits holds what its stack refers to, as a thread of the kernel does: the leak check at the end of

@@ -1,6 +1,7 @@
 // The host's tasks and mutexes.
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -60,16 +61,18 @@ uint32_t OSK_MutexUnlock(uint32_t* mutex) {
 
 // In simulated time the threads take turns on the one processor that the run keeps to, so that a hand-over between
 // them is no wake-up of another processor: a thread that keeps itself to a core of the board has its call taken, as
-// on the board, but stays where it is. A mask that the kernel would refuse is refused.
+// on the board, but stays where it is. A mask that the kernel would refuse, as it names no processor of the machine,
+// is refused.
 extern "C" int sched_setaffinity(pid_t pid, size_t size, const cpu_set_t* mask) noexcept {
   if (!standin::IsTimeSimulated() || pid != 0) return STANDIN_LIBC(sched_setaffinity)(pid, size, mask);
   if (mask == nullptr) {
     errno = EFAULT;
     return -1;
   }
-  if (CPU_COUNT_S(size, mask) == 0) {
-    errno = EINVAL;
-    return -1;
+  const long processors = sysconf(_SC_NPROCESSORS_CONF);
+  for (long cpu = 0; cpu < processors; ++cpu) {
+    if (CPU_ISSET_S(static_cast<size_t>(cpu), size, mask)) return 0;
   }
-  return 0;
+  errno = EINVAL;
+  return -1;
 }
