@@ -90,9 +90,9 @@ struct STK_LCM_MEMPORT_S {
   char DownTime[lcm::kTimeTextSize];  // when the protocol last went down
 
   // What the peer's detects said.
-  Mac PeerMAC;       // all 0xFF until learnt
-  Mac HeardMAC;      // of the last detect that arrived, before it was judged; all 0xFF until one does
-  u32 PeerProState;  // the sender's ProState of this link, as that detect said
+  Mac PeerMAC;          // all 0xFF until learnt
+  Mac HeardMAC;         // of the last detect that arrived, before it was judged; all 0xFF until one does
+  u32 PeerDownDetects;  // detects of that sender in a row that showed its ProState of this link down
   u32 PeerStackportID;
   u32 PeerVersion;
   STK_PANEL_PORT PeerPort;

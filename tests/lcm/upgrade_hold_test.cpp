@@ -1,6 +1,7 @@
 #include "lcm/link/upgrade_hold.h"
 
 #include "base/packet.h"
+#include "lcm/link/detect.h"
 #include "link_fixture.h"
 #include "pro/packet_types.h"
 #include "upg/side/side.h"
@@ -60,19 +61,28 @@ TEST_F(HoldFromOldMaster, HoldsOnlyTheStacksOwnLinkPacketsTowardTheOldMaster) {
   EXPECT_FALSE(Held(STK_PKT_MODULE_LCM, kLcmPktHello, 1));
 }
 
-// A link to the old master is one that it refuses while this end has taken it up and the old master's detects show its
-// own end down: what it sends out of that stack port never comes over it. Its end up again, or a link that this end has
-// not taken up, may carry its answer.
+// A link to the old master is one that it refuses while this end has taken it up and the old master's detects have
+// shown its own end down for longer than a peer takes to bring a link up: what it sends out of that stack port never
+// comes over it. A link that has just come up at this end, its end up again, or a link that this end has not taken up,
+// may carry its answer.
 TEST_F(HoldFromOldMaster, TheOldMastersDetectsTellALinkThatItRefuses) {
   using L = upg::LinkToOldMaster;
+  constexpr u32 kBringingUp = lcm::kDetectsHeldInUpgrade + lcm::kDetectsToComeUp;
   ASSERT_NO_FATAL_FAILURE(BringMemberUp(1));
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kOpen) << "the old master may still be bringing the link up";
+  for (u32 shown_down = lcm::kDetectsToComeUp; shown_down < kBringingUp; ++shown_down) Dispatch(PeerDetect(1));
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kOpen) << "as long as a peer may take to bring it up";
+  Dispatch(PeerDetect(1));
   EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kRefused);
 
-  auto held = PeerDetect(1);
-  held.Ctrl.SendPortState = lcm::kPortUp;
-  Dispatch(held);
+  // Its end up again starts the count again: one detect down after it is no refusal.
+  auto up = PeerDetect(1);
+  up.Ctrl.SendPortState = lcm::kPortUp;
+  Dispatch(up);
   EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kOpen);
   Dispatch(PeerDetect(1));
+  EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kOpen);
+  for (u32 shown_down = 1; shown_down <= kBringingUp; ++shown_down) Dispatch(PeerDetect(1));
   EXPECT_EQ(lcm::ReadLinkToOldMaster(), L::kRefused);
 
   Member(1).ProState = lcm::kPortDown;

@@ -18,6 +18,11 @@ enum Farewell : u32 { kPortRemoved = 1, kPortShutDown = 2 };
 inline constexpr STK_ERRCODE kLinkNotUp = 0x61;
 inline constexpr STK_ERRCODE kTooBusy = 0x101;  // for a port not yet reported up
 
+// A member port comes up on the second detect that passes its checks; a standby of an upgrade first holds back the
+// first six from a peer on another chip.
+inline constexpr u32 kDetectsToComeUp = 2;
+inline constexpr u32 kDetectsHeldInUpgrade = 6;
+
 // The board type as detects carry it: on some models the packaged model's.
 u32 AnnouncedBoardType();
 // The device type as detects and hellos carry it to a peer of that version.

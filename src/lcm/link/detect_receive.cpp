@@ -39,8 +39,6 @@ constexpr u32 kShortestDetect = 208;
 
 constexpr STK_ERRCODE kNotStacking = 0x102;
 
-constexpr u32 kDetectsToComeUp = 2;
-constexpr u32 kDetectsHeldInUpgrade = 6;
 constexpr u32 kMaxBusySecondsForNewLinks = 1;
 
 void LogFirstDetect(const DetectBody& body, const Arrival& at, STK_LCM_MEMPORT_S& member) {
@@ -101,6 +99,14 @@ void BringUp(STK_LCM_MEMPORT_S& member, const Arrival& at, STK_LCM_LOCAL_INFO_S&
   HearNeighbourAgain(at.StackPort, member);
 }
 
+// How long the far end has shown its end of the link down, from the detects of one sender: a peer that takes the link
+// brings its end up within a few detects, and one that refuses it keeps it down.
+void NoteFarEnd(STK_LCM_MEMPORT_S& member, const Mac& sender, u32 its_state) {
+  const u32 before = member.HeardMAC == sender ? member.PeerDownDetects : 0;
+  member.HeardMAC = sender;
+  member.PeerDownDetects = its_state == kPortDown ? before + 1 : 0;
+}
+
 // Weighs a detect that has been counted for its member port.
 STK_ERRCODE JudgeLink(STK_LCM_DETECT_PKT_S& detect, STK_LCM_MEMPORT_S& member, STK_LCM_LOCAL_INFO_S& local) {
   const Arrival at = ArrivalOf(detect.Ctrl);
@@ -154,8 +160,7 @@ STK_ERRCODE STK_LCM_RcvDetect(void* packet, u32 length) {
     return kLcmCallFailed;
   }
   member->AlarmCount = 0;
-  member->HeardMAC = body.SysMac;
-  member->PeerProState = detect->Ctrl.SendPortState;
+  NoteFarEnd(*member, body.SysMac, detect->Ctrl.SendPortState);
   if (const STK_ERRCODE rc = STK_LCM_PortStateCheck(at.Net, member); rc != kOk) return rc;
 
   STK_SavePeerDeviceTypeInfo(body.StackId, body.DevType);

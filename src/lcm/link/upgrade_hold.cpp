@@ -2,6 +2,7 @@
 
 #include "base/packet.h"
 #include "base/stack_limits.h"
+#include "lcm/link/detect.h"
 #include "lcm/local_info.h"
 #include "lcm/stack_port.h"
 #include "pub/stack/link_packet_types.h"
@@ -12,6 +13,16 @@ namespace lcm {
 namespace {
 
 bool IsUp(const STK_LCM_MEMPORT_S& member) { return member.LinkState == kPortUp; }
+
+// The longest that a peer which takes a link keeps its end down while it brings the link up, in its own detects: it
+// counts as many of this end's as it holds back and needs, and they come at the pace of its own. Its end shown down
+// for longer, while this end has the link up, is a link that it refuses.
+constexpr u32 kDetectsWhileTheFarEndComesUp = kDetectsHeldInUpgrade + kDetectsToComeUp;
+
+bool IsRefusedByFarEnd(const STK_LCM_MEMPORT_S& member) {
+  return member.ProState == kPortUp && member.HeardMAC == member.PeerMAC &&
+         member.PeerDownDetects > kDetectsWhileTheFarEndComesUp;
+}
 
 }  // namespace
 
@@ -44,10 +55,9 @@ upg::LinkToOldMaster ReadLinkToOldMaster() {
   for (auto [number, port] : StackPorts(*local)) {
     for (const STK_LCM_MEMPORT_S& member : Members(port)) {
       if (!IsUp(member) || !upg::IsOldMasterMac(member.PeerMAC)) continue;
-      // A link that this end has not taken up, or dropped, may only be losing frames for a while: it may still answer.
-      const bool refused =
-          member.ProState == kPortUp && member.PeerProState == kPortDown && member.HeardMAC == member.PeerMAC;
-      if (!refused) return LinkToOldMaster::kOpen;
+      // A link that this end has not taken up, or dropped, may only be losing frames for a while, and one that the old
+      // master is still bringing up will carry its answer in a moment.
+      if (!IsRefusedByFarEnd(member)) return LinkToOldMaster::kOpen;
       link = LinkToOldMaster::kRefused;
     }
   }

@@ -19,7 +19,7 @@ bool StackPortLeadsToOldMaster(u32 stack_port);
 // Some stack port leads to the old master.
 bool HasLinkToOldMaster();
 // Whether the links that lead to the old master are ones that it refuses: this end has taken the link up, and the old
-// master's detects on it show its own end down.
+// master's detects on it have shown its own end down for longer than a peer takes to bring a link up.
 upg::LinkToOldMaster ReadLinkToOldMaster();
 // Stack port 1 or 2 of this member has a link up to a neighbour that no link up of the other stack port reaches:
 // this member stands between two parts of its stack, as in a chain, and what it sends out of one port alone the

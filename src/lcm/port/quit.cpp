@@ -117,6 +117,7 @@ namespace lcm {
 void ForgetPeer(STK_LCM_MEMPORT_S& member) {
   member.PeerMAC = Mac::Broadcast();
   member.HeardMAC = Mac::Broadcast();
+  member.PeerDownDetects = 0;
   member.PeerStackportID = 0;
   member.DetectOverTimeCnt = 0;
   member.DetectSndCnt = 0;

@@ -156,8 +156,9 @@ bool MayReachOldMaster();
 enum class LinkToOldMaster : u8 {
   kNone,     // no link up to it
   kRefused,  // every link up to it is one that it refuses: this end has the link's protocol up, and the old master's
-             // detects still show its own end down, so that nothing which the old master sends out of that stack port
-             // comes over it, its answers to the side's word among them
+             // detects have shown its own end down for longer than a peer takes to bring a link up, so that nothing
+             // which the old master sends out of that stack port comes over it, its answers to the side's word among
+             // them
   kOpen,     // a link up to it that it does not refuse
 };
 
