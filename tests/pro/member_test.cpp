@@ -634,6 +634,33 @@ TEST_F(MemberTest, ASwitchWithTheMacOfARunningMemberIsRefused) {
   EXPECT_EQ(Sent(kProPktAssign).size(), 2U);
 }
 
+// Member 3, renumbered by the operator, restarts under ID 7 before its loss reaches the master: its report, or its
+// refresh, names a far end of its links and a free ID. It is counted once, under ID 7, and ID 3 is counted lost, its
+// record, its module IDs and its standby designation freed, as the link manager hands member 3's unit to ID 7 and no
+// loss could name it any more.
+TEST_F(MemberTest, AMemberBackUnderAnotherIdIsCountedLostUnderTheOldOne) {
+  for (const u32 type : {kProPktInfo, kProPktInfoRefresh}) {
+    SCOPED_TRACE(type);
+    Join(1, 3, 1, 3);
+    Member(3).NbrInfo = {.NbrMac = {MacOf(2)}, .ExistFlag = {1, 0}};
+    Local().StandbyDesignateAckFlag = pro::MemberBit(2) | pro::MemberBit(3);
+    const size_t left = test::RecordsWithId(pub::kLogMemberLeft).size();
+    auto renumbered = Report(3, 7);
+    renumbered.Head.Type = type;
+    renumbered.NbrInfo = Member(3).NbrInfo;
+    Deliver(renumbered);
+    EXPECT_FALSE(pro::IsInUse(Member(3)));
+    EXPECT_EQ(Member(7).Mac, MacOf(3));
+    EXPECT_EQ(Global().StackSwitchNum, 3U);
+    EXPECT_EQ(Global().StandbyMasterStackId, 0U);
+    EXPECT_EQ(Local().StandbyDesignateAckFlag & pro::MemberBit(3), 0U);
+    EXPECT_EQ(test::RecordsWithId(pub::kLogMemberLeft).size(), left + 1);
+    EXPECT_EQ(LastAssign().StackId, 7U);
+    EXPECT_EQ(LastAssign().Ctrl.DestMac, MacOf(3));
+    Member(7) = {};
+  }
+}
+
 // Such a refresh, from a member that runs, gives the master's record its neighbours and changes nothing else.
 TEST_F(MemberTest, TheMasterTakesTheNeighboursThatARunningMemberRefreshes) {
   Join(1, 3, 1);

@@ -12,6 +12,7 @@
 #include "pro/member/clone.h"
 #include "pro/member/info_report.h"
 #include "pro/member/info_sync.h"
+#include "pro/member/lost.h"
 #include "pro/member/present_bitmap.h"
 #include "pro/records.h"
 #include "pro/send.h"
@@ -213,6 +214,24 @@ bool IsForThisMaster(const STK_CTRL_WORD_S& ctrl, const STK_PRO_SWITCH_INFO_S& l
   return false;
 }
 
+// A switch registered under an ID while another record holds its MAC has left that ID behind: the operator renumbered
+// it, or it restarted under another, before its loss reached this master. The link manager keeps one unit for each MAC
+// and hands that unit to the new ID, so no loss would ever name the old one: it is counted lost now, as a loss would.
+// A switch that has only the MAC of a member is refused before it gets here.
+void ForgetIdLeftBehind(const pro::Records& records, u32 stack_id, const Mac& mac) {
+  u32 left_behind[kMaxMembers] = {};
+  u32 count = 0;
+  for (const STK_PRO_SWITCH_INFO_S& member : pro::Members()) {
+    if (member.Mac != mac || member.StackId == stack_id || member.StackId == records.local->StackId) continue;
+    left_behind[count++] = member.StackId;
+  }
+  for (const u32 id : FirstOf(left_behind, count)) {
+    log::Debug("[INFO][PRO]  : Member %u is back under stack ID %u, count it lost under the old one.\r\n", id,
+               stack_id);
+    pro::DeleteAloneUnit(id);
+  }
+}
+
 void CountNewMember(const pro::Records& records) {
   ++records.global->StackSwitchNum;
   ++records.global->StackSlotNum;
@@ -315,7 +334,10 @@ STK_ERRCODE STK_PRO_RegisterSlaveInfo(STK_CTRL_WORD_S* report) {
   if (!pub::IsLegalStackId(stack_id) || !pro::HasNeighbour(joiner->NbrInfo)) return kFailed;
 
   STK_PRO_SWITCH_INFO_S& member = records.members[stack_id];
-  if (!pro::IsInUse(member)) CountNewMember(records);
+  if (!pro::IsInUse(member)) {
+    ForgetIdLeftBehind(records, stack_id, joiner->Mac);
+    CountNewMember(records);
+  }
   Describe(member, *joiner, *records.global);
   // A record that a member held before it started again is taken back as a new one is: its ID and the standby
   // designation wait for the member's acknowledgement, and the assign goes out at each step until it comes.
