@@ -246,6 +246,7 @@ void STK_UPG_TimerProcess() {
   STK_UPG_OldMasterRebootDelay();
   upg::TendRollBackPassedOn();
   TendLostLeafWait();
+  upg::AskOwedReset();
   if (upg::IsOldStandbyIn(STK_UPG_STATE_MASTER_GROUP) && pub::IsMngRunning()) {
     upg::RaiseSideEvent(upg::SideEvent::kManagementRuns);
   }

@@ -17,12 +17,28 @@ STK_ERRCODE Send(const Notice& notice) {
   return STK_ThreadSendMsg(message.get(), message.size()) == kOk ? kOk : kFailed;
 }
 
+// As Send, with a send that the management process did not take logged as `failure`.
+template <typename Notice>
+STK_ERRCODE SendLogged(const Notice& notice, log::Format<> failure) {
+  const STK_ERRCODE rc = Send(notice);
+  if (rc == kFailed) log::Debug(failure);
+  return rc;
+}
+
+// A failed send is only logged.
 template <typename Notice>
 STK_ERRCODE SendOrLog(const Notice& notice, log::Format<> failure) {
-  const STK_ERRCODE rc = Send(notice);
-  if (rc != kFailed) return rc;
-  log::Debug(failure);
-  return kOk;
+  const STK_ERRCODE rc = SendLogged(notice, failure);
+  return rc == kFailed ? kOk : rc;
+}
+
+STK_ERRCODE SendReset(u32 reset_type, u32 stack_id, u32 reason) {
+  using Notice = STK_UPG_RESET_NOTICE_S;
+  if (!upg::OnMasterBoard()) return kOk;
+  log::Debug("[UPG]        : Send reset device msg to mng, the ResetType is %d, StackID is %d, ResetReason is %#x.\r\n",
+             reset_type, stack_id, reason);
+  return SendLogged(Notice{{upg::kNoticeResetDevice, kFullLength<Notice>}, reset_type, stack_id, reason, {}},
+                    "[UPG]        : Failed to send msg to mng reset.\r\n");
 }
 
 }  // namespace
@@ -40,13 +56,11 @@ STK_ERRCODE STK_UPG_SendPreLoadPkg() {
 }
 
 STK_ERRCODE STK_UPG_SendResetDevice(u32 reset_type, u32 stack_id, u32 reason) {
-  using Notice = STK_UPG_RESET_NOTICE_S;
-  if (!upg::OnMasterBoard()) return kOk;
-  log::Debug("[UPG]        : Send reset device msg to mng, the ResetType is %d, StackID is %d, ResetReason is %#x.\r\n",
-             reset_type, stack_id, reason);
-  return SendOrLog(Notice{{upg::kNoticeResetDevice, kFullLength<Notice>}, reset_type, stack_id, reason, {}},
-                   "[UPG]        : Failed to send msg to mng reset.\r\n");
+  const STK_ERRCODE rc = SendReset(reset_type, stack_id, reason);
+  return rc == kFailed ? kOk : rc;
 }
+
+bool upg::AskReset(u32 reset_type, u32 stack_id, u32 reason) { return SendReset(reset_type, stack_id, reason) == kOk; }
 
 STK_ERRCODE STK_UPG_SendLeafGrpCheck(u32 stage, u32 start, u32 stack_id) {
   using Notice = STK_UPG_GROUP_CHECK_NOTICE_S;

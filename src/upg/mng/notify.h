@@ -23,6 +23,10 @@ enum ResetType : u32 { kResetOldStandby = 0, kResetStandbyGroup = 1, kResetOldMa
 
 inline constexpr u32 kStartGroupCheck = 1;
 
+// Asks for a reset as STK_UPG_SendResetDevice does; false where the management process did not take the ask (the
+// failed send is logged) or there was no memory for it. A board that is not the board master asks nothing: true.
+bool AskReset(u32 reset_type, u32 stack_id, u32 reason);
+
 }  // namespace upg
 
 struct STK_UPG_ROLLBACK_NOTICE_S {
