@@ -10,6 +10,7 @@
 #include "upg/state.h"
 #include "upg/state_machine.h"
 #include "upg/stored/backup.h"
+#include "upg/stored/persistence.h"
 
 namespace swarm {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 struct HeldStart {
   u32 seconds = 0;
   bool for_groups = false;
+  // The master that this member was standby to when the start came.
+  Mac master{};
 };
 
 std::optional<HeldStart> held;
@@ -31,6 +34,15 @@ bool NeedsGroupsOfMaster() {
   const upg::Product product;
   return product.IsFabricBox() && upg::OnMasterBoard() && pro::IsStandby() &&
          g_stUpgradeInfo.FsmState == STK_UPG_STATE_IDLE;
+}
+
+// The master that this member waited for has handed the stack over to it and serves as its standby: no master backs
+// the groups up to it now. One whose master was lost, or cut off, still waits: that master took the start as the old
+// master, and may run the upgrade in a half of its own.
+bool WasHandedStackBy(const Mac& master) {
+  if (!pro::IsMaster() || !upg::IsSet(master)) return false;
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  return global != nullptr && global->StandbyMasterMac == master;
 }
 
 // Past its bound, a hand-over that no member has answered leaves this member leading the stack, and it takes the start
@@ -50,7 +62,10 @@ bool upg::HoldsStart() {
   const bool awaits_new_master = AwaitsNewMaster();
   const bool for_groups = NeedsGroupsOfMaster();
   if (!awaits_new_master && !for_groups) return false;
-  held = HeldStart{0, for_groups};
+  held = HeldStart{0, for_groups, {}};
+  if (const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo(); for_groups && global != nullptr) {
+    held->master = global->ActiveMasterMac;
+  }
   if (awaits_new_master) {
     log::Debug(
         "[UPG]        : The start waits to hear whether a member has taken the stack that this member handed over.\r\n");
@@ -67,12 +82,11 @@ bool upg::IsStartHeldForGroups() { return held && held->for_groups; }
 void upg::TendHeldStart() {
   if (!held) return;
   ++held->seconds;
-  if (held->for_groups && !NeedsGroupsOfMaster()) {
-    // It has taken the stack over meanwhile, or left the standby's place: no master backs its groups up to it now, and
-    // it takes the start by the role that it holds, a master with the groups that it has.
+  if (held->for_groups && WasHandedStackBy(held->master)) {
+    // It takes the start as the master that it is now, with the groups that it has.
     log::Debug(
-        "[UPG]        : This parent is no longer the standby, its start waits no more for the upgrade groups of a "
-        "master.\r\n");
+        "[UPG]        : The master has handed the stack over to this parent, its start waits no more for the upgrade "
+        "groups of a master.\r\n");
     held->for_groups = false;
   }
   if (!held->for_groups) {

@@ -18,10 +18,12 @@ namespace upg {
 //   The master takes no change of its groups once its upgrade runs, so the batch that a master whose upgrade runs
 //   answers with holds them all: a standby parent asks its master for the batch once a second, and goes on with the
 //   batch of a master that runs the upgrade, which it takes whole in place of its own. It refuses the start, as one
-//   refused by its groups, when no such batch has come within kHeldStartSeconds of the start. It waits so only while it
-//   is its master's standby: one that takes the stack over meanwhile, as in a hand-over in the same moment as the
-//   start, has no master to send it the groups, and takes the start at the next look as the master that it is now,
-//   with its own groups.
+//   refused by its groups, when no such batch has come within kHeldStartSeconds of the start. One whose master hands
+//   the stack over to it meanwhile, as in a hand-over in the same moment as the start, has no master to send it the
+//   groups: once that master serves as its standby it takes the start at the next look as the master that it is now,
+//   with its own groups. One that leads the stack because its master was lost or cut off waits on and refuses at the
+//   bound: that master took the start as the old master and may run it in a half of its own, beside which a second
+//   old master would leave the halves apart until the roll-back time.
 inline constexpr u32 kHandOverWaitSeconds = 3;
 inline constexpr u32 kHeldStartSeconds = 10;
 

@@ -415,15 +415,19 @@ TEST_F(UpgradeBackup, AStandbyParentStartsWithTheWholeGroupsOfAMasterWhoseUpgrad
   EXPECT_FALSE(upg::IsUpgrading());
 }
 
-// A standby parent whose start waits for its master's groups and that takes the stack over meanwhile, as in a hand-over
-// in the same moment as the start, has no master to send them: at the next look it takes the start as the master, by
-// the groups that it holds.
-TEST_F(UpgradeBackup, AStandbyParentThatTakesTheStackOverWhileItsStartWaitsTakesItAsTheMaster) {
+// A standby parent whose start waits for its master's groups and to which that master hands the stack over meanwhile,
+// as in a hand-over in the same moment as the start, has no master to send them: at the next look it takes the start as
+// the master, by the groups that it holds. One that leads the stack because its master was lost waits on: that master
+// may run the upgrade as the old master in a half of its own, and a second old master would keep the halves apart.
+TEST_F(UpgradeBackup, AStandbyParentThatTakesTheStackOverWhileItsStartWaitsTakesItAsTheMasterOnlyWhenHandedIt) {
   struct Case {
     const char* name;
     bool with_groups;
+    bool handed_over;
   };
-  for (const Case& c : {Case{"groups that give each parent one", true}, Case{"no groups", false}}) {
+  for (const Case& c :
+       {Case{"handed over, groups that give each parent one", true, true}, Case{"handed over, no groups", false, true},
+        Case{"master lost, groups that give each parent one", true, false}}) {
     SCOPED_TRACE(c.name);
     STK_UPG_ClearLocalGroupInfo();
     STK_UPG_ClearLocalReportInfo();
@@ -441,12 +445,26 @@ TEST_F(UpgradeBackup, AStandbyParentThatTakesTheStackOverWhileItsStartWaitsTakes
     ASSERT_FALSE(upg::IsUpgrading()) << "held while it is the standby";
 
     Local().LocalRole = Member(2).LocalRole = STK_ROLE_MASTER;
-    Member(1).LocalRole = STK_ROLE_STANDBY;
     pro::DescribeSelfAsMaster(Global(), Member(2));
-    pro::RecordStandby(Global(), 1, 0, test::MacOf(1));
+    if (c.handed_over) {
+      Member(1).LocalRole = STK_ROLE_STANDBY;
+      pro::RecordStandby(Global(), 1, 0, test::MacOf(1));
+    } else {
+      pro::RecordStandby(Global(), 0, 0, Mac::Broadcast());
+    }
     around_.Packets.clear();
     const size_t roll_backs_before = test::MngMessages(upg::kNoticeRollBack).size();
     STK_UPG_TimerProcess();
+    if (!c.handed_over) {
+      EXPECT_TRUE(upg::IsStartHeldForGroups()) << "its master may run the upgrade apart";
+      EXPECT_FALSE(upg::IsUpgrading());
+      for (u32 look = 2; look < upg::kHeldStartSeconds; ++look) STK_UPG_TimerProcess();
+      EXPECT_FALSE(upg::IsStartHeldForGroups());
+      EXPECT_FALSE(upg::IsUpgrading()) << "no second old master";
+      EXPECT_EQ(test::MngMessages(upg::kNoticeRollBack).size(), roll_backs_before + 1) << "the refusal is told";
+      EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultNone);
+      continue;
+    }
     EXPECT_FALSE(upg::IsStartHeldForGroups());
     EXPECT_THAT(Sent(kProPktRollBack), ::testing::IsEmpty()) << "it has no master to roll back";
     if (c.with_groups) {
