@@ -56,10 +56,13 @@ bool TakeMember(const STK_PRO_SWITCH_INFO_S& member, TopoNode* units) {
     std::copy_n(member.ModId, CountOf(unit->ModId), unit->ModId);
     return false;
   }
-  if (std::memcmp(&unit->NbrInfo, &member.NbrInfo, sizeof(member.NbrInfo)) == 0) return false;
+  // A member that the protocol has taken under another ID keeps its links: its unit moves to that ID all the same, or
+  // the unit, and the routes that go by it, would stay under the ID that the member has left.
+  const bool same_id = unit->StackId == member.StackId;
+  if (same_id && std::memcmp(&unit->NbrInfo, &member.NbrInfo, sizeof(member.NbrInfo)) == 0) return false;
   STK_PRO_SWITCH_INFO_S record = member;
   KeepLinksFoundSince(unit->NbrInfo, member.Mac, member.StackId, record.NbrInfo);
-  if (std::memcmp(&unit->NbrInfo, &record.NbrInfo, sizeof(record.NbrInfo)) == 0) return false;
+  if (same_id && std::memcmp(&unit->NbrInfo, &record.NbrInfo, sizeof(record.NbrInfo)) == 0) return false;
   STK_TopoRefreshUnit(unit, &record);
   // The topology sync carries the unit's table to the members, who take a link of theirs that it shows as known to the
   // master and stop reporting it: a parent's topology that computes without the table would lack that link for good.
