@@ -127,15 +127,18 @@ STK_ERRCODE STK_PRO_BroadcastSendMsg(void* packet) {
   if (packet == nullptr) return kProNullArgument;
   BarePacket& start = *static_cast<BarePacket*>(packet);
   if (start.Ctrl.OutPort != pro::kBothStackPorts) return kFailed;
-  for (u32 port : StackPortIds()) {
-    start.Ctrl.OutPort = port;
-    start.Ctrl.NetId = lcm::kLocalNet;
-    if (!MayLeaveOn(port, start.Head.Type)) continue;
-    Transmit(start);
-    STK_UPG_ResendUpgradeMsg(packet);
-    RepeatForOldRelease(start);
-  }
+  for (u32 port : StackPortIds()) pro::BroadcastOn(start, port);
   return kOk;
+}
+
+bool pro::BroadcastOn(BarePacket& packet, u32 port) {
+  packet.Ctrl.OutPort = port;
+  packet.Ctrl.NetId = lcm::kLocalNet;
+  if (!MayLeaveOn(port, packet.Head.Type)) return false;
+  Transmit(packet);
+  STK_UPG_ResendUpgradeMsg(&packet);
+  RepeatForOldRelease(packet);
+  return true;
 }
 
 STK_ERRCODE STK_PRO_ForwardPacket(const STK_CTRL_WORD_S* ctrl, u32 type, u32 body_length) {

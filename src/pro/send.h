@@ -68,6 +68,10 @@ STK_ERRCODE Send(Owned<Packet>& packet) {
 // True, after a log line, for more bytes than a receive buffer holds.
 bool IsTooLong(u32 length);
 
+// What the broadcast does on one stack port: sends the packet there, and records an upgrade request for its resend
+// there, when the port takes it now. False when it does not.
+bool BroadcastOn(BarePacket& packet, u32 port);
+
 // Passes a received packet of the two halves of an upgrade on out of the other stack port, once, as it came: through
 // an old standby side that the old master does not relay for.
 STK_ERRCODE PassOnExchange(const STK_CTRL_WORD_S* ctrl, u32 type, u32 body_length);

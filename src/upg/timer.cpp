@@ -244,6 +244,7 @@ void STK_UPG_TimerProcess() {
     STK_UPG_SendStandByGrpOver();
   }
   STK_UPG_OldMasterRebootDelay();
+  upg::TendHeldRequests();
   upg::TendRollBackPassedOn();
   TendLostLeafWait();
   upg::AskOwedReset();

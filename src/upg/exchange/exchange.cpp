@@ -25,6 +25,7 @@ namespace {
 constexpr u32 kResendTimes = 2000;
 constexpr u32 kIsolatedRollBackTimes = 30;
 constexpr u32 kResendStep = 4;  // passes of 500 ms
+constexpr u32 kPassesASecond = 2;
 
 template <typename Entry>
 constexpr u32 kValueLength = sizeof(Entry) - sizeof(STK_TLV_HEAD_S);
@@ -49,19 +50,71 @@ struct GroupOverRequest {
   STK_UPG_LEAF_REPORT_TLV_S Leaves[vstk::kMaxLeaves];
 };
 
-bool IsRequest(u32 type) {
-  switch (type) {
-    case kProPktRollBack:
-    case kProPktStandbyOver:
-    case kProPktOpenAllPort:
-    case kProPktStandbyGroupOver:
-    case kProPktMasterGroupOver:
-    case kProPktOldMasterReady:
-    case kProPktMasterStartUpg:
-      return true;
-    default:
-      return false;
+constexpr u32 kRequests[] = {
+    kProPktRollBack,        kProPktStandbyOver,    kProPktOpenAllPort,    kProPktStandbyGroupOver,
+    kProPktMasterGroupOver, kProPktOldMasterReady, kProPktMasterStartUpg,
+};
+
+bool IsRequest(u32 type) { return std::ranges::find(kRequests, type) != std::end(kRequests); }
+
+u32 ResendTimesOf(u32 type) {
+  return type == kProPktRollBack && upg::IsIsolated() ? kIsolatedRollBackTimes : kResendTimes;
+}
+
+// The longest payload of a request: the report of every leaf of a group.
+constexpr u32 kLongestPayload = vstk::kMaxLeaves * sizeof(STK_UPG_LEAF_REPORT_TLV_S);
+
+// A request is sent until it is answered on every stack port, not only on those that took it when it went out: a port
+// that was down then, or that led nowhere yet, takes it once it is up, through the same gate as the broadcast, and
+// resends it from then on as the others do. Sent on the ports that were up alone, a request that went out while its
+// way was cut would never reach the member that answers it once the way is back. The copy is held for as long as a
+// resend of it may last, until it is answered, replaced by a new one of its type, or dropped with the upgrade. Only
+// a member that runs in a stack holds its requests so: one sent as the member starts, before its election has run,
+// is for no member yet, and the election that follows tells the members that it meets what it would have.
+struct HeldRequest {
+  bool Held = false;
+  bool RollBackByPort = false;  // a roll-back sent on by a member of the side, which waits for each neighbour's answer
+  u32 SecondsLeft = 0;
+  std::array<bool, kStackPortCount + 1> SentOn{};
+  u32 Length = 0;
+  std::array<u8, kLongestPayload> Payload{};
+};
+std::array<HeldRequest, std::size(kRequests)> held_requests{};
+
+HeldRequest* HeldOf(u32 type) {
+  const auto* found = std::ranges::find(kRequests, type);
+  if (found == std::end(kRequests)) return nullptr;
+  return &held_requests[static_cast<size_t>(found - std::begin(kRequests))];
+}
+
+bool RunsInStack() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local != nullptr && local->State == STK_STATE_RUNNING;
+}
+
+void Hold(const STK_UPG_SEND_MSG_S& request) {
+  HeldRequest* held = HeldOf(request.MsgType);
+  if (held == nullptr || request.MsgLen > kLongestPayload || !RunsInStack()) return;
+  held->Held = true;
+  held->RollBackByPort = request.MsgType == kProPktRollBack && rollback_by_port;
+  held->SecondsLeft = ResendTimesOf(request.MsgType) * kResendStep / kPassesASecond;
+  held->SentOn = {};
+  held->Length = request.MsgLen;
+  std::memcpy(held->Payload.data(), &request + 1, request.MsgLen);
+}
+
+// Sends the held request out of `port`, if the port takes it now; the broadcast's record marks it sent there.
+void SendHeldOn(u32 type, const HeldRequest& held, u32 port) {
+  auto packet = pro::NewProPacket<BarePacket>(type, sizeof(BarePacket) + held.Length);
+  if (!packet) return;
+  packet->Ctrl.DestMember = pro::kAllMembers;
+  std::memcpy(static_cast<void*>(packet.get() + 1), held.Payload.data(), held.Length);
+  rollback_by_port = held.RollBackByPort;
+  if (pro::BroadcastOn(*packet, port)) {
+    log::Debug("[UPG]        : Stack port %u takes the upgrade msg now, send it there too, the msg type is %d.\r\n",
+               port, type);
   }
+  rollback_by_port = false;
 }
 
 STK_ERRCODE SendBareRequest(u32 type, log::Format<> line) {
@@ -90,6 +143,7 @@ STK_ERRCODE STK_UPG_SendUpgradeMsg(const STK_UPG_SEND_MSG_S* request) {
   packet->Ctrl.OutPort = pro::kBothStackPorts;
   packet->Ctrl.DestMember = pro::kAllMembers;
   std::memcpy(static_cast<void*>(packet.get() + 1), request + 1, request->MsgLen);
+  Hold(*request);
   if (STK_PRO_SendMsg(packet.get()) != kOk) return kProSendFailed;
   log::Debug("[UPG]        : Send upgrade msg success, the msg type is %d, packet index is %d, msgLen is %d.\r\n",
              request->MsgType, packet->Ctrl.MsgKey, request->MsgLen);
@@ -113,10 +167,12 @@ STK_ERRCODE STK_UPG_ResendUpgradeMsg(void* packet) {
   BarePacket& sent = *static_cast<BarePacket*>(packet);
   const u32 type = sent.Head.Type;
   if (!IsRequest(type)) return kOk;
-  const u32 times = type == kProPktRollBack && upg::IsIsolated() ? kIsolatedRollBackTimes : kResendTimes;
-  const STK_RESEND_MSG_INFO_S record = upg::NewResendRecord(type, type, times, kResendStep);
+  const STK_RESEND_MSG_INFO_S record = upg::NewResendRecord(type, type, ResendTimesOf(type), kResendStep);
   sent.Ctrl.MsgKey = record.MessageKey;
   STK_RecordResendMessage(&record, packet, sent.Head.Total());
+  if (HeldRequest* held = HeldOf(type); held != nullptr && held->Held && IsStackPortId(sent.Ctrl.OutPort)) {
+    held->SentOn[sent.Ctrl.OutPort] = true;
+  }
   if (type == kProPktRollBack && IsStackPortId(sent.Ctrl.OutPort)) {
     RollBackOnPort& port = rollback_on_port[sent.Ctrl.OutPort];
     // A port without a neighbour awaits no answer.
@@ -133,6 +189,7 @@ STK_ERRCODE STK_UPG_ResendUpgradeMsg(void* packet) {
 }
 
 STK_ERRCODE STK_UPG_ClearResendMsg(u32 type) {
+  if (HeldRequest* held = HeldOf(type)) held->Held = false;
   STK_RESEND_MSG_INFO_S query{};
   query.ModuleId = kModulePro;
   query.MessageType = type;
@@ -265,6 +322,22 @@ bool upg::NoteRollBackCameIn(u32 port) {
   if (!IsStackPortId(port)) return false;
   if (IsUpgrading() && IsOldStandby()) rollback_on_port[port].CameIn = true;
   return NoteRollBackAnsweredOn(port);
+}
+
+void upg::TendHeldRequests() {
+  if (!OnMasterBoard()) return;
+  for (const u32 type : kRequests) {
+    HeldRequest& held = *HeldOf(type);
+    if (!held.Held) continue;
+    if (held.SecondsLeft <= 1) {
+      held.Held = false;
+      continue;
+    }
+    --held.SecondsLeft;
+    for (const u32 port : StackPortIds()) {
+      if (!held.SentOn[port]) SendHeldOn(type, held, port);
+    }
+  }
 }
 
 STK_RESEND_MSG_INFO_S upg::NewResendRecord(u32 type, u32 query_key, u32 times, u32 step) {

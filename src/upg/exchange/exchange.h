@@ -118,6 +118,10 @@ inline constexpr u32 kShortestBareLength = 112;
 // The event that a failure raises in each state of an upgrade, as a roll-back received there does.
 u32 ErrorEventOf(u32 state);
 
+// Once a second: a request that is still sent until answered goes out of each stack port that did not take it when
+// it was sent, once that port takes it.
+void TendHeldRequests();
+
 // With a fresh key of the protocol's resend list.
 STK_RESEND_MSG_INFO_S NewResendRecord(u32 type, u32 query_key, u32 times, u32 step);
 

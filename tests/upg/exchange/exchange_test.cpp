@@ -526,5 +526,58 @@ TEST_F(UpgradeExchange, ASideOpenedByTheOldMasterHoldsNothingBackFromIt) {
   EXPECT_EQ(upg::KeepsApart(), upg::Apart::kNot);
 }
 
+// A request goes out of every stack port until it is answered, not only out of those that were up as it was sent: a
+// port that was down takes it once it is up again, and resends it from then on as the others do. A request sent before
+// the member has run in a stack, as at its start, is for nobody yet and goes nowhere later.
+TEST_F(UpgradeExchange, ARequestSentWhileItsPortsWereDownGoesOutOnceTheyAreUp) {
+  struct Case {
+    const char* What;
+    bool Runs;
+    bool AnsweredMeanwhile;
+    size_t SentOnceUp;
+  } const cases[] = {
+      {"running, unanswered", true, false, 1},
+      {"running, answered the other way", true, true, 0},
+      {"before its election has run", false, false, 0},
+  };
+  const auto resends = [] {
+    STK_RESEND_MSG_INFO_S query{};
+    query.ModuleId = kModulePro;
+    query.MessageType = query.MessageQueryKey = kProPktOldMasterReady;
+    u32 keys[pub::kMaxResendKeys] = {};
+    u32 count = 0;
+    STK_QueryAllResendKey(&query, pub::kMaxResendKeys, keys, &count);
+    return count;
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.What);
+    BeUpgrading(1);
+    around_.PortUp[0] = around_.PortUp[1] = false;
+    if (!each.Runs) Local().State = STK_STATE_ELECTING;
+    STK_UPG_SendOldMasterReady();
+    STK_UPG_TimerProcess();
+    EXPECT_TRUE(Sent(kProPktOldMasterReady, 1).empty());
+    EXPECT_TRUE(Sent(kProPktOldMasterReady, 2).empty());
+    EXPECT_EQ(resends(), 0U);
+
+    if (each.AnsweredMeanwhile) Deliver(From<BarePacket>(2, kProPktOldMasterReadyAck));
+    around_.PortUp[1] = true;
+    STK_UPG_TimerProcess();
+    STK_UPG_TimerProcess();
+    EXPECT_EQ(Sent(kProPktOldMasterReady, 2).size(), each.SentOnceUp);
+    EXPECT_TRUE(Sent(kProPktOldMasterReady, 1).empty());
+    EXPECT_EQ(resends(), each.SentOnceUp);
+
+    around_.PortUp[0] = true;
+    STK_UPG_TimerProcess();
+    EXPECT_EQ(Sent(kProPktOldMasterReady, 1).size(), each.SentOnceUp);
+    EXPECT_EQ(resends(), 2 * each.SentOnceUp);
+    STK_UPG_ClearUpgVar();  // drops it with the upgrade
+    STK_UPG_TimerProcess();
+    EXPECT_EQ(resends(), 0U);
+    around_.Packets.clear();
+  }
+}
+
 }  // namespace
 }  // namespace swarm
