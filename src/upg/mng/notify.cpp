@@ -25,11 +25,12 @@ STK_ERRCODE SendLogged(const Notice& notice, log::Format<> failure) {
   return rc;
 }
 
-// A failed send is only logged.
+// A failed send is only logged: it is no failure of the caller's.
+STK_ERRCODE OnlyLogged(STK_ERRCODE rc) { return rc == kFailed ? kOk : rc; }
+
 template <typename Notice>
 STK_ERRCODE SendOrLog(const Notice& notice, log::Format<> failure) {
-  const STK_ERRCODE rc = SendLogged(notice, failure);
-  return rc == kFailed ? kOk : rc;
+  return OnlyLogged(SendLogged(notice, failure));
 }
 
 STK_ERRCODE SendReset(u32 reset_type, u32 stack_id, u32 reason) {
@@ -56,8 +57,7 @@ STK_ERRCODE STK_UPG_SendPreLoadPkg() {
 }
 
 STK_ERRCODE STK_UPG_SendResetDevice(u32 reset_type, u32 stack_id, u32 reason) {
-  const STK_ERRCODE rc = SendReset(reset_type, stack_id, reason);
-  return rc == kFailed ? kOk : rc;
+  return OnlyLogged(SendReset(reset_type, stack_id, reason));
 }
 
 bool upg::AskReset(u32 reset_type, u32 stack_id, u32 reason) { return SendReset(reset_type, stack_id, reason) == kOk; }
