@@ -34,13 +34,6 @@ constexpr u32 kMasterGroup = STK_UPG_STATE_MASTER_GROUP;
 
 constexpr STK_UPG_FSM_ENTRY_S Ignore(u32 state) { return {STK_UPG_SMIgnore, state}; }
 
-// The old standby's ask for its reset into the new package that its management process did not take: a start that
-// comes just as the management processes start can come before its run message has been taken. The ask goes again
-// once it runs; a reset ends it with this process.
-bool owes_reset_ask = false;
-
-void AskOwnReset(u32 own_id) { owes_reset_ask = !upg::AskReset(upg::kResetOldStandby, own_id, kRebootUpgradeStandby); }
-
 // The side's table moves with the record, in the same step: the senders read what goes toward the old master from
 // its row.
 void EnterState(u32 from, u32 to) {
@@ -248,19 +241,10 @@ STK_ERRCODE STK_UPG_StartUpgrade() {
     if (upg::OnMasterBoard()) STK_UPG_StartOrStopTimer(upg::kStandbyTimer, upg::kStartTimer);
   }
   log::Debug("[UPG]        : Stack upgrade start, my role is %d.\r\n", info.UpgradeRole);
-  owes_reset_ask = false;
-  if (const auto* local = pro::LocalRecord(); !on_master && local != nullptr) AskOwnReset(local->StackId);
-  return kOk;
-}
-
-void upg::AskOwedReset() {
-  if (!owes_reset_ask) return;
-  if (!IsOldStandbyIn(STK_UPG_STATE_STANDBY)) {
-    owes_reset_ask = false;
-    return;
+  if (const auto* local = pro::LocalRecord(); !on_master && local != nullptr) {
+    STK_UPG_SendResetDevice(upg::kResetOldStandby, local->StackId, kRebootUpgradeStandby);
   }
-  if (!pub::IsMngRunning()) return;
-  if (const auto* local = pro::LocalRecord(); local != nullptr) AskOwnReset(local->StackId);
+  return kOk;
 }
 
 STK_ERRCODE STK_UPG_StandbyUpgOver() {

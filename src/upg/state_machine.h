@@ -60,10 +60,6 @@ void NoteOldMasterOnline();
 // the key that says whether an upgrade runs.
 void StartAsTold();
 
-// Each second: the old standby that was not reset as it took the start, because its management process did not take
-// the ask, asks again while it waits for that reset and its management process runs.
-void AskOwedReset();
-
 }  // namespace upg
 
 STK_API const STK_UPG_FSM_ENTRY_S g_astStkUpgFsmProc[upg::kStateCount][STK_UPG_EVENT_BUTT];

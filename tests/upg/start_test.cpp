@@ -12,8 +12,6 @@
 namespace swarm {
 namespace {
 
-using UpgradeStart = test::UpgradeTest;
-
 // The reset asks that went to the management process, as (reset type, stack ID, reason).
 std::vector<std::vector<u32>> ResetAsks() {
   std::vector<std::vector<u32>> asks;
@@ -24,61 +22,118 @@ std::vector<std::vector<u32>> ResetAsks() {
   return asks;
 }
 
-const std::vector<u32> kOwnReset{upg::kResetOldStandby, 2, kRebootUpgradeStandby};
+constexpr const char* kFailedAsk = "[UPG]        : Failed to send msg to mng reset.\r\n";
 
-// A start taken before the management process runs loses the old standby's reset ask; it asks once more as soon as the
-// management process runs, and no more after that.
-TEST_F(UpgradeStart, AnOldStandbyAsksForItsResetOnceItsManagementProcessRuns) {
-  Be(2);
-  STK_ADP_SetMngRunstate(0, pub::kMngKindStack);
-  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
-  ASSERT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
-  EXPECT_TRUE(test::Logged("[UPG]        : Failed to send msg to mng reset.\r\n"));
-  EXPECT_TRUE(ResetAsks().empty());
+void ManagementRuns(bool runs) { STK_ADP_SetMngRunstate(runs ? pub::kMngRunning : 0, pub::kMngKindStack); }
 
-  STK_UPG_TimerProcess();
-  EXPECT_TRUE(ResetAsks().empty());
-  EXPECT_EQ(test::TimesLogged("[UPG]        : Failed to send msg to mng reset.\r\n"), 1U);
+// Every reset that the upgrade asks of the management process: the old standby's own as it takes the start, the
+// standby group's that the old master of a fabric asks once the standby is over, and the old master's own once the
+// standby group has opened its ports.
+enum class Ask { kOldStandby, kStandbyGroup, kOldMaster };
 
-  STK_ADP_SetMngRunstate(pub::kMngRunning, pub::kMngKindStack);
-  for (int second = 0; second < 3; ++second) STK_UPG_TimerProcess();
-  EXPECT_EQ(ResetAsks(), std::vector<std::vector<u32>>{kOwnReset});
-  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning);
-}
+// What becomes of the ask: the management process takes it at once; it is not running yet and runs later; the upgrade
+// leaves the step that waits for the reset before the management process runs.
+enum class Then { kTaken, kOwed, kStepLeft };
 
-// An ask that was taken is not repeated, an old master owes none, and one that the upgrade no longer waits for (rolled
-// back before the management process ran) is dropped.
-struct OwedCase {
+struct ResetAskCase {
   const char* name;
-  u32 own_id;
-  bool runs_at_start;
-  bool rolled_back;
-  size_t asks;
+  Ask ask;
+  Then then;
 };
 
-class UpgradeStartOwes : public test::UpgradeTest, public testing::WithParamInterface<OwedCase> {};
-
-TEST_P(UpgradeStartOwes, OnlyAnOldStandbyStillWaitingForItsResetAsksAgain) {
-  const OwedCase& c = GetParam();
-  Be(c.own_id);
-  STK_ADP_SetMngRunstate(c.runs_at_start ? pub::kMngRunning : 0, pub::kMngKindStack);
-  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
-  if (c.rolled_back) {
-    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_STANDBY_ERROR), kOk);
+class UpgradeResetAsk : public test::UpgradeTest, public testing::WithParamInterface<ResetAskCase> {
+ protected:
+  // Brings the upgrade to the ask, with the management process running or not, and gives the ask expected of it.
+  std::vector<u32> Reach(Ask ask, bool runs) {
+    switch (ask) {
+      case Ask::kOldStandby:
+        Be(2);
+        ManagementRuns(runs);
+        EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+        EXPECT_TRUE(upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY));
+        return {upg::kResetOldStandby, 2, kRebootUpgradeStandby};
+      case Ask::kStandbyGroup:
+        Be(1, kParent);
+        AttachLeaf(101);
+        for (u32 member : {1, 101}) PutInGroup(member, 1);
+        PutInGroup(2, 2);
+        ManagementRuns(runs);
+        EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+        EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_STANDBY_OVER), kOk);
+        EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP));
+        return {upg::kResetStandbyGroup, 2, kRebootUpgradeStandby};
+      case Ask::kOldMaster:
+        Be(1);
+        ManagementRuns(runs);
+        EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+        EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_OPEN_PORT), kOk);
+        EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP));
+        return {upg::kResetOldMaster, 1, kRebootUpgradeMaster};
+    }
+    return {};
   }
-  STK_UPG_TimerProcess();
-  STK_ADP_SetMngRunstate(pub::kMngRunning, pub::kMngKindStack);
+
+  // The event by which the upgrade fails in the step that waits for the reset.
+  static STK_UPG_EVENT_E FailureOf(Ask ask) {
+    switch (ask) {
+      case Ask::kOldStandby:
+        return STK_UPG_EVENT_STANDBY_ERROR;
+      case Ask::kStandbyGroup:
+        return STK_UPG_EVENT_STANDBY_GROUP_ERROR;
+      case Ask::kOldMaster:
+        return STK_UPG_EVENT_MASTER_GROUP_ERROR;
+    }
+    return STK_UPG_EVENT_BUTT;
+  }
+};
+
+// An ask that the management process did not take goes again once it runs, once, while the upgrade still waits for
+// that reset; before it runs the ask waits without a failed send a second. One that was taken, or that the upgrade no
+// longer waits for, goes no more.
+TEST_P(UpgradeResetAsk, IsAskedUntilTakenWhileTheUpgradeWaitsForIt) {
+  const ResetAskCase& c = GetParam();
+  const std::vector<u32> expected = Reach(c.ask, c.then == Then::kTaken);
+  const std::vector<std::vector<u32>> at_first = ResetAsks();
+  EXPECT_EQ(at_first.size(), c.then == Then::kTaken ? 1U : 0U);
+  EXPECT_EQ(test::TimesLogged(kFailedAsk), c.then == Then::kTaken ? 0U : 1U);
+
   for (int second = 0; second < 3; ++second) STK_UPG_TimerProcess();
-  size_t own = 0;
-  for (const auto& ask : ResetAsks()) own += ask[0] == upg::kResetOldStandby ? 1 : 0;
-  EXPECT_EQ(own, c.asks);
+  EXPECT_EQ(ResetAsks(), at_first);
+  EXPECT_EQ(test::TimesLogged(kFailedAsk), c.then == Then::kTaken ? 0U : 1U);
+
+  if (c.then == Then::kStepLeft) {
+    ASSERT_EQ(STK_UPG_FsmTansfer(FailureOf(c.ask)), kOk);
+    ASSERT_FALSE(upg::IsUpgrading());
+  }
+  ManagementRuns(true);
+  for (int second = 0; second < 3; ++second) STK_UPG_TimerProcess();
+  const std::vector<std::vector<u32>> once{expected};
+  EXPECT_EQ(ResetAsks(), c.then == Then::kStepLeft ? std::vector<std::vector<u32>>{} : once);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UpgradeStartOwes,
-                         testing::Values(OwedCase{"TakenAtTheStart", 2, true, false, 1},
-                                         OwedCase{"OldMaster", 1, false, false, 0},
-                                         OwedCase{"RolledBackMeanwhile", 2, false, true, 0}),
-                         [](const testing::TestParamInfo<OwedCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeResetAsk,
+                         testing::Values(ResetAskCase{"OldStandbyTaken", Ask::kOldStandby, Then::kTaken},
+                                         ResetAskCase{"OldStandbyOwed", Ask::kOldStandby, Then::kOwed},
+                                         ResetAskCase{"OldStandbyRolledBack", Ask::kOldStandby, Then::kStepLeft},
+                                         ResetAskCase{"StandbyGroupTaken", Ask::kStandbyGroup, Then::kTaken},
+                                         ResetAskCase{"StandbyGroupOwed", Ask::kStandbyGroup, Then::kOwed},
+                                         ResetAskCase{"StandbyGroupRolledBack", Ask::kStandbyGroup, Then::kStepLeft},
+                                         ResetAskCase{"OldMasterTaken", Ask::kOldMaster, Then::kTaken},
+                                         ResetAskCase{"OldMasterOwed", Ask::kOldMaster, Then::kOwed},
+                                         ResetAskCase{"OldMasterFailed", Ask::kOldMaster, Then::kStepLeft}),
+                         [](const testing::TestParamInfo<ResetAskCase>& param) { return param.param.name; });
+
+// The old master asks for no reset as it takes the start, whether or not its management process runs yet.
+using UpgradeStart = test::UpgradeTest;
+
+TEST_F(UpgradeStart, AnOldMasterAsksNoResetAtTheStart) {
+  Be(1);
+  ManagementRuns(false);
+  ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
+  ManagementRuns(true);
+  for (int second = 0; second < 3; ++second) STK_UPG_TimerProcess();
+  EXPECT_TRUE(ResetAsks().empty());
+}
 
 }  // namespace
 }  // namespace swarm

@@ -1,5 +1,7 @@
 #include "upg/mng/notify.h"
 
+#include <optional>
+
 #include "base/log.h"
 #include "pub/mng/channel.h"
 #include "upg/product.h"
@@ -33,13 +35,43 @@ STK_ERRCODE SendOrLog(const Notice& notice, log::Format<> failure) {
   return OnlyLogged(SendLogged(notice, failure));
 }
 
-STK_ERRCODE SendReset(u32 reset_type, u32 stack_id, u32 reason) {
+struct ResetAsk {
+  u32 Type;  // upg::ResetType
+  u32 StackId;
+  u32 Reason;
+};
+
+// The last reset ask, when the management process did not take it. Only one can be owed: each type of reset is
+// awaited in a step of its own, and a later ask belongs to a later step. It lives as long as this process, which the
+// reset ends.
+std::optional<ResetAsk> owed_reset;
+
+// Whether the upgrade still waits for a reset of that type: the old standby for its own in the standby's half, the
+// old master for the standby group's while that group upgrades and for its own in the master group's half. An upgrade
+// that ended, failed or rolled back waits for none.
+bool AwaitsReset(u32 reset_type) {
+  switch (reset_type) {
+    case upg::kResetOldStandby:
+      return upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY);
+    case upg::kResetStandbyGroup:
+      return upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP);
+    case upg::kResetOldMaster:
+      return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP);
+    default:
+      return false;
+  }
+}
+
+STK_ERRCODE SendReset(const ResetAsk& ask) {
   using Notice = STK_UPG_RESET_NOTICE_S;
   if (!upg::OnMasterBoard()) return kOk;
   log::Debug("[UPG]        : Send reset device msg to mng, the ResetType is %d, StackID is %d, ResetReason is %#x.\r\n",
-             reset_type, stack_id, reason);
-  return SendLogged(Notice{{upg::kNoticeResetDevice, kFullLength<Notice>}, reset_type, stack_id, reason, {}},
-                    "[UPG]        : Failed to send msg to mng reset.\r\n");
+             ask.Type, ask.StackId, ask.Reason);
+  const STK_ERRCODE rc =
+      SendLogged(Notice{{upg::kNoticeResetDevice, kFullLength<Notice>}, ask.Type, ask.StackId, ask.Reason, {}},
+                 "[UPG]        : Failed to send msg to mng reset.\r\n");
+  owed_reset = rc == kOk ? std::nullopt : std::optional(ask);
+  return rc;
 }
 
 }  // namespace
@@ -57,10 +89,19 @@ STK_ERRCODE STK_UPG_SendPreLoadPkg() {
 }
 
 STK_ERRCODE STK_UPG_SendResetDevice(u32 reset_type, u32 stack_id, u32 reason) {
-  return OnlyLogged(SendReset(reset_type, stack_id, reason));
+  return OnlyLogged(SendReset({reset_type, stack_id, reason}));
 }
 
-bool upg::AskReset(u32 reset_type, u32 stack_id, u32 reason) { return SendReset(reset_type, stack_id, reason) == kOk; }
+void upg::AskOwedReset() {
+  if (!owed_reset) return;
+  if (!AwaitsReset(owed_reset->Type)) {
+    owed_reset.reset();
+    return;
+  }
+  // Before its run message the send cannot reach it: the ask waits, without a failed send a second.
+  if (!pub::IsMngRunning()) return;
+  SendReset(*owed_reset);
+}
 
 STK_ERRCODE STK_UPG_SendLeafGrpCheck(u32 stage, u32 start, u32 stack_id) {
   using Notice = STK_UPG_GROUP_CHECK_NOTICE_S;

@@ -23,9 +23,9 @@ enum ResetType : u32 { kResetOldStandby = 0, kResetStandbyGroup = 1, kResetOldMa
 
 inline constexpr u32 kStartGroupCheck = 1;
 
-// Asks for a reset as STK_UPG_SendResetDevice does; false where the management process did not take the ask (the
-// failed send is logged) or there was no memory for it. A board that is not the board master asks nothing: true.
-bool AskReset(u32 reset_type, u32 stack_id, u32 reason);
+// Each second: a reset ask that the management process did not take goes again while the management process runs
+// and the upgrade still waits for that reset (see STK_UPG_SendResetDevice).
+void AskOwedReset();
 
 }  // namespace upg
 
@@ -56,6 +56,8 @@ static_assert(sizeof(STK_UPG_GROUP_CHECK_NOTICE_S) == 56);
 
 STK_API STK_ERRCODE STK_UPG_SendMngRollBack(u32 stage);
 STK_API STK_ERRCODE STK_UPG_SendPreLoadPkg();
+// An ask that the management process does not take, or that finds no memory, is owed: upg::AskOwedReset asks it
+// again until one is taken, the upgrade has left the step that waits for that reset, or this member resets.
 STK_API STK_ERRCODE STK_UPG_SendResetDevice(u32 reset_type, u32 stack_id, u32 reason);
 STK_API STK_ERRCODE STK_UPG_SendLeafGrpCheck(u32 stage, u32 start, u32 stack_id);
 // The link thread calls this when the management process starts to work.
