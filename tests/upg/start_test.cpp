@@ -32,8 +32,9 @@ void ManagementRuns(bool runs) { STK_ADP_SetMngRunstate(runs ? pub::kMngRunning 
 enum class Ask { kOldStandby, kStandbyGroup, kOldMaster };
 
 // What becomes of the ask: the management process takes it at once; it is not running yet and runs later; the upgrade
-// leaves the step that waits for the reset before the management process runs.
-enum class Then { kTaken, kOwed, kStepLeft };
+// leaves the step that waits for the reset before the management process runs; the standby group reports itself over
+// before then, its leaves back on the new package, while the old master stays in that step to close its own group.
+enum class Then { kTaken, kOwed, kStepLeft, kGroupOver };
 
 struct ResetAskCase {
   const char* name;
@@ -105,10 +106,16 @@ TEST_P(UpgradeResetAsk, IsAskedUntilTakenWhileTheUpgradeWaitsForIt) {
     ASSERT_EQ(STK_UPG_FsmTansfer(FailureOf(c.ask)), kOk);
     ASSERT_FALSE(upg::IsUpgrading());
   }
+  if (c.then == Then::kGroupOver) {
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_STANDBY_GROUP_OVER), kOk);
+    ASSERT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_CLOSE_PORT), kOk);
+    ASSERT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP));
+  }
   ManagementRuns(true);
   for (int second = 0; second < 3; ++second) STK_UPG_TimerProcess();
+  const bool goes = c.then == Then::kTaken || c.then == Then::kOwed;
   const std::vector<std::vector<u32>> once{expected};
-  EXPECT_EQ(ResetAsks(), c.then == Then::kStepLeft ? std::vector<std::vector<u32>>{} : once);
+  EXPECT_EQ(ResetAsks(), goes ? once : std::vector<std::vector<u32>>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpgradeResetAsk,
@@ -118,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpgradeResetAsk,
                                          ResetAskCase{"StandbyGroupTaken", Ask::kStandbyGroup, Then::kTaken},
                                          ResetAskCase{"StandbyGroupOwed", Ask::kStandbyGroup, Then::kOwed},
                                          ResetAskCase{"StandbyGroupRolledBack", Ask::kStandbyGroup, Then::kStepLeft},
+                                         ResetAskCase{"StandbyGroupOverMeanwhile", Ask::kStandbyGroup,
+                                                      Then::kGroupOver},
                                          ResetAskCase{"OldMasterTaken", Ask::kOldMaster, Then::kTaken},
                                          ResetAskCase{"OldMasterOwed", Ask::kOldMaster, Then::kOwed},
                                          ResetAskCase{"OldMasterFailed", Ask::kOldMaster, Then::kStepLeft}),

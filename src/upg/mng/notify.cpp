@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "pub/mng/channel.h"
 #include "upg/product.h"
+#include "upg/state.h"
 #include "upg/state_machine.h"
 
 namespace swarm {
@@ -47,14 +48,16 @@ struct ResetAsk {
 std::optional<ResetAsk> owed_reset;
 
 // Whether the upgrade still waits for a reset of that type: the old standby for its own in the standby's half, the
-// old master for the standby group's while that group upgrades and for its own in the master group's half. An upgrade
-// that ended, failed or rolled back waits for none.
+// old master for the standby group's while that group upgrades and for its own in the master group's half. The
+// standby group upgrades until it reports itself over, upon which the old master closes its own group: its leaves,
+// back on the new package or passed over, are not reset again. An upgrade that ended, failed or rolled back waits for
+// none.
 bool AwaitsReset(u32 reset_type) {
   switch (reset_type) {
     case upg::kResetOldStandby:
       return upg::IsOldStandbyIn(STK_UPG_STATE_STANDBY);
     case upg::kResetStandbyGroup:
-      return upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP);
+      return upg::IsOldMasterIn(STK_UPG_STATE_STANDBY_GROUP) && g_stUpgradeInfo.MstGrpDownPort == upg::kPortOperNone;
     case upg::kResetOldMaster:
       return upg::IsOldMasterIn(STK_UPG_STATE_MASTER_GROUP);
     default:
