@@ -7,6 +7,7 @@
 #include "pub/board/limits.h"
 #include "pub/os/environment.h"
 #include "upg/exchange/exchange.h"
+#include "upg/groups/leaf_orders.h"
 #include "upg/mng/notify.h"
 #include "upg/node_list.h"
 #include "upg/product.h"
@@ -65,6 +66,9 @@ void upg::RefuseStart(bool on_master) {
     pub::WriteEnv(pub::Env::kPersistent, upg::kKeyNextBootFile, running.Text);
     pub::SaveEnv(pub::Env::kPersistent);
   }
+  // The management process set the leaves' next boot file as well; told so, as at a roll-back, a leaf that can keeps
+  // the package that its fabric runs.
+  STK_UPG_SendClearUpgStateToAllLeaf();
   STK_UPG_ClearLocalReportInfo();
   STK_UPG_WriteReportToLog();
 }

@@ -649,6 +649,22 @@ void upg::FollowMastersFile(std::string_view file) {
   BootFollowedEnd(file_text, version);
 }
 
+void upg::KeepStacksPackageNext() {
+  // A leaf runs as the master of its own stack; its fabric's master is a parent.
+  const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
+  const std::string_view own = OwnVersion();
+  if (!OnMasterBoard() || IsUpgrading() || global == nullptr || own.empty() || TextOf(global->Version) != own) return;
+  const EnvValue booted = pub::ReadEnv(Env::kPersistent, kKeyLastBootFile);
+  const EnvValue next = pub::ReadEnv(Env::kPersistent, kKeyNextBootFile);
+  if (!booted || booted.IsEmpty() || !next || next.Is(booted.Text)) return;
+  log::Debug(
+      "[UPG]        : The fabric's master runs this leaf's package and upgrades nothing: its next boot file goes back "
+      "from %s to %s.\r\n",
+      next.Text, booted.Text)
+      .KeyEvent();
+  SetNextBootFile(booted.Text);
+}
+
 void upg::FollowOldMastersRollBack(u32 roll_type) {
   // A master group that failed keeps the package that its side runs, and this member boots.
   if (upg::IsUpgrading() || !upg::OnMasterBoard() || roll_type == kResultMasterTimeout) return;

@@ -47,6 +47,12 @@ void FollowMastersPackage();
 // heartbeats.
 void FollowMastersFile(std::string_view file);
 
+// A leaf, on the order to clear its upgrade state from its master, which a fabric's master sends its leaves as an
+// upgrade ends, as it rolls back and as the parents refuse its start: where that master takes no part in an upgrade
+// and runs this leaf's package, that package is the fabric's, and a next boot file that the start pointed at another
+// one goes back to the file that this leaf boots, so that it comes back on its fabric's package whenever it restarts.
+void KeepStacksPackageNext();
+
 // On a master's acknowledged assignment of a member: a master that takes no part in an upgrade, whose member takes none
 // either and runs its package, runs that package with its stack, as a member does under such a master
 // (FollowOldMastersRollBack). Where its own report ended the upgrade to that package with its master group's failure,

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, UpgradeLostLeaf,
 // A fabric upgrade runs by groups that give each parent one. The master refuses a start whose groups do not, and the
 // standby one whose groups, taken from the master, give it none; a parent that took no groups cannot tell and starts.
 // A refused start tells the management process that it is rolled back, points the next boot file back at the package
-// that runs, and leaves a report of no upgrade; the standby's also rolls back a master that started all the same.
+// that runs, and leaves a report of no upgrade; the master's tells its leaves that no upgrade runs, and the standby's
+// rolls back a master that started all the same.
 TEST_F(UpgradeLeafGroups, AFabricStartIsRefusedWhereTheGroupsGiveAParentNone) {
   using Groups = std::vector<std::pair<u32, u32>>;
   const Groups whole = {{1, 1}, {101, 1}, {2, 2}, {103, 2}};
@@ -136,18 +137,21 @@ TEST_F(UpgradeLeafGroups, AFabricStartIsRefusedWhereTheGroupsGiveAParentNone) {
     STK_UPG_ClearLocalReportInfo();
     info_ = {};
     Be(own, kParent);
-    g_stVstkCfg.EnableFlag = 1;
+    AttachLeaf(101);
     for (const auto& [member, group] : given) PutInGroup(member, group);
     info_.BatchGroupOver = batch ? 1 : 0;
     info_.Report.UpgradeRslt = upg::kResultSuccess;  // of the last upgrade
     around_.Packets.clear();
     test::Forget();
+    const std::size_t clears_before = AllSent(kProPktLeafClearUpgState).size();
     STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
     EXPECT_EQ(info_.UpgradeState, refused ? 0U : 1U);
     EXPECT_EQ(test::MngMessages(6).size(), refused ? 1U : 0U);
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), refused ? "old.pkg" : "new.pkg");
     EXPECT_EQ(info_.Report.UpgradeRslt, refused ? upg::kResultNone : upg::kResultRunning);
     EXPECT_EQ(Sent(kProPktRollBack).empty(), !refused || own == 1);
+    // The master tells its leaves, whose next boot file the management process set too, that no upgrade runs.
+    EXPECT_EQ(AllSent(kProPktLeafClearUpgState).size() - clears_before, refused && own == 1 ? 1U : 0U);
   }
 }
 

@@ -59,6 +59,11 @@ void FollowFabricsPackage(bool fabric_upgrades) {
   if (assigned_outside_upgrade) upg::FollowMastersPackage();
 }
 
+void KeepFabricsPackageNext(const Mac& sender) {
+  const STK_PRO_GLOBAL_INFO_S* system = STK_PRO_GetStkSwitchGlobalInfo();
+  if (system != nullptr && system->ActiveMasterMac == sender) upg::KeepStacksPackageNext();
+}
+
 std::string_view MastersBootFile() {
   const STK_PRO_GLOBAL_INFO_S* system = STK_PRO_GetStkSwitchGlobalInfo();
   const bool of_master = system != nullptr && system->ActiveMasterMac == gathered.Master;

@@ -21,6 +21,11 @@ void TakeBootFilePiece(const VSTK_PRPRO_LC_HEARTBEAT_PKT_S& beat);
 // before, and is taken once it is whole.
 void FollowFabricsPackage(bool fabric_upgrades);
 
+// On its master's order to clear the leaf's upgrade state, sent by `sender`: the upgrade that it ordered has ended, or
+// was refused, and the leaf keeps the package of its fabric as its next boot file (upg::KeepStacksPackageNext). An
+// order of another parent, as of the master of another half during an upgrade, tells nothing of its own master's.
+void KeepFabricsPackageNext(const Mac& sender);
+
 // The name of the file that the leaf's master boots, empty until it is whole.
 std::string_view MastersBootFile();
 

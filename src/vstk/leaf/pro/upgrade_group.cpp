@@ -8,6 +8,7 @@
 #include "upg/ports.h"
 #include "upg/state.h"
 #include "vstk/leaf/lcm/mng/replies.h"
+#include "vstk/leaf/pro/fabric_package.h"
 #include "vstk/leaf/pro/messages.h"
 #include "vstk/leaf/pro/packet_builder.h"
 #include "vstk/leaf/pro/records.h"
@@ -171,7 +172,9 @@ STK_ERRCODE VSTK_RMPRO_RcvClearUpgState(void* packet, u32 length) {
   log::Debug("[UPG]        : RMPRO Receive Clear upgrade state.\r\n");
   g_stVstkUpgradeInfo = {};
   reported_online = false;
-  VSTK_RMPRO_SendClearUpgStateAck(ViewPacket<VSTK_PRO_LEAF_CLEAR_UPG_PKT_S>(packet));
+  const auto* order = ViewPacket<VSTK_PRO_LEAF_CLEAR_UPG_PKT_S>(packet);
+  VSTK_RMPRO_SendClearUpgStateAck(order);
+  leaf::KeepFabricsPackageNext(order->Ctrl.SrcMac);
   return kOk;
 }
 

@@ -399,6 +399,38 @@ TEST(LeafPackage, ALeafThatKeptNoPackageFromBeforeBootsTheFileThatItsMasterRuns)
   EXPECT_THAT(TakeResets(), IsEmpty());
 }
 
+// The master's order to clear a leaf's upgrade state comes as the fabric's upgrade ends, is rolled back or is refused,
+// after the management process had set the new package as the leaf's next boot file. A leaf whose master runs its
+// package points its next boot file back at the file that it boots, so that a later restart keeps it there, and
+// resets for nothing. Under a master of another package, where the leaf follows the fabric in its own way, or on an
+// order of another parent, as of the master of the other half while an upgrade runs, it keeps the file.
+TEST(LeafPackage, ItsMastersClearOrderLeavesALeafBootingThePackageThatItsFabricRuns) {
+  const struct {
+    u32 Sender;
+    const char* MasterVersion;
+    const char* Next;
+  } cases[] = {
+      {1, "V1", "old.pkg"},
+      {2, "V1", "new.pkg"},
+      {1, "V2", "new.pkg"},
+  };
+  for (const auto& [sender, master_version, next] : cases) {
+    SCOPED_TRACE(testing::Message() << "from parent " << sender << " whose master runs " << master_version);
+    StartCollecting();
+    Self().State = STK_STATE_RUNNING;
+    standin::SetEnv(upg::kKeyLastBootFile, "old.pkg");
+    standin::SetEnv(upg::kKeyNextBootFile, "new.pkg");
+    CopyText(pro::LocalRecord()->Version, "V1");
+    CopyText(System().Version, master_version);
+    upg::KeepBootedPackage();
+    VSTK_PRO_LEAF_CLEAR_UPG_PKT_S order{.Slot = kTestSlot};
+    order.Ctrl.SrcMac = ParentMac(sender);
+    EXPECT_EQ(Deliver(VSTK_RMPRO_RcvClearUpgState, order), kOk);
+    EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), next);
+    EXPECT_THAT(TakeResets(), IsEmpty());
+  }
+}
+
 // The name counts only when every piece came from the leaf's master and the CRC-32 holds: pieces of two masters, as
 // across a hand-over between the parents, make no name of their own; a master of a release before names none; a name
 // longer than the leaf keeps is dropped, as is one whose CRC-32 fails.
