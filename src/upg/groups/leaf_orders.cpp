@@ -23,6 +23,12 @@ using Leaf = VSTK_PRPRO_LC_INFO_S;
 constexpr u32 kAcknowledged = 1;
 constexpr Numbers kOperations(upg::kPortOperOpen, upg::kPortOperOpenStepOne);
 
+// An order to clear a leaf's upgrade state that a leaf has not acknowledged speaks of an upgrade that has ended or was
+// refused. Sent again once another has started, it would take that upgrade's state from the leaf, and a leaf on its
+// master's package would point its next boot file back at that package and boot it where it reboots for the upgrade.
+// The end of the upgrade that runs orders every leaf again.
+bool ResendsClearOrders() { return pro::IsMaster() && !upg::IsUpgrading(); }
+
 bool LeavesTakeOrders() {
   return g_stUpgradeInfo.FsmState == STK_UPG_STATE_STANDBY_GROUP ||
          g_stUpgradeInfo.FsmState == STK_UPG_STATE_MASTER_GROUP;
@@ -147,7 +153,7 @@ void upg::AssignLeavesAgain() {
 }
 
 STK_ERRCODE STK_UPG_ResendClearUpgStateToAllLeaf() {
-  if (!pro::IsMaster()) return kOk;
+  if (!ResendsClearOrders()) return kOk;
   for (const Leaf& leaf : parent::Leaves()) {
     if (leaf.ClearUpgFlag == 1) STK_UPG_SendLeafClearUpgState(leaf.Slot);
   }

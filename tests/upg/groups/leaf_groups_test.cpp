@@ -196,6 +196,27 @@ TEST_P(UpgradeLeavesAtTheEnd, OnlyARollBackAssignsTheLeavesAgain) {
 INSTANTIATE_TEST_SUITE_P(Ends, UpgradeLeavesAtTheEnd,
                          testing::Values(Ends::kRolledBack, Ends::kDualActiveDetectionOver));
 
+// An order to clear a leaf's upgrade state goes out again every two seconds until the leaf acknowledges it, but not
+// once another upgrade has started: that upgrade's end orders the leaf again.
+TEST_F(UpgradeLeafGroups, AnUnacknowledgedClearOrderWaitsWhileAnotherUpgradeRuns) {
+  Be(1, kParent);
+  AttachLeaf(101);
+  const auto clears = [this] { return AllSent(kProPktLeafClearUpgState).size(); };
+  STK_UPG_SendClearUpgStateToAllLeaf();
+  for (int second = 0; second < 2; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(clears(), 2U);
+
+  StartAsOldMasterOfLeaf101();
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY_GROUP);
+  for (int second = 0; second < 4; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(clears(), 2U);
+
+  STK_UPG_FsmTansfer(STK_UPG_EVENT_STANDBY_GROUP_ERROR);
+  EXPECT_EQ(clears(), 3U);
+  for (int second = 0; second < 2; ++second) STK_UPG_TimerProcess();
+  EXPECT_EQ(clears(), 4U);
+}
+
 TEST_F(UpgradeLeafGroups, ALeafIsToldItsGroupUntilItAcknowledgesThatGroup) {
   Be(1, kParent);
   AttachLeaf(101);
