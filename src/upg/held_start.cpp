@@ -1,9 +1,12 @@
 #include "upg/held_start.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/log.h"
 #include "pro/election/degrade.h"
+#include "pro/election/master_change.h"
+#include "pro/election/timeouts.h"
 #include "pro/records.h"
 #include "upg/groups/groups.h"
 #include "upg/product.h"
@@ -20,6 +23,9 @@ struct HeldStart {
   bool for_groups = false;
   // The master that this member was standby to when the start came.
   Mac master{};
+  // The seconds within which the role that a hand-over left this member is to settle; 0 when it had handed no stack
+  // over.
+  u32 role_bound = 0;
 };
 
 std::optional<HeldStart> held;
@@ -28,6 +34,21 @@ bool AwaitsNewMaster() {
   u32 standby_id = 0;
   Mac standby{};
   return pro::AwaitsNamedMaster(standby_id, standby);
+}
+
+// The role that the protocol gives a member that has handed its stack over settles once it runs and hears the master
+// that it named, as its standby, or has been made master again and has said so by its hellos: until then it takes a
+// start as a standby that took over from its lost master, and would name that master the old one.
+bool RoleUnsettled() {
+  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
+  return local == nullptr || local->State != STK_STATE_RUNNING || AwaitsNewMaster() || pro::HasTakenOverUnannounced();
+}
+
+// It waits for its role no longer than its protocol waits for a silent master: by then a standby has counted its
+// master lost and taken over, and even a slave has given it up.
+u32 SecondsForRoleToSettle() {
+  const STK_PRO_PRO_INFO_S* info = STK_PRO_GetLocalProInfo();
+  return info != nullptr ? pro::StepsBeforeLostMasterReset(*info) : 0;
 }
 
 bool NeedsGroupsOfMaster() {
@@ -45,12 +66,23 @@ bool WasHandedStackBy(const Mac& master) {
   return global != nullptr && global->StandbyMasterMac == master;
 }
 
-// Past its bound, a hand-over that no member has answered leaves this member leading the stack, and it takes the start
-// as the old master.
-void GoOnUnlessAwaitingNewMaster() {
-  if (AwaitsNewMaster() && held->seconds < upg::kHandOverWaitSeconds) return;
+bool WaitsForRole() { return held->role_bound != 0 && RoleUnsettled(); }
+
+void GoOnOnceRoleSettles() {
+  if (WaitsForRole()) return;
   held.reset();
   upg::StartAsTold();
+}
+
+void RefuseForUnsettledRole() {
+  const u32 bound = held->role_bound;
+  held.reset();
+  log::Debug(
+      "[UPG]        : No master has taken up the stack that this member handed over, nor has it led the stack again, "
+      "within %u s: it refuses the upgrade.\r\n",
+      bound)
+      .KeyEvent();
+  upg::RefuseStart(false);
 }
 
 }  // namespace
@@ -62,11 +94,12 @@ bool upg::HoldsStart() {
   const bool awaits_new_master = AwaitsNewMaster();
   const bool for_groups = NeedsGroupsOfMaster();
   if (!awaits_new_master && !for_groups) return false;
-  held = HeldStart{0, for_groups, {}};
+  held = HeldStart{0, for_groups, {}, 0};
   if (const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo(); for_groups && global != nullptr) {
     held->master = global->ActiveMasterMac;
   }
   if (awaits_new_master) {
+    held->role_bound = std::max(SecondsForRoleToSettle(), 1U);
     log::Debug(
         "[UPG]        : The start waits to hear whether a member has taken the stack that this member handed over.\r\n");
   }
@@ -90,7 +123,11 @@ void upg::TendHeldStart() {
     held->for_groups = false;
   }
   if (!held->for_groups) {
-    GoOnUnlessAwaitingNewMaster();
+    if (WaitsForRole() && held->seconds >= held->role_bound) {
+      RefuseForUnsettledRole();
+    } else {
+      GoOnOnceRoleSettles();
+    }
     return;
   }
   if (held->seconds < kHeldStartSeconds) {
@@ -109,13 +146,13 @@ void upg::TendHeldStart() {
 }
 
 void upg::NoteStackTakenUp() {
-  if (held && !held->for_groups) GoOnUnlessAwaitingNewMaster();
+  if (held && !held->for_groups) GoOnOnceRoleSettles();
 }
 
 void upg::ReleaseHeldStart() {
   if (!held) return;
   held->for_groups = false;
-  GoOnUnlessAwaitingNewMaster();
+  GoOnOnceRoleSettles();
 }
 
 }  // namespace swarm

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "pro/election/degrade.h"
 #include "pro/election/master_change.h"
 #include "pro/election/state_machine.h"
 #include "pro/member/query.h"
@@ -22,18 +21,9 @@ bool upg::IsOnMasterMember() {
 bool upg::ReadRolesAtStart(RolesAtStart& roles) {
   const STK_PRO_GLOBAL_INFO_S* global = STK_PRO_GetStkSwitchGlobalInfo();
   if (global == nullptr) return false;
-  u32 named_id = 0;
-  Mac named{};
-  const STK_PRO_SWITCH_INFO_S* local = pro::LocalRecord();
   if (pro::HasTakenOverUnannounced()) {
     roles = {false, global->PreActiveMasterStackId, global->PreActiveMasterMac, global->ActiveMasterStackId,
              global->ActiveMasterMac};
-  } else if (local != nullptr && pro::AwaitsNamedMaster(named_id, named)) {
-    // It has handed the stack over and, its start having waited for word of a new master (upg/held_start.h), no
-    // member has taken it: it still leads the stack, and the standby that it named takes the start as an old standby.
-    // Taken by the role it holds, the start would leave the stack without an old master, every member rebooting at
-    // once.
-    roles = {true, local->StackId, local->Mac, named_id, named};
   } else {
     roles = {IsOnMasterMember(), global->ActiveMasterStackId, global->ActiveMasterMac, global->StandbyMasterStackId,
              global->StandbyMasterMac};

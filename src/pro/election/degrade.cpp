@@ -518,10 +518,13 @@ void pro::NoteOldMasterRunsAgain(const Mac& sender, u32 hello_serial) {
 }
 
 void pro::NoteHelloOfMaster(const Mac& master) {
-  const pro::Records records;
-  if (!records) return;
   if (g_taken.resending && master == g_taken.packet.StandbyMac) g_taken.new_master_heard = true;
-  if (!IsAwaitingNamedMaster(records) || master != g_sent.addressee) return;
+  pro::NoteNamedMasterRuns(master);
+}
+
+void pro::NoteNamedMasterRuns(const Mac& master) {
+  const pro::Records records;
+  if (!records || !IsAwaitingNamedMaster(records) || master != g_sent.addressee) return;
   records.info->MasterDegradeAckFlag = 1;
   log::Debug("[INFO][PRO]  : Old master hears the new master and sends its master degrade packet no more.\r\n");
   upg::NoteStackTakenUp();

@@ -49,6 +49,9 @@ void FollowMasterOfMissedHandOver(const Mac& mac, u32 id, u32 slot);
 
 // A hello of the master that this member, standby now, handed the stack to: its degrade has arrived.
 void NoteHelloOfMaster(const Mac& master);
+// A hello or a designation of `master`, which runs as master: when this member handed the stack to it, it leads the
+// stack in this member's place, which its acknowledgement, reaching only its neighbours, would have told.
+void NoteNamedMasterRuns(const Mac& master);
 // A running master's hello (by its serial number) or designation (0): one of the master that handed the stack over in
 // the degrade that this member took, sent after that degrade, ends the degrade's copies that it sends on.
 void NoteOldMasterRunsAgain(const Mac& sender, u32 hello_serial);

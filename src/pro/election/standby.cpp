@@ -390,6 +390,7 @@ STK_ERRCODE STK_PRO_RecvStandbyDesignateProc(void* packet, u32 length) {
     }
     return kOk;
   }
+  if (is_designation) pro::NoteNamedMasterRuns(notice->Ctrl.SrcMac);
   pro::AskLinkManagerToRefreshIssuState(notice->IsDelayVote);
   if (VSTK_PRO_ForwardRecvPacket2Remote(packet, kProPktStandbyDesignate, pro::kBodyLength<Designation>) != kOk) {
     return kFailed;

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <vector>
 
+#include "adp/frame/heartbeat.h"
 #include "base/text.h"
 #include "lcm/notifications.h"
 #include "pro/election/degrade.h"
 #include "pro/election/spdu.h"
+#include "pro/election/standby.h"
 #include "pro/message_types.h"
 #include "pub/board/reboot.h"
 #include "upg/checks.h"
@@ -623,30 +625,6 @@ TEST_F(UpgradeStartAfterTakeOver, OnceItsFirstSpduIsOutItTakesTheStartAsTheOldMa
   EXPECT_EQ(info_.Report.OldMasterID, 2U);
 }
 
-// A master that has handed the stack over leads it until a member takes it up. A start that comes before the standby
-// that it named has answered, or been heard, makes it the old master, that standby its old standby; once it is master
-// again, as the standby that left for its upgrade is counted lost, it carries the traffic on through its standby's
-// half.
-TEST_F(UpgradeStartAfterTakeOver, AMasterWhoseHandOverNoMemberTookUpTakesTheStartAsTheOldMaster) {
-  Be(1);
-  ASSERT_EQ(Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}), kOk);
-  ASSERT_TRUE(pro::IsStandby());
-  EXPECT_EQ(STK_UPG_FsmTansfer(STK_UPG_EVENT_START), kOk);
-  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
-  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldMaster);
-  EXPECT_TRUE(test::MngMessages(37).empty());
-  EXPECT_EQ(info_.Report.OldMasterID, 1U);
-  EXPECT_EQ(info_.Report.OldStandByID, 2U);
-  EXPECT_EQ(info_.Report.OldStandByMAC, test::MacOf(2));
-
-  lcm::AloneList lost{};
-  lost.StackId[lost.AloneNum++] = 2;
-  ASSERT_EQ(Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost), kOk);
-  EXPECT_TRUE(pro::IsMaster());
-  EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
-  EXPECT_TRUE(Reboots().empty());
-}
-
 // Once the standby that it named has answered, it takes the start as the standby that it now is.
 TEST_F(UpgradeStartAfterTakeOver, AMasterWhoseHandOverWasAnsweredTakesTheStartAsAnOldStandby) {
   Be(1);
@@ -659,18 +637,20 @@ TEST_F(UpgradeStartAfterTakeOver, AMasterWhoseHandOverWasAnsweredTakesTheStartAs
 }
 
 // The management process's start finds the hand-over unanswered: the answer reaches only the new master's neighbours,
-// and a member further away learns of the new master by its hellos. The start waits for them and goes on as the role
-// that this member holds once they come; with no word of a new master within the bound, this member still leads the
-// stack and goes on as the old master.
+// and a member further away, or one whose hellos from the new master are lost for a while, learns of the new master
+// later. The start waits until the role that its protocol gives it settles, however long the new master takes to be
+// heard, but no longer than the protocol waits for a silent master.
 class UpgradeStartOnAnUnansweredHandOver : public UpgradeStartAfterTakeOver {
  protected:
+  static constexpr u32 kSecondsUnheard = 20;
+
   void HandOverAndStart() {
     Be(1);
     ASSERT_EQ(Tell(kProSourceHighAvailability, pro::kHaMasterDegrade, be32{}), kOk);
     ASSERT_TRUE(pro::IsStandby());
     ASSERT_EQ(Command(pro::kMngUpgradeStart, be32{}), kOk);
-    for (u32 second = 1; second < upg::kHandOverWaitSeconds; ++second) {
-      EXPECT_FALSE(upg::IsUpgrading()) << second;
+    for (u32 second = 0; second < kSecondsUnheard; ++second) {
+      ASSERT_FALSE(upg::IsUpgrading()) << second;
       STK_UPG_TimerProcess();
     }
     EXPECT_FALSE(upg::IsUpgrading());
@@ -690,15 +670,62 @@ TEST_F(UpgradeStartOnAnUnansweredHandOver, OnceTheNewMasterIsHeardItGoesOnAsAnOl
   EXPECT_EQ(info_.Report.OldMasterID, 2U);
 }
 
-TEST_F(UpgradeStartOnAnUnansweredHandOver, WithNoWordOfANewMasterItGoesOnAsTheOldMaster) {
+// Its designation of a standby shows as well that the master that it named runs: one whose hellos to this member are
+// lost reaches it so before the members that reset for the upgrade cut it off.
+TEST_F(UpgradeStartOnAnUnansweredHandOver, OnceTheNewMasterDesignatesAStandbyItGoesOnAsAnOldStandby) {
   HandOverAndStart();
+  auto designation = From<STK_PRO_STANDBY_DESIGNATE_PKT_S>(2, kProPktStandbyDesignate, test::MacOf(1));
+  designation.IsAck = pro::kDesignate;
+  designation.StackId = 1;
+  designation.Mac = test::MacOf(1);
+  Deliver(designation);
+  EXPECT_TRUE(upg::IsOldStandby());
+  EXPECT_EQ(test::As<STK_UPG_RESET_NOTICE_S>(test::MngMessages(37).at(0)).ResetType, upg::kResetOldStandby);
+  EXPECT_EQ(info_.Report.OldMasterID, 2U);
+}
+
+// The standby that it named is lost, or never took the stack up: its protocol makes it master again, and once it has
+// said so by its hellos it takes the start as the old master and carries the traffic on through the old standbys'
+// half. Until then it would take the start as an old standby of the master that it lost.
+TEST_F(UpgradeStartOnAnUnansweredHandOver, MadeMasterAgainItGoesOnAsTheOldMaster) {
+  HandOverAndStart();
+  lcm::AloneList lost{};
+  lost.StackId[lost.AloneNum++] = 2;
+  ASSERT_EQ(Tell(kProSourceLinkManager, pro::kThreadDeleteAlone, lost), kOk);
+  ASSERT_TRUE(pro::IsMaster());
+  STK_UPG_TimerProcess();
+  EXPECT_FALSE(upg::IsUpgrading()) << "before its first SPDU as master";
+
+  ASSERT_EQ(STK_PRO_SendSpdu(), kOk);
   STK_UPG_TimerProcess();
   EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY));
   EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), upg::kFlagOldMaster);
   EXPECT_TRUE(test::MngMessages(37).empty());
-  EXPECT_EQ(info_.Report.OldStandByID, 2U);
+  EXPECT_EQ(info_.Report.OldMasterID, 1U);
+  EXPECT_TRUE(Reboots().empty());
   ASSERT_EQ(Command(pro::kMngUpgradeStart, be32{}), kOk);
   EXPECT_TRUE(upg::IsOldMasterIn(STK_UPG_STATE_STANDBY)) << "a start again changes nothing";
+}
+
+// With neither, as where the protocol counts no master lost, it refuses the start once the protocol would have given
+// up a silent master: it takes no part, rather than make a second old master or leave the stack without one.
+TEST_F(UpgradeStartOnAnUnansweredHandOver, WithNeitherItRefusesTheStartOnceTheProtocolWouldHaveGivenUpTheMaster) {
+  struct HeartbeatOff {
+    HeartbeatOff() { STK_SetStackHeartBeat(kHeartbeatOff); }
+    ~HeartbeatOff() { STK_SetStackHeartBeat(kHeartbeatOn); }
+  } heartbeat_off;
+  HandOverAndStart();
+  const char* refusal =
+      "[UPG]        : No master has taken up the stack that this member handed over, nor has it led the stack again, "
+      "within 61 s: it refuses the upgrade.\r\n";
+  for (u32 second = kSecondsUnheard; second < 60; ++second) STK_UPG_TimerProcess();
+  EXPECT_FALSE(test::Logged(refusal));
+  STK_UPG_TimerProcess();
+  EXPECT_TRUE(test::Logged(refusal));
+  EXPECT_FALSE(upg::IsUpgrading());
+  EXPECT_TRUE(pro::IsStandby());
+  EXPECT_TRUE(test::MngMessages(37).empty());
+  EXPECT_EQ(STK_UPG_GetFastFlagFromNvram(), 0U);
 }
 
 TEST(UpgradeBaseRelease, TheServicePackTagDoesNotCount) {
