@@ -8,14 +8,15 @@ namespace upg {
 // A start waits while this member cannot yet tell how it takes it, and goes on once nothing holds it:
 // - A member that has handed its stack over takes the start by the role that its protocol gives it once that has
 //   settled: as an old standby once it hears the master that it named lead the stack in its place, by that master's
-//   acknowledgement or its hellos, and as the old master only once its protocol has made it master again, as when
-//   the hand-over was never taken up or the new master was lost. The acknowledgement reaches only the new master's
-//   neighbours, so one further away, or one whose hellos from the new master are lost for a while, learns of it
-//   later: taken before its role has settled, the start would make it an old master beside the new master, which
-//   takes the start as the old master too. It goes on as soon as it hears of the new master, not at the next look:
-//   the other members reset for the upgrade a moment after the start, and a member that they leave alone runs as a
-//   master of its own, which the start would then take for the old master. It waits no longer than its protocol waits
-//   for a silent master, by when a standby has taken over, and refuses the start if its role has not settled by then.
+//   acknowledgement, its hellos or its designation of a standby, and as the old master only once its protocol has
+//   made it master again, as when the hand-over was never taken up or the new master was lost. The acknowledgement
+//   reaches only the new master's neighbours, so one further away, or one whose hellos from the new master are lost for
+//   a while, learns of it later: taken before its role has settled, the start would make it an old master beside the
+//   new master, which takes the start as the old master too. It goes on as soon as it hears of the new master, not at
+//   the next look: the other members reset for the upgrade a moment after the start, and a member that they leave alone
+//   runs as a master of its own, which the start would then take for the old master. It waits no longer than its
+//   protocol waits for a silent master, by when a standby has taken over, and refuses the start if its role has not
+//   settled by then.
 // - A standby parent takes the groups from its master as the master backs each entry up; the management process may
 //   give the master the groups just before the start, so that the standby, started at once, holds only part of them.
 //   The master takes no change of its groups once its upgrade runs, so the batch that a master whose upgrade runs
@@ -36,8 +37,8 @@ bool IsStartHeldForGroups();
 // The upgrade timer's part, once a second: the ask for the groups, the look at the role that a hand-over left, and the
 // bounds.
 void TendHeldStart();
-// This member has heard the master that it handed its stack to, by its acknowledgement or its hello: a start that
-// waited for that goes on now, as the standby that it is.
+// This member has heard the master that it handed its stack to, by its acknowledgement, its hello or its designation:
+// a start that waited for that goes on now, as the standby that it is.
 void NoteStackTakenUp();
 // The batch of the groups has been taken: the start goes on, unless it still waits for a new master to be heard.
 void ReleaseHeldStart();
