@@ -35,6 +35,7 @@ constexpr u32 kValueLength = sizeof(Entry) - sizeof(STK_TLV_HEAD_S);
 struct RollBackOnPort {
   bool Awaits = false;
   u32 Key = 0;
+  u32 Net = 0;
   bool CameIn = false;  // a roll-back came in on that port since this member last sent one: the neighbour has it
 };
 bool rollback_by_port = false;
@@ -54,6 +55,11 @@ constexpr u32 kRequests[] = {
     kProPktRollBack,        kProPktStandbyOver,    kProPktOpenAllPort,    kProPktStandbyGroupOver,
     kProPktMasterGroupOver, kProPktOldMasterReady, kProPktMasterStartUpg,
 };
+
+bool IsProtocolUp(u32 net, u32 port) {
+  u32 state = 0;
+  return STK_LCM_GetStackportProState(net, static_cast<u8>(port), &state) == kOk && state == pro::kPortProtocolUp;
+}
 
 bool IsRequest(u32 type) { return std::ranges::find(kRequests, type) != std::end(kRequests); }
 
@@ -176,11 +182,8 @@ STK_ERRCODE STK_UPG_ResendUpgradeMsg(void* packet) {
   if (type == kProPktRollBack && IsStackPortId(sent.Ctrl.OutPort)) {
     RollBackOnPort& port = rollback_on_port[sent.Ctrl.OutPort];
     // A port without a neighbour awaits no answer.
-    u32 state = 0;
-    const bool linked =
-        STK_LCM_GetStackportProState(sent.Ctrl.NetId, static_cast<u8>(sent.Ctrl.OutPort), &state) == kOk &&
-        state == pro::kPortProtocolUp;
-    port = {rollback_by_port && linked && !port.CameIn, record.MessageKey, false};
+    const bool linked = IsProtocolUp(sent.Ctrl.NetId, sent.Ctrl.OutPort);
+    port = {rollback_by_port && linked && !port.CameIn, record.MessageKey, sent.Ctrl.NetId, false};
   }
   log::Debug(
       "[UPG]        : Resend upgrade msg success, the msg type is %d, packet index is %d, msgLen is %d, port is %d, netID is %d.\r\n",
@@ -297,12 +300,22 @@ bool upg::RollBackAwaitsAnswer() {
   u32 keys[pub::kMaxResendKeys] = {};
   u32 count = 0;
   if (STK_QueryAllResendKey(&query, CountOf(keys), keys, &count) != kOk) count = 0;
-  // A resend whose times are used up has gone from the list: nobody answers on that port.
+  // A resend whose times are used up has gone from the list: nobody answers on that port. A port that is no longer
+  // up has lost its neighbour, which has gone with what it had; its resend runs on for one that comes back there.
   const auto held = FirstOf(keys, count);
   const auto resent = [&held](u32 key) { return std::ranges::find(held, key) != held.end(); };
   bool awaits = false;
-  for (RollBackOnPort& port : rollback_on_port) {
-    if (port.Awaits && !resent(port.Key)) port.Awaits = false;
+  for (u32 id = 0; id < rollback_on_port.size(); ++id) {
+    RollBackOnPort& port = rollback_on_port[id];
+    if (!port.Awaits) continue;
+    if (!resent(port.Key)) {
+      log::Debug(
+          "[UPG]        : The roll-back sent on stack port %u has used its resend times, wait no more there.\r\n", id);
+      port.Awaits = false;
+    } else if (!IsProtocolUp(port.Net, id)) {
+      log::Debug("[UPG]        : Stack port %u is down, its neighbour has gone, wait no more for its answer.\r\n", id);
+      port.Awaits = false;
+    }
     awaits = awaits || port.Awaits;
   }
   return awaits;

@@ -126,22 +126,22 @@ void TendHeldRequests();
 STK_RESEND_MSG_INFO_S NewResendRecord(u32 type, u32 query_key, u32 times, u32 step);
 
 // A member of the old standby side that takes a roll-back sends it on to each neighbour until that neighbour has it:
-// the member there answers it (26 on that port), or sent a roll-back of its own in on that port. It takes the
-// roll-back only then, or once kRollBackPassSeconds have passed, as for a neighbour that has gone: one that is there
-// answers within a resend or two. Passed on once and taken at once, a copy lost on the way would be sent no more,
-// for the roll-back resets the member, and the old master of the release before stops at the first answer of its
-// own neighbour: the members beyond would stay on the new package. The answers end it port by port; every other
-// answer of a roll-back still drops the resends of all, as a lone member's do.
-inline constexpr u32 kRollBackPassSeconds = 6;
+// the member there answers it (26 on that port), or sent a roll-back of its own in on that port. A neighbour whose
+// stack port is no longer protocol-up has gone, and has it as far as this member can tell; one whose resend has used
+// its times answers no more. The member takes the roll-back only once every neighbour has it so: passed on once and
+// taken at once, a copy lost on the way would be sent no more, for the roll-back resets the member, and the old master
+// of the release before stops at the first answer of its own neighbour: the members beyond would stay on the new
+// package. The answers end it port by port; every other answer of a roll-back still drops the resends of all, as a
+// lone member's do.
 // Sends this member's roll-back, of that roll type, on both ports; true when a neighbour has yet to have it.
 bool SendRollBackOnUntilAnswered(u32 roll_type);
-// Whether a neighbour has yet to have that roll-back: its resend on that port still runs.
+// Whether a neighbour has yet to have that roll-back: its port is up and its resend on that port still runs.
 bool RollBackAwaitsAnswer();
 // The neighbour on `port` answered the roll-back. False when no resend of it waits there.
 bool NoteRollBackAnsweredOn(u32 port);
 // A roll-back came in on `port`: the neighbour there has one, and what this member sends on need not reach it.
 bool NoteRollBackCameIn(u32 port);
-// Once a second: the roll-back sent on is taken once each neighbour has it, or once it has waited long enough.
+// Once a second: the roll-back sent on is taken once each neighbour has it.
 void TendRollBackPassedOn();
 
 }  // namespace upg

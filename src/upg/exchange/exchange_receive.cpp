@@ -128,12 +128,10 @@ STK_ERRCODE DropResendsAndRaise(u32 request_type, u32 event) {
   return kOk;
 }
 
-// The roll-back that this member of the side sends on before it takes it: its roll type, and the seconds that it has
-// waited for its neighbours.
+// The roll-back that this member of the side sends on before it takes it, and its roll type.
 struct PassedOnRollBack {
   bool Pending = false;
   u32 RollType = upg::kResultNone;
-  u32 Seconds = 0;
 };
 PassedOnRollBack passed_on{};
 
@@ -165,11 +163,7 @@ STK_ERRCODE ReportStandbyParentDone() {
 
 void upg::TendRollBackPassedOn() {
   if (!IsOnOldStandbySide()) passed_on = {};
-  if (!passed_on.Pending) return;
-  if (++passed_on.Seconds < kRollBackPassSeconds) return TakeOnceAnswered();
-  log::Debug("[UPG]        : No answer to the roll-back sent on for %u seconds, take it all the same.\r\n",
-             kRollBackPassSeconds);
-  TakeRollBack(passed_on.RollType);
+  TakeOnceAnswered();
 }
 
 u32 upg::ErrorEventOf(u32 state) {
@@ -211,7 +205,7 @@ STK_ERRCODE STK_UPG_RecvProRollBack(void* packet, u32 length) {
     const u32 sent_on = roll_type != upg::kResultNone ? roll_type : u32{g_stUpgradeInfo.Report.UpgradeRslt};
     if (IsOnOldStandbySide() && upg::SendRollBackOnUntilAnswered(sent_on)) {
       log::Debug("[UPG]        : The roll-back goes on to the neighbours first, it is taken once they have it.\r\n");
-      passed_on = {true, roll_type, 0};
+      passed_on = {true, roll_type};
       return kOk;
     }
     TakeRollBack(roll_type);

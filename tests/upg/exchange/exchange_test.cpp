@@ -363,8 +363,8 @@ TEST_F(UpgradeExchange, AnOldStandbyPassesTheExchangeOnAndTakesOnlyWhatIsForItsS
 
 // A member of the old standby side answers the old master's roll-back and sends it on out of both ports, but takes
 // it, and resets, only once the neighbour beyond has it: by its answer on that port, or by a roll-back that comes in
-// there; with neither, once it has waited long enough. The old master's own answer, on the port that it came by,
-// takes nothing.
+// there; with neither, once that port is down, as when the neighbour is switched off, or once the resend there has
+// used its times, however long that is. The old master's own answer, on the port that it came by, takes nothing.
 struct UpgradeExchangeRollBack : UpgradeExchange {
   // A roll-back of the standby's half from `sender`, as it arrives on `port`.
   static WithPayload RollBack(u32 sender, u32 port) {
@@ -379,11 +379,15 @@ struct UpgradeExchangeRollBack : UpgradeExchange {
 };
 
 TEST_F(UpgradeExchangeRollBack, AMemberOfTheSideTakesItOnlyOnceTheNeighbourBeyondHasIt) {
-  enum class Beyond { kAnswers, kSendsItsOwn, kIsSilent };
-  for (const Beyond beyond : {Beyond::kAnswers, Beyond::kSendsItsOwn, Beyond::kIsSilent}) {
+  enum class Beyond { kAnswers, kSendsItsOwn, kGoes, kIsSilentForAllResends };
+  for (const Beyond beyond : {Beyond::kAnswers, Beyond::kSendsItsOwn, Beyond::kGoes, Beyond::kIsSilentForAllResends}) {
     SCOPED_TRACE(static_cast<int>(beyond));
+    around_.PortUp[1] = true;
     BeUpgrading(2);
     info_.OldMasterMac = test::MacOf(1);
+    // Back on the new package, in a side of this member and the one beyond.
+    info_.UpgradeReboot = 0;
+    Global().StackSwitchNum = 2;
     standin::Reboots().Clear();
     Deliver(RollBack(1, 1));
     EXPECT_EQ(Sent(kProPktRollBackAck, 1).size(), 1U);
@@ -403,11 +407,23 @@ TEST_F(UpgradeExchangeRollBack, AMemberOfTheSideTakesItOnlyOnceTheNeighbourBeyon
       case Beyond::kSendsItsOwn:
         Deliver(RollBack(3, 2));
         break;
-      case Beyond::kIsSilent:
-        for (u32 second = 1; second < upg::kRollBackPassSeconds; ++second) STK_UPG_TimerProcess();
+      case Beyond::kGoes:
+        for (u32 second = 0; second < 60; ++second) STK_UPG_TimerProcess();
         EXPECT_TRUE(Reboots().empty());
+        around_.PortUp[1] = false;
         STK_UPG_TimerProcess();
         break;
+      case Beyond::kIsSilentForAllResends: {
+        // The resend pass runs every 500 ms and sends again every fourth pass.
+        const size_t before = Sent(kProPktRollBack, 2).size();
+        for (u32 pass = 0; pass < 2000 * 4 - 4; ++pass) STK_ResendMessage(kModulePro);
+        STK_UPG_TimerProcess();
+        EXPECT_TRUE(Reboots().empty());
+        for (u32 pass = 0; pass < 8; ++pass) STK_ResendMessage(kModulePro);
+        EXPECT_EQ(Sent(kProPktRollBack, 2).size() - before, 2000U);
+        STK_UPG_TimerProcess();
+        break;
+      }
     }
     EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
     EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
