@@ -21,6 +21,7 @@
 #include "pub/board/limits.h"
 #include "pub/board/reboot.h"
 #include "pub/os/queue.h"
+#include "upg/exchange/exchange.h"
 #include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/state.h"
@@ -99,6 +100,9 @@ void ElectAgain(const pro::Records& records) {
 }
 
 void ResetForMasterAndStandbyLost() {
+  // A member of the old standby side that still sends the old master's roll-back on, as its master and standby have
+  // restarted for it, resets for the roll-back instead, onto the package from before.
+  if (upg::TakeRollBackPassedOnInstead()) return;
   log::Key(": Lost Master and Standby and Member Reset.\r\n");
   log::NoticeRecord(log::kPro, "Both of the master and standby lost, member reset.");
   STK_MemberReset(kRebootLostMasterAndStandby);

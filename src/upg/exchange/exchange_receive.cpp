@@ -166,6 +166,14 @@ void upg::TendRollBackPassedOn() {
   TakeOnceAnswered();
 }
 
+bool upg::TakeRollBackPassedOnInstead() {
+  if (!IsOnOldStandbySide()) passed_on = {};
+  if (!passed_on.Pending) return false;
+  log::Debug("[UPG]        : The member resets while it sends the roll-back on, take the roll-back first.\r\n");
+  TakeRollBack(passed_on.RollType);
+  return g_stUpgradeInfo.UpgradeReboot == 1;
+}
+
 u32 upg::ErrorEventOf(u32 state) {
   switch (state) {
     case STK_UPG_STATE_STANDBY:

@@ -379,8 +379,9 @@ struct UpgradeExchangeRollBack : UpgradeExchange {
 };
 
 TEST_F(UpgradeExchangeRollBack, AMemberOfTheSideTakesItOnlyOnceTheNeighbourBeyondHasIt) {
-  enum class Beyond { kAnswers, kSendsItsOwn, kGoes, kIsSilentForAllResends };
-  for (const Beyond beyond : {Beyond::kAnswers, Beyond::kSendsItsOwn, Beyond::kGoes, Beyond::kIsSilentForAllResends}) {
+  enum class Beyond { kAnswers, kSendsItsOwn, kGoes, kIsSilentForAllResends, kIsSilentAsThisMemberMustReset };
+  for (const Beyond beyond : {Beyond::kAnswers, Beyond::kSendsItsOwn, Beyond::kGoes, Beyond::kIsSilentForAllResends,
+                              Beyond::kIsSilentAsThisMemberMustReset}) {
     SCOPED_TRACE(static_cast<int>(beyond));
     around_.PortUp[1] = true;
     BeUpgrading(2);
@@ -424,11 +425,15 @@ TEST_F(UpgradeExchangeRollBack, AMemberOfTheSideTakesItOnlyOnceTheNeighbourBeyon
         STK_UPG_TimerProcess();
         break;
       }
+      case Beyond::kIsSilentAsThisMemberMustReset:
+        EXPECT_TRUE(upg::TakeRollBackPassedOnInstead());
+        break;
     }
     EXPECT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
     EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultStandbyTimeout);
     EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
+    EXPECT_FALSE(upg::TakeRollBackPassedOnInstead());  // nothing left to take: the other reset goes ahead
     around_.Packets.clear();
   }
 }
