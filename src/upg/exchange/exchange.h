@@ -143,6 +143,9 @@ bool NoteRollBackAnsweredOn(u32 port);
 bool NoteRollBackCameIn(u32 port);
 // Once a second: the roll-back sent on is taken once each neighbour has it.
 void TendRollBackPassedOn();
+// Whether this member of the old standby side holds the old master's roll-back, which it sends on until each
+// neighbour has it: the upgrade is over for it, and it carries its side's part no further.
+bool HoldsRollBackPassedOn();
 // A member that must reset for another cause while it still sends a roll-back on takes the roll-back instead, so that
 // it boots the package from before: true when it has so asked for its reset.
 bool TakeRollBackPassedOnInstead();

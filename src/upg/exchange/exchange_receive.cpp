@@ -166,6 +166,8 @@ void upg::TendRollBackPassedOn() {
   TakeOnceAnswered();
 }
 
+bool upg::HoldsRollBackPassedOn() { return IsOnOldStandbySide() && passed_on.Pending; }
+
 bool upg::TakeRollBackPassedOnInstead() {
   if (!IsOnOldStandbySide()) passed_on = {};
   if (!passed_on.Pending) return false;

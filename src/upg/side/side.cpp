@@ -656,6 +656,10 @@ void upg::TendSide() {
     heard_from_old_master = false;
     return Run(E::kMasterHalfSecond);
   }
+  // A member that holds the old master's roll-back has the old master's last word, however long it sends it on: it
+  // counts the old master neither silent nor restarted, and opens no port on the new package beside the stack that
+  // the old master leads on the package from before. It rolls back once its neighbours have the roll-back.
+  if (HoldsRollBackPassedOn()) return;
   // Once the old master has left its half, a member that still elects joins the stack that it finds through it, and
   // one that is ready to carry the traffic opens, as on the old master's restart: also one that joined that stack
   // first and then led a side of its own after all. A state that takes the news as none goes on with its second.

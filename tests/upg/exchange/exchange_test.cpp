@@ -397,6 +397,7 @@ TEST_F(UpgradeExchangeRollBack, AMemberOfTheSideTakesItOnlyOnceTheNeighbourBeyon
     Deliver(From<BarePacket>(1, kProPktRollBackAck));
     EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
     EXPECT_TRUE(Reboots().empty());
+    EXPECT_TRUE(upg::HoldsRollBackPassedOn());  // its side carries the upgrade no further meanwhile
 
     switch (beyond) {
       case Beyond::kAnswers: {
@@ -434,6 +435,7 @@ TEST_F(UpgradeExchangeRollBack, AMemberOfTheSideTakesItOnlyOnceTheNeighbourBeyon
     EXPECT_EQ(Reboots(), std::vector<u32>{kRebootStandbyUpgradeFailed});
     EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "old.pkg");
     EXPECT_FALSE(upg::TakeRollBackPassedOnInstead());  // nothing left to take: the other reset goes ahead
+    EXPECT_FALSE(upg::HoldsRollBackPassedOn());
     around_.Packets.clear();
   }
 }
