@@ -21,6 +21,7 @@
 #include "upg/report/report_file.h"
 #include "upg/side/side.h"
 #include "upg/stored/backup.h"
+#include "upg/stored/boot_files.h"
 #include "upg/stored/persistence.h"
 #include "upg/timer.h"
 
@@ -207,7 +208,10 @@ STK_ERRCODE STK_UPG_FsmTansfer(u32 event) {
 
 void upg::StartAsTold() {
   if (upg::OnMasterBoard()) {
+    const bool upgrade_runs = g_stUpgradeInfo.FsmState != kIdle;
     STK_UPG_FsmTansfer(STK_UPG_EVENT_START);
+    // The state machine takes no start while an upgrade runs, which goes on as it was.
+    if (upgrade_runs) upg::KeepRunningUpgradesFile();
   } else {
     STK_UPG_StartUpgrade();
   }

@@ -4,8 +4,10 @@
 
 #include "pub/board/reboot.h"
 #include "pub/mng/channel.h"
+#include "standin/boot_env.h"
 #include "upg/mng/notify.h"
 #include "upg/state_machine.h"
+#include "upg/stored/persistence.h"
 #include "upg/timer.h"
 #include "upg/upgrade_fixture.h"
 
@@ -142,6 +144,57 @@ TEST_F(UpgradeStart, AnOldMasterAsksNoResetAtTheStart) {
   ManagementRuns(true);
   for (int second = 0; second < 3; ++second) STK_UPG_TimerProcess();
   EXPECT_TRUE(ResetAsks().empty());
+}
+
+// A start that comes while an upgrade runs is refused, and the running upgrade goes on as it was. The management
+// process has set the second start's file as the next boot file already: it goes back to the file that the running
+// upgrade planned, so that this member boots that one at its reboot in the upgrade. A start once the upgrade has ended
+// is a new upgrade.
+struct SecondStartCase {
+  const char* name;
+  u32 own_id;
+  const char* second_file;
+};
+
+class UpgradeSecondStart : public test::UpgradeTest, public testing::WithParamInterface<SecondStartCase> {};
+
+TEST_P(UpgradeSecondStart, IsRefusedAndLeavesTheRunningUpgradesFileNext) {
+  const SecondStartCase& c = GetParam();
+  Be(c.own_id);
+  upg::StartAsTold();
+  ASSERT_TRUE(upg::IsUpgrading());
+  const u8 role = info_.UpgradeRole;
+  const size_t asks = ResetAsks().size();
+
+  standin::SetEnv(upg::kKeyNextBootFile, c.second_file);
+  upg::StartAsTold();
+  EXPECT_TRUE(test::Logged("[UPG]        : Receive wrong event in current state. (State is 1)\r\n"));
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "new.pkg");
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgradePackage), "new.pkg");
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
+  EXPECT_EQ(info_.UpgradeRole, role);
+  EXPECT_EQ(info_.Report.UpgradeRslt, upg::kResultRunning);
+  EXPECT_EQ(ResetAsks().size(), asks);
+  EXPECT_TRUE(test::MngMessages(upg::kNoticeRollBack).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpgradeSecondStart,
+                         testing::Values(SecondStartCase{"OnTheOldMaster", 1, "second.pkg"},
+                                         SecondStartCase{"OnAnOldStandby", 2, "second.pkg"},
+                                         SecondStartCase{"OfTheSamePackage", 1, "new.pkg"}),
+                         [](const testing::TestParamInfo<SecondStartCase>& param) { return param.param.name; });
+
+TEST_F(UpgradeStart, AStartOnceTheUpgradeHasEndedIsANewUpgrade) {
+  Be(1);
+  upg::StartAsTold();
+  ASSERT_EQ(STK_UPG_ClearUpgVar(), kOk);
+  ASSERT_EQ(info_.FsmState, STK_UPG_STATE_IDLE);
+
+  standin::SetEnv(upg::kKeyNextBootFile, "second.pkg");
+  upg::StartAsTold();
+  EXPECT_EQ(info_.FsmState, STK_UPG_STATE_STANDBY);
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyNextBootFile), "second.pkg");
+  EXPECT_EQ(standin::SavedEnv(upg::kKeyUpgradePackage), "second.pkg");
 }
 
 }  // namespace

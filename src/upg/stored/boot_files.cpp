@@ -980,4 +980,25 @@ bool upg::TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report) {
   return true;
 }
 
+void upg::KeepRunningUpgradesFile() {
+  const EnvValue planned = pub::ReadEnv(Env::kMemory, kKeyUpgradePackage);
+  if (!planned || planned.IsEmpty()) {
+    log::Debug(
+        "[UPG]        : The start is refused, as an upgrade runs whose planned package this member does not know: the "
+        "next boot file stays as it is.\r\n");
+    return;
+  }
+  const EnvValue next = pub::ReadEnv(Env::kPersistent, kKeyNextBootFile);
+  if (next && next.Is(planned.Text)) {
+    log::Debug("[UPG]        : The start is refused, as the upgrade to %s runs.\r\n", planned.Text);
+    return;
+  }
+  log::Debug(
+      "[UPG]        : The start is refused, as the upgrade to %s runs: the next boot file is set back to it from "
+      "%s.\r\n",
+      planned.Text, next ? next.Text : "")
+      .KeyEvent();
+  SetNextBootFile(planned.Text);
+}
+
 }  // namespace swarm

@@ -161,4 +161,11 @@ bool AnswersMemberOfEarlierUpgrade(const STK_UPG_REPORT_S& report, const Mac& se
 // to the one that it boots, ended: it then stands for this member's own.
 bool TakesReportOfBootedPackage(const STK_UPG_REPORT_S& report);
 
+// On a start that the state machine refused because an upgrade runs. The management process sets the file of the
+// package that it starts as the next boot file before it starts the upgrade, and this member would boot that file at
+// its reboot in the running upgrade, or at its next one after: the running upgrade would find the package that it did
+// not plan and roll back, or the member would leave its stack's package. The next boot file goes back to the file that
+// the running upgrade planned; the running upgrade goes on as it was, and so does what the management process is told.
+void KeepRunningUpgradesFile();
+
 }  // namespace swarm::upg
