@@ -230,7 +230,6 @@ STK_ERRCODE STK_UPG_UpgradeRollBack(u32 stage) {
   if (stage == upg::kStageStandbyGroup) FailWith(upg::kResultStandbyGroupTimeout);
   STK_UPG_SendProRollBack(g_stUpgradeInfo.Report.UpgradeRslt);
   STK_UPG_ClearUpgVar();
-  if (const upg::Product product; product && product.IsFabricBox()) upg::AssignLeavesAgain();
   // An old master that was waiting for its reboot has stopped listening, and now there will be no reboot.
   if (STK_GetBlockHelloProcFlag() != 0) STK_SetBlockHelloProcFlag(0);
   return kOk;
@@ -255,7 +254,14 @@ STK_ERRCODE STK_UPG_ClearUpgVar() {
   const upg::Product product;
   if (!product) return kFailed;
   if (product.IsChassis()) STK_UPG_SendLpuFastUpgrade(upg::kLineCardUpgradeOver);
-  if (product.IsFabricBox()) STK_UPG_SendClearUpgStateToAllLeaf();
+  if (product.IsFabricBox()) {
+    STK_UPG_SendClearUpgStateToAllLeaf();
+    // Whatever the end, success, failure or roll-back, each leaf follows its master from here: assigned again by a
+    // fabric that upgrades nothing, a leaf on another package than its master's boots the master's. The management
+    // process sets each leaf's next boot file itself and no order of the upgrade names the planned one, so a leaf
+    // told another file, as by a second start while this one ran, rebooted onto it in its group's half.
+    upg::AssignLeavesAgain();
+  }
   for (u32 type : kRequestsOfAnUpgrade) STK_UPG_ClearResendMsg(type);
   STK_UPG_EndUpgReport();
   STK_UPG_FailReasonReport();

@@ -359,10 +359,6 @@ STK_ERRCODE STK_UPG_MasterGroupUpgOver() {
     result = upg::kResultSuccess;
   }
   STK_UPG_ClearUpgVar();
-  // The management process sets each leaf's next boot file itself, and no order of the upgrade names the planned one:
-  // a leaf told another file, as by a second start while this one ran, rebooted onto it in its group's half. Assigned
-  // again by a fabric that upgrades nothing, a leaf on another package than its master's follows it.
-  if (product.IsFabricBox()) upg::AssignLeavesAgain();
   return kOk;
 }
 
