@@ -697,6 +697,25 @@ TEST_F(MemberTest, AMemberThatRefreshesItselfIsSentTheListAgainUntilItAcknowledg
   EXPECT_EQ(Sent(kProPktInfoSyn).size(), 2U);
 }
 
+// Master 1 holds a record of member 3 that it never registered, as one kept from the list that it took as a slave
+// before it went on to lead, and its hellos leave member 3 out. Member 3 counts itself lost and reports itself again,
+// or refreshes itself on following this master: answered from its record, it is listed from the next hello on.
+TEST_F(MemberTest, AMemberAnsweredFromItsRecordIsListedInTheMastersHellos) {
+  for (const u32 type : {kProPktInfo, kProPktInfoRefresh}) {
+    SCOPED_TRACE(type);
+    Join(1, 3, 1);
+    STK_PRO_SetPresentDevBitmap(3, 0);
+    auto report = Report(3, 3);
+    report.Head.Type = type;
+    Deliver(report);
+    EXPECT_EQ(Global().StackSwitchNum, 3U);
+    RunSteps(1);
+    const auto hellos = Sent<STK_PRO_SPDU_S>(kProPktSpdu);
+    ASSERT_FALSE(hellos.empty());
+    EXPECT_EQ(hellos.back().PresentDevBitmap, 0b111U);
+  }
+}
+
 // Member 3 was standby under an earlier master and reported again, keeping that role in the master's record.
 TEST_F(MemberTest, TheMastersListMarksOnlyTheDesignatedStandby) {
   struct Case {

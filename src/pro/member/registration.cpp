@@ -87,12 +87,22 @@ STK_ERRCODE ReplaceIllegalId(Report& report) {
   return AssignId(new_id, report);
 }
 
+// A member whose report is answered from its record is one that this master counts, and its hellos list it as they
+// list a member just registered. A master may hold records that it never registered: those of the list that it took
+// as a slave, which it keeps as it goes on to lead. Left out of its hellos, such a member would count itself lost
+// while the master answers each of its reports, and restart. The member takes the master's list again, which goes out
+// until it acknowledges it.
+void TakeBack(STK_PRO_SWITCH_INFO_S& member, const Report& report) {
+  member.NbrInfo = report.NbrInfo;
+  member.StkInfoSyncAckFlag = 0;
+  STK_PRO_SetPresentDevBitmap(member.StackId, 1);
+}
+
 // A registered member that has not seen its assign yet, or one that has started again before its loss was noticed.
 // The latter has forgotten the members that the last sync listed and the standby designation it acknowledged, even
 // when it was the standby itself, so the sync and the designation go out again until it acknowledges them.
 STK_ERRCODE RepeatAssign(STK_PRO_SWITCH_INFO_S& local, STK_PRO_SWITCH_INFO_S& member, Report& report) {
-  member.NbrInfo = report.NbrInfo;
-  member.StkInfoSyncAckFlag = 0;
+  TakeBack(member, report);
   local.StandbyDesignateAckFlag &= ~pro::MemberBit(report.StackId);
   if (!GiveModuleIds(member, report)) return kFailed;
   member.CpuPortMod = report.CpuPortMod;
@@ -147,11 +157,10 @@ STK_ERRCODE Refresh(STK_PRO_SWITCH_INFO_S& member, Report& report) {
   } else if (member.Mac != report.Mac) {
     RegisterAs(ResolveConflict(report, member), report);
   } else {
-    member.NbrInfo = report.NbrInfo;
     // A member refreshes itself when it has just followed this master, when the list misstated its neighbours, or when
     // it lacks records of members that this master counts, as after taking a loss into a topology older than ours: it
-    // takes the members' list again in each case, and it goes out until the member acknowledges it.
-    member.StkInfoSyncAckFlag = 0;
+    // takes the members' list again in each case.
+    TakeBack(member, report);
     return AsSendResult(STK_PRO_StkInfoNotifyMsg(&report.Ctrl));
   }
   return kOk;
